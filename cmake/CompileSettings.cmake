@@ -1,0 +1,27 @@
+# One interface target carries the settings every target of the project compiles with.
+add_library(halvion_compile_settings INTERFACE)
+
+target_compile_features(halvion_compile_settings INTERFACE cxx_std_20)
+
+target_compile_options(halvion_compile_settings INTERFACE
+    -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wcast-align
+    -Woverloaded-virtual -Wformat=2 -Wimplicit-fallthrough)
+
+# String and connect hygiene: every conversion between bytes and text is explicit, no
+# "signals"/"slots" keywords, no narrowing in connects.
+target_compile_definitions(halvion_compile_settings INTERFACE
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_CAST_TO_ASCII
+    QT_NO_CAST_FROM_BYTEARRAY
+    QT_NO_URL_CAST_FROM_STRING
+    QT_NO_KEYWORDS
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+    QT_NO_FOREACH
+    QT_USE_QSTRINGBUILDER
+    QT_DISABLE_DEPRECATED_UP_TO=0x060400)
+
+if(HALVION_SANITIZE)
+    set(_halvion_sanitizers -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_compile_options(halvion_compile_settings INTERFACE ${_halvion_sanitizers})
+    target_link_options(halvion_compile_settings INTERFACE ${_halvion_sanitizers})
+endif()

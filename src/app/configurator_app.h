@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+// The application object. Exactly one exists; the main window and the range scan dialog reach the
+// remembered scan texts through instance().
+class ConfiguratorApp final : public QApplication
+{
+    Q_OBJECT
+
+public:
+    ConfiguratorApp(int &argc, char **argv);
+    ~ConfiguratorApp() override;
+
+    static ConfiguratorApp *instance();
+
+    void loadSettings();
+    void saveSettings();
+
+    QString scanNetwork;
+    QString scanRange;
+};

@@ -1,0 +1,48 @@
+#include "startup.h"
+
+#include "command_line.h"
+#include "configurator_app.h"
+#include "crash_handler.h"
+#include "my_proxy_style.h"
+#include "style_sheet.h"
+#include "translation_manager.h"
+#include "ui/main_window.h"
+
+#include <QPalette>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+int runConfigurator(int argc, char **argv)
+{
+    ConfiguratorApp app(argc, argv);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QApplication::setStyle(new MyProxyStyle);
+
+    const QColor window = QApplication::palette().color(QPalette::Window);
+    app.setStyleSheet(readStyleSheet(styleSheetResourceFor(window)));
+
+    if (isVersionRequest(QCoreApplication::arguments())) {
+        writeVersionLines();
+        return 0;
+    }
+
+    auto *translations = new TranslationManager(&app);
+    translations->scanDirectory(u":/i18n"_s);
+    translations->setLocale(u"ru"_s);
+
+    CrashHandler::setApplicationName(u"Configurator"_s);
+    CrashHandler::install();
+
+    app.loadSettings();
+
+    auto mainWindow = std::make_unique<MainDlg>();
+    mainWindow->show();
+    const int exitCode = QApplication::exec();
+
+    app.saveSettings();
+    mainWindow.reset();
+    return exitCode;
+}
