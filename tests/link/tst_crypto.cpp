@@ -1,4 +1,5 @@
 #include "link/crypto.h"
+#include "link/run_keys.h"
 
 #include "../common/log_capture.h"
 
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void publicKeyValidity_data();
     void publicKeyValidity();
 
+    void runKeysRefuseWithoutAesKey();
     void passwordRecords();
     void verifyPasswordChecksAlgorithmFirst_data();
     void verifyPasswordChecksAlgorithmFirst();
@@ -255,6 +257,20 @@ void TestCrypto::publicKeyValidity()
     QFETCH(QByteArray, der);
     QFETCH(bool, valid);
     QCOMPARE(Crypto::isValidPublicKey(der), valid);
+}
+
+void TestCrypto::runKeysRefuseWithoutAesKey()
+{
+    const RunKeys good(ownKeys(), Crypto::generateAesKey());
+    QVERIFY(good.canSeal());
+    QVERIFY(good.refusalText().isEmpty());
+
+    // A failed random generator leaves the AES key empty: it is never used, and the user is told.
+    const RunKeys noAes(ownKeys(), QByteArray());
+    QVERIFY(!noAes.canSeal());
+    QVERIFY(!noAes.refusalText().isEmpty());
+    const RunKeys noPair(Crypto::KeyPair{}, Crypto::generateAesKey());
+    QVERIFY(!noPair.canSeal());
 }
 
 void TestCrypto::passwordRecords()

@@ -1,0 +1,26 @@
+#include "run_keys.h"
+
+RunKeys RunKeys::generate()
+{
+    return RunKeys(Crypto::generateKeyPair(), Crypto::generateAesKey());
+}
+
+RunKeys::RunKeys(Crypto::KeyPair keyPair, QByteArray aesKey)
+    : m_keyPair(std::move(keyPair))
+    , m_aesKey(std::move(aesKey))
+{
+}
+
+bool RunKeys::canSeal() const
+{
+    return m_keyPair.isValid() && m_aesKey.size() == Crypto::aesKeyBytes;
+}
+
+QString RunKeys::refusalText() const
+{
+    if (canSeal())
+        return {};
+    return tr("The encryption keys of this session could not be created, so nothing can be sent "
+              "to devices encrypted. Restart the program; if this persists, check the system's "
+              "random number source.");
+}

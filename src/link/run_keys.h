@@ -1,0 +1,30 @@
+#pragma once
+
+#include "crypto.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+// The configurator's key material for one run: its RSA key pair, whose public half every
+// handshake sends, and the AES key that encrypts every sealed request. Made once; when either
+// could not be made, nothing is sealed in this run and the encrypted operations are refused.
+class RunKeys
+{
+    Q_DECLARE_TR_FUNCTIONS(RunKeys)
+
+public:
+    static RunKeys generate();
+    RunKeys(Crypto::KeyPair keyPair, QByteArray aesKey);
+
+    const Crypto::KeyPair &keyPair() const { return m_keyPair; }
+    const QByteArray &aesKey() const { return m_aesKey; }
+
+    // False when the key pair or the AES key is missing: a predictable key gives no protection.
+    bool canSeal() const;
+    // What the user is told when an encrypted operation is refused; empty when sealing works.
+    QString refusalText() const;
+
+private:
+    Crypto::KeyPair m_keyPair;
+    QByteArray m_aesKey;
+};
