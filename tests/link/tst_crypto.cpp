@@ -2,6 +2,7 @@
 #include "link/run_keys.h"
 
 #include "../common/log_capture.h"
+#include "../common/test_keys.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -16,19 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// One key pair for the whole run: RSA generation is the slow part of these tests.
-const Crypto::KeyPair &ownKeys()
-{
-    static const Crypto::KeyPair keys = Crypto::generateKeyPair();
-    return keys;
-}
-
-const Crypto::KeyPair &otherKeys()
-{
-    static const Crypto::KeyPair keys = Crypto::generateKeyPair();
-    return keys;
-}
 
 QByteArray publicDerOfBits(int bits)
 {
@@ -90,14 +78,14 @@ private Q_SLOTS:
 
 void TestCrypto::keyPairShape()
 {
-    const Crypto::KeyPair &keys = ownKeys();
+    const Crypto::KeyPair &keys = testKeys(0);
     QVERIFY(keys.isValid());
     QCOMPARE(keys.publicKeyDer.size(), 294); // SubjectPublicKeyInfo of a 2048-bit key
     QVERIFY(Crypto::isValidPublicKey(keys.publicKeyDer));
     const Crypto::Key privateKey = Crypto::loadKey(keys.privateKeyDer, Crypto::KeyKind::Private);
     QVERIFY(privateKey);
     QCOMPARE(EVP_PKEY_get_bits(privateKey.get()), 2048);
-    QVERIFY(keys.publicKeyDer != otherKeys().publicKeyDer);
+    QVERIFY(keys.publicKeyDer != testKeys(1).publicKeyDer);
 }
 
 void TestCrypto::aesKeyIsFreshAndSized()
@@ -119,17 +107,17 @@ void TestCrypto::sealThenOpen()
 {
     QFETCH(QByteArray, message);
     const QByteArray aesKey = Crypto::generateAesKey();
-    const QByteArray sealed = Crypto::seal(message, ownKeys().publicKeyDer, aesKey);
+    const QByteArray sealed = Crypto::seal(message, testKeys(0).publicKeyDer, aesKey);
     QVERIFY(!sealed.isEmpty());
-    QCOMPARE(Crypto::open(sealed, ownKeys().privateKeyDer), message);
+    QCOMPARE(Crypto::open(sealed, testKeys(0).privateKeyDer), message);
     // A new IV every time: the same message never seals to the same bytes.
-    QVERIFY(Crypto::seal(message, ownKeys().publicKeyDer, aesKey) != sealed);
+    QVERIFY(Crypto::seal(message, testKeys(0).publicKeyDer, aesKey) != sealed);
 }
 
 void TestCrypto::envelopeLayout()
 {
     const QByteArray sealed =
-            Crypto::seal(QByteArray("0123456789"), ownKeys().publicKeyDer, Crypto::generateAesKey());
+            Crypto::seal(QByteArray("0123456789"), testKeys(0).publicKeyDer, Crypto::generateAesKey());
     QCOMPARE(sealed.size(), 4 + 10 + 4 + 12 + 4 + 256 + 4 + 16);
     QCOMPARE(sealed.mid(0, 4), QByteArray::fromHex("0000000A"));
     QCOMPARE(sealed.mid(14, 4), QByteArray::fromHex("0000000C"));
@@ -147,10 +135,10 @@ void TestCrypto::envelopeLayout()
 void TestCrypto::openWithOtherKeyFails()
 {
     const QByteArray sealed =
-            Crypto::seal(QByteArray("secret"), ownKeys().publicKeyDer, Crypto::generateAesKey());
+            Crypto::seal(QByteArray("secret"), testKeys(0).publicKeyDer, Crypto::generateAesKey());
     QTest::ignoreMessage(QtDebugMsg, "RSA decryption failed");
     QTest::ignoreMessage(QtDebugMsg, "Failed to decrypt AES key with RSA");
-    QCOMPARE(Crypto::open(sealed, otherKeys().privateKeyDer), QByteArray());
+    QCOMPARE(Crypto::open(sealed, testKeys(1).privateKeyDer), QByteArray());
 }
 
 void TestCrypto::alteredEnvelopeFails_data()
@@ -167,10 +155,10 @@ void TestCrypto::alteredEnvelopeFails()
 {
     QFETCH(int, offset);
     QByteArray sealed =
-            Crypto::seal(QByteArray("0123456789"), ownKeys().publicKeyDer, Crypto::generateAesKey());
+            Crypto::seal(QByteArray("0123456789"), testKeys(0).publicKeyDer, Crypto::generateAesKey());
     sealed[offset] = static_cast<char>(sealed[offset] ^ 0x01);
     QTest::ignoreMessage(QtDebugMsg, "Tag verification failed or decryption unsuccessful");
-    QCOMPARE(Crypto::open(sealed, ownKeys().privateKeyDer), QByteArray());
+    QCOMPARE(Crypto::open(sealed, testKeys(0).privateKeyDer), QByteArray());
 }
 
 void TestCrypto::sealRefuses_data()
@@ -179,7 +167,7 @@ void TestCrypto::sealRefuses_data()
     QTest::addColumn<QByteArray>("receiverKey");
     QTest::addColumn<QByteArray>("aesKey");
     QTest::addColumn<QStringList>("logged");
-    const QByteArray goodKey = ownKeys().publicKeyDer;
+    const QByteArray goodKey = testKeys(0).publicKeyDer;
     const QByteArray aes(32, '\x11');
     QTest::newRow("empty message") << QByteArray() << goodKey << aes << QStringList{};
     QTest::newRow("receiver key not DER") << QByteArray("m") << QByteArray("not a key") << aes
@@ -190,7 +178,7 @@ void TestCrypto::sealRefuses_data()
             << QByteArray("m") << goodKey << QByteArray()
             << QStringList{u"Failed to initialize AES-GCM encryption"_s};
     QTest::newRow("private key given as receiver")
-            << QByteArray("m") << ownKeys().privateKeyDer << aes
+            << QByteArray("m") << testKeys(0).privateKeyDer << aes
             << QStringList{u"Failed to load key. SSL error:"_s};
 }
 
@@ -218,7 +206,7 @@ void TestCrypto::malformedEnvelopesOpenToNothing_data()
 {
     QTest::addColumn<QByteArray>("wire");
     const QByteArray good =
-            Crypto::seal(QByteArray("0123456789"), ownKeys().publicKeyDer, Crypto::generateAesKey());
+            Crypto::seal(QByteArray("0123456789"), testKeys(0).publicKeyDer, Crypto::generateAesKey());
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("three bytes") << QByteArray("\x00\x00\x00", 3);
     QTest::newRow("truncated in the key") << good.left(100);
@@ -238,17 +226,17 @@ void TestCrypto::malformedEnvelopesOpenToNothing()
 {
     QFETCH(QByteArray, wire);
     const LogCapture log;
-    QCOMPARE(Crypto::open(wire, ownKeys().privateKeyDer), QByteArray());
+    QCOMPARE(Crypto::open(wire, testKeys(0).privateKeyDer), QByteArray());
 }
 
 void TestCrypto::publicKeyValidity_data()
 {
     QTest::addColumn<QByteArray>("der");
     QTest::addColumn<bool>("valid");
-    QTest::newRow("own public key") << ownKeys().publicKeyDer << true;
+    QTest::newRow("own public key") << testKeys(0).publicKeyDer << true;
     QTest::newRow("empty") << QByteArray() << false;
-    QTest::newRow("truncated") << ownKeys().publicKeyDer.left(200) << false;
-    QTest::newRow("private key") << ownKeys().privateKeyDer << false;
+    QTest::newRow("truncated") << testKeys(0).publicKeyDer.left(200) << false;
+    QTest::newRow("private key") << testKeys(0).privateKeyDer << false;
     QTest::newRow("garbage") << QByteArray(294, '\x30') << false;
 }
 
@@ -261,12 +249,12 @@ void TestCrypto::publicKeyValidity()
 
 void TestCrypto::runKeysRefuseWithoutAesKey()
 {
-    const RunKeys good(ownKeys(), Crypto::generateAesKey());
+    const RunKeys good(testKeys(0), Crypto::generateAesKey());
     QVERIFY(good.canSeal());
     QVERIFY(good.refusalText().isEmpty());
 
     // A failed random generator leaves the AES key empty: it is never used, and the user is told.
-    const RunKeys noAes(ownKeys(), QByteArray());
+    const RunKeys noAes(testKeys(0), QByteArray());
     QVERIFY(!noAes.canSeal());
     QVERIFY(!noAes.refusalText().isEmpty());
     const RunKeys noPair(Crypto::KeyPair{}, Crypto::generateAesKey());
@@ -315,7 +303,7 @@ void TestCrypto::wycheproofAesGcm()
     const std::optional<QJsonObject> file = vectorFile(u"aes_gcm_test.json"_s);
     if (!file)
         QSKIP("outside test data not found (wycheproof/aes_gcm_test.json)");
-    const Crypto::Key ownPublic = Crypto::loadKey(ownKeys().publicKeyDer, Crypto::KeyKind::Public);
+    const Crypto::Key ownPublic = Crypto::loadKey(testKeys(0).publicKeyDer, Crypto::KeyKind::Public);
     const LogCapture log;
     int checked = 0;
     for (const QJsonValue &groupValue : file->value(u"testGroups"_s).toArray()) {
@@ -336,7 +324,7 @@ void TestCrypto::wycheproofAesGcm()
             // (the protocol's own IVs are 12 bytes).
             const bool valid = test.value(u"result"_s).toString() != u"invalid"_s
                     && hex(test, u"iv"_s).size() <= 128;
-            const QByteArray opened = Crypto::open(wire, ownKeys().privateKeyDer);
+            const QByteArray opened = Crypto::open(wire, testKeys(0).privateKeyDer);
             const QStringList logged = LogCapture::takeLines();
             const QString id = u"tcId %1"_s.arg(test.value(u"tcId"_s).toInt());
             QVERIFY2(valid ? opened == message : opened.isEmpty(), qPrintable(id));

@@ -7,6 +7,7 @@
 #include "link/wire_codec.h"
 
 #include "../common/log_capture.h"
+#include "../common/test_keys.h"
 
 #include <QCborArray>
 #include <QCborValue>
@@ -16,18 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const Crypto::KeyPair &deviceKeys()
-{
-    static const Crypto::KeyPair keys = Crypto::generateKeyPair();
-    return keys;
-}
-
-const Crypto::KeyPair &configuratorKeys()
-{
-    static const Crypto::KeyPair keys = Crypto::generateKeyPair();
-    return keys;
-}
 
 QHostAddress ip(const char *text)
 {
@@ -74,7 +63,7 @@ private Q_SLOTS:
 
 void TestWireCodec::handshakeRequestIsTheDocumentedBytes()
 {
-    const QByteArray key = configuratorKeys().publicKeyDer;
+    const QByteArray key = testKeys(1).publicKeyDer;
     QCOMPARE(key.size(), 294);
     const QByteArray frame = Wire::plainFrame(Command::handshakeRequest(key));
 
@@ -138,10 +127,10 @@ void TestWireCodec::sealedRequestCarriesTimestamp()
     QCOMPARE(Wire::withTimestamp("m", now), QByteArray("m") + QByteArray::fromHex("0000019A2B3C4D5E"));
 
     const QByteArray frame =
-            Wire::sealedFrame(message, deviceKeys().publicKeyDer, Crypto::generateAesKey(), now);
+            Wire::sealedFrame(message, testKeys(0).publicKeyDer, Crypto::generateAesKey(), now);
     const auto decoded = Wire::decodeFrame(frame);
     QVERIFY(decoded && decoded->sealed);
-    const QByteArray opened = Crypto::open(decoded->payload, deviceKeys().privateKeyDer);
+    const QByteArray opened = Crypto::open(decoded->payload, testKeys(0).privateKeyDer);
     const auto split = Wire::splitTimestamp(opened);
     QVERIFY(split);
     QCOMPARE(split->millisecondsSinceEpoch, now);
@@ -416,7 +405,7 @@ void TestWireCodec::mapAnnouncement()
     device.configHash = u"4f2a"_s;
     QJsonObject report = Announcement::reportMap(device);
     report.insert(u"subversion"_s, u"2"_s); // a numeric text is accepted too
-    const QByteArray arrival = Announcement::encodeMapForm(report, deviceKeys().publicKeyDer);
+    const QByteArray arrival = Announcement::encodeMapForm(report, testKeys(0).publicKeyDer);
 
     const auto identity = Announcement::parse(arrival, ip("127.0.0.5"), 7);
     QVERIFY(identity);
@@ -425,12 +414,12 @@ void TestWireCodec::mapAnnouncement()
     QCOMPARE(identity->serial, u"OP-5"_s);
     QCOMPARE(identity->mac, device.mac);
     QCOMPARE(identity->configHash, u"4f2a"_s);
-    QCOMPARE(identity->publicKey, deviceKeys().publicKeyDer);
+    QCOMPARE(identity->publicKey, testKeys(0).publicKeyDer);
     QCOMPARE(identity->address, u"127.0.0.5"_s);
 
     report.insert(u"type"_s, u"Toaster"_s);
     report.insert(u"version"_s, 70000); // kept in 16 bits
-    const auto odd = Announcement::parse(Announcement::encodeMapForm(report, deviceKeys().publicKeyDer),
+    const auto odd = Announcement::parse(Announcement::encodeMapForm(report, testKeys(0).publicKeyDer),
                                          ip("127.0.0.5"), 7);
     QCOMPARE(odd->kind, Enums::DeviceType::Unknown);
     QCOMPARE(odd->versionMajor, quint16(70000 & 0xFFFF));
@@ -441,7 +430,7 @@ void TestWireCodec::mapAnnouncementRejects_data()
     QTest::addColumn<QByteArray>("arrival");
     QTest::addColumn<QString>("logged");
     const QByteArray map = Wire::encodeMap({{u"type"_s, u"Evac"_s}});
-    const QByteArray key = deviceKeys().publicKeyDer;
+    const QByteArray key = testKeys(0).publicKeyDer;
     const QString badReply = u"---Received invalid reply size or type. Size: %1"_s;
     const QString badKey = u"---Received public key is not valid"_s;
 
@@ -486,14 +475,14 @@ void TestWireCodec::addressRule()
     DeviceIdentity device;
     device.kind = Enums::DeviceType::Hub;
     const QByteArray arrival = Announcement::encodeMapForm(Announcement::reportMap(device, reported),
-                                                           deviceKeys().publicKeyDer);
+                                                           testKeys(0).publicKeyDer);
     QCOMPARE(Announcement::parse(arrival, ip("::FFFF:10.0.0.1"), 0)->address, reachable);
 }
 
 void TestWireCodec::malformedInputNeverCrashes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    const QByteArray good = Wire::plainFrame(Command::handshakeRequest(configuratorKeys().publicKeyDer));
+    const QByteArray good = Wire::plainFrame(Command::handshakeRequest(testKeys(1).publicKeyDer));
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("one byte") << QByteArray(1, '\x01');
     QTest::newRow("truncated frame") << good.left(good.size() - 1);
