@@ -27,6 +27,10 @@ constexpr const char *knownReasons[] = {
         QT_TRANSLATE_NOOP("ErrorMessages", "Unable to save file"),
         QT_TRANSLATE_NOOP("ErrorMessages", "Unzipping..."),
         QT_TRANSLATE_NOOP("ErrorMessages", "Wrong parameters"),
+        // Sent by devices that hold a password-protected configuration, and by those asked for a
+        // configuration they do not hold.
+        QT_TRANSLATE_NOOP("ErrorMessages", "Wrong configuration password"),
+        QT_TRANSLATE_NOOP("ErrorMessages", "No configuration stored"),
 };
 
 } // namespace

@@ -1,0 +1,207 @@
+#include "device_commands.h"
+
+#include "link/command_requests.h"
+#include "link/device_reply.h"
+#include "link/handshake_identity.h"
+#include "model/secret_hash.h"
+
+#include <QCryptographicHash>
+#include <QDomDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString failure = u"Error"_s;
+
+PlannedReply success(const QString &type)
+{
+    return {replyMap(type, Command::success), {}, 0};
+}
+
+// Failure replies carry their reason under "descritpion", as the device software sends it.
+PlannedReply refusal(const QString &type, const QString &reason)
+{
+    return {QJsonObject{{u"type"_s, type}, {u"status"_s, failure}, {u"descritpion"_s, reason}}, {}, 0};
+}
+
+bool passwordAccepted(const QJsonObject &request, const DeviceState &state)
+{
+    return state.configPassword.isEmpty()
+            || verifySecret(request.value(u"password"_s).toString(), state.configPassword);
+}
+
+RequestOutcome single(PlannedReply reply, bool stateChanged = false)
+{
+    RequestOutcome outcome;
+    outcome.replies.append(std::move(reply));
+    outcome.stateChanged = stateChanged;
+    return outcome;
+}
+
+RequestOutcome storeConfig(const QList<QByteArray> &extras, DeviceState &state)
+{
+    const QByteArray document = extras.value(0);
+    QDomDocument dom;
+    if (document.isEmpty() || !dom.setContent(document)
+        || dom.documentElement().tagName() != u"HalvionData"_s)
+        return single(refusal(Command::Type::config, u"Received config is not valid"_s));
+    state.configuration = document;
+    state.attachment = extras.value(1);
+    state.configHash = QString::fromLatin1(QCryptographicHash::hash(document, QCryptographicHash::Md5).toHex());
+    const QDomElement password = dom.documentElement().firstChildElement(u"ConfigurationPassword"_s);
+    state.configPassword = password.isNull() ? QByteArray() : textToStored(password.attribute(u"Value"_s));
+    PlannedReply reply = success(Command::Type::config);
+    reply.map.insert(u"configHash"_s, state.configHash);
+    return single(reply, true);
+}
+
+// "/family/code/name/quality/file" as the voice manager names the files it sends.
+QJsonObject voiceFromFiles(const QJsonArray &files)
+{
+    QJsonObject voice;
+    QJsonObject voiceFiles;
+    for (const QJsonValue &value : files) {
+        const QJsonObject file = value.toObject();
+        const QString name = file.value(u"name"_s).toString();
+        const QStringList parts = name.split(u'/', Qt::SkipEmptyParts);
+        if (parts.size() >= 4 && voice.isEmpty()) {
+            voice = {{u"family"_s, parts.at(0)}, {u"code"_s, parts.at(1)},
+                     {u"name"_s, parts.at(2)}, {u"quality"_s, parts.at(3)}};
+        }
+        voiceFiles.insert(name.endsWith(u".onnx"_s) ? u"voiceModel"_s : u"phonemeModel"_s,
+                          QJsonObject{{u"size_bytes"_s, file.value(u"size"_s)},
+                                      {u"md5_digest"_s, QString()}});
+    }
+    if (voice.isEmpty())
+        return {};
+    voice.insert(u"files"_s, voiceFiles);
+    return voice;
+}
+
+QString voicePath(const QJsonObject &voice)
+{
+    return u"/%1/%2/%3/%4"_s.arg(voice.value(u"family"_s).toString(), voice.value(u"code"_s).toString(),
+                                 voice.value(u"name"_s).toString(), voice.value(u"quality"_s).toString());
+}
+
+PlannedReply voiceList(const QString &type, const DeviceState &state)
+{
+    PlannedReply reply = success(type);
+    reply.map.insert(u"data"_s, state.voices);
+    return reply;
+}
+
+RequestOutcome handleVoices(const QString &type, const QJsonObject &request,
+                            const QList<QByteArray> &extras, DeviceState &state)
+{
+    if (type == Command::Type::addVoice) {
+        const QJsonArray files = request.value(u"params"_s).toArray();
+        if (extras.size() < files.size())
+            return single(refusal(type, u"Wrong parameters"_s));
+        const QJsonObject voice = voiceFromFiles(files);
+        if (!voice.isEmpty()) {
+            for (qsizetype i = state.voices.size() - 1; i >= 0; --i) {
+                if (voicePath(state.voices.at(i).toObject()) == voicePath(voice))
+                    state.voices.removeAt(i);
+            }
+            state.voices.append(voice);
+        }
+        return single(voiceList(type, state), true);
+    }
+    if (type == Command::Type::deleteVoice) {
+        const QString path = request.value(u"path"_s).toString();
+        for (qsizetype i = state.voices.size() - 1; i >= 0; --i) {
+            if (path.isEmpty() || voicePath(state.voices.at(i).toObject()) == path)
+                state.voices.removeAt(i);
+        }
+        return single(voiceList(type, state), true);
+    }
+    return single(voiceList(type, state));
+}
+
+} // namespace
+
+PlannedReply handshakeReply(const QByteArray &devicePublicKeyDer, bool wrongIdentifiers)
+{
+    PlannedReply reply = success(Command::Type::handshake);
+    reply.map.insert(u"identifier1"_s, Handshake::identifier1 + (wrongIdentifiers ? 1.0 : 0.0));
+    reply.map.insert(u"identifier2"_s, Handshake::identifier2);
+    reply.extras.append(devicePublicKeyDer);
+    return reply;
+}
+
+PlannedReply missingKeyReply()
+{
+    return {replyMap(Command::Type::unknown, failure, Command::noPublicKey), {}, 0};
+}
+
+RequestOutcome handleRequest(const QJsonObject &request, const QList<QByteArray> &extras,
+                             DeviceState &state, const DeviceSpec &device, const CommandTiming &timing)
+{
+    const QString type = request.value(u"type"_s).toString();
+    if (const auto reason = device.faults.refuse.constFind(type); reason != device.faults.refuse.cend())
+        return single(refusal(type, *reason));
+    if (!passwordAccepted(request, state))
+        return single(refusal(type, u"Wrong configuration password"_s));
+
+    if (type == Command::Type::config)
+        return storeConfig(extras, state);
+    if (type == Command::Type::getConfig) {
+        if (state.configuration.isEmpty())
+            return single(refusal(type, u"No configuration stored"_s));
+        PlannedReply reply = success(type);
+        reply.extras.append(state.configuration);
+        return single(reply);
+    }
+    if (type == Command::Type::removeConfig) {
+        state.configuration.clear();
+        state.attachment.clear();
+        state.configHash.clear();
+        state.configPassword.clear();
+        return single(success(type), true);
+    }
+    if (type == Command::Type::reboot) {
+        RequestOutcome outcome = single(success(type));
+        outcome.forgetConfiguratorKey = true;
+        return outcome;
+    }
+    if (type == Command::Type::setupNetwork) {
+        QJsonObject network;
+        for (const QString &key : {u"staticAddr"_s, u"netMask"_s, u"gateway"_s, u"dns1"_s, u"dns2"_s})
+            network.insert(key, request.value(key));
+        state.network = network;
+        return single(success(type), true);
+    }
+    if (type == Command::Type::updateDevice) {
+        if (extras.value(0).isEmpty())
+            return single(refusal(type, u"Can't save received update data"_s));
+        RequestOutcome outcome;
+        const QStringList stages{u"Decrypting..."_s, u"Saving archive..."_s, u"Unzipping..."_s,
+                                 u"Starting update..."_s};
+        for (int stage = 0; stage < stages.size(); ++stage) {
+            PlannedReply report{QJsonObject{{u"type"_s, Command::Type::report},
+                                            {u"status"_s, Command::success},
+                                            {u"stage"_s, stage},
+                                            {u"descritpion"_s, stages.at(stage)}},
+                                {}, stage == 0 ? 0 : timing.reportSpacingMs};
+            outcome.replies.append(report);
+        }
+        PlannedReply done = success(type);
+        done.delayMs = timing.reportSpacingMs;
+        outcome.replies.append(done);
+        return outcome;
+    }
+    if (type == Command::Type::measureLinks) {
+        RequestOutcome outcome = single(success(type));
+        PlannedReply finished = success(type);
+        finished.delayMs = timing.measuringMs;
+        outcome.replies.append(finished);
+        return outcome;
+    }
+    if (type == Command::Type::getVoices || type == Command::Type::addVoice
+        || type == Command::Type::deleteVoice)
+        return handleVoices(type, request, extras, state);
+
+    return single({replyMap(Command::Type::unknown, failure, u"Received data has unknown format"_s), {}, 0});
+}

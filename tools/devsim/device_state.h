@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+// What a simulated device keeps, as a real device keeps its files. With a folder it survives
+// restarts (configuration.xml, attachment.bin and state.json in it); without, it lives in memory.
+class DeviceState
+{
+public:
+    explicit DeviceState(QString folder = {});
+
+    void load();
+    bool save() const;
+
+    QByteArray configuration;  // the configuration document, empty when none
+    QByteArray attachment;     // the attachment or alarm file that came with it
+    QString configHash;        // identifies the configuration; empty when none
+    QByteArray configPassword; // raw salted hash protecting the device; empty when none
+    QJsonObject network;       // the last network settings received
+    QJsonArray voices;         // the speech voices the device holds
+
+private:
+    QString m_folder;
+};

@@ -1,0 +1,255 @@
+#include "simulated_device.h"
+
+#include "link/announcement.h"
+#include "link/command_requests.h"
+#include "link/device_reply.h"
+#include "link/probe_datagrams.h"
+#include "link/wire_codec.h"
+#include "model/secret_hash.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QNetworkDatagram>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A request larger than this is not a request; the connection is dropped.
+constexpr qsizetype maximumRequestBytes = qsizetype(1) << 30;
+constexpr int announcementTimeoutMs = 5000;
+
+} // namespace
+
+SimulatedDevice::SimulatedDevice(DeviceSpec spec, Crypto::KeyPair keys, Options options, QObject *parent)
+    : QObject(parent)
+    , m_spec(std::move(spec))
+    , m_keys(std::move(keys))
+    , m_aesKey(Crypto::generateAesKey())
+    , m_options(std::move(options))
+    , m_state(m_options.stateFolder.isEmpty()
+                      ? QString()
+                      : QDir(m_options.stateFolder).filePath(m_spec.address.toString()))
+{
+    m_state.load();
+    if (!m_spec.faults.configPassword.isEmpty() && m_state.configPassword.isEmpty())
+        m_state.configPassword = textToStored(hashSecret(m_spec.faults.configPassword));
+}
+
+bool SimulatedDevice::start(QString *error)
+{
+    const QString where = m_spec.address.toString();
+    m_probeSocket = new QUdpSocket(this);
+    if (!m_probeSocket->bind(m_spec.address, Probe::devicePort)) {
+        *error = u"cannot receive probes on %1:%2: %3"_s.arg(where).arg(Probe::devicePort).arg(m_probeSocket->errorString());
+        return false;
+    }
+    connect(m_probeSocket, &QUdpSocket::readyRead, this, &SimulatedDevice::readProbes);
+
+    m_commandServer = new QTcpServer(this);
+    if (!m_commandServer->listen(m_spec.address, m_spec.commandPort())) {
+        *error = u"cannot listen for commands on %1:%2: %3"_s.arg(where).arg(m_spec.commandPort()).arg(m_commandServer->errorString());
+        return false;
+    }
+    connect(m_commandServer, &QTcpServer::newConnection, this, &SimulatedDevice::acceptConnections);
+    return true;
+}
+
+bool SimulatedDevice::speaksCurrentProtocol() const
+{
+    return m_spec.versionMajor >= 80;
+}
+
+void SimulatedDevice::log(const QString &text) const
+{
+    if (m_options.verbose)
+        std::fprintf(stderr, "%s %s\n", qPrintable(m_spec.address.toString()), qPrintable(text));
+}
+
+void SimulatedDevice::readProbes()
+{
+    while (m_probeSocket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_probeSocket->receiveDatagram();
+        log(u"probe from %1"_s.arg(datagram.senderAddress().toString()));
+        answerProbe(datagram.senderAddress());
+    }
+}
+
+QByteArray SimulatedDevice::announcement() const
+{
+    DeviceIdentity identity;
+    identity.kind = m_spec.kind;
+    identity.versionMajor = m_spec.versionMajor;
+    identity.versionMinor = m_spec.versionMinor;
+    identity.serial = m_spec.serial;
+    identity.mac = m_spec.mac;
+    identity.name = m_spec.name;
+    identity.configHash = m_state.configHash;
+    if (m_spec.versionMajor >= 80)
+        return Announcement::encodeMapForm(Announcement::reportMap(identity), m_keys.publicKeyDer);
+    const QByteArray mac = Announcement::macBytes(m_spec.mac);
+    return m_spec.versionMajor >= 56 ? Announcement::encodeLongFixed(identity, mac)
+                                     : Announcement::encodeShortFixed(identity, mac);
+}
+
+void SimulatedDevice::answerProbe(const QHostAddress &sender)
+{
+    auto *socket = new QTcpSocket(this);
+    socket->bind(m_spec.address);
+    const QByteArray report = announcement();
+    connect(socket, &QTcpSocket::connected, socket, [socket, report] { socket->write(report); });
+    connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
+        if (socket->bytesToWrite() == 0)
+            socket->disconnectFromHost();
+    });
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QTcpSocket::errorOccurred, socket, [this, socket](QAbstractSocket::SocketError) {
+        log(u"announcement failed: %1"_s.arg(socket->errorString()));
+        socket->deleteLater();
+    });
+    QTimer::singleShot(announcementTimeoutMs, socket, [socket] { socket->abort(); socket->deleteLater(); });
+    socket->connectToHost(sender, m_options.configuratorPort);
+}
+
+void SimulatedDevice::acceptConnections()
+{
+    while (QTcpSocket *socket = m_commandServer->nextPendingConnection()) {
+        m_pending.insert(socket, {});
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequests(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_pending.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void SimulatedDevice::readRequests(QTcpSocket *socket)
+{
+    QByteArray &buffer = m_pending[socket];
+    buffer.append(socket->readAll());
+    if (m_spec.faults.silent) {
+        buffer.clear();
+        return;
+    }
+    if (buffer.size() > maximumRequestBytes) {
+        log(u"request too large; connection dropped"_s);
+        socket->abort();
+        return;
+    }
+    if (!speaksCurrentProtocol()) {
+        handleLegacy(socket);
+        return;
+    }
+    // Several requests may follow each other on one connection.
+    qsizetype frameLength = 0;
+    while (const std::optional<Wire::Frame> frame = Wire::decodeFrame(buffer, &frameLength)) {
+        buffer.remove(0, frameLength);
+        handleFrame(socket, frame->sealed, frame->payload);
+        if (!m_pending.contains(socket))
+            return;
+    }
+}
+
+void SimulatedDevice::handleLegacy(QTcpSocket *socket)
+{
+    // Old devices take only the software update; anything else gets no answer.
+    QByteArray &buffer = m_pending[socket];
+    const std::optional<quint32> length = Command::legacyUpdateArchiveLength(buffer);
+    if (!length || buffer.size() < Command::legacyUpdateHeaderLength + qsizetype(*length))
+        return;
+    buffer.clear();
+    const bool refused = m_spec.faults.refuse.contains(Command::Type::updateDevice);
+    log(u"<- legacy update of %1 bytes"_s.arg(*length));
+    const QByteArray reply = Command::legacyReply(refused ? 1 : 0);
+    QPointer<QTcpSocket> target(socket);
+    QTimer::singleShot(m_spec.faults.delayMs, this, [target, reply] {
+        if (target)
+            target->write(reply);
+    });
+}
+
+void SimulatedDevice::handleFrame(QTcpSocket *socket, bool sealed, const QByteArray &payload)
+{
+    if (!sealed) {
+        const Wire::Message message = Wire::decodeMessage(payload);
+        const DeviceReply request = DeviceReply::fromMessage(message);
+        log(u"<- %1 (plain)"_s.arg(request.type));
+        if (message.isMap && request.type == Command::Type::handshake) {
+            if (!Crypto::isValidPublicKey(request.firstExtra())) {
+                send(socket, {{replyMap(Command::Type::handshake, u"Error"_s, u"Wrong parameters"_s), {}, 0}}, false);
+                return;
+            }
+            m_configuratorKey = request.firstExtra();
+            send(socket, {handshakeReply(m_keys.publicKeyDer, m_spec.faults.wrongIdentifiers)}, false);
+            return;
+        }
+        send(socket, {{replyMap(Command::Type::unknown, u"Error"_s, u"Received data has unknown format"_s), {}, 0}}, false);
+        return;
+    }
+
+    // A request this device cannot open (no key, or one sealed for an earlier key of ours) asks
+    // the configurator for a new handshake.
+    const QByteArray opened = m_configuratorKey.isEmpty() ? QByteArray()
+                                                         : Crypto::open(payload, m_keys.privateKeyDer);
+    const std::optional<Wire::Timestamped> request = Wire::splitTimestamp(opened);
+    if (!request) {
+        log(u"<- sealed request it cannot open"_s);
+        send(socket, {missingKeyReply()}, false);
+        return;
+    }
+    const Wire::Message message = Wire::decodeMessage(request->message);
+    if (!message.isMap) {
+        send(socket, {{replyMap(Command::Type::unknown, u"Error"_s, u"Doc doesn't represent a valid object"_s), {}, 0}}, false);
+        return;
+    }
+    log(u"<- %1"_s.arg(message.map.value(u"type"_s).toString()));
+    const RequestOutcome outcome = handleRequest(message.map, message.extras, m_state, m_spec, m_options.timing);
+    if (outcome.stateChanged && !m_state.save())
+        log(u"could not keep the state in %1"_s.arg(m_options.stateFolder));
+    send(socket, outcome.replies, outcome.forgetConfiguratorKey || m_spec.faults.forgetKey);
+}
+
+QByteArray SimulatedDevice::encodeReply(const PlannedReply &reply) const
+{
+    if (m_spec.faults.garbageReply)
+        return Wire::plainFrame(QByteArray::fromHex("FFFE0102") + QByteArray("garbage"));
+    const QByteArray message = Wire::encodeListMessage(reply.map, reply.extras);
+    if (m_configuratorKey.isEmpty())
+        return Wire::plainFrame(message);
+    const QByteArray sealed = Crypto::seal(message, m_configuratorKey, m_aesKey);
+    return Wire::encodeFrame(true, sealed.isEmpty() ? QByteArray() : sealed);
+}
+
+void SimulatedDevice::send(QTcpSocket *socket, const QList<PlannedReply> &replies, bool forgetKeyAfter)
+{
+    // Each reply is encoded when it is due, with the key known then.
+    QPointer<QTcpSocket> target(socket);
+    int due = m_spec.faults.delayMs;
+    for (qsizetype i = 0; i < replies.size(); ++i) {
+        due += replies.at(i).delayMs;
+        const bool last = i == replies.size() - 1;
+        const PlannedReply reply = replies.at(i);
+        QTimer::singleShot(due, this, [this, target, reply, last, forgetKeyAfter] {
+            if (target && target->state() == QAbstractSocket::ConnectedState) {
+                const QByteArray bytes = encodeReply(reply);
+                log(u"-> %1 %2"_s.arg(reply.map.value(u"type"_s).toString(),
+                                      reply.map.value(u"status"_s).toString()));
+                if (m_spec.faults.closeMidReply) {
+                    target->write(bytes.left(bytes.size() / 2));
+                    target->disconnectFromHost();
+                } else {
+                    target->write(bytes);
+                }
+            }
+            if (last && forgetKeyAfter)
+                m_configuratorKey.clear();
+        });
+    }
+}

@@ -1,0 +1,171 @@
+#include "simulator_app.h"
+
+#include "link/probe_datagrams.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+#include <QtConcurrent>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// RSA key generation is the slow part of starting a large fleet: devices share a few pairs.
+constexpr qsizetype keyPoolSize = 8;
+
+void printError(const QString &text)
+{
+    std::fprintf(stderr, "halvion-devsim: %s\n", qPrintable(text));
+}
+
+} // namespace
+
+SimulatorApp::SimulatorApp(QObject *parent)
+    : QObject(parent)
+{
+}
+
+std::optional<int> SimulatorApp::start(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+            u"Plays devices of a Halvion installation, so that the configurator can be run, "
+            "shown and tested without hardware. Each device answers probes on ADDRESS, UDP 6002, "
+            "by announcing itself to the sender, and serves commands on ADDRESS, TCP 6000 "
+            "(6009 for a Helm from version 68). Prints \"ready KIND ADDRESS PORT\" per device "
+            "when all listen; runs until SIGINT or SIGTERM."_s);
+    parser.addHelpOption();
+    const QCommandLineOption device(u"device"_s, u"Adds a device, for example Evac@127.0.0.5 or "
+                                                 "Booster@127.0.0.6:70. VERSION defaults to 85.0."_s,
+                                    u"KIND@ADDRESS[:VERSION]"_s);
+    const QCommandLineOption fleet(u"fleet"_s, u"Adds the devices of a JSON file: a list of "
+                                               "{kind, address, version, serial, mac, name, faults}."_s,
+                                   u"FILE"_s);
+    const QCommandLineOption fault(u"fault"_s, u"Makes a device misbehave: silent, wrongIdentifiers, "
+                                               "forgetKey, garbage, closeMidReply, delay=MS, "
+                                               "refuse=COMMAND/REASON, password=TEXT."_s,
+                                   u"ADDRESS:NAME[=VALUE]"_s);
+    const QCommandLineOption port(u"configurator-port"_s, u"Where announcements go (default 6000)."_s,
+                                  u"N"_s, u"6000"_s);
+    const QCommandLineOption stateDir(u"state-dir"_s, u"Keeps each device's configuration, "
+                                                      "password, network settings and voices here "
+                                                      "across restarts."_s,
+                                      u"DIR"_s);
+    const QCommandLineOption broadcast(u"listen-broadcast"_s, u"Also answers probes sent to the "
+                                                               "broadcast address (use it only "
+                                                               "inside a network namespace of your own)."_s);
+    const QCommandLineOption fast(u"fast"_s, u"Answers multi-step commands without pauses (for tests)."_s);
+    const QCommandLineOption verbose(u"verbose"_s, u"Logs each request and reply."_s);
+    parser.addOptions({device, fleet, fault, port, stateDir, broadcast, fast, verbose});
+
+    if (!parser.parse(arguments)) {
+        printError(parser.errorText());
+        return 2;
+    }
+    if (parser.isSet(u"help"_s)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        printError(u"unexpected argument \"%1\"; see --help."_s.arg(parser.positionalArguments().first()));
+        return 2;
+    }
+
+    QString error;
+    QList<DeviceSpec> specs;
+    for (const QString &fleetFile : parser.values(fleet)) {
+        QFile file(fleetFile);
+        if (!file.open(QIODevice::ReadOnly)) {
+            printError(u"cannot read the fleet file %1: %2"_s.arg(fleetFile, file.errorString()));
+            return 2;
+        }
+        const std::optional<QList<DeviceSpec>> fromFile = FleetSpec::parseFleet(file.readAll(), &error);
+        if (!fromFile) {
+            printError(u"%1: %2"_s.arg(fleetFile, error));
+            return 2;
+        }
+        specs.append(*fromFile);
+    }
+    for (const QString &text : parser.values(device)) {
+        const std::optional<DeviceSpec> spec = FleetSpec::parseDevice(text, &error);
+        if (!spec) {
+            printError(error);
+            return 2;
+        }
+        specs.append(*spec);
+    }
+    if (specs.isEmpty()) {
+        printError(u"no devices; add some with --device or --fleet (see --help)."_s);
+        return 2;
+    }
+    for (const QString &text : parser.values(fault)) {
+        if (!FleetSpec::applyFault(specs, text, &error)) {
+            printError(error);
+            return 2;
+        }
+    }
+    if (!FleetSpec::complete(specs, &error)) {
+        printError(error);
+        return 2;
+    }
+    bool portOk = false;
+    const uint configuratorPort = parser.value(port).toUInt(&portOk);
+    if (!portOk || configuratorPort == 0 || configuratorPort > 65535) {
+        printError(u"\"%1\" is not a port number."_s.arg(parser.value(port)));
+        return 2;
+    }
+
+    const QList<int> poolIndexes = [&] {
+        QList<int> indexes;
+        for (int i = 0; i < std::min<qsizetype>(keyPoolSize, specs.size()); ++i)
+            indexes.append(i);
+        return indexes;
+    }();
+    const QList<Crypto::KeyPair> keys =
+            QtConcurrent::blockingMapped(poolIndexes, [](int) { return Crypto::generateKeyPair(); });
+
+    SimulatedDevice::Options options;
+    options.configuratorPort = static_cast<quint16>(configuratorPort);
+    options.stateFolder = parser.value(stateDir);
+    options.verbose = parser.isSet(verbose);
+    if (parser.isSet(fast))
+        options.timing = {0, 0};
+    for (qsizetype i = 0; i < specs.size(); ++i) {
+        auto *simulated = new SimulatedDevice(specs.at(i), keys.at(i % keys.size()), options, this);
+        if (!simulated->start(&error)) {
+            printError(error);
+            return 1;
+        }
+        m_devices.append(simulated);
+    }
+
+    if (parser.isSet(broadcast)) {
+        m_broadcastSocket = new QUdpSocket(this);
+        if (!m_broadcastSocket->bind(QHostAddress::AnyIPv4, Probe::devicePort,
+                                     QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
+            printError(u"cannot receive broadcast probes: %1"_s.arg(m_broadcastSocket->errorString()));
+            return 1;
+        }
+        connect(m_broadcastSocket, &QUdpSocket::readyRead, this, &SimulatorApp::readBroadcastProbes);
+    }
+
+    for (const SimulatedDevice *simulated : std::as_const(m_devices)) {
+        std::printf("ready %s %s %u\n", qPrintable(deviceTypeKey(simulated->spec().kind)),
+                    qPrintable(simulated->spec().address.toString()), simulated->spec().commandPort());
+    }
+    std::fflush(stdout);
+    return std::nullopt;
+}
+
+void SimulatorApp::readBroadcastProbes()
+{
+    while (m_broadcastSocket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_broadcastSocket->receiveDatagram();
+        for (SimulatedDevice *simulated : std::as_const(m_devices))
+            simulated->answerProbe(datagram.senderAddress());
+    }
+}
