@@ -1,5 +1,6 @@
 #include "link/crypto.h"
 #include "link/run_keys.h"
+#include "link/wire_codec.h"
 
 #include "../common/log_capture.h"
 #include "../common/test_keys.h"
@@ -130,6 +131,10 @@ void TestCrypto::envelopeLayout()
     QCOMPARE(parts.encryptedKey.size(), 256);
     QCOMPARE(parts.tag.size(), 16);
     QCOMPARE(Crypto::encodeSealedMessage(parts), sealed);
+    // The envelope is written by hand (to encrypt in place) but is exactly the data-stream form.
+    QCOMPARE(Wire::encodeByteArrays({parts.ciphertext, parts.iv, parts.encryptedKey, parts.tag}), sealed);
+    QCOMPARE(Crypto::encodeSealedMessage({QByteArray(), "iv", "k", "t"}),
+             Wire::encodeByteArrays({QByteArray(), "iv", "k", "t"}));
 }
 
 void TestCrypto::openWithOtherKeyFails()
