@@ -47,7 +47,9 @@ bool SimulatedDevice::start(QString *error)
 {
     const QString where = m_spec.address.toString();
     m_probeSocket = new QUdpSocket(this);
-    if (!m_probeSocket->bind(m_spec.address, Probe::devicePort)) {
+    // Shared, so that the optional any-address listener for broadcast probes can bind as well.
+    if (!m_probeSocket->bind(m_spec.address, Probe::devicePort,
+                             QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
         *error = u"cannot receive probes on %1:%2: %3"_s.arg(where).arg(Probe::devicePort).arg(m_probeSocket->errorString());
         return false;
     }
