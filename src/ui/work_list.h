@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QPersistentModelIndex>
 
 class DeviceTableModel;
@@ -15,6 +16,8 @@ struct WorkList {
     // Current row numbers of the entries still in the table.
     QList<int> rowNumbers() const;
 };
+
+Q_DECLARE_METATYPE(WorkList)
 
 // With selection enabled the selected rows, one entry each; otherwise, or when nothing is
 // selected, every row in table order.

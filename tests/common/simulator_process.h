@@ -20,6 +20,7 @@ public:
     SimulatorProcess()
     {
         m_announcements.listen(QHostAddress::LocalHost, 0);
+        m_configuratorPort = m_announcements.serverPort();
         QObject::connect(&m_announcements, &QTcpServer::newConnection, &m_announcements, [this] {
             while (QTcpSocket *socket = m_announcements.nextPendingConnection()) {
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
@@ -35,12 +36,15 @@ public:
     }
     ~SimulatorProcess() { stop(); }
 
+    // Announcements go to another listener of the test's own (the configurator's link) instead.
+    void setConfiguratorPort(quint16 port) { m_configuratorPort = port; }
+
     // Starts it and waits for its "ready" lines; false (with the output in `output`) otherwise.
     bool start(const QStringList &arguments, int expectedDevices, int timeoutMs = 60000)
     {
         m_process.setProgram(QString::fromUtf8(DEVSIM_EXE));
         m_process.setArguments(QStringList{QStringLiteral("--configurator-port"),
-                                           QString::number(m_announcements.serverPort())}
+                                           QString::number(m_configuratorPort)}
                                + arguments);
         m_process.start();
         const QDeadlineTimer deadline(timeoutMs);
@@ -103,4 +107,5 @@ private:
     QTcpServer m_announcements;
     QUdpSocket m_probe;
     QHash<QTcpSocket *, QByteArray> m_arrivals;
+    quint16 m_configuratorPort = 0;
 };
