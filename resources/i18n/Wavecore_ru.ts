@@ -4,35 +4,35 @@
 <context>
     <name>ErrorMessages</name>
     <message>
-        <source>Can't extract updating file</source>
+        <source>Can&apos;t extract updating file</source>
         <translation>Не удалось распаковать файл обновления</translation>
     </message>
     <message>
-        <source>Can't remove config file</source>
+        <source>Can&apos;t remove config file</source>
         <translation>Не удалось удалить файл конфигурации</translation>
     </message>
     <message>
-        <source>Can't save received alarm file </source>
+        <source>Can&apos;t save received alarm file </source>
         <translation>Не удалось сохранить полученный файл тревоги </translation>
     </message>
     <message>
-        <source>Can't save received alarm files</source>
+        <source>Can&apos;t save received alarm files</source>
         <translation>Не удалось сохранить полученные файлы тревоги</translation>
     </message>
     <message>
-        <source>Can't save received config</source>
+        <source>Can&apos;t save received config</source>
         <translation>Не удалось сохранить полученную конфигурацию</translation>
     </message>
     <message>
-        <source>Can't save received update data</source>
+        <source>Can&apos;t save received update data</source>
         <translation>Не удалось сохранить полученные данные обновления</translation>
     </message>
     <message>
-        <source>Can't start update process</source>
+        <source>Can&apos;t start update process</source>
         <translation>Не удалось запустить обновление</translation>
     </message>
     <message>
-        <source>Common message doesn't received and doesn't exists</source>
+        <source>Common message doesn&apos;t received and doesn&apos;t exists</source>
         <translation>Общее сообщение не получено и отсутствует</translation>
     </message>
     <message>
@@ -40,7 +40,7 @@
         <translation>Расшифровка...</translation>
     </message>
     <message>
-        <source>Doc doesn't represent a valid object</source>
+        <source>Doc doesn&apos;t represent a valid object</source>
         <translation>Документ не является допустимым объектом</translation>
     </message>
     <message>
