@@ -18,6 +18,9 @@ DeviceSearch::DeviceSearch(DeviceLink &link, DeviceTableModel &table, MessageSer
     , m_fakeDevicesFile(FakeDevices::defaultFilePath())
     , m_buildWorkList([this] { return buildWorkList(m_table, false, {}); })
 {
+    // Precise: coarse timers may fire up to 5 % early, and the probe pace is part of the contract.
+    m_closeTimer.setTimerType(Qt::PreciseTimer);
+    m_stepTimer.setTimerType(Qt::PreciseTimer);
     m_closeTimer.setSingleShot(true);
     m_closeTimer.setInterval(m_timing.searchCloseMs);
     m_stepTimer.setInterval(m_timing.rangeStepMs);
