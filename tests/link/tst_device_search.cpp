@@ -7,6 +7,7 @@
 #include "ui/device_table_model.h"
 
 #include <QElapsedTimer>
+#include <QNetworkDatagram>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +61,9 @@ private Q_SLOTS:
     void arrivalsOutsideASearch();
     void fakeDevicesJoinAtSearchEnd();
     void hostileArrivals();
+    void listenFailureCarriesTheServerText();
+    void probeBytesAndRebinding();
+    void outdatedDevicesAskForUpdate();
 };
 
 void TestDeviceSearch::rangeSearchFindsEveryForm()
@@ -273,6 +277,56 @@ void TestDeviceSearch::hostileArrivals()
     QTRY_VERIFY_WITH_TIMEOUT(replies.count() >= 5, 5000);
     QCOMPARE(rig.table.rowCount(), 0); // none of them is an announcement
     QVERIFY(rig.waitForFinish(finished));
+}
+
+void TestDeviceSearch::listenFailureCarriesTheServerText()
+{
+    DeviceLink first(0);
+    QString error;
+    QVERIFY(first.listenForAnnouncements(&error));
+    DeviceLink second(first.announcementPort());
+    QVERIFY(!second.listenForAnnouncements(&error));
+    QVERIFY2(error.contains(u"in use"_s, Qt::CaseInsensitive), qPrintable(error));
+}
+
+void TestDeviceSearch::probeBytesAndRebinding()
+{
+    QUdpSocket device;
+    QVERIFY(device.bind(QHostAddress(u"127.0.26.1"_s), Probe::devicePort));
+    DeviceLink link(0);
+    link.bindTo(QHostAddress(u"127.0.0.1"_s));
+    link.sendProbe(QHostAddress(u"127.0.26.1"_s));
+    QVERIFY(device.waitForReadyRead(3000));
+    QNetworkDatagram datagram = device.receiveDatagram();
+    QCOMPARE(datagram.data(), QByteArray::fromHex("0100007F")); // 127.0.0.1, little-endian
+    QCOMPARE(datagram.senderAddress(), QHostAddress(u"127.0.0.1"_s));
+    QCOMPARE(link.commandSocket()->localAddress(), QHostAddress(u"127.0.0.1"_s));
+
+    // Another choice rebinds both sockets; no interface at all binds to the any-address, and
+    // the probe then carries no address of ours.
+    link.bindTo(QHostAddress(u"127.0.0.2"_s));
+    QCOMPARE(link.commandSocket()->localAddress(), QHostAddress(u"127.0.0.2"_s));
+    link.bindTo(QHostAddress());
+    QCOMPARE(link.boundAddress(), QHostAddress(QHostAddress::AnyIPv4));
+    link.sendProbe(QHostAddress(u"127.0.26.1"_s));
+    QVERIFY(device.waitForReadyRead(3000));
+    QCOMPARE(device.receiveDatagram().data(), QByteArray(1, '\0'));
+}
+
+void TestDeviceSearch::outdatedDevicesAskForUpdate()
+{
+    SearchRig rig;
+    SimulatorProcess simulator;
+    simulator.setConfiguratorPort(rig.link.announcementPort());
+    QVERIFY2(simulator.start({u"--device"_s, u"Evac@127.0.24.12:84.1"_s, u"--device"_s, u"Helm@127.0.24.13:60"_s}, 2),
+             qPrintable(simulator.output));
+    QSignalSpy finished(&rig.search, &DeviceSearch::searchFinished);
+    rig.search.startRangeProbe(ipv4("127.0.24.0"), 24, 12, 13);
+    QVERIFY(rig.waitForFinish(finished));
+    QCOMPARE(rig.table.rowCount(), 2);
+    // The old Helm is never judged; the 84.1 module wants the update.
+    QCOMPARE(rig.messages.texts(), QStringList{u"Software update required"_s});
+    QCOMPARE(rig.messages.shown.first().title, u"Warning"_s);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceSearch)
