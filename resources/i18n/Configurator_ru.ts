@@ -88,4 +88,51 @@
         <translation>Не удалось создать ключи шифрования этого сеанса, поэтому отправить что-либо устройствам в зашифрованном виде невозможно. Перезапустите программу; если ошибка повторится, проверьте системный источник случайных чисел.</translation>
     </message>
 </context>
+<context>
+    <name>UsersModel</name>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Пароль</translation>
+    </message>
+    <message>
+        <source>Priority</source>
+        <translation>Приоритет</translation>
+    </message>
+    <message>
+        <source>Access Level</source>
+        <translation>Уровень доступа</translation>
+    </message>
+    <message>
+        <source>Access level 1</source>
+        <translation>Уровень доступа 1</translation>
+    </message>
+    <message>
+        <source>Access level 2</source>
+        <translation>Уровень доступа 2</translation>
+    </message>
+    <message>
+        <source>Users list can't be empty</source>
+        <translation>Список пользователей не может быть пустым</translation>
+    </message>
+    <message>
+        <source>User name can't be empty</source>
+        <translation>Имя пользователя не может быть пустым</translation>
+    </message>
+    <message>
+        <source>User names must be unique</source>
+        <translation>Имена пользователей должны быть уникальными</translation>
+    </message>
+    <message>
+        <source>Password can't be empty</source>
+        <translation>Пароль не может быть пустым</translation>
+    </message>
+    <message>
+        <source>Invalid priority</source>
+        <translation>Неверный приоритет</translation>
+    </message>
+</context>
 </TS>
