@@ -37,11 +37,8 @@ int inputCountOf(Enums::DeviceType kind)
 
 EvacDevice::WorkMode workModeFromText(const QString &text)
 {
-    if (text == u"ButtonPress"_s)
-        return EvacDevice::WorkMode::ButtonPress;
-    if (text == u"InputOpen"_s)
-        return EvacDevice::WorkMode::InputOpen;
-    return EvacDevice::WorkMode::Normal;
+    // The reset modes have the names and values of the input states.
+    return static_cast<EvacDevice::WorkMode>(inputStateFromText(text));
 }
 
 QString workModeName(EvacDevice::WorkMode mode)
