@@ -89,6 +89,8 @@ bool applyRecord(const ParsedDevice &device, DeviceTableModel &table, int row)
         table.setSlot(row, InputsRole, editingInputs(*evac, false));
         table.setSlot(row, EvacWorkModeRole, QVariant::fromValue(evac->workMode));
         table.setSlot(row, MicrophoneDevicesRole, evac->microphoneDevices);
+        table.setSlot(row, InvertFaultRelayRole, evac->invertFaultRelay);
+        table.setSlot(row, InvertFireRelayRole, evac->invertFireRelay);
         return true;
     }
     case DeviceType::Outpost: {

@@ -36,6 +36,8 @@ struct EvacDevice : EvacDeviceCommon {
     QStringList launchDevices;   // Civdef
     QStringList microphoneDevices;
     QStringList alertDevices;    // Civdef
+    bool invertFaultRelay = false; // Evac
+    bool invertFireRelay = false;  // Evac
 };
 
 struct OutpostDevice : EvacDeviceCommon {
