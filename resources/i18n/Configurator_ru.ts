@@ -2,6 +2,92 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>ConfigurationChecks</name>
+    <message>
+        <source>Name for device can't be empty</source>
+        <translation>Имя устройства не может быть пустым</translation>
+    </message>
+    <message>
+        <source>Data for "%1" not filled</source>
+        <translation>Данные для «%1» не заполнены</translation>
+    </message>
+    <message>
+        <source>Minimal priority can't be empty</source>
+        <translation>Минимальный приоритет не может быть пустым</translation>
+    </message>
+    <message>
+        <source>Invalid priority</source>
+        <translation>Неверный приоритет</translation>
+    </message>
+    <message>
+        <source>Link test is not set</source>
+        <translation>Контроль линии не задан</translation>
+    </message>
+    <message>
+        <source>Not selected target device for panel</source>
+        <translation>Не выбрано целевое устройство для панели</translation>
+    </message>
+    <message>
+        <source>Not valid alarm file for evacuation module selected</source>
+        <translation>Выбран недопустимый файл тревоги для модуля оповещения</translation>
+    </message>
+    <message>
+        <source>Not selected target Outpost for Expander</source>
+        <translation>Не выбран целевой выносной модуль для модуля расширения</translation>
+    </message>
+    <message>
+        <source>Selected invalid Outpost device</source>
+        <translation>Выбран недопустимый выносной модуль</translation>
+    </message>
+    <message>
+        <source>Selected invalid Desk device</source>
+        <translation>Выбран недопустимый пульт</translation>
+    </message>
+    <message>
+        <source>Passwords do not match</source>
+        <translation>Пароли не совпадают</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigurationDocument</name>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>Save configuration</source>
+        <translation>Сохранение конфигурации</translation>
+    </message>
+    <message>
+        <source>Configuration files (*.xml)</source>
+        <translation>Файлы конфигурации (*.xml)</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>The configuration could not be saved to %1: %2</source>
+        <translation>Не удалось сохранить конфигурацию в %1: %2</translation>
+    </message>
+    <message>
+        <source>Error parsing Config</source>
+        <translation>Ошибка разбора конфигурации</translation>
+    </message>
+    <message>
+        <source>Devices has been removed</source>
+        <translation>Устройства удалены</translation>
+    </message>
+    <message>
+        <source>The follwoing devices are not longer present:
+
+</source>
+        <translation>Следующие устройства больше не присутствуют:
+
+</translation>
+    </message>
+</context>
+<context>
     <name>DeviceSearch</name>
     <message>
         <source>Warning</source>

@@ -4,7 +4,7 @@
 <context>
     <name>Attachment</name>
     <message>
-        <source>Can't read file</source>
+        <source>Can&apos;t read file</source>
         <translation>Не удалось прочитать файл</translation>
     </message>
 </context>

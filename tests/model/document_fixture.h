@@ -111,7 +111,7 @@ struct InstallationFixture {
 
         const int assist = add(DeviceType::AssistPanel, u"13"_s, u"Lift"_s);
         AssistDevice assistRecord;
-        assistRecord.consoleQueue = {u"02:00:00:00:00:01"_s, u"02:00:00:00:00:09"_s};
+        assistRecord.consoleQueue = {u"02:00:00:00:00:01"_s, u"02:00:00:00:00:0e"_s};
         assistRecord.externalButtonSpeaks = true;
         assistRecord.bannerMode = 2;
         table.setSlot(assist, AssistSettingsRole, QVariant::fromValue(assistRecord));
