@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDomDocument>
 #include <QFile>
+#include <QMultiHash>
 
 using namespace Qt::StringLiterals;
 using Enums::DeviceType;
@@ -112,7 +113,23 @@ void addText(QList<OutpostDevice::ReactionText> &texts, const QString &text, int
     texts.append({text, {reaction}});
 }
 
-OutpostDevice readOutpost(const QDomElement &device, const QList<QDomElement> &allDevices)
+// Every notification one Outpost sends another: target MAC -> (sender MAC, text). Built once
+// per document, so that each Outpost does not search all the others.
+using RemoteNotifications = QMultiHash<QString, std::pair<QString, QString>>;
+
+RemoteNotifications remoteNotificationsOf(const QList<QDomElement> &allDevices)
+{
+    RemoteNotifications notifications;
+    for (const QDomElement &device : allDevices) {
+        if (deviceTypeFromText(device.attribute(u"Type"_s)) != DeviceType::Outpost)
+            continue;
+        for (const QDomElement &notify : children(device, u"RemoteNotify"_s, true))
+            notifications.insert(notify.attribute(u"Outpost"_s), {device.attribute(u"Mac"_s), notify.attribute(u"Text"_s)});
+    }
+    return notifications;
+}
+
+OutpostDevice readOutpost(const QDomElement &device, const RemoteNotifications &notifications)
 {
     OutpostDevice outpost;
     outpost.inputs.resize(10);
@@ -143,13 +160,9 @@ OutpostDevice readOutpost(const QDomElement &device, const QList<QDomElement> &a
     }
     makeDuplicatesSymmetric(outpost.inputs, 8);
     const QString ownMac = device.attribute(u"Mac"_s);
-    for (const QDomElement &other : allDevices) {
-        if (other == device || deviceTypeFromText(other.attribute(u"Type"_s)) != DeviceType::Outpost)
-            continue;
-        for (const QDomElement &notify : children(other, u"RemoteNotify"_s, true)) {
-            if (notify.attribute(u"Outpost"_s) == ownMac)
-                outpost.remoteTexts.insert(other.attribute(u"Mac"_s), notify.attribute(u"Text"_s));
-        }
+    for (auto it = notifications.constFind(ownMac); it != notifications.cend() && it.key() == ownMac; ++it) {
+        if (it->first != ownMac)
+            outpost.remoteTexts.insert(it->first, it->second);
     }
     return outpost;
 }
@@ -178,7 +191,8 @@ SentinelDevice::IndicatorMode indicator(const QDomElement &device, const QString
 
 // Nullopt stops the whole reading (an Expander without a usable target).
 std::optional<DeviceSettings> readSettings(const QDomElement &device, DeviceType kind,
-                                           const QList<QDomElement> &allDevices)
+                                           const QList<QDomElement> &allDevices,
+                                           const RemoteNotifications &notifications)
 {
     switch (kind) {
     case DeviceType::Desk:
@@ -206,7 +220,7 @@ std::optional<DeviceSettings> readSettings(const QDomElement &device, DeviceType
         return evac;
     }
     case DeviceType::Outpost:
-        return readOutpost(device, allDevices);
+        return readOutpost(device, notifications);
     case DeviceType::Booster:
     case DeviceType::BoosterM:
     case DeviceType::BoosterL:
@@ -350,6 +364,7 @@ ReadResult readDocumentBytes(const QByteArray &bytes, ParsedConfiguration &confi
         parsed.md5 = QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
         parsed.creationTime = QDateTime::fromString(root.attribute(u"CreationTime"_s), u"dd.MM.yyyy HH:mm:ss"_s);
         const QList<QDomElement> allDevices = children(root, u"Device"_s, true);
+        const RemoteNotifications notifications = remoteNotificationsOf(allDevices);
         for (QDomElement element = root.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
             const QString tag = element.tagName();
             if (tag == u"Device"_s) {
@@ -361,7 +376,7 @@ ReadResult readDocumentBytes(const QByteArray &bytes, ParsedConfiguration &confi
                 device.mac = element.attribute(u"Mac"_s);
                 device.name = element.attribute(u"Name"_s);
                 device.address = QHostAddress(element.attribute(u"Ip"_s));
-                std::optional<DeviceSettings> settings = readSettings(element, device.kind, allDevices);
+                std::optional<DeviceSettings> settings = readSettings(element, device.kind, allDevices, notifications);
                 if (!settings)
                     return ReadResult::Unreadable;
                 device.settings = std::move(*settings);

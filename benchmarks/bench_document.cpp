@@ -1,0 +1,121 @@
+// Writes and reads a 1000-device installation (every kind, full inputs) and, in the same run,
+// parses the same bytes with a bare QDomDocument as the baseline for reading.
+//   ./build/bin/bench_document [devices]
+#include "model/device_settings.h"
+#include "model/document_reader.h"
+#include "model/document_writer.h"
+#include "ui/device_table_model.h"
+
+#include <QCoreApplication>
+#include <QDomDocument>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using namespace DeviceTable;
+using Enums::DeviceType;
+
+namespace {
+
+QVariantList fullInputs(int count)
+{
+    QVariantList inputs;
+    for (int i = 0; i < count; ++i) {
+        ConfAlarmInput input;
+        input.settings.boosters = {u"02:00:00:00:10:01"_s, u"02:00:00:00:10:02"_s, u"02:00:00:00:10:03"_s};
+        input.settings.duration = 60 + i;
+        input.settings.checkPpkp = i % 2 == 0;
+        input.message = {ReactionType::Text, u"Attention, alarm on line %1. Please leave the building."_s.arg(i), false};
+        inputs.append(QVariant::fromValue(input));
+    }
+    return inputs;
+}
+
+void fill(DeviceTableModel &table, int devices)
+{
+    const QList<DeviceType> kinds{DeviceType::Desk, DeviceType::Booster, DeviceType::BoosterS, DeviceType::BoosterX,
+                                  DeviceType::Callpoint, DeviceType::Evac, DeviceType::Outpost, DeviceType::Civdef,
+                                  DeviceType::Hub, DeviceType::Expander, DeviceType::Sentinel, DeviceType::AssistPanel};
+    for (int i = 0; i < devices; ++i) {
+        DeviceIdentity identity;
+        identity.kind = kinds.at(i % kinds.size());
+        identity.address = u"10.%1.%2.%3"_s.arg(i / 65536).arg(i / 256 % 256).arg(i % 256);
+        identity.mac = u"02:00:00:%1:%2:%3"_s.arg(i / 65536, 2, 16, QChar(u'0')).arg(i / 256 % 256, 2, 16, QChar(u'0')).arg(i % 256, 2, 16, QChar(u'0'));
+        identity.serial = u"SN%1"_s.arg(i);
+        identity.name = u"Device %1"_s.arg(i);
+        identity.versionMajor = 85;
+        const int row = table.applyReport(identity);
+        table.item(row, PriorityColumn)->setText(u"5"_s);
+        table.item(row, SettingsColumn)->setText(u"10%"_s);
+        const DeviceType kind = identity.kind;
+        if (kind == DeviceType::Desk)
+            table.setSlot(row, InputsRole, fullInputs(3));
+        if (kind == DeviceType::Evac || kind == DeviceType::Outpost)
+            table.setSlot(row, InputsRole, fullInputs(10));
+        if (kind == DeviceType::Expander) {
+            table.setSlot(row, InputsRole, fullInputs(12));
+            table.setSlot(row, DeskOrTargetRole, u"02:00:00:00:00:06"_s);
+        }
+        if (kind == DeviceType::BoosterX) {
+            BoosterXDevice limits;
+            limits.overallLineLoad = 200;
+            limits.leastSpeakerLoad = 10;
+            table.setSlot(row, BoosterMeasurementRole, QVariant::fromValue(limits));
+        }
+        if (kind == DeviceType::Callpoint) {
+            CallpointDevice callpoint;
+            callpoint.consoleQueue = {u"02:00:00:00:00:00"_s};
+            table.setSlot(row, CallpointSettingsRole, QVariant::fromValue(callpoint));
+        }
+    }
+}
+
+double bestOf(int runs, const std::function<void()> &work)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int devices = argc > 1 ? std::atoi(argv[1]) : 1000;
+    registerSettingsTypes();
+    DeviceTableModel table;
+    fill(table, devices);
+    DocumentSources sources;
+    sources.table = &table;
+    sources.workList = buildWorkList(table, false, {});
+    sources.hashSecret = [](const QString &plain) { return u"SALT$"_s + plain; };
+
+    QByteArray bytes;
+    const QList<QHostAddress> local{QHostAddress::LocalHost};
+    const double write = bestOf(7, [&] { bytes = writeDocument(sources); });
+    int parsedDevices = 0;
+    const double read = bestOf(7, [&] {
+        ParsedConfiguration parsed;
+        readDocumentBytes(bytes, parsed, local);
+        parsedDevices = static_cast<int>(parsed.devices.size());
+    });
+    const double bare = bestOf(7, [&] {
+        QDomDocument document;
+        document.setContent(bytes);
+    });
+
+    std::printf("%d devices, document %.1f KiB, best of 7 runs\n", devices, double(bytes.size()) / 1024.0);
+    std::printf("write %7.1f ms\nread  %7.1f ms (%d devices read back)\nbare QDomDocument parse %7.1f ms\n",
+                write, read, parsedDevices, bare);
+    std::printf("read / bare parse: %.2f (goal <= 1.5); write / read: %.2f (goal < 1)\n", read / bare, write / read);
+    return parsedDevices == devices ? 0 : 1;
+}
