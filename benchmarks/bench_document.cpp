@@ -99,23 +99,52 @@ int main(int argc, char **argv)
     sources.workList = buildWorkList(table, false, {});
     sources.hashSecret = [](const QString &plain) { return u"SALT$"_s + plain; };
 
-    QByteArray bytes;
     const QList<QHostAddress> local{QHostAddress::LocalHost};
-    const double write = bestOf(7, [&] { bytes = writeDocument(sources); });
+    QByteArray bytes = writeDocument(sources);
     int parsedDevices = 0;
-    const double read = bestOf(7, [&] {
+    const std::function<void()> writing = [&] { bytes = writeDocument(sources); };
+    const std::function<void()> reading = [&] {
         ParsedConfiguration parsed;
         readDocumentBytes(bytes, parsed, local);
         parsedDevices = static_cast<int>(parsed.devices.size());
-    });
-    const double bare = bestOf(7, [&] {
+    };
+    const std::function<void()> bareParse = [&] {
         QDomDocument document;
         document.setContent(bytes);
-    });
+    };
+    // The least any DOM reader does: parse, then visit every element and read its attributes.
+    const std::function<void()> walking = [&] {
+        QDomDocument document;
+        document.setContent(bytes);
+        qsizetype touched = 0;
+        QList<QDomElement> pending{document.documentElement()};
+        while (!pending.isEmpty()) {
+            const QDomElement element = pending.takeLast();
+            const QDomNamedNodeMap attributes = element.attributes();
+            for (int i = 0; i < attributes.size(); ++i)
+                touched += attributes.item(i).nodeValue().size();
+            for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+                pending.append(child);
+        }
+        if (touched == 0)
+            std::puts("nothing read");
+    };
 
-    std::printf("%d devices, document %.1f KiB, best of 7 runs\n", devices, double(bytes.size()) / 1024.0);
+    // The phases alternate round by round and each keeps its fastest run, so that a slow moment
+    // of the machine does not fall on one phase only.
+    double write = 1e300, read = 1e300, bare = 1e300, walk = 1e300;
+    for (int round = 0; round < 9; ++round) {
+        bare = std::min(bare, bestOf(1, bareParse));
+        read = std::min(read, bestOf(1, reading));
+        walk = std::min(walk, bestOf(1, walking));
+        write = std::min(write, bestOf(1, writing));
+    }
+
+    std::printf("%d devices, document %.1f KiB, fastest of 9 alternating rounds\n", devices, double(bytes.size()) / 1024.0);
     std::printf("write %7.1f ms\nread  %7.1f ms (%d devices read back)\nbare QDomDocument parse %7.1f ms\n",
                 write, read, parsedDevices, bare);
-    std::printf("read / bare parse: %.2f (goal <= 1.5); write / read: %.2f (goal < 1)\n", read / bare, write / read);
+    std::printf("parse and walk every attribute %7.1f ms\n", walk);
+    std::printf("read / bare parse: %.2f (goal <= 1.5); walk / bare parse: %.2f; write / read: %.2f (goal < 1)\n",
+                read / bare, walk / bare, write / read);
     return parsedDevices == devices ? 0 : 1;
 }
