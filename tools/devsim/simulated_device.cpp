@@ -28,9 +28,9 @@ constexpr int announcementTimeoutMs = 5000;
 
 } // namespace
 
-SimulatedDevice::SimulatedDevice(DeviceSpec spec, Crypto::KeyPair keys, Options options, QObject *parent)
+SimulatedDevice::SimulatedDevice(DeviceSpec device, Crypto::KeyPair keys, Options options, QObject *parent)
     : QObject(parent)
-    , m_spec(std::move(spec))
+    , m_spec(std::move(device))
     , m_keys(std::move(keys))
     , m_aesKey(Crypto::generateAesKey())
     , m_options(std::move(options))

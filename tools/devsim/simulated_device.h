@@ -27,11 +27,11 @@ public:
         CommandTiming timing;
     };
 
-    SimulatedDevice(DeviceSpec spec, Crypto::KeyPair keys, Options options, QObject *parent = nullptr);
+    SimulatedDevice(DeviceSpec device, Crypto::KeyPair keys, Options options, QObject *parent = nullptr);
 
     // Binds the probe socket and the command server. On failure *error says why.
     bool start(QString *error);
-    const DeviceSpec &spec() const { return m_spec; }
+    const DeviceSpec &device() const { return m_spec; }
 
     // Announces the device to the sender of a probe.
     void answerProbe(const QHostAddress &sender);

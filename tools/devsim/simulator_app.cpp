@@ -91,12 +91,12 @@ std::optional<int> SimulatorApp::start(const QStringList &arguments)
         specs.append(*fromFile);
     }
     for (const QString &text : parser.values(device)) {
-        const std::optional<DeviceSpec> spec = FleetSpec::parseDevice(text, &error);
-        if (!spec) {
+        const std::optional<DeviceSpec> parsed = FleetSpec::parseDevice(text, &error);
+        if (!parsed) {
             printError(error);
             return 2;
         }
-        specs.append(*spec);
+        specs.append(*parsed);
     }
     if (specs.isEmpty()) {
         printError(u"no devices; add some with --device or --fleet (see --help)."_s);
@@ -154,8 +154,8 @@ std::optional<int> SimulatorApp::start(const QStringList &arguments)
     }
 
     for (const SimulatedDevice *simulated : std::as_const(m_devices)) {
-        std::printf("ready %s %s %u\n", qPrintable(deviceTypeKey(simulated->spec().kind)),
-                    qPrintable(simulated->spec().address.toString()), simulated->spec().commandPort());
+        std::printf("ready %s %s %u\n", qPrintable(deviceTypeKey(simulated->device().kind)),
+                    qPrintable(simulated->device().address.toString()), simulated->device().commandPort());
     }
     std::fflush(stdout);
     return std::nullopt;
