@@ -59,13 +59,22 @@ int duplicateIndex(const QDomElement &input, int index, int limit)
     return -1;
 }
 
+// The index of an input element: its Number, or in older documents the digits of its tag
+// ("Input3"); -1 when neither reads.
+int inputIndex(const QDomElement &input)
+{
+    bool ok = false;
+    const int index = input.tagName() == u"Input"_s ? input.attribute(u"Number"_s).toInt(&ok)
+                                                    : input.tagName().mid(5).toInt(&ok);
+    return ok ? index : -1;
+}
+
 void readInputs(const QDomElement &device, DeviceType kind, QList<AlarmInputSettings> &inputs)
 {
     for (const QDomElement &child : children(device, u"Input"_s, false)) {
         const bool exact = child.tagName() == u"Input"_s;
-        bool ok = false;
-        const int index = exact ? child.attribute(u"Number"_s).toInt(&ok) : child.tagName().mid(5).toInt(&ok);
-        if (!ok || index < 0 || index >= inputs.size())
+        const int index = inputIndex(child);
+        if (index < 0 || index >= inputs.size())
             continue;
         AlarmInputSettings &input = inputs[index];
         input.boosters = list(child, u"Boosters"_s);
@@ -273,10 +282,8 @@ std::optional<DeviceSettings> readSettings(const QDomElement &device, DeviceType
             return std::nullopt;
         expander.inputs.resize(12);
         for (const QDomElement &child : children(device, u"Input"_s, false)) {
-            bool ok = false;
-            const int index = child.tagName() == u"Input"_s ? child.attribute(u"Number"_s).toInt(&ok)
-                                                            : child.tagName().mid(5).toInt(&ok);
-            if (!ok || index < 0 || index >= 12)
+            const int index = inputIndex(child);
+            if (index < 0 || index >= 12)
                 continue;
             AlarmInputSettings &input = expander.inputs[index];
             input.boosters = list(child, u"Boosters"_s);
