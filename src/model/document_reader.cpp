@@ -36,15 +36,47 @@ QStringList list(const QDomElement &element, const QString &name)
     return element.attribute(name).split(u',', Qt::SkipEmptyParts);
 }
 
-QList<QDomElement> children(const QDomElement &element, const QString &prefix, bool exact)
+// The child elements whose tag is a name or, for inputs, starts with it ("Input", and "Input3"
+// in older documents); visited in place rather than collected first.
+class ChildElements
 {
-    QList<QDomElement> found;
-    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        if (exact ? child.tagName() == prefix : child.tagName().startsWith(prefix))
-            found.append(child);
-    }
-    return found;
-}
+public:
+    enum Match { Exact, Prefix };
+    ChildElements(const QDomElement &parent, const QString &name, Match match = Exact)
+        : m_parent(parent), m_name(name), m_match(match) { }
+
+    class Iterator
+    {
+    public:
+        Iterator() = default;
+        Iterator(const QDomElement &first, const ChildElements *range) : m_current(first), m_range(range) { skipOthers(); }
+        const QDomElement &operator*() const { return m_current; }
+        Iterator &operator++()
+        {
+            m_current = m_current.nextSiblingElement();
+            skipOthers();
+            return *this;
+        }
+        bool operator!=(const Iterator &other) const { return m_current != other.m_current; }
+
+    private:
+        void skipOthers()
+        {
+            while (!m_current.isNull() && !m_range->matches(m_current.tagName()))
+                m_current = m_current.nextSiblingElement();
+        }
+        QDomElement m_current;
+        const ChildElements *m_range = nullptr;
+    };
+    Iterator begin() const { return {m_parent.firstChildElement(), this}; }
+    Iterator end() const { return {}; }
+    bool matches(const QString &tag) const { return m_match == Exact ? tag == m_name : tag.startsWith(m_name); }
+
+private:
+    const QDomElement &m_parent;
+    const QString m_name;
+    const Match m_match;
+};
 
 // The pair of an input, under its current name or an older one; only within 0..limit-1 and
 // never the input itself.
@@ -71,7 +103,7 @@ int inputIndex(const QDomElement &input)
 
 void readInputs(const QDomElement &device, DeviceType kind, QList<AlarmInputSettings> &inputs)
 {
-    for (const QDomElement &child : children(device, u"Input"_s, false)) {
+    for (const QDomElement &child : ChildElements(device, u"Input"_s, ChildElements::Prefix)) {
         const bool exact = child.tagName() == u"Input"_s;
         const int index = inputIndex(child);
         if (index < 0 || index >= inputs.size())
@@ -132,7 +164,7 @@ RemoteNotifications remoteNotificationsOf(const QList<QDomElement> &allDevices)
     for (const QDomElement &device : allDevices) {
         if (deviceTypeFromText(device.attribute(u"Type"_s)) != DeviceType::Outpost)
             continue;
-        for (const QDomElement &notify : children(device, u"RemoteNotify"_s, true))
+        for (const QDomElement &notify : ChildElements(device, u"RemoteNotify"_s))
             notifications.insert(notify.attribute(u"Outpost"_s), {device.attribute(u"Mac"_s), notify.attribute(u"Text"_s)});
     }
     return notifications;
@@ -146,11 +178,11 @@ OutpostDevice readOutpost(const QDomElement &device, const RemoteNotifications &
     outpost.invertFaultRelay = flagOrTrue(device, u"InvertFaultRelayFlag"_s);
     outpost.invertFireRelay = flagOrTrue(device, u"InvertFireRelayFlag"_s);
     outpost.alertDevices = list(device, u"AlertDevices"_s);
-    for (const QDomElement &notify : children(device, u"RemoteNotify"_s, true))
+    for (const QDomElement &notify : ChildElements(device, u"RemoteNotify"_s))
         outpost.remoteNotifications.append({notify.attribute(u"Outpost"_s), number(notify, u"Delay"_s)});
-    for (const QDomElement &integration : children(device, u"Integration"_s, true)) {
+    for (const QDomElement &integration : ChildElements(device, u"Integration"_s)) {
         outpost.issServer = QHostAddress(integration.attribute(u"ServerAddress"_s));
-        for (const QDomElement &element : children(integration, u"IssReaction"_s, true)) {
+        for (const QDomElement &element : ChildElements(integration, u"IssReaction"_s)) {
             OutpostDevice::IssReaction reaction;
             reaction.camId = number(element, u"CamId"_s);
             reaction.detectorType = Iss::detectorFromKey(element.attribute(u"Event"_s));
@@ -281,7 +313,7 @@ std::optional<DeviceSettings> readSettings(const QDomElement &device, DeviceType
         if (expander.target.isEmpty())
             return std::nullopt;
         expander.inputs.resize(12);
-        for (const QDomElement &child : children(device, u"Input"_s, false)) {
+        for (const QDomElement &child : ChildElements(device, u"Input"_s, ChildElements::Prefix)) {
             const int index = inputIndex(child);
             if (index < 0 || index >= 12)
                 continue;
@@ -370,7 +402,9 @@ ReadResult readDocumentBytes(const QByteArray &bytes, ParsedConfiguration &confi
     if (root.tagName() == u"HalvionData"_s) {
         parsed.md5 = QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
         parsed.creationTime = QDateTime::fromString(root.attribute(u"CreationTime"_s), u"dd.MM.yyyy HH:mm:ss"_s);
-        const QList<QDomElement> allDevices = children(root, u"Device"_s, true);
+        QList<QDomElement> allDevices;
+        for (const QDomElement &device : ChildElements(root, u"Device"_s))
+            allDevices.append(device);
         const RemoteNotifications notifications = remoteNotificationsOf(allDevices);
         for (QDomElement element = root.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
             const QString tag = element.tagName();
