@@ -21,6 +21,14 @@ public:
     {
         show(Icon::Warning, title, text, {Button::Ok});
     }
+
+    // An information box whose OK button counts down the seconds before it can be pressed, so
+    // that a message about devices that restart is read rather than clicked away.
+    virtual Button informWithDelayedOk(const QString &title, const QString &text, int seconds)
+    {
+        Q_UNUSED(seconds);
+        return show(Icon::Information, title, text, {Button::Ok});
+    }
 };
 
 // Answers nothing and shows nothing: the first button is taken. For engines run without a user.

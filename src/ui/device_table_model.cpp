@@ -97,6 +97,28 @@ void DeviceTableModel::ensureConfigPassCell(int row, bool makeEditable)
     pass->setToolTip(configPassToolTip());
 }
 
+void DeviceTableModel::setConfigHeld(int row, const QString &configHash)
+{
+    ensureCell(row, ConfigHashColumn, readOnly)->setText(configHash);
+    ensureConfigPassCell(row, true);
+}
+
+void DeviceTableModel::clearConfigHeld(int row)
+{
+    ensureCell(row, ConfigHashColumn, readOnly)->setText({});
+    QStandardItem *pass = ensureCell(row, ConfigPassColumn, readOnly);
+    pass->setText({});
+    pass->setFlags(readOnly);
+}
+
+void DeviceTableModel::disableRow(int row)
+{
+    for (int column = 0; column < columnCount(); ++column) {
+        if (QStandardItem *item = cell(row, column))
+            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+    }
+}
+
 void DeviceTableModel::fillKindColumns(int row, DeviceType kind)
 {
     if (kind == DeviceType::Callpoint || kind == DeviceType::AssistPanel) {

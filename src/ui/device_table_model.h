@@ -107,6 +107,13 @@ public:
     // The password typed into a Config pass cell, given to every row holding the same
     // configuration (same Config hash).
     void setConfigPassword(int row, const QString &password);
+    // A configuration was stored on the device: its identifier, and its password can be typed.
+    void setConfigHeld(int row, const QString &configHash);
+    // The device holds no configuration any more: hash and password emptied, password read-only.
+    void clearConfigHeld(int row);
+    // Every cell of the row becomes disabled (a device that is not of this family).
+    void disableRow(int row);
+
     // The filter rule: Type, Name, Serial, Address or Mac contains the text, ignoring case.
     bool rowMatchesFilter(int row, const QString &text) const;
 

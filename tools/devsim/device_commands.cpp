@@ -171,7 +171,13 @@ RequestOutcome handleRequest(const QJsonObject &request, const QList<QByteArray>
         for (const QString &key : {u"staticAddr"_s, u"netMask"_s, u"gateway"_s, u"dns1"_s, u"dns2"_s})
             network.insert(key, request.value(key));
         state.network = network;
-        return single(success(type), true);
+        RequestOutcome outcome;
+        for (int stage = 0; stage < device.faults.setupReports; ++stage)
+            outcome.replies.append({QJsonObject{{u"type"_s, Command::Type::report}, {u"status"_s, Command::success},
+                                                {u"stage"_s, stage}}, {}, 0});
+        outcome.replies.append(success(type));
+        outcome.stateChanged = true;
+        return outcome;
     }
     if (type == Command::Type::updateDevice) {
         if (extras.value(0).isEmpty())

@@ -88,6 +88,13 @@ bool FleetSpec::setFault(DeviceFaults &faults, const QString &name, const QStrin
             *error = QString::fromUtf8("Delay \"%1\" is not a number of milliseconds up to 600000.").arg(value);
             return false;
         }
+    } else if (name == u"setupReports"_s) {
+        bool ok = false;
+        faults.setupReports = value.toInt(&ok);
+        if (!ok || faults.setupReports < 0 || faults.setupReports > 100) {
+            *error = QString::fromUtf8("Report count \"%1\" is not a number from 0 to 100.").arg(value);
+            return false;
+        }
     } else if (name == u"refuse"_s) {
         const qsizetype slash = value.indexOf(u'/');
         if (slash <= 0) {
@@ -97,7 +104,7 @@ bool FleetSpec::setFault(DeviceFaults &faults, const QString &name, const QStrin
         faults.refuse.insert(value.left(slash), value.mid(slash + 1));
     } else {
         *error = QString::fromUtf8("Unknown fault \"%1\". Known faults: silent, wrongIdentifiers, forgetKey, "
-                    "garbage, closeMidReply, delay=MS, refuse=COMMAND/REASON, password=TEXT.")
+                    "garbage, closeMidReply, delay=MS, setupReports=N, refuse=COMMAND/REASON, password=TEXT.")
                          .arg(name);
         return false;
     }

@@ -18,6 +18,7 @@ struct DeviceFaults {
     bool garbageReply = false;      // answers with bytes that are no message
     bool closeMidReply = false;     // sends half of each reply, then closes
     int delayMs = 0;                // waits this long before each reply
+    int setupReports = 0;           // "Report" replies before the answer to a network set-up
     QMap<QString, QString> refuse;  // command -> reason it is refused with
     QString configPassword;         // holds a configuration protected by this password
 

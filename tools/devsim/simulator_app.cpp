@@ -46,7 +46,7 @@ std::optional<int> SimulatorApp::start(const QStringList &arguments)
                                                "{kind, address, version, serial, mac, name, faults}."_s,
                                    u"FILE"_s);
     const QCommandLineOption fault(u"fault"_s, u"Makes a device misbehave: silent, wrongIdentifiers, "
-                                               "forgetKey, garbage, closeMidReply, delay=MS, "
+                                               "forgetKey, garbage, closeMidReply, delay=MS, setupReports=N, "
                                                "refuse=COMMAND/REASON, password=TEXT."_s,
                                    u"ADDRESS:NAME[=VALUE]"_s);
     const QCommandLineOption port(u"configurator-port"_s, u"Where announcements go (default 6000)."_s,
