@@ -199,7 +199,8 @@ RequestOutcome handleRequest(const QJsonObject &request, const QList<QByteArray>
         return outcome;
     }
     if (type == Command::Type::measureLinks) {
-        RequestOutcome outcome = single(success(type));
+        state.measuredChannels = request.value(u"data"_s).toInt();
+        RequestOutcome outcome = single(success(type), true);
         PlannedReply finished = success(type);
         finished.delayMs = timing.measuringMs;
         outcome.replies.append(finished);

@@ -40,6 +40,7 @@ void DeviceState::load()
     configPassword = QByteArray::fromBase64(state.value(u"configPassword"_s).toString().toLatin1());
     network = state.value(u"network"_s).toObject();
     voices = state.value(u"voices"_s).toArray();
+    measuredChannels = state.value(u"measuredChannels"_s).toInt();
 }
 
 bool DeviceState::save() const
@@ -54,6 +55,7 @@ bool DeviceState::save() const
             {u"configPassword"_s, QString::fromLatin1(configPassword.toBase64())},
             {u"network"_s, network},
             {u"voices"_s, voices},
+            {u"measuredChannels"_s, measuredChannels},
     };
     return writeAll(dir.filePath(u"configuration.xml"_s), configuration)
             && writeAll(dir.filePath(u"attachment.bin"_s), attachment)

@@ -21,6 +21,7 @@ public:
     QByteArray configPassword; // raw salted hash protecting the device; empty when none
     QJsonObject network;       // the last network settings received
     QJsonArray voices;         // the speech voices the device holds
+    int measuredChannels = 0;  // the channel mask of the last line measurement asked for
 
 private:
     QString m_folder;
