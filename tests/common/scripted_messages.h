@@ -14,6 +14,7 @@ public:
         Icon icon;
         QString title;
         QString text;
+        QList<Button> buttons;
     };
 
     void setNextAnswer(Button answer) { m_answers.append(answer); }
@@ -21,7 +22,7 @@ public:
     Button show(Icon icon, const QString &title, const QString &text,
                 const QList<Button> &buttons) override
     {
-        shown.append({icon, title, text});
+        shown.append({icon, title, text, buttons});
         if (!m_answers.isEmpty())
             return m_answers.takeFirst();
         return buttons.isEmpty() ? Button::Ok : buttons.first();
