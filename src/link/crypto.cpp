@@ -315,13 +315,19 @@ QByteArray seal(const QByteArray &message, const QByteArray &receiverPublicKeyDe
 
 QByteArray open(const QByteArray &wireForm, const QByteArray &ownPrivateKeyDer)
 {
-    const auto [ciphertext, iv, encryptedKey, tag] = envelopeParts(wireForm);
-
     const Key ownKey = loadKey(ownPrivateKeyDer, KeyKind::Private);
     if (!ownKey)
         return {};
+    return open(wireForm, ownKey.get());
+}
+
+QByteArray open(const QByteArray &wireForm, evp_pkey_st *ownPrivateKey)
+{
+    const auto [ciphertext, iv, encryptedKey, tag] = envelopeParts(wireForm);
+    if (!ownPrivateKey)
+        return {};
     const std::optional<QByteArray> aesKey = rsaDecryptAesKey(
-            ownKey.get(), QByteArray::fromRawData(encryptedKey.data, encryptedKey.size),
+            ownPrivateKey, QByteArray::fromRawData(encryptedKey.data, encryptedKey.size),
             aesKeyBytes);
     if (!aesKey) {
         log("Failed to decrypt AES key with RSA");

@@ -55,6 +55,9 @@ QByteArray seal(const QByteArray &message, const QByteArray &receiverPublicKeyDe
                 const QByteArray &aesKey);
 // The message; empty on any failure (wrong key, altered bytes, broken form).
 QByteArray open(const QByteArray &wireForm, const QByteArray &ownPrivateKeyDer);
+// The same with the key already loaded: a run opens many replies with one key, and loading it
+// (with its blinding set-up) costs more than the decryption.
+QByteArray open(const QByteArray &wireForm, evp_pkey_st *ownPrivateKey);
 
 // The envelope's parts and their wire form (big-endian 32-bit length before each, FFFFFFFF for
 // a null part). Missing parts of a short wire form read as empty.

@@ -146,7 +146,7 @@ bool LineMeasurement::handleFrame(QTcpSocket *socket, bool sealed, const QByteAr
 {
     QByteArray message = payload;
     if (sealed) {
-        message = Crypto::open(payload, m_keys.keyPair().privateKeyDer);
+        message = m_keys.openReply(payload);
         if (message.isEmpty()) {
             // The connection stays open, as the device may still finish.
             m_messages.show(MessageService::Icon::Critical, tr("Error"), tr("Failed to decrypt response"),

@@ -406,7 +406,7 @@ OperationEngine::FrameOutcome OperationEngine::handleFrame(bool sealed, const QB
 {
     QByteArray message = payload;
     if (sealed) {
-        message = Crypto::open(payload, m_keys.keyPair().privateKeyDer);
+        message = m_keys.openReply(payload);
         if (message.isEmpty()) {
             // The connection stays open; the silence check ends the device.
             m_errors.recordError(m_currentAddress, QString::fromLatin1(decryptFailure));

@@ -8,12 +8,19 @@ RunKeys RunKeys::generate()
 RunKeys::RunKeys(Crypto::KeyPair keyPair, QByteArray aesKey)
     : m_keyPair(std::move(keyPair))
     , m_aesKey(std::move(aesKey))
+    , m_privateKey(m_keyPair.isValid() ? Crypto::loadKey(m_keyPair.privateKeyDer, Crypto::KeyKind::Private)
+                                       : Crypto::Key())
 {
+}
+
+QByteArray RunKeys::openReply(const QByteArray &sealed) const
+{
+    return Crypto::open(sealed, m_privateKey.get());
 }
 
 bool RunKeys::canSeal() const
 {
-    return m_keyPair.isValid() && m_aesKey.size() == Crypto::aesKeyBytes;
+    return m_keyPair.isValid() && m_privateKey && m_aesKey.size() == Crypto::aesKeyBytes;
 }
 
 QString RunKeys::refusalText() const

@@ -18,6 +18,8 @@ public:
 
     const Crypto::KeyPair &keyPair() const { return m_keyPair; }
     const QByteArray &aesKey() const { return m_aesKey; }
+    // A reply sealed for this run's key pair, opened; empty when it does not open.
+    QByteArray openReply(const QByteArray &sealed) const;
 
     // False when the key pair or the AES key is missing: a predictable key gives no protection.
     bool canSeal() const;
@@ -27,4 +29,5 @@ public:
 private:
     Crypto::KeyPair m_keyPair;
     QByteArray m_aesKey;
+    Crypto::Key m_privateKey; // loaded once for all replies of the run
 };
