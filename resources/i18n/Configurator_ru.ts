@@ -2,6 +2,81 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>AddressChanger</name>
+    <message>
+        <source>No response from device %1</source>
+        <translation>Нет ответа от устройства %1</translation>
+    </message>
+    <message>
+        <source>Empty response from device</source>
+        <translation>Пустой ответ от устройства</translation>
+    </message>
+    <message>
+        <source>Failed to decrypt response</source>
+        <translation>Не удалось расшифровать ответ</translation>
+    </message>
+    <message>
+        <source>Device responded in unknown format</source>
+        <translation>Устройство ответило в неизвестном формате</translation>
+    </message>
+    <message>
+        <source>Unexpected amount of intermediate responses from device</source>
+        <translation>Неожиданное количество промежуточных ответов от устройства</translation>
+    </message>
+    <message>
+        <source>Address is empty</source>
+        <translation>Адрес не задан</translation>
+    </message>
+    <message>
+        <source>Only IPv4 addresses are supported</source>
+        <translation>Поддерживаются только адреса IPv4</translation>
+    </message>
+    <message>
+        <source>Old and new addresses are the same</source>
+        <translation>Старый и новый адреса совпадают</translation>
+    </message>
+    <message>
+        <source>Another network operation is in progress</source>
+        <translation>Выполняется другая сетевая операция</translation>
+    </message>
+    <message>
+        <source>Failed to connect to %1: %2</source>
+        <translation>Не удалось подключиться к %1: %2</translation>
+    </message>
+    <message>
+        <source>Failed to send handshake request</source>
+        <translation>Не удалось отправить запрос обмена ключами</translation>
+    </message>
+    <message>
+        <source>Unexpected handshake response</source>
+        <translation>Неожиданный ответ на обмен ключами</translation>
+    </message>
+    <message>
+        <source>Handshake failed</source>
+        <translation>Обмен ключами не удался</translation>
+    </message>
+    <message>
+        <source>Device public key is invalid</source>
+        <translation>Открытый ключ устройства недействителен</translation>
+    </message>
+    <message>
+        <source>Failed to encrypt setup request</source>
+        <translation>Не удалось зашифровать запрос настройки</translation>
+    </message>
+    <message>
+        <source>Failed to send setup request</source>
+        <translation>Не удалось отправить запрос настройки</translation>
+    </message>
+    <message>
+        <source>Unexpected setup response</source>
+        <translation>Неожиданный ответ на запрос настройки</translation>
+    </message>
+    <message>
+        <source>Failed to change address</source>
+        <translation>Не удалось изменить адрес</translation>
+    </message>
+</context>
+<context>
     <name>ConfigurationChecks</name>
     <message>
         <source>Name for device can't be empty</source>
@@ -88,6 +163,13 @@
     </message>
 </context>
 <context>
+    <name>DeviceErrorList</name>
+    <message>
+        <source>invalid configuration password</source>
+        <translation>неверный пароль конфигурации</translation>
+    </message>
+</context>
+<context>
     <name>DeviceSearch</name>
     <message>
         <source>Warning</source>
@@ -154,10 +236,84 @@
     </message>
 </context>
 <context>
+    <name>ErrorMessages</name>
+    <message>
+        <source>Wrong reply</source>
+        <translation>Неверный ответ</translation>
+    </message>
+    <message>
+        <source>Failed to decrypt response</source>
+        <translation>Не удалось расшифровать ответ</translation>
+    </message>
+    <message>
+        <source>Device responsed in unknown format</source>
+        <translation>Устройство ответило в неизвестном формате</translation>
+    </message>
+    <message>
+        <source>Bad handshake, invalid device</source>
+        <translation>Ошибка обмена ключами, недопустимое устройство</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Отменено</translation>
+    </message>
+</context>
+<context>
     <name>InterfaceEntry</name>
     <message>
         <source>%1 on %2</source>
         <translation>%1 на %2</translation>
+    </message>
+</context>
+<context>
+    <name>LineMeasurement</name>
+    <message>
+        <source>Failed to connect to %1: %2</source>
+        <translation>Не удалось подключиться к %1: %2</translation>
+    </message>
+    <message>
+        <source>Measuring %1 lines %2/%3. Elapsed time %4</source>
+        <translation>Измерение %1 линий %2/%3. Прошло времени %4</translation>
+    </message>
+    <message>
+        <source>sound</source>
+        <translation>звуковых</translation>
+    </message>
+    <message>
+        <source>ligth</source>
+        <translation>световых</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Failed to decrypt response</source>
+        <translation>Не удалось расшифровать ответ</translation>
+    </message>
+    <message>
+        <source>Device responsed in unknown format</source>
+        <translation>Устройство ответило в неизвестном формате</translation>
+    </message>
+    <message>
+        <source>No RSA PubKey. Refresh devices</source>
+        <translation>Нет открытого ключа RSA. Обновите список устройств</translation>
+    </message>
+    <message>
+        <source>Amplifier can't start measuring link</source>
+        <translation>Усилитель не может начать измерение линии</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>Measuring completed</source>
+        <translation>Измерение завершено</translation>
+    </message>
+    <message>
+        <source>Device %1 did not answer for %2 seconds; its measurement is given up</source>
+        <translation>Устройство %1 не отвечало %2 с; его измерение прекращено</translation>
     </message>
 </context>
 <context>
@@ -168,10 +324,232 @@
     </message>
 </context>
 <context>
+    <name>MeasureLinkDlg</name>
+    <message>
+        <source>Select amplifiers for measure link</source>
+        <translation>Выберите усилители для измерения линий</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Адрес</translation>
+    </message>
+    <message>
+        <source>Left channel 30W</source>
+        <translation>Левый канал 30 Вт</translation>
+    </message>
+    <message>
+        <source>Left channel 100W</source>
+        <translation>Левый канал 100 Вт</translation>
+    </message>
+    <message>
+        <source>Right channel 30W</source>
+        <translation>Правый канал 30 Вт</translation>
+    </message>
+    <message>
+        <source>Right channel 100W</source>
+        <translation>Правый канал 100 Вт</translation>
+    </message>
+    <message>
+        <source>Channel 1</source>
+        <translation>Канал 1</translation>
+    </message>
+    <message>
+        <source>Channel 2</source>
+        <translation>Канал 2</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>No one measure line selected</source>
+        <translation>Не выбрано ни одной линии для измерения</translation>
+    </message>
+</context>
+<context>
+    <name>MultiProgressDialog</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>OperationEngine</name>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>The downloaded configuration could not be saved to %1: %2</source>
+        <translation>Загруженную конфигурацию не удалось сохранить в %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>OperationProgressView</name>
+    <message>
+        <source>Uploading archive...</source>
+        <translation>Загрузка архива...</translation>
+    </message>
+    <message>
+        <source>Total:</source>
+        <translation>Всего:</translation>
+    </message>
+</context>
+<context>
+    <name>OperationTexts</name>
+    <message>
+        <source>Operation in progress...</source>
+        <translation>Выполняется операция...</translation>
+    </message>
+    <message>
+        <source>Updating devices</source>
+        <translation>Обновление устройств</translation>
+    </message>
+    <message>
+        <source>Setupping network...</source>
+        <translation>Настройка сети...</translation>
+    </message>
+    <message>
+        <source>Getting config...</source>
+        <translation>Получение конфигурации...</translation>
+    </message>
+    <message>
+        <source>Rebooting...</source>
+        <translation>Перезагрузка...</translation>
+    </message>
+    <message>
+        <source>Exchanging crypto keys...</source>
+        <translation>Обмен ключами шифрования...</translation>
+    </message>
+    <message>
+        <source>Removing config...</source>
+        <translation>Удаление конфигурации...</translation>
+    </message>
+    <message>
+        <source>Not all devices config copied:</source>
+        <translation>Конфигурация скопирована не на все устройства:</translation>
+    </message>
+    <message>
+        <source>Not all devices updated:</source>
+        <translation>Обновлены не все устройства:</translation>
+    </message>
+    <message>
+        <source>Not all devices changed:</source>
+        <translation>Изменены не все устройства:</translation>
+    </message>
+    <message>
+        <source>Error downloading config or config doesn't exist:</source>
+        <translation>Ошибка загрузки конфигурации или конфигурация отсутствует:</translation>
+    </message>
+    <message>
+        <source>Error rebooting:</source>
+        <translation>Ошибка перезагрузки:</translation>
+    </message>
+    <message>
+        <source>Error establishing secure connection:</source>
+        <translation>Ошибка установления защищённого соединения:</translation>
+    </message>
+    <message>
+        <source>Error removing config file:</source>
+        <translation>Ошибка удаления файла конфигурации:</translation>
+    </message>
+    <message>
+        <source>Copying completed</source>
+        <translation>Копирование завершено</translation>
+    </message>
+    <message>
+        <source>Updating on devices started. Wait some time and refresh devices list.</source>
+        <translation>Обновление на устройствах запущено. Подождите некоторое время и обновите список устройств.</translation>
+    </message>
+    <message>
+        <source>Network settings on devices has been changed</source>
+        <translation>Сетевые настройки устройств изменены</translation>
+    </message>
+    <message>
+        <source>Config has been downloaded</source>
+        <translation>Конфигурация загружена</translation>
+    </message>
+    <message>
+        <source>Sucessfully rebooted</source>
+        <translation>Перезагрузка выполнена</translation>
+    </message>
+    <message>
+        <source>Sucessfully removed</source>
+        <translation>Удаление выполнено</translation>
+    </message>
+</context>
+<context>
     <name>RunKeys</name>
     <message>
         <source>The encryption keys of this session could not be created, so nothing can be sent to devices encrypted. Restart the program; if this persists, check the system's random number source.</source>
         <translation>Не удалось создать ключи шифрования этого сеанса, поэтому отправить что-либо устройствам в зашифрованном виде невозможно. Перезапустите программу; если ошибка повторится, проверьте системный источник случайных чисел.</translation>
+    </message>
+</context>
+<context>
+    <name>UploadPreparation</name>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>Exchange protocol has been generally changed in version %1. You are unable to configure older devices with this version on Configurator. Update the devices or use lower version on Configurator.</source>
+        <translation>Протокол обмена был существенно изменён в версии %1. Настроить более старые устройства этой версией конфигуратора невозможно. Обновите устройства или используйте более раннюю версию конфигуратора.</translation>
+    </message>
+    <message>
+        <source>There are deviecs with different versions. Consider update. 
+Continue?</source>
+        <translation>Есть устройства с разными версиями. Рекомендуется обновление. 
+Продолжить?</translation>
+    </message>
+    <message>
+        <source>Будут сконфигурированы:
+</source>
+        <translation>Будут сконфигурированы:
+</translation>
+    </message>
+    <message>
+        <source>Предупреждение</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>Some devices has version less than 55 and are unable to update</source>
+        <translation>Некоторые устройства имеют версию ниже 55 и не могут быть обновлены</translation>
+    </message>
+    <message>
+        <source>You are decreasing major version on some device. This may cause incompatibilities</source>
+        <translation>Вы понижаете основную версию на некоторых устройствах. Это может привести к несовместимости</translation>
+    </message>
+    <message>
+        <source>You are decreasing minor version on some device</source>
+        <translation>Вы понижаете дополнительную версию на некоторых устройствах</translation>
+    </message>
+    <message>
+        <source>Continue?</source>
+        <translation>Продолжить?</translation>
     </message>
 </context>
 <context>
