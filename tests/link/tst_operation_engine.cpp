@@ -23,6 +23,7 @@ private Q_SLOTS:
     void keyExchangeContactsOnlyChangedKeys();
     void uploadDownloadAndRemoval();
     void networkSetupMovesTheAddressOn();
+    void workListSurvivesSorting();
     void updateWithReportsOldFormAndCancel();
     void firstRowOnlyOperations();
     void failurePaths();
@@ -210,6 +211,32 @@ void TestOperationEngine::networkSetupMovesTheAddressOn()
         const QJsonObject network = rig.deviceState(u"127.0.28.2%1"_s.arg(i)).value(u"network"_s).toObject();
         for (const QString &key : {u"staticAddr"_s, u"netMask"_s, u"gateway"_s, u"dns1"_s, u"dns2"_s})
             QCOMPARE(network.value(key).toString(), u"0"_s);
+    }
+}
+
+void TestOperationEngine::workListSurvivesSorting()
+{
+    EngineRig rig;
+    QVERIFY2(rig.startFleet({u"--device"_s, u"Booster@127.0.28.71"_s, u"--device"_s, u"Booster@127.0.28.72"_s,
+                             u"--device"_s, u"Booster@127.0.28.73"_s, u"--fault"_s, u"127.0.28.71:delay=300"_s},
+                            3),
+             qPrintable(rig.simulator.output));
+    QVERIFY(rig.find(u"127.0.28.0"_s, 71, 73));
+    Command::NetworkSetup setup;
+    setup.address = QHostAddress(u"10.0.0.10"_s).toIPv4Address();
+    setup.prefixLength = 24;
+    rig.engine.setNetworkSetup(setup);
+    rig.engine.setWorkList(buildWorkList(rig.table, false, {}));
+    rig.contacted.clear();
+    QVERIFY(rig.engine.startOperation(Operation::NetworkSetup));
+    // The user sorts the table while the first device is still answering.
+    rig.table.sort(AddressColumn, Qt::DescendingOrder);
+    QCOMPARE(rig.table.textOf(0, AddressColumn), u"127.0.28.73"_s);
+    QVERIFY(rig.waitIdle());
+    QCOMPARE(rig.contacted, (QStringList{u"127.0.28.71"_s, u"127.0.28.72"_s, u"127.0.28.73"_s}));
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject network = rig.deviceState(u"127.0.28.7%1"_s.arg(i + 1)).value(u"network"_s).toObject();
+        QCOMPARE(QHostAddress(network.value(u"staticAddr"_s).toString().toUInt()).toString(), u"10.0.0.1%1"_s.arg(i));
     }
 }
 
