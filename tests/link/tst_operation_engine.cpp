@@ -244,10 +244,12 @@ void TestOperationEngine::updateWithReportsOldFormAndCancel()
 {
     EngineRig rig;
     QVERIFY2(rig.startFleet({u"--device"_s, u"Helm@127.0.28.31:85"_s, u"--device"_s, u"Booster@127.0.28.32:84"_s,
-                             u"--device"_s, u"Booster@127.0.28.33:85"_s, u"--device"_s, u"Evac@127.0.28.34:79.3"_s},
-                            4),
+                             u"--device"_s, u"Booster@127.0.28.33:85"_s, u"--device"_s, u"Evac@127.0.28.34:79.3"_s,
+                             u"--device"_s, u"Evac@127.0.28.35:79.3"_s,
+                             u"--fault"_s, u"127.0.28.35:refuse=UpdateDevice/no room"_s},
+                            5),
              qPrintable(rig.simulator.output));
-    QVERIFY(rig.find(u"127.0.28.0"_s, 31, 34));
+    QVERIFY(rig.find(u"127.0.28.0"_s, 31, 35));
     QList<int> rows;
     for (int host = 31; host <= 34; ++host)
         rows.append(rig.row(u"127.0.28.%1"_s.arg(host)));
@@ -276,6 +278,10 @@ void TestOperationEngine::updateWithReportsOldFormAndCancel()
     QCOMPARE(reports.first().at(1).toString(), u"Decrypting..."_s);
     QCOMPARE(reports.first().at(2).toInt(), 1);
     QCOMPARE(reports.last().at(0).toInt(), 4);
+
+    // An old device that refuses answers with its 8-byte status: only its address is listed.
+    QVERIFY(rig.run(Operation::SoftwareUpdate, {rig.row(u"127.0.28.35"_s)}));
+    QCOMPARE(rig.lastMessage(), u"Not all devices updated:\n127.0.28.35"_s);
 
     // Cancel during the first device: the next one is named and not contacted.
     connect(&rig.engine, &OperationEngine::uploadStarted, &rig.engine, &OperationEngine::cancelUpdate);
