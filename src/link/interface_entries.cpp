@@ -23,3 +23,14 @@ QList<InterfaceEntry> ipv4InterfaceEntries()
     }
     return entries;
 }
+
+std::optional<QNetworkAddressEntry> networkAddressEntryOf(const QHostAddress &address)
+{
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+        for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
+            if (entry.ip() == address)
+                return entry;
+        }
+    }
+    return std::nullopt;
+}

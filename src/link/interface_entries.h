@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QList>
+#include <QNetworkAddressEntry>
 #include <QString>
+
+#include <optional>
 
 // The computer's IPv4 addresses the device link can work from: every IPv4 entry of every
 // interface that is up and running and not a loopback, in the order the system lists them.
@@ -19,3 +22,6 @@ public:
 };
 
 QList<InterfaceEntry> ipv4InterfaceEntries();
+
+// The network entry (address, netmask, prefix length, broadcast) of a local address.
+std::optional<QNetworkAddressEntry> networkAddressEntryOf(const QHostAddress &address);
