@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package that building, testing and running the program needs.
+# With --benchmarks also ISC Kea and perfdhcp, which only the DHCP benchmark uses.
 # Safe to run again; needs root (or sudo).
 set -euo pipefail
 
@@ -13,7 +14,12 @@ packages=(
     libssl-dev
     # network namespaces for the tests that need broadcast, a sweep or DHCP
     iproute2 util-linux
+    # DHCP clients that nobody here wrote, for the DHCP server tests
+    busybox isc-dhcp-client dhcpcd-base
 )
+if [ "${1:-}" = "--benchmarks" ]; then
+    packages+=(kea-dhcp4-server kea-admin)
+fi
 
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
