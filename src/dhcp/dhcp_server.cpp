@@ -98,12 +98,21 @@ void DHCPServer::readPendingDatagrams()
         const QNetworkDatagram datagram = m_socket->receiveDatagram();
         if (!datagram.isValid())
             break;
-        if (const std::optional<QByteArray> reply = handleDatagram(datagram.data()))
-            m_socket->writeDatagram(*reply, m_interfaceEntry.broadcast(), clientPort);
+        if (const std::optional<Reply> reply = handleDatagram(datagram.data()))
+            m_socket->writeDatagram(reply->datagram, reply->destination, reply->port);
     }
 }
 
-std::optional<QByteArray> DHCPServer::handleDatagram(const QByteArray &datagram)
+DHCPServer::Reply DHCPServer::addressed(const DhcpMessage &request, const QByteArray &datagram) const
+{
+    // RFC 2131, 4.1: a relayed request is answered through its relay agent; broadcasting it on
+    // our own network would never reach the client behind the relay.
+    if (request.giaddr != 0)
+        return {datagram, QHostAddress(request.giaddr), serverPort};
+    return {datagram, m_interfaceEntry.broadcast(), clientPort};
+}
+
+std::optional<DHCPServer::Reply> DHCPServer::handleDatagram(const QByteArray &datagram)
 {
     Q_EMIT dhcpDatagramReceived(datagram);
     const std::optional<ReceivedDhcpMessage> received = DhcpCodec::read(datagram, m_magicCookie);
@@ -116,10 +125,12 @@ std::optional<QByteArray> DHCPServer::handleDatagram(const QByteArray &datagram)
         return std::nullopt;
     case DHCPMessageType::Discover:
         Q_EMIT dhcpMessageReveived(received->type, message.chaddr);
-        return discover(message);
+        if (const std::optional<QByteArray> offer = discover(message))
+            return addressed(message, *offer);
+        return std::nullopt;
     case DHCPMessageType::Request:
         Q_EMIT dhcpMessageReveived(received->type, message.chaddr);
-        return request(message);
+        return addressed(message, request(message));
     case DHCPMessageType::Decline:
         Q_EMIT dhcpMessageReveived(received->type, message.chaddr);
         decline(message);
@@ -184,20 +195,14 @@ QByteArray DHCPServer::request(const DhcpMessage &request)
         Q_EMIT dhcpAddressAssigned(request.chaddr, QHostAddress(*address));
         m_tables.leases.append(lease);
     }
-    m_tables.offers.removeAll(lease);
+    m_tables.offers.remove(lease);
     return DhcpCodec::write(replyTo(request, DHCPMessageType::Ack, *address), m_magicCookie);
 }
 
 void DHCPServer::decline(const DhcpMessage &request)
 {
     // The declined address stays taken, by nobody, so that it is not handed out again.
-    quint32 declined = 0;
-    m_tables.leases.removeIf([&](const LeaseEntry &lease) {
-        if (lease.chaddr != request.chaddr)
-            return false;
-        declined = lease.address;
-        return true;
-    });
+    const quint32 declined = m_tables.leases.removeClient(request.chaddr);
     // A client without a lease declines nothing; an entry for the null address would only move
     // the search for new addresses out of the subnet and leave every later client without one.
     if (declined != 0)
@@ -206,5 +211,5 @@ void DHCPServer::decline(const DhcpMessage &request)
 
 void DHCPServer::release(const DhcpMessage &request)
 {
-    m_tables.leases.removeIf([&](const LeaseEntry &lease) { return lease.chaddr == request.chaddr; });
+    m_tables.leases.removeClient(request.chaddr);
 }

@@ -35,14 +35,21 @@ public:
 
     QString poolStartText() const;
     QString poolEndText() const;
-    QList<LeaseEntry> leases() const { return m_tables.leases; }
-    QList<LeaseEntry> offers() const { return m_tables.offers; }
+    QList<LeaseEntry> leases() const { return m_tables.leases.entries(); }
+    QList<LeaseEntry> offers() const { return m_tables.offers.entries(); }
     QHostAddress serverAddress() const { return m_interfaceEntry.ip(); }
     const QNetworkAddressEntry &interfaceEntry() const { return m_interfaceEntry; }
 
+    // A reply and where it goes: broadcast on the local network to the client port, or to the
+    // relay agent (giaddr) on the server port when the request came through one.
+    struct Reply {
+        QByteArray datagram;
+        QHostAddress destination;
+        quint16 port = clientPort;
+    };
     // What the server answers to one datagram (nothing for most), its tables updated: the
     // receive step without the socket.
-    std::optional<QByteArray> handleDatagram(const QByteArray &datagram);
+    std::optional<Reply> handleDatagram(const QByteArray &datagram);
 
 Q_SIGNALS:
     void serverStarted(const QHostAddress &address, const QHostAddress &mask, int prefixLength);
@@ -55,6 +62,7 @@ Q_SIGNALS:
 private:
     void readPendingDatagrams();
     DhcpMessage replyTo(const DhcpMessage &request, DHCPMessageType type, quint32 address) const;
+    Reply addressed(const DhcpMessage &request, const QByteArray &datagram) const;
     std::optional<QByteArray> discover(const DhcpMessage &request);
     QByteArray request(const DhcpMessage &request);
     void decline(const DhcpMessage &request);

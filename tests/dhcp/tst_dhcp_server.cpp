@@ -22,6 +22,7 @@ private Q_SLOTS:
     void refusal();
     void leasedClientKeepsItsAddress();
     void declineAndRelease();
+    void relayedRequestsAreAnsweredThroughTheRelay();
     void messageTypeNone();
 };
 
@@ -46,11 +47,11 @@ struct Answer {
     Type type = Type::None;
     QString address;
 };
-std::optional<Answer> answerOf(const std::optional<QByteArray> &reply)
+std::optional<Answer> answerOf(const std::optional<DHCPServer::Reply> &reply)
 {
     if (!reply)
         return std::nullopt;
-    QByteArray asRequest = *reply;
+    QByteArray asRequest = reply->datagram;
     asRequest[0] = 1; // the reader takes requests only
     const auto read = DhcpCodec::read(asRequest, DhcpCodec::standardCookie());
     if (!read)
@@ -95,7 +96,11 @@ void TestDhcpServer::addressChoice_data()
     QTest::newRow("pool used up") << u"10.0.0.1"_s << 24 << u"10.0.0.100"_s << u"10.0.0.101"_s
                                   << QStringList{u"10.0.0.100"_s, u"10.0.0.101"_s} << QString() << true << QString();
     QTest::newRow("requested, free, in range") << u"10.0.0.1"_s << 24 << QString() << QString() << QStringList{}
-                                               << u"10.0.0.77"_s << true << u"10.0.0.77"_s;
+                                               << u"10.0.0.78"_s << true << u"10.0.0.78"_s;
+    QTest::newRow("DISCOVER: offered to another") << u"10.0.0.1"_s << 24 << QString() << QString() << QStringList{}
+                                                  << u"10.0.0.77"_s << true << u"10.0.0.2"_s;
+    QTest::newRow("REQUEST: offers do not count") << u"10.0.0.1"_s << 24 << QString() << QString() << QStringList{}
+                                                  << u"10.0.0.77"_s << false << u"10.0.0.77"_s;
     QTest::newRow("requested outside the pool") << u"10.0.0.1"_s << 24 << u"10.0.0.100"_s << u"10.0.0.110"_s
                                                 << QStringList{} << u"10.0.0.50"_s << false << u"10.0.0.100"_s;
     QTest::newRow("requested outside the subnet") << u"10.0.0.1"_s << 24 << QString() << QString() << QStringList{}
@@ -130,6 +135,8 @@ void TestDhcpServer::addressChoice()
     LeaseTables tables;
     for (int i = 0; i < leased.size(); ++i)
         tables.leases.append({clientAddress(100 + i), QHostAddress(leased.at(i)).toIPv4Address()});
+    // An offer to yet another client takes its address out of a DISCOVER's choice only.
+    tables.offers.append({clientAddress(99), QHostAddress(u"10.0.0.77"_s).toIPv4Address()});
     const std::optional<quint32> result =
             tables.choose(range, clientAddress(1), requested.isEmpty() ? 0 : QHostAddress(requested).toIPv4Address(),
                           withOffers);
@@ -167,7 +174,11 @@ void TestDhcpServer::offerAndAcknowledgementBytes()
 {
     DHCPServer server(entry("10.0.0.1", 24), QHostAddress(u"10.0.0.100"_s), QHostAddress(u"10.0.0.101"_s),
                       "Halvion DHCP Server", 3600);
-    const QByteArray offer = *server.handleDatagram(clientDatagram(Type::Discover, 1, nullptr, ip("10.9.9.9")));
+    const auto offerReply = server.handleDatagram(clientDatagram(Type::Discover, 1, nullptr, ip("10.9.9.9")));
+    QVERIFY(offerReply);
+    QCOMPARE(offerReply->destination.toString(), u"10.0.0.255"_s); // broadcast to the clients' port
+    QCOMPARE(offerReply->port, 68);
+    const QByteArray offer = offerReply->datagram;
     QCOMPARE(offer.left(4), QByteArray::fromHex("02010600"));
     QCOMPARE(offer.mid(4, 4), QByteArray::fromHex("0a0b0c0d")); // xid copied
     QCOMPARE(offer.mid(10, 2), QByteArray::fromHex("8000"));    // flags copied
@@ -178,11 +189,11 @@ void TestDhcpServer::offerAndAcknowledgementBytes()
     QCOMPARE(offer.mid(240).toHex(), QByteArray("350102" "330400000e10" "36040a000001" "ff"));
 
     const QByteArray ack =
-            *server.handleDatagram(clientDatagram(Type::Request, 1, "10.0.0.100", ip("10.9.9.9")));
+            server.handleDatagram(clientDatagram(Type::Request, 1, "10.0.0.100", ip("10.9.9.9")))->datagram;
     QCOMPARE(ack.mid(12, 4), QByteArray::fromHex("0a090909")); // ciaddr copied in an ACK
     QCOMPARE(ack.mid(240).toHex(), QByteArray("350105" "330400000e10" "36040a000001" "ff"));
 
-    const QByteArray nak = *server.handleDatagram(clientDatagram(Type::Request, 2, "10.0.0.100"));
+    const QByteArray nak = server.handleDatagram(clientDatagram(Type::Request, 2, "10.0.0.100"))->datagram;
     QCOMPARE(nak.mid(16, 4), QByteArray(4, '\0'));
     QCOMPARE(nak.mid(240).toHex(), QByteArray("350106" "36040a000001" "ff")); // no lease time
 }
@@ -231,6 +242,18 @@ void TestDhcpServer::declineAndRelease()
     QVERIFY(!server.handleDatagram(clientDatagram(Type::Decline, 9)));
     QCOMPARE(server.leases().size(), 2);
     QCOMPARE(offered(server, 6), u"10.0.0.6"_s); // .4 leased, .5 offered to client 4
+}
+
+void TestDhcpServer::relayedRequestsAreAnsweredThroughTheRelay()
+{
+    DHCPServer server(entry("10.0.0.1", 24));
+    QByteArray relayed = clientDatagram(Type::Discover, 1);
+    relayed.replace(24, 4, QByteArray::fromHex("0a000005")); // giaddr 10.0.0.5
+    const auto offer = server.handleDatagram(relayed);
+    QVERIFY(offer);
+    QCOMPARE(offer->destination.toString(), u"10.0.0.5"_s);
+    QCOMPARE(offer->port, 67);
+    QCOMPARE(offer->datagram.mid(24, 4), QByteArray::fromHex("0a000005")); // giaddr copied
 }
 
 void TestDhcpServer::messageTypeNone()
