@@ -1,0 +1,169 @@
+// Runs only inside the namespace run_in_netns.sh makes: starting the dialog's server binds
+// port 67, which is never done on a real interface.
+#include "../common/scripted_messages.h"
+#include "../dhcp/dhcp_requests.h"
+
+#include "dhcp/dhcp_dialog.h"
+#include "dhcp/dhcp_server_slot.h"
+#include "link/interface_entries.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBrowser>
+#include <QUdpSocket>
+
+using namespace Qt::StringLiterals;
+
+class TestDhcpDialog : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void refusedPools_data();
+    void refusedPools();
+    void startReopenAndStop();
+    void portInUse();
+
+private:
+    struct Form {
+        QLineEdit *start;
+        QLineEdit *stop;
+        QPushButton *button;
+        QTextBrowser *log;
+    };
+    static Form formOf(const DHCPDlg &dialog)
+    {
+        return {dialog.findChild<QLineEdit *>(u"m_startAddressEdit"_s), dialog.findChild<QLineEdit *>(u"m_stopAddressEdit"_s),
+                dialog.findChild<QPushButton *>(u"m_startButton"_s), dialog.findChild<QTextBrowser *>(u"m_textBrowser"_s)};
+    }
+    std::function<std::optional<QNetworkAddressEntry>()> chosen() const
+    {
+        return [entry = m_entry] { return std::optional<QNetworkAddressEntry>(entry); };
+    }
+
+    QNetworkAddressEntry m_entry;
+};
+
+void TestDhcpDialog::initTestCase()
+{
+    const auto entry = networkAddressEntryOf(QHostAddress(u"10.77.0.1"_s));
+    if (!entry)
+        QSKIP("not inside the test network namespace (run through run_in_netns.sh)");
+    m_entry = *entry;
+}
+
+void TestDhcpDialog::refusedPools_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("stop");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("start only") << u"10.77.0.100"_s << QString()
+                                << u"Both or neither start adress and stop address must be choosen"_s;
+    QTest::newRow("stop only") << QString() << u"10.77.0.100"_s
+                               << u"Both or neither start adress and stop address must be choosen"_s;
+    QTest::newRow("outside the subnet") << u"10.77.0.100"_s << u"10.78.0.10"_s
+                                        << u"One of selected addresses are outside of your subnet"_s;
+    QTest::newRow("unfinished address") << u"10.77.0."_s << u"10.77.0.10"_s
+                                        << u"One of selected addresses are outside of your subnet"_s;
+    QTest::newRow("start after stop") << u"10.77.0.200"_s << u"10.77.0.100"_s
+                                      << u"The start address of the pool must not come after its stop address"_s;
+}
+
+void TestDhcpDialog::refusedPools()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, stop);
+    QFETCH(QString, message);
+    DhcpServerSlot slot;
+    ScriptedMessages messages;
+    DHCPDlg dialog(slot, chosen(), messages);
+    const Form form = formOf(dialog);
+    QCOMPARE(form.start->text(), u"..."_s); // the mask's empty text
+    form.start->setText(start);
+    form.stop->setText(stop);
+    QSignalSpy changed(&dialog, &DHCPDlg::dhcpServerChanged);
+    form.button->click();
+    QCOMPARE(messages.texts(), QStringList{message});
+    QCOMPARE(messages.shown.first().title, u"Critical"_s);
+    QVERIFY(!slot.server());
+    QCOMPARE(changed.count(), 0);
+}
+
+void TestDhcpDialog::startReopenAndStop()
+{
+    DhcpServerSlot slot;
+    ScriptedMessages messages;
+    {
+        DHCPDlg dialog(slot, chosen(), messages);
+        QVERIFY(!(dialog.windowFlags() & Qt::WindowContextHelpButtonHint));
+        QCOMPARE(dialog.windowTitle(), u"DHCP Server"_s);
+        const Form form = formOf(dialog);
+        QCOMPARE(form.button->text(), u"&Start"_s);
+        form.start->setText(u"10.77.0.100"_s);
+        form.stop->setText(u"10.77.0.120"_s);
+        QSignalSpy changed(&dialog, &DHCPDlg::dhcpServerChanged);
+        QSignalSpy selector(&dialog, &DHCPDlg::interfaceSelectionEnabled);
+        form.button->click();
+        QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+        QVERIFY(slot.server() && slot.server()->isRunning());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().first().value<DHCPServer *>(), slot.server());
+        QCOMPARE(selector.first().first().toBool(), false);
+        QCOMPARE(form.button->text(), u"Stop"_s);
+        QVERIFY(!form.start->isEnabled() && !form.stop->isEnabled());
+        QCOMPARE(form.log->toPlainText(), u"Address in use 10.77.0.1"_s);
+        // An assignment adds its line.
+        QVERIFY(slot.server()->handleDatagram(clientDatagram(DHCPMessageType::Request, 7)));
+        QCOMPARE(form.log->toPlainText(), u"Address in use 10.77.0.1\n10.77.0.100 - 02:00:00:00:00:07"_s);
+    }
+    // The server keeps running without the dialog; opened again, the dialog shows it.
+    QVERIFY(slot.server() && slot.server()->isRunning());
+    DHCPDlg again(slot, chosen(), messages);
+    const Form form = formOf(again);
+    QCOMPARE(form.button->text(), u"Stop"_s);
+    QCOMPARE(form.start->text(), u"10.77.0.100"_s);
+    QCOMPARE(form.stop->text(), u"10.77.0.120"_s);
+    QVERIFY(!form.start->isEnabled());
+    QCOMPARE(form.log->toPlainText(), u"10.77.0.100 - 02:00:00:00:00:07"_s);
+
+    QSignalSpy changed(&again, &DHCPDlg::dhcpServerChanged);
+    QSignalSpy selector(&again, &DHCPDlg::interfaceSelectionEnabled);
+    form.button->click();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().first().value<DHCPServer *>(), nullptr);
+    QCOMPARE(selector.last().first().toBool(), true);
+    QVERIFY(!slot.server());
+    QCOMPARE(form.button->text(), u"Start"_s);
+    QVERIFY(form.start->isEnabled() && form.stop->isEnabled());
+    QVERIFY(form.log->toPlainText().isEmpty());
+
+    // Both edits empty: the whole subnet.
+    form.start->clear();
+    form.stop->clear();
+    form.button->click();
+    QVERIFY(slot.server() && slot.server()->isRunning());
+    QCOMPARE(slot.server()->poolStartText(), QString());
+    form.button->click();
+}
+
+void TestDhcpDialog::portInUse()
+{
+    QUdpSocket blocker;
+    QVERIFY(blocker.bind(QHostAddress::AnyIPv4, 67, QAbstractSocket::DontShareAddress));
+    DhcpServerSlot slot;
+    ScriptedMessages messages;
+    DHCPDlg dialog(slot, chosen(), messages);
+    QSignalSpy changed(&dialog, &DHCPDlg::dhcpServerChanged);
+    formOf(dialog).button->click();
+    QCOMPARE(messages.texts(), QStringList{u"Server is unable to use DHCP server port 67, do you have priviliges?"_s});
+    QVERIFY(!slot.server());
+    QCOMPARE(changed.count(), 2); // created, then released
+    QCOMPARE(changed.last().first().value<DHCPServer *>(), nullptr);
+    QCOMPARE(formOf(dialog).button->text(), u"&Start"_s);
+}
+
+QTEST_MAIN(TestDhcpDialog)
+#include "tst_dhcp_dialog.moc"
