@@ -163,6 +163,57 @@
     </message>
 </context>
 <context>
+    <name>DHCPDlg</name>
+    <message>
+        <source>DHCP Server</source>
+        <translation>DHCP-сервер</translation>
+    </message>
+    <message>
+        <source>IP address pool</source>
+        <translation>Пул IP-адресов</translation>
+    </message>
+    <message>
+        <source>&amp;Start</source>
+        <translation>&amp;Запустить</translation>
+    </message>
+    <message>
+        <source>Critical</source>
+        <translation>Критическая ошибка</translation>
+    </message>
+    <message>
+        <source>Both or neither start adress and stop address must be choosen</source>
+        <translation>Должны быть заданы оба адреса, начальный и конечный, или ни одного</translation>
+    </message>
+    <message>
+        <source>No network address of this computer is chosen in the main window</source>
+        <translation>В главном окне не выбран сетевой адрес этого компьютера</translation>
+    </message>
+    <message>
+        <source>One of selected addresses are outside of your subnet</source>
+        <translation>Один из выбранных адресов находится вне вашей подсети</translation>
+    </message>
+    <message>
+        <source>The start address of the pool must not come after its stop address</source>
+        <translation>Начальный адрес пула не должен быть больше конечного</translation>
+    </message>
+    <message>
+        <source>Server is unable to use DHCP server port 67, do you have priviliges?</source>
+        <translation>Сервер не может использовать порт DHCP-сервера 67. Достаточно ли у вас прав?</translation>
+    </message>
+    <message>
+        <source>Address in use %1</source>
+        <translation>Используется адрес %1</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Остановить</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Запустить</translation>
+    </message>
+</context>
+<context>
     <name>DeviceErrorList</name>
     <message>
         <source>invalid configuration password</source>
