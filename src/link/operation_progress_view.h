@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 
-class MultiProgressDialog;
+#include "multi_progress_dialog.h"
 class OperationEngine;
 class QWidget;
 

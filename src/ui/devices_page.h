@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class DeviceTableModel;
+class PasswordDelegate;
+class QTableView;
+
+namespace Ui {
+class DevicesPage;
+}
+
+// The first page: the device table with the count per kind, the filter, the selection switch,
+// the interface choice and the search buttons. The main window reacts to its controls.
+class DevicesPage final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DevicesPage(DeviceTableModel &table, QWidget *parent = nullptr);
+    ~DevicesPage() override;
+
+    Ui::DevicesPage &form() const { return *m_ui; }
+    QTableView *table() const;
+    PasswordDelegate *passwordDelegate() const { return m_passwordDelegate; }
+
+    // Shows the rows matching the filter text (all for an empty text).
+    void applyFilter(const QString &text);
+    // On: whole rows, extended selection. Off: single selection, nothing selected.
+    void setSelectionEnabled(bool enabled);
+    // The selected rows, in table order.
+    QList<int> selectedRows() const;
+
+private:
+    std::unique_ptr<Ui::DevicesPage> m_ui;
+    DeviceTableModel &m_table;
+    PasswordDelegate *m_passwordDelegate;
+};

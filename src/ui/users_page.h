@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class MessageService;
+class PasswordDelegate;
+class QLineEdit;
+class QTableView;
+class UsersModel;
+
+namespace Ui {
+class UsersPage;
+}
+
+// The second page: the users of the installation, in a table that always ends with an empty row
+// for the next user, and the configuration password that protects the devices' configuration.
+class UsersPage final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    UsersPage(UsersModel &users, MessageService &messages, QWidget *parent = nullptr);
+    ~UsersPage() override;
+
+    QTableView *table() const;
+    QLineEdit *newPasswordEdit() const;
+    QLineEdit *confirmationEdit() const;
+
+    // Every choice box of the Access Level column to the column's width and the row's height.
+    void fitChoiceBoxes();
+    // The Delete key on the table: asks, then removes the current user (never the new-user row).
+    void deleteCurrentUser();
+
+private:
+    void refreshRowWidgets();
+    void addRowWidgets(int row);
+    void onItemChanged(int row, int column);
+
+    std::unique_ptr<Ui::UsersPage> m_ui;
+    UsersModel &m_users;
+    MessageService &m_messages;
+    PasswordDelegate *m_passwordDelegate;
+    bool m_reacting = false;
+};
