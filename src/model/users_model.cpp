@@ -53,7 +53,9 @@ int UsersModel::appendUser(const QString &name, const QString &password, const Q
     item(row, PasswordColumn)->setText(password);
     item(row, PriorityColumn)->setText(priority);
     setAccessLevel(row, level);
-    addEmptyRow();
+    // A view may already have added the next empty row when the name was written.
+    if (row == rowCount() - 1)
+        addEmptyRow();
     return row;
 }
 
