@@ -287,6 +287,49 @@
     </message>
 </context>
 <context>
+    <name>DevicesPage</name>
+    <message>
+        <source>Founded devices:</source>
+        <translation>Найденные устройства:</translation>
+    </message>
+    <message>
+        <source>Total:</source>
+        <translation>Всего:</translation>
+    </message>
+    <message>
+        <source>Quick setup</source>
+        <translation>Быстрая настройка</translation>
+    </message>
+    <message>
+        <source>Scanner</source>
+        <translation>Сканер</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Фильтр</translation>
+    </message>
+    <message>
+        <source>Enable selection</source>
+        <translation>Разрешить выбор</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>&amp;Обновить</translation>
+    </message>
+    <message>
+        <source>C&amp;lear</source>
+        <translation>О&amp;чистить</translation>
+    </message>
+    <message>
+        <source>Scan and add devices from another network</source>
+        <translation>Найти и добавить устройства из другой сети</translation>
+    </message>
+    <message>
+        <source>&amp;Another network</source>
+        <translation>&amp;Другая сеть</translation>
+    </message>
+</context>
+<context>
     <name>ErrorMessages</name>
     <message>
         <source>Wrong reply</source>
@@ -370,8 +413,128 @@
 <context>
     <name>MainDlg</name>
     <message>
-        <source>Halvion Ip Configurator 85</source>
-        <translation>Halvion Ip Configurator 85</translation>
+        <source>Halvion Ip Configurator</source>
+        <translation>Halvion Ip Configurator</translation>
+    </message>
+    <message>
+        <source>Archiver</source>
+        <translation>Архиватор</translation>
+    </message>
+    <message>
+        <source>&amp;DHCP Server</source>
+        <translation>&amp;DHCP-сервер</translation>
+    </message>
+    <message>
+        <source>Settings wizard</source>
+        <translation>Мастер настройки</translation>
+    </message>
+    <message>
+        <source>&amp;Update devices software</source>
+        <translation>Об&amp;новить ПО устройств</translation>
+    </message>
+    <message>
+        <source>&amp;Measure amplifiers link</source>
+        <translation>&amp;Измерить линии усилителей</translation>
+    </message>
+    <message>
+        <source>&amp;Save config</source>
+        <translation>&amp;Сохранить конфигурацию</translation>
+    </message>
+    <message>
+        <source>Setup net&amp;work</source>
+        <translation>Настроить с&amp;еть</translation>
+    </message>
+    <message>
+        <source>&lt; &amp;Back</source>
+        <translation>&lt; &amp;Назад</translation>
+    </message>
+    <message>
+        <source>&amp;Next &gt;</source>
+        <translation>&amp;Далее &gt;</translation>
+    </message>
+    <message>
+        <source>Searching devices</source>
+        <translation>Поиск устройств</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Остановить</translation>
+    </message>
+    <message>
+        <source>Measure links</source>
+        <translation>Измерение линий</translation>
+    </message>
+    <message>
+        <source>Measure sound lines</source>
+        <translation>Измерить звуковые линии</translation>
+    </message>
+    <message>
+        <source>Measure light lines</source>
+        <translation>Измерить световые линии</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Can't listen configuration port</source>
+        <translation>Не удаётся открыть порт конфигурации</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>Not available in this version.</source>
+        <translation>Недоступно в этой версии.</translation>
+    </message>
+    <message>
+        <source>No supported devices selected for settings wizard</source>
+        <translation>Для мастера настройки не выбрано ни одного поддерживаемого устройства</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>&amp;Copy config</source>
+        <translation>&amp;Копировать конфигурацию</translation>
+    </message>
+    <message>
+        <source>This build carries no device software to install.</source>
+        <translation>Эта сборка не содержит ПО устройств для установки.</translation>
+    </message>
+    <message>
+        <source>DHCP Server started</source>
+        <translation>DHCP-сервер запущен</translation>
+    </message>
+    <message>
+        <source>DHCP Server stopped</source>
+        <translation>DHCP-сервер остановлен</translation>
+    </message>
+    <message>
+        <source>Address %1 is assigned to device %2</source>
+        <translation>Адрес %1 назначен устройству %2</translation>
+    </message>
+    <message>
+        <source>&amp;Clear</source>
+        <translation>&amp;Очистить</translation>
+    </message>
+    <message>
+        <source>&amp;Get device config</source>
+        <translation>&amp;Получить конфигурацию устройства</translation>
+    </message>
+    <message>
+        <source>Set &amp;network</source>
+        <translation>Настроить &amp;сеть</translation>
+    </message>
+    <message>
+        <source>&amp;Reboot</source>
+        <translation>&amp;Перезагрузить</translation>
+    </message>
+    <message>
+        <source>R&amp;emove current config</source>
+        <translation>&amp;Удалить текущую конфигурацию</translation>
     </message>
 </context>
 <context>
@@ -438,6 +601,140 @@
     <message>
         <source>Cancel</source>
         <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkDlg</name>
+    <message>
+        <source>Setup network on devices</source>
+        <translation>Настройка сети на устройствах</translation>
+    </message>
+    <message>
+        <source>Change to &amp;DHCP address</source>
+        <translation>Перейти на адрес по &amp;DHCP</translation>
+    </message>
+    <message>
+        <source>Change to &amp;static address</source>
+        <translation>Перейти на &amp;статический адрес</translation>
+    </message>
+    <message>
+        <source>Use default mask</source>
+        <translation>Маска по умолчанию</translation>
+    </message>
+    <message>
+        <source>Start &amp;address:</source>
+        <translation>Начальный &amp;адрес:</translation>
+    </message>
+    <message>
+        <source>Default &amp;gateway:</source>
+        <translation>Основной &amp;шлюз:</translation>
+    </message>
+    <message>
+        <source>DNS&amp;1:</source>
+        <translation>DNS&amp;1:</translation>
+    </message>
+    <message>
+        <source>DNS&amp;2:</source>
+        <translation>DNS&amp;2:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>&amp;Adderss</source>
+        <translation>&amp;Адрес</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>Ip address or network mask is not valid</source>
+        <translation>Неверный IP-адрес или маска сети</translation>
+    </message>
+    <message>
+        <source>Gateway address is not valid</source>
+        <translation>Неверный адрес шлюза</translation>
+    </message>
+    <message>
+        <source>Gateway address is not from specified network. Probably this is error. Do you want to continue?</source>
+        <translation>Адрес шлюза не из указанной сети. Вероятно, это ошибка. Продолжить?</translation>
+    </message>
+    <message>
+        <source>DNS address is not valid</source>
+        <translation>Неверный адрес DNS</translation>
+    </message>
+    <message>
+        <source>Gateway not filled</source>
+        <translation>Не указан шлюз</translation>
+    </message>
+    <message>
+        <source>Confirmation</source>
+        <translation>Подтверждение</translation>
+    </message>
+    <message>
+        <source>Not all recommended values are filled. Do you want to continue?</source>
+        <translation>Заполнены не все рекомендуемые значения. Продолжить?</translation>
+    </message>
+    <message>
+        <source>Network settings on selected device will be changed.</source>
+        <translation>Сетевые настройки выбранного устройства будут изменены.</translation>
+    </message>
+    <message>
+        <source>Network settings on all devices will be changed.</source>
+        <translation>Сетевые настройки всех устройств будут изменены.</translation>
+    </message>
+    <message>
+        <source>Network settings on selected devices will be changed.</source>
+        <translation>Сетевые настройки выбранных устройств будут изменены.</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkScanDlg</name>
+    <message>
+        <source>Scan devices in another network</source>
+        <translation>Поиск устройств в другой сети</translation>
+    </message>
+    <message>
+        <source>&amp;Network/mask:</source>
+        <translation>&amp;Сеть/маска:</translation>
+    </message>
+    <message>
+        <source>Use default mask</source>
+        <translation>Маска по умолчанию</translation>
+    </message>
+    <message>
+        <source>&amp;Address range:</source>
+        <translation>&amp;Диапазон адресов:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>Network is not valid</source>
+        <translation>Неверная сеть</translation>
+    </message>
+    <message>
+        <source>Address range is not valid</source>
+        <translation>Неверный диапазон адресов</translation>
+    </message>
+    <message>
+        <source>Address range is greater than specified network mask</source>
+        <translation>Диапазон адресов больше указанной маски сети</translation>
     </message>
 </context>
 <context>
@@ -648,6 +945,41 @@ Continue?</source>
     <message>
         <source>Invalid priority</source>
         <translation>Неверный приоритет</translation>
+    </message>
+</context>
+<context>
+    <name>UsersPage</name>
+    <message>
+        <source>&amp;Users setup:</source>
+        <translation>&amp;Пользователи:</translation>
+    </message>
+    <message>
+        <source>Configuration password. If you set the password, you won't be able to perform any actions on devices without this password.</source>
+        <translation>Пароль конфигурации. Если задать пароль, никакие действия с устройствами без него будут невозможны.</translation>
+    </message>
+    <message>
+        <source>Password for configuration</source>
+        <translation>Пароль конфигурации</translation>
+    </message>
+    <message>
+        <source>&amp;New password:</source>
+        <translation>&amp;Новый пароль:</translation>
+    </message>
+    <message>
+        <source>N&amp;ew password confirmation:</source>
+        <translation>По&amp;дтверждение пароля:</translation>
+    </message>
+    <message>
+        <source>Delete row</source>
+        <translation>Удалить строку</translation>
+    </message>
+    <message>
+        <source>Confirmation</source>
+        <translation>Подтверждение</translation>
+    </message>
+    <message>
+        <source>Do you want to delete selected user?</source>
+        <translation>Удалить выбранного пользователя?</translation>
     </message>
 </context>
 </TS>

@@ -3,6 +3,7 @@
 #include "app/my_proxy_style.h"
 #include "app/scan_settings.h"
 #include "app/style_sheet.h"
+#include "app/message_service.h"
 #include "ui/main_window.h"
 
 #include <QDialogButtonBox>
@@ -56,6 +57,8 @@ QProcessEnvironment TestStartup::isolatedEnvironment(const QTemporaryDir &home)
     env.insert(u"XDG_CACHE_HOME"_s, home.filePath(u"cache"_s));
     env.insert(u"XDG_RUNTIME_DIR"_s, home.path());
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    // A port of the system's choosing, so that the program never holds the devices' port 6000.
+    env.insert(u"HALVION_CONFIGURATION_PORT"_s, u"0"_s);
     return env;
 }
 
@@ -273,7 +276,12 @@ void TestStartup::proxyStyleHints()
 
 void TestStartup::mainWindowShell()
 {
-    MainDlg window;
+    SilentMessageService messages;
+    MainWindowOptions options;
+    options.configurationPort = 0;
+    options.bindAddress = QHostAddress(QHostAddress::LocalHost);
+    options.messages = &messages;
+    MainDlg window(options);
     QCOMPARE(window.windowTitle(), u"Halvion Ip Configurator 85"_s);
     QCOMPARE(window.size(), QSize(1341, 513));
     QVERIFY(!window.isSizeGripEnabled());
