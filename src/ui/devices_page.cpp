@@ -17,6 +17,7 @@ DevicesPage::DevicesPage(DeviceTableModel &table, QWidget *parent)
     m_ui->setupUi(this);
     m_ui->summaryTable->setModel(table.summary());
     m_ui->summaryTable->horizontalHeader()->setSortIndicatorShown(false);
+    m_ui->summaryTable->verticalHeader()->setDefaultSectionSize(m_ui->summaryTable->fontMetrics().height() + 2);
 
     QTableView *view = m_ui->table;
     view->setModel(&table);

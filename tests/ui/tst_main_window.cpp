@@ -3,6 +3,7 @@
 #include "../common/test_keys.h"
 
 #include "app/file_dialog_service.h"
+#include "app/style_sheet.h"
 #include "link/device_search.h"
 #include "link/operation_engine.h"
 #include "link/run_keys.h"
@@ -157,6 +158,7 @@ private Q_SLOTS:
     void usersPageTyping();
     void saveFlow();
     void listenFailure();
+    void demoInstallationScreenshot();
 };
 
 void TestMainWindow::startsOnTheDevicesPage()
@@ -442,6 +444,22 @@ void TestMainWindow::listenFailure()
     QVERIFY(!window.devicesPage().isEnabled());
     QVERIFY(!window.findChild<QPushButton *>(u"m_ok"_s)->isEnabled());
     QVERIFY(window.findChild<QPushButton *>(u"m_DHCPBut"_s)->isEnabled());
+}
+
+// Not a check: with HALVION_SCREENSHOT_PATH set, the README's picture of the window with the
+// demonstration installation is taken.
+void TestMainWindow::demoInstallationScreenshot()
+{
+    const QString path = qEnvironmentVariable("HALVION_SCREENSHOT_PATH");
+    if (path.isEmpty())
+        QSKIP("HALVION_SCREENSHOT_PATH is not set");
+    qApp->setStyleSheet(readStyleSheet(styleSheetResourceFor(QApplication::palette().color(QPalette::Window))));
+    WindowRig rig;
+    QVERIFY2(rig.startFleet({u"--fleet"_s, QStringLiteral(HALVION_SOURCE_DIR "/tools/devsim/fleets/demo_installation.json")}, 15),
+             qPrintable(rig.simulator.output));
+    QVERIFY(rig.searchAnotherNetwork(u"127.0.20.0"_s, u"1-15"_s));
+    QCOMPARE(rig.window->deviceTable().rowCount(), 15);
+    QVERIFY(rig.window->grab().save(path));
 }
 
 QTEST_MAIN(TestMainWindow)
