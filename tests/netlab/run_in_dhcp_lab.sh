@@ -1,5 +1,6 @@
 #!/bin/sh
-# Runs a command inside a DHCP lab of its own: this namespace holds the bridge br0 with the
+# Runs a command inside a lab of two namespaces (the DHCP tests, the main window on its fixed
+# ports): this namespace holds the bridge br0 with the
 # server address 10.78.0.1/24; a second namespace (held by a sleeping process, its PID in
 # HALVION_CLIENT_NETNS_PID) holds the client interfaces cl1..cl4, each joined to the bridge by
 # a veth pair. Nothing in it can reach a real interface of the machine. Exits 77 (CTest:
