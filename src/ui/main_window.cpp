@@ -118,6 +118,11 @@ MainDlg::MainDlg(MainWindowOptions options, QWidget *parent)
 
 MainDlg::~MainDlg()
 {
+    // A DHCP server (running, or released and not yet deleted) tells that it stopped when it
+    // goes; the window must not hear it half destroyed.
+    for (DHCPServer *server : m_dhcpSlot->findChildren<DHCPServer *>())
+        disconnect(server, nullptr, this, nullptr);
+    delete m_dhcpSlot;
     // The engines talk to the link and the table: they go first.
     delete m_measurement;
     delete m_progressView;

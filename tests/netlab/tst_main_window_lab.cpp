@@ -3,13 +3,20 @@
 #include "../common/scripted_messages.h"
 #include "../common/test_keys.h"
 
+#include "../dhcp/dhcp_requests.h"
+
+#include "dhcp/dhcp_dialog.h"
+#include "dhcp/dhcp_server_slot.h"
 #include "link/interface_entries.h"
 #include "link/run_keys.h"
 #include "ui/device_table_model.h"
 #include "ui/devices_page.h"
 #include "ui/main_window.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QStatusBar>
+#include <QTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -26,6 +33,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void refreshFindsDevicesByBroadcast();
+    void dhcpServerShowsInTheWindow();
 
 private:
     bool inDevices(const QStringList &command, int timeoutMs = 5000);
@@ -99,6 +107,51 @@ void TestMainWindowLab::refreshFindsDevicesByBroadcast()
     for (int row = 0; row < 2; ++row)
         QCOMPARE(table.slot(row, ExchangedKeyRole), table.slot(row, AnnouncedKeyRole));
     QVERIFY(messages.shown.isEmpty());
+}
+
+void TestMainWindowLab::dhcpServerShowsInTheWindow()
+{
+    ScriptedMessages messages;
+    RunKeys keys{testKeys(0), QByteArray(32, 'k')};
+    MainWindowOptions options;
+    options.messages = &messages;
+    options.keys = &keys;
+    MainDlg window(options);
+    window.show();
+    auto *dhcpButton = window.findChild<QPushButton *>(u"m_DHCPBut"_s);
+    const QImage red = dhcpButton->icon().pixmap(12, 12).toImage();
+
+    // In the dialog: start the server on the whole subnet, then close the dialog.
+    QTimer::singleShot(0, &window, [] {
+        auto *dialog = qobject_cast<DHCPDlg *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->findChild<QPushButton *>(u"m_startButton"_s)->click();
+        dialog->reject();
+    });
+    dhcpButton->click();
+    QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+    DHCPServer *server = window.dhcpServerSlot().server();
+    QVERIFY(server && server->isRunning());
+    QCOMPARE(window.statusBar().currentMessage(), u"DHCP Server started"_s);
+    QVERIFY(dhcpButton->icon().pixmap(12, 12).toImage() != red);
+    auto *choice = window.devicesPage().findChild<QComboBox *>(u"selectNetworkBut"_s);
+    QVERIFY(!choice->isEnabled()); // fixed while the server runs
+
+    QVERIFY(server->handleDatagram(clientDatagram(DHCPMessageType::Request, 9)));
+    QCOMPARE(window.statusBar().currentMessage(), u"Address 10.78.0.2 is assigned to device 02:00:00:00:00:09"_s);
+
+    // Opened again, "Stop" ends it.
+    QTimer::singleShot(0, &window, [] {
+        auto *dialog = qobject_cast<DHCPDlg *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->findChild<QPushButton *>(u"m_startButton"_s)->click();
+        dialog->reject();
+    });
+    dhcpButton->click();
+    QVERIFY(!window.dhcpServerSlot().server());
+    QCOMPARE(window.statusBar().currentMessage(), u"DHCP Server stopped"_s);
+    QCOMPARE(dhcpButton->icon().pixmap(12, 12).toImage(), red);
+    QVERIFY(choice->isEnabled());
 }
 
 QTEST_MAIN(TestMainWindowLab)
