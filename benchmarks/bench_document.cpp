@@ -10,6 +10,8 @@
 #include <QDomDocument>
 #include <QElapsedTimer>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -77,6 +79,9 @@ double bestOf(int runs, const std::function<void()> &work)
 {
     double best = 1e300;
     for (int i = 0; i < runs; ++i) {
+        // Every run starts from a heap handed back to the system, so that no phase inherits the
+        // free lists another phase left behind (that alone moved ratios by 20 % here).
+        malloc_trim(0);
         QElapsedTimer timer;
         timer.start();
         work();
