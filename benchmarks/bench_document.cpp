@@ -75,13 +75,14 @@ void fill(DeviceTableModel &table, int devices)
     }
 }
 
-double bestOf(int runs, const std::function<void()> &work)
+double bestOf(int runs, const std::function<void()> &work, bool trimmedHeap)
 {
     double best = 1e300;
     for (int i = 0; i < runs; ++i) {
-        // Every run starts from a heap handed back to the system, so that no phase inherits the
-        // free lists another phase left behind (that alone moved ratios by 20 % here).
-        malloc_trim(0);
+        // A run that starts from a heap handed back to the system inherits no free lists from the
+        // phase before it (which alone moved the ratios by 20 to 40 % here), but pays for fresh pages.
+        if (trimmedHeap)
+            malloc_trim(0);
         QElapsedTimer timer;
         timer.start();
         work();
@@ -138,21 +139,32 @@ int main(int argc, char **argv)
     };
 
     // The phases alternate round by round and each keeps its fastest run, so that a slow moment
-    // of the machine does not fall on one phase only.
-    double write = 1e300, read = 1e300, bare = 1e300, walk = 1e300;
-    for (int round = 0; round < 9; ++round) {
-        bare = std::min(bare, bestOf(1, bareParse));
-        read = std::min(read, bestOf(1, reading));
-        releaseResult();
-        walk = std::min(walk, bestOf(1, walking));
-        write = std::min(write, bestOf(1, writing));
-    }
+    // of the machine does not fall on one phase only. Measured twice: on a warm heap, as they
+    // follow each other, and each from a trimmed heap.
+    struct Figures {
+        double write = 1e300, read = 1e300, bare = 1e300, walk = 1e300;
+    };
+    const auto measure = [&](bool trimmedHeap) {
+        Figures f;
+        for (int round = 0; round < 9; ++round) {
+            f.bare = std::min(f.bare, bestOf(1, bareParse, trimmedHeap));
+            f.read = std::min(f.read, bestOf(1, reading, trimmedHeap));
+            releaseResult();
+            f.walk = std::min(f.walk, bestOf(1, walking, trimmedHeap));
+            f.write = std::min(f.write, bestOf(1, writing, trimmedHeap));
+        }
+        return f;
+    };
+    const Figures warm = measure(false);
+    const Figures trimmed = measure(true);
 
     std::printf("%d devices, document %.1f KiB, fastest of 9 alternating rounds\n", devices, double(bytes.size()) / 1024.0);
-    std::printf("write %7.1f ms\nread  %7.1f ms (%d devices read back)\nbare QDomDocument parse %7.1f ms\n",
-                write, read, parsedDevices, bare);
-    std::printf("parse and walk every attribute %7.1f ms\n", walk);
-    std::printf("read / bare parse: %.2f (goal <= 1.5); walk / bare parse: %.2f; write / read: %.2f (goal < 1)\n",
-                read / bare, walk / bare, write / read);
+    for (const auto &[name, f] : {std::pair{"warm heap", warm}, std::pair{"trimmed heap", trimmed}}) {
+        std::printf("%s: write %.1f ms, read %.1f ms (%d devices read back), bare QDomDocument parse %.1f ms, "
+                    "parse and walk every attribute %.1f ms\n",
+                    name, f.write, f.read, parsedDevices, f.bare, f.walk);
+        std::printf("%s: read / bare parse %.2f (goal <= 1.5); walk / bare parse %.2f; write / read %.2f (goal < 1)\n",
+                    name, f.read / f.bare, f.walk / f.bare, f.write / f.read);
+    }
     return parsedDevices == devices ? 0 : 1;
 }
