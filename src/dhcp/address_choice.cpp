@@ -1,8 +1,10 @@
 #include "address_choice.h"
 
+#include "link/ipv4_prefix.h"
+
 quint32 AddressRange::netmask() const
 {
-    return prefixLength <= 0 ? 0u : prefixLength >= 32 ? ~0u : ~0u << (32 - prefixLength);
+    return ipv4PrefixMask(prefixLength);
 }
 
 quint32 AddressRange::hostMask() const

@@ -3,6 +3,7 @@
 #include "announcement.h"
 #include "app/message_service.h"
 #include "fake_devices.h"
+#include "ipv4_prefix.h"
 #include "ui/device_table_model.h"
 
 #include <QDateTime>
@@ -68,7 +69,7 @@ void DeviceSearch::startRangeProbe(quint32 network, int prefixLength, quint32 fi
                                    quint32 lastHost)
 {
     m_searching = true;
-    m_probeMask = prefixLength <= 0 ? 0u : prefixLength >= 32 ? ~0u : ~0u << (32 - prefixLength);
+    m_probeMask = ipv4PrefixMask(prefixLength);
     m_probeCurrent = (network & m_probeMask) | (firstHost & ~m_probeMask);
     m_probeLast = (network & m_probeMask) | (lastHost & ~m_probeMask);
     m_link.sendProbe(QHostAddress(m_probeCurrent));

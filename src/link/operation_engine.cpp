@@ -6,6 +6,7 @@
 #include "device_link.h"
 #include "device_reason_texts.h"
 #include "device_reply.h"
+#include "ipv4_prefix.h"
 #include "model/configuration_document.h"
 #include "run_keys.h"
 #include "ui/device_table_model.h"
@@ -73,7 +74,7 @@ bool OperationEngine::needsUpdate(const DeviceTableModel &table, int row)
 
 quint32 OperationEngine::nextHostAddress(quint32 address, quint32 prefixLength)
 {
-    const quint32 networkMask = prefixLength == 0 ? 0u : prefixLength >= 32 ? ~0u : ~0u << (32 - prefixLength);
+    const quint32 networkMask = ipv4PrefixMask(int(std::min<quint32>(prefixLength, 32)));
     return (address & networkMask) | ((address + 1) & ~networkMask);
 }
 

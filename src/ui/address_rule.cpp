@@ -1,5 +1,7 @@
 #include "address_rule.h"
 
+#include "link/ipv4_prefix.h"
+
 #include <QRegularExpression>
 
 namespace AddressRule {
@@ -22,7 +24,8 @@ std::optional<quint32> parse(const QString &text, Kind kind)
 
 bool sameNetwork(quint32 first, quint32 second, int prefixLength)
 {
-    const quint32 mask = prefixLength <= 0 || prefixLength >= 32 ? ~0u : ~0u << (32 - prefixLength);
+    // A prefix of 0 compares the whole address.
+    const quint32 mask = prefixLength <= 0 ? ~0u : ipv4PrefixMask(prefixLength);
     return (first & mask) == (second & mask);
 }
 
