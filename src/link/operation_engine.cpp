@@ -52,7 +52,6 @@ OperationEngine::OperationEngine(DeviceLink &link, DeviceTableModel &table, cons
     , m_keys(keys)
     , m_messages(messages)
     , m_timing(timing)
-    , m_downloadPath(ConfigurationDocument::downloadedDocumentPath())
 {
     m_checkTimer.setInterval(m_timing.operationCheckMs);
     connect(&m_checkTimer, &QTimer::timeout, this, &OperationEngine::onCheckTimer);
@@ -493,6 +492,9 @@ OperationEngine::FrameOutcome OperationEngine::handleReply(const DeviceReply &re
 
 void OperationEngine::storeDownloadedConfiguration(const QByteArray &file)
 {
+    // The per-user folder is made only when a download needs it, not when the window starts.
+    if (m_downloadPath.isEmpty())
+        m_downloadPath = ConfigurationDocument::downloadedDocumentPath();
     // Replaced whole or not at all: a half-written file must never be read back.
     QSaveFile out(m_downloadPath);
     if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size() || !out.commit())

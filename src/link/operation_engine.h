@@ -42,9 +42,9 @@ public:
     void setConfigExtraSource(std::function<QByteArray(int row)> source) { m_configExtra = std::move(source); }
     void setUpdateArchive(const QByteArray &archive) { m_updateArchive = archive; }
     void setNetworkSetup(const Command::NetworkSetup &setup) { m_network = setup; }
-    // Where a downloaded configuration is written (a per-user folder unless a test says otherwise).
+    // Where a downloaded configuration is written (a per-user folder, made when first needed,
+    // unless a test says otherwise).
     void setDownloadPath(const QString &path) { m_downloadPath = path; }
-    QString downloadPath() const { return m_downloadPath; }
 
     // Starts the operation on the work list. False, with nothing started, while another one
     // runs, when the work list has no device for it, or when this run cannot encrypt.

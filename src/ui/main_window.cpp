@@ -340,19 +340,11 @@ void MainDlg::updateCommandButtons()
         return;
     }
     m_ui->m_networkBut->setEnabled(true);
-    bool sound = false, light = false, outdated = false;
-    for (int row = 0; row < m_table->rowCount(); ++row) {
-        const DeviceType kind = m_table->kindOf(row);
-        if (kind == DeviceType::Helm)
-            continue;
-        sound = sound || kind == DeviceType::BoosterM || kind == DeviceType::BoosterL || kind == DeviceType::BoosterS;
-        light = light || kind == DeviceType::Sentinel;
-        outdated = outdated || !isUpToDate(m_table->versionOf(row));
-    }
-    m_ui->m_updateDevicesSoftBut->setEnabled(outdated);
-    m_ui->m_measureLinkBut->setEnabled(sound || light);
-    m_measureSoundAction->setEnabled(sound);
-    m_measureLightAction->setEnabled(light);
+    const TableCommands commands = tableCommands(*m_table);
+    m_ui->m_updateDevicesSoftBut->setEnabled(commands.outdated);
+    m_ui->m_measureLinkBut->setEnabled(commands.soundLines || commands.lightLines);
+    m_measureSoundAction->setEnabled(commands.soundLines);
+    m_measureLightAction->setEnabled(commands.lightLines);
 }
 
 void MainDlg::updateSettingsWizardButton()

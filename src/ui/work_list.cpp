@@ -52,3 +52,19 @@ VersionFlags classifyWorkList(const DeviceTableModel &table, const WorkList &wor
     }
     return flags;
 }
+
+TableCommands tableCommands(const DeviceTableModel &table)
+{
+    using Enums::DeviceType;
+    TableCommands commands;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const DeviceType kind = table.kindOf(row);
+        if (kind == DeviceType::Helm)
+            continue;
+        commands.soundLines = commands.soundLines || kind == DeviceType::BoosterM || kind == DeviceType::BoosterL
+                           || kind == DeviceType::BoosterS;
+        commands.lightLines = commands.lightLines || kind == DeviceType::Sentinel;
+        commands.outdated = commands.outdated || !isUpToDate(table.versionOf(row));
+    }
+    return commands;
+}

@@ -34,3 +34,12 @@ struct VersionFlags {
 };
 
 VersionFlags classifyWorkList(const DeviceTableModel &table, const WorkList &workList);
+
+// What the whole table offers the command buttons (Helm rows are never judged).
+struct TableCommands {
+    bool soundLines = false; // a BoosterM, BoosterL or BoosterS: speaker lines can be measured
+    bool lightLines = false; // a Sentinel: light lines can be measured
+    bool outdated = false;   // a version other than the carried one: the software update applies
+};
+
+TableCommands tableCommands(const DeviceTableModel &table);

@@ -55,6 +55,8 @@ private Q_SLOTS:
     void deleteKeepsPosition();
     void workList();
     void workListSurvivesSorting();
+    void tableCommands_data();
+    void tableCommands();
     void classification_data();
     void classification();
     void expanderTargets();
@@ -394,6 +396,38 @@ void TestDeviceTableModel::expanderTargets()
     table.removeRow(2);                      // 10.0.0.3 is gone
     table.refreshExpanderTargets();
     QCOMPARE(table.item(0, PriorityColumn)->text(), u"10.0.0.2"_s);
+}
+
+void TestDeviceTableModel::tableCommands_data()
+{
+    QTest::addColumn<QList<std::pair<int, int>>>("rows"); // kind, major
+    QTest::addColumn<bool>("sound");
+    QTest::addColumn<bool>("light");
+    QTest::addColumn<bool>("outdated");
+    const auto row = [](DeviceType kind, int major) { return std::pair{int(kind), major}; };
+    QTest::newRow("empty") << QList<std::pair<int, int>>{} << false << false << false;
+    QTest::newRow("only Helm rows") << QList{row(DeviceType::Helm, 70), row(DeviceType::Helm, 85)} << false << false
+                                    << false;
+    QTest::newRow("BoosterS, current") << QList{row(DeviceType::BoosterS, 85)} << true << false << false;
+    QTest::newRow("BoosterX is no line amplifier") << QList{row(DeviceType::BoosterX, 85)} << false << false << false;
+    QTest::newRow("Sentinel, outdated") << QList{row(DeviceType::Sentinel, 84)} << false << true << true;
+}
+
+void TestDeviceTableModel::tableCommands()
+{
+    using KindAndMajor = QList<std::pair<int, int>>;
+    QFETCH(KindAndMajor, rows);
+    QFETCH(bool, sound);
+    QFETCH(bool, light);
+    QFETCH(bool, outdated);
+    DeviceTableModel table;
+    int host = 1;
+    for (const auto &[kind, major] : rows)
+        table.applyReport(report(DeviceType(kind), u"10.0.0.%1"_s.arg(host++), quint16(major)));
+    const TableCommands commands = ::tableCommands(table);
+    QCOMPARE(commands.soundLines, sound);
+    QCOMPARE(commands.lightLines, light);
+    QCOMPARE(commands.outdated, outdated);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceTableModel)
