@@ -1,6 +1,7 @@
 #include "upload_preparation.h"
 
 #include "app/message_service.h"
+#include "iss/attachment.h"
 #include "model/configuration_document.h"
 #include "model/users_model.h"
 #include "ui/device_table_model.h"
@@ -53,6 +54,20 @@ std::optional<QByteArray> UploadPreparation::prepareConfigUpload(const UsersMode
             return std::nullopt;
     }
     return ConfigurationDocument::buildForUpload(users, sources, messages);
+}
+
+QByteArray UploadPreparation::configExtraFor(const DeviceTableModel &table, int row, const WorkList &workList,
+                                             const AlarmMessage &commonMessage, const QByteArray &civdefFile)
+{
+    using Enums::DeviceType;
+    const DeviceType kind = table.kindOf(row);
+    if (kind == DeviceType::Desk || kind == DeviceType::Evac || kind == DeviceType::Outpost) {
+        QStringList unreadableFiles;
+        return Attachment::build(table, row, workList, commonMessage, &unreadableFiles);
+    }
+    if (kind == DeviceType::Civdef && table.slot(row, DeviceTable::CivdefSendFileRole).toBool())
+        return civdefFile;
+    return {};
 }
 
 bool UploadPreparation::confirmSoftwareUpdate(const DeviceTableModel &table, const WorkList &workList,

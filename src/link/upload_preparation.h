@@ -23,6 +23,11 @@ public:
     static std::optional<QByteArray> prepareConfigUpload(const UsersModel &users, const DocumentSources &sources,
                                                          bool selectionEnabled, MessageService &messages);
 
+    // The array sent after the document to the device in `row`: the attachment of a Desk, Evac or
+    // Outpost, the held alarm file of a Civdef that sends it, nothing (null) for the rest.
+    static QByteArray configExtraFor(const DeviceTableModel &table, int row, const WorkList &workList,
+                                     const AlarmMessage &commonMessage, const QByteArray &civdefFile);
+
     // The warnings before a software update; false when the user did not go on.
     static bool confirmSoftwareUpdate(const DeviceTableModel &table, const WorkList &workList,
                                       MessageService &messages);

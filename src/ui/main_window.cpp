@@ -8,7 +8,6 @@
 #include "app/device_version.h"
 #include "dhcp/dhcp_dialog.h"
 #include "dhcp/dhcp_server_slot.h"
-#include "iss/attachment.h"
 #include "link/address_change.h"
 #include "link/device_link.h"
 #include "link/device_search.h"
@@ -512,18 +511,6 @@ DocumentSources MainDlg::documentSources() const
     return sources;
 }
 
-QByteArray MainDlg::configExtraFor(int row) const
-{
-    const DeviceType kind = m_table->kindOf(row);
-    if (kind == DeviceType::Desk || kind == DeviceType::Evac || kind == DeviceType::Outpost) {
-        QStringList errors;
-        return Attachment::build(*m_table, row, m_workList, m_commonMessage.message, &errors);
-    }
-    if (kind == DeviceType::Civdef && m_table->slot(row, CivdefSendFileRole).toBool())
-        return m_rowChecks.heldCivdefFile();
-    return {};
-}
-
 void MainDlg::startUpload()
 {
     const std::optional<QByteArray> document =
@@ -532,7 +519,10 @@ void MainDlg::startUpload()
         return;
     m_engine->setConfigDocument(*document);
     m_engine->setNewConfigPassword(m_usersPage->newPasswordEdit()->text());
-    m_engine->setConfigExtraSource([this](int row) { return configExtraFor(row); });
+    m_engine->setConfigExtraSource([this](int row) {
+        return UploadPreparation::configExtraFor(*m_table, row, m_workList, m_commonMessage.message,
+                                                 m_rowChecks.heldCivdefFile());
+    });
     m_engine->setWorkList(m_workList);
     m_engine->startOperation(Operation::ConfigUpload);
 }

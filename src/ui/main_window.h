@@ -129,7 +129,6 @@ private:
     void deleteCurrentDeviceRow();
     void runOnWorkList(int operation, const WorkList &workList);
     DocumentSources documentSources() const;
-    QByteArray configExtraFor(int row) const;
 
     std::unique_ptr<Ui::MainDlg> m_ui;
     MainWindowOptions m_options;

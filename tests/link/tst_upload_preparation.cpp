@@ -22,6 +22,7 @@ private Q_SLOTS:
     void configUpload();
     void softwareUpdateWarnings_data();
     void softwareUpdateWarnings();
+    void extraArrayByKind();
 };
 
 namespace {
@@ -139,6 +140,33 @@ void TestUploadPreparation::softwareUpdateWarnings()
     messages.setNextAnswer(answer);
     QCOMPARE(UploadPreparation::confirmSoftwareUpdate(table, buildWorkList(table, false, {}), messages), goesOn);
     QCOMPARE(messages.texts(), text.isEmpty() ? QStringList() : QStringList{text});
+}
+
+void TestUploadPreparation::extraArrayByKind()
+{
+    DeviceTableModel table;
+    const QList<std::pair<Enums::DeviceType, const char *>> kinds{
+            {Enums::DeviceType::Evac, "10.0.0.1"}, {Enums::DeviceType::Booster, "10.0.0.2"},
+            {Enums::DeviceType::Civdef, "10.0.0.3"}, {Enums::DeviceType::Civdef, "10.0.0.4"}};
+    for (const auto &[kind, address] : kinds) {
+        DeviceIdentity identity;
+        identity.kind = kind;
+        identity.address = QString::fromLatin1(address);
+        identity.versionMajor = 85;
+        table.applyReport(identity);
+    }
+    const int civdefSending = table.findRowByAddress(u"10.0.0.3"_s);
+    table.setSlot(civdefSending, DeviceTable::CivdefSendFileRole, true);
+    table.setSlot(table.findRowByAddress(u"10.0.0.4"_s), DeviceTable::CivdefSendFileRole, false);
+    const WorkList workList = buildWorkList(table, false, {});
+    const QByteArray file("alarm file");
+    const auto extra = [&](const QString &address) {
+        return UploadPreparation::configExtraFor(table, table.findRowByAddress(address), workList, {}, file);
+    };
+    QVERIFY(!extra(u"10.0.0.1"_s).isEmpty()); // the Evac's attachment
+    QVERIFY(extra(u"10.0.0.2"_s).isNull());
+    QCOMPARE(extra(u"10.0.0.3"_s), file);
+    QVERIFY(extra(u"10.0.0.4"_s).isNull());
 }
 
 QTEST_GUILESS_MAIN(TestUploadPreparation)
