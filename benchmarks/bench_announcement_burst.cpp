@@ -2,12 +2,12 @@
 // to take them all, and the longest the event loop was kept from other work meanwhile. The
 // baseline is a bare TCP server that only reads the arrivals, in the same run.
 //   ./build/bin/bench_announcement_burst [arrivals]
-#include "app/message_service.h"
-#include "link/announcement.h"
-#include "link/crypto.h"
-#include "link/device_link.h"
-#include "link/device_search.h"
-#include "ui/device_table_model.h"
+#include "core/common/message_service.h"
+#include "core/wire/announcement.h"
+#include "core/wire/crypto.h"
+#include "core/link/device_link.h"
+#include "core/discovery/device_search.h"
+#include "core/devices/device_table_model.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 // Writes and reads a 1000-device installation (every kind, full inputs) and, in the same run,
 // parses the same bytes with a bare QDomDocument as the baseline for reading.
 //   ./build/bin/bench_document [devices]
-#include "model/device_settings.h"
-#include "model/document_reader.h"
-#include "model/document_writer.h"
-#include "ui/device_table_model.h"
+#include "core/model/device_settings.h"
+#include "core/document/document_reader.h"
+#include "core/document/document_writer.h"
+#include "core/devices/device_table_model.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>

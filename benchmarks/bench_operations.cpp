@@ -3,16 +3,16 @@
 // The document is built before the upload is timed. A bare round trip per device (connect, one
 // small plain request, wait for its answer, close) in the same run is the baseline for the wall time.
 //   ./build/bin/bench_operations [devices]   (at most 250)
-#include "app/message_service.h"
-#include "link/device_link.h"
-#include "link/device_search.h"
-#include "link/operation_engine.h"
-#include "link/run_keys.h"
-#include "link/wire_codec.h"
-#include "link/command_requests.h"
-#include "model/device_settings.h"
-#include "model/document_writer.h"
-#include "ui/device_table_model.h"
+#include "core/common/message_service.h"
+#include "core/link/device_link.h"
+#include "core/discovery/device_search.h"
+#include "core/operations/operation_engine.h"
+#include "core/wire/run_keys.h"
+#include "core/wire/wire_codec.h"
+#include "core/wire/command_requests.h"
+#include "core/model/device_settings.h"
+#include "core/document/document_writer.h"
+#include "core/devices/device_table_model.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // same run, encrypts and decrypts the same bytes with bare EVP AES-256-GCM as the baseline.
 // Prints both times, their ratio, and each phase's peak memory as a multiple of the message.
 // Each phase runs in a forked child so that its peak resident size is its own.
-#include "link/crypto.h"
+#include "core/wire/crypto.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

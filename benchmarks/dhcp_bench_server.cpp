@@ -1,8 +1,8 @@
 // The DHCP server alone, for the DHCP benchmark (run_dhcp_benchmark.sh): serves the network of a
 // local address for a number of seconds, then prints how many leases it gave.
 //   halvion-dhcp-bench-server ADDRESS POOL_START POOL_END SECONDS
-#include "dhcp/dhcp_server.h"
-#include "link/interface_entries.h"
+#include "core/dhcp/dhcp_server.h"
+#include "core/link/interface_entries.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

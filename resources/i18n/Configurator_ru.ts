@@ -79,15 +79,15 @@
 <context>
     <name>ConfigurationChecks</name>
     <message>
-        <source>Name for device can't be empty</source>
+        <source>Name for device can&apos;t be empty</source>
         <translation>Имя устройства не может быть пустым</translation>
     </message>
     <message>
-        <source>Data for "%1" not filled</source>
+        <source>Data for &quot;%1&quot; not filled</source>
         <translation>Данные для «%1» не заполнены</translation>
     </message>
     <message>
-        <source>Minimal priority can't be empty</source>
+        <source>Minimal priority can&apos;t be empty</source>
         <translation>Минимальный приоритет не может быть пустым</translation>
     </message>
     <message>
@@ -394,7 +394,7 @@
         <translation>Нет открытого ключа RSA. Обновите список устройств</translation>
     </message>
     <message>
-        <source>Amplifier can't start measuring link</source>
+        <source>Amplifier can&apos;t start measuring link</source>
         <translation>Усилитель не может начать измерение линии</translation>
     </message>
     <message>
@@ -477,7 +477,7 @@
         <translation>Ошибка</translation>
     </message>
     <message>
-        <source>Can't listen configuration port</source>
+        <source>Can&apos;t listen configuration port</source>
         <translation>Не удаётся открыть порт конфигурации</translation>
     </message>
     <message>
@@ -810,7 +810,7 @@
         <translation>Изменены не все устройства:</translation>
     </message>
     <message>
-        <source>Error downloading config or config doesn't exist:</source>
+        <source>Error downloading config or config doesn&apos;t exist:</source>
         <translation>Ошибка загрузки конфигурации или конфигурация отсутствует:</translation>
     </message>
     <message>
@@ -853,7 +853,7 @@
 <context>
     <name>RunKeys</name>
     <message>
-        <source>The encryption keys of this session could not be created, so nothing can be sent to devices encrypted. Restart the program; if this persists, check the system's random number source.</source>
+        <source>The encryption keys of this session could not be created, so nothing can be sent to devices encrypted. Restart the program; if this persists, check the system&apos;s random number source.</source>
         <translation>Не удалось создать ключи шифрования этого сеанса, поэтому отправить что-либо устройствам в зашифрованном виде невозможно. Перезапустите программу; если ошибка повторится, проверьте системный источник случайных чисел.</translation>
     </message>
 </context>
@@ -927,11 +927,11 @@ Continue?</source>
         <translation>Уровень доступа 2</translation>
     </message>
     <message>
-        <source>Users list can't be empty</source>
+        <source>Users list can&apos;t be empty</source>
         <translation>Список пользователей не может быть пустым</translation>
     </message>
     <message>
-        <source>User name can't be empty</source>
+        <source>User name can&apos;t be empty</source>
         <translation>Имя пользователя не может быть пустым</translation>
     </message>
     <message>
@@ -939,7 +939,7 @@ Continue?</source>
         <translation>Имена пользователей должны быть уникальными</translation>
     </message>
     <message>
-        <source>Password can't be empty</source>
+        <source>Password can&apos;t be empty</source>
         <translation>Пароль не может быть пустым</translation>
     </message>
     <message>
@@ -954,7 +954,7 @@ Continue?</source>
         <translation>&amp;Пользователи:</translation>
     </message>
     <message>
-        <source>Configuration password. If you set the password, you won't be able to perform any actions on devices without this password.</source>
+        <source>Configuration password. If you set the password, you won&apos;t be able to perform any actions on devices without this password.</source>
         <translation>Пароль конфигурации. Если задать пароль, никакие действия с устройствами без него будут невозможны.</translation>
     </message>
     <message>

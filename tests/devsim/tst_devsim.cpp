@@ -1,8 +1,8 @@
-#include "../common/device_client.h"
-#include "../common/simulator_process.h"
+#include "support/device_client.h"
+#include "support/simulator_process.h"
 
-#include "link/handshake_identity.h"
-#include "model/secret_hash.h"
+#include "core/wire/handshake_identity.h"
+#include "core/model/secret_hash.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>

@@ -1,11 +1,11 @@
 // Runs only inside the namespace run_in_netns.sh makes: the refresh search broadcasts there.
-#include "../common/scripted_messages.h"
-#include "../common/simulator_process.h"
+#include "support/scripted_messages.h"
+#include "support/simulator_process.h"
 
-#include "link/device_link.h"
-#include "link/device_search.h"
-#include "link/interface_entries.h"
-#include "ui/device_table_model.h"
+#include "core/link/device_link.h"
+#include "core/discovery/device_search.h"
+#include "core/link/interface_entries.h"
+#include "core/devices/device_table_model.h"
 
 #include <QNetworkInterface>
 #include <QSignalSpy>

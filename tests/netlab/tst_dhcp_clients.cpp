@@ -1,7 +1,7 @@
 // Runs only inside the lab run_in_dhcp_lab.sh makes: DHCP clients from Debian's packages get
 // their leases from the server here, over a bridge that reaches no real interface.
-#include "dhcp/dhcp_server.h"
-#include "link/interface_entries.h"
+#include "core/dhcp/dhcp_server.h"
+#include "core/link/interface_entries.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,11 +1,11 @@
 // Runs only inside the namespace run_in_netns.sh makes: starting the dialog's server binds
 // port 67, which is never done on a real interface.
-#include "../common/scripted_messages.h"
-#include "../dhcp/dhcp_requests.h"
+#include "support/scripted_messages.h"
+#include "support/dhcp_requests.h"
 
-#include "dhcp/dhcp_dialog.h"
-#include "dhcp/dhcp_server_slot.h"
-#include "link/interface_entries.h"
+#include "gui/dhcp/dhcp_dialog.h"
+#include "core/dhcp/dhcp_server_slot.h"
+#include "core/link/interface_entries.h"
 
 #include <QLineEdit>
 #include <QPushButton>

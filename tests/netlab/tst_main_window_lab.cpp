@@ -1,17 +1,17 @@
 // Runs only inside the lab run_in_dhcp_lab.sh makes: the window on its fixed ports (6000, 6002)
 // finds simulated devices in the other namespace by the broadcast "&Refresh".
-#include "../common/scripted_messages.h"
-#include "../common/test_keys.h"
+#include "support/scripted_messages.h"
+#include "support/test_keys.h"
 
-#include "../dhcp/dhcp_requests.h"
+#include "support/dhcp_requests.h"
 
-#include "dhcp/dhcp_dialog.h"
-#include "dhcp/dhcp_server_slot.h"
-#include "link/interface_entries.h"
-#include "link/run_keys.h"
-#include "ui/device_table_model.h"
-#include "ui/devices_page.h"
-#include "ui/main_window.h"
+#include "gui/dhcp/dhcp_dialog.h"
+#include "core/dhcp/dhcp_server_slot.h"
+#include "core/link/interface_entries.h"
+#include "core/wire/run_keys.h"
+#include "core/devices/device_table_model.h"
+#include "gui/mainwindow/devices_page.h"
+#include "gui/mainwindow/main_window.h"
 
 #include <QApplication>
 #include <QComboBox>

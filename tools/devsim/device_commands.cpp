@@ -1,9 +1,9 @@
 #include "device_commands.h"
 
-#include "link/command_requests.h"
-#include "link/device_reply.h"
-#include "link/handshake_identity.h"
-#include "model/secret_hash.h"
+#include "core/wire/command_requests.h"
+#include "core/wire/device_reply.h"
+#include "core/wire/handshake_identity.h"
+#include "core/model/secret_hash.h"
 
 #include <QCryptographicHash>
 #include <QDomDocument>
@@ -137,7 +137,7 @@ PlannedReply missingKeyReply()
 }
 
 RequestOutcome handleRequest(const QJsonObject &request, const QList<QByteArray> &extras,
-                             DeviceState &state, const DeviceSpec &device, const CommandTiming &timing)
+                             DeviceState &state, const DeviceDescription &device, const CommandTiming &timing)
 {
     const QString type = request.value(u"type"_s).toString();
     if (const auto reason = device.faults.refuse.constFind(type); reason != device.faults.refuse.cend())

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device_state.h"
-#include "fleet_spec.h"
+#include "fleet_file.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -28,7 +28,7 @@ struct CommandTiming {
 };
 
 RequestOutcome handleRequest(const QJsonObject &request, const QList<QByteArray> &extras,
-                             DeviceState &state, const DeviceSpec &device,
+                             DeviceState &state, const DeviceDescription &device,
                              const CommandTiming &timing = {});
 
 // The handshake answer; the device's own public key travels as its extra array.

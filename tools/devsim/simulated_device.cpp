@@ -1,11 +1,11 @@
 #include "simulated_device.h"
 
-#include "link/announcement.h"
-#include "link/command_requests.h"
-#include "link/device_reply.h"
-#include "link/probe_datagrams.h"
-#include "link/wire_codec.h"
-#include "model/secret_hash.h"
+#include "core/wire/announcement.h"
+#include "core/wire/command_requests.h"
+#include "core/wire/device_reply.h"
+#include "core/wire/probe_datagrams.h"
+#include "core/wire/wire_codec.h"
+#include "core/model/secret_hash.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -28,27 +28,27 @@ constexpr int announcementTimeoutMs = 5000;
 
 } // namespace
 
-SimulatedDevice::SimulatedDevice(DeviceSpec device, Crypto::KeyPair keys, Options options, QObject *parent)
+SimulatedDevice::SimulatedDevice(DeviceDescription device, Crypto::KeyPair keys, Options options, QObject *parent)
     : QObject(parent)
-    , m_spec(std::move(device))
+    , m_device(std::move(device))
     , m_keys(std::move(keys))
     , m_aesKey(Crypto::generateAesKey())
     , m_options(std::move(options))
     , m_state(m_options.stateFolder.isEmpty()
                       ? QString()
-                      : QDir(m_options.stateFolder).filePath(m_spec.address.toString()))
+                      : QDir(m_options.stateFolder).filePath(m_device.address.toString()))
 {
     m_state.load();
-    if (!m_spec.faults.configPassword.isEmpty() && m_state.configPassword.isEmpty())
-        m_state.configPassword = textToStored(hashSecret(m_spec.faults.configPassword));
+    if (!m_device.faults.configPassword.isEmpty() && m_state.configPassword.isEmpty())
+        m_state.configPassword = textToStored(hashSecret(m_device.faults.configPassword));
 }
 
 bool SimulatedDevice::start(QString *error)
 {
-    const QString where = m_spec.address.toString();
+    const QString where = m_device.address.toString();
     m_probeSocket = new QUdpSocket(this);
     // Shared, so that the optional any-address listener for broadcast probes can bind as well.
-    if (!m_probeSocket->bind(m_spec.address, Probe::devicePort,
+    if (!m_probeSocket->bind(m_device.address, Probe::devicePort,
                              QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
         *error = u"cannot receive probes on %1:%2: %3"_s.arg(where).arg(Probe::devicePort).arg(m_probeSocket->errorString());
         return false;
@@ -56,8 +56,8 @@ bool SimulatedDevice::start(QString *error)
     connect(m_probeSocket, &QUdpSocket::readyRead, this, &SimulatedDevice::readProbes);
 
     m_commandServer = new QTcpServer(this);
-    if (!m_commandServer->listen(m_spec.address, m_spec.commandPort())) {
-        *error = u"cannot listen for commands on %1:%2: %3"_s.arg(where).arg(m_spec.commandPort()).arg(m_commandServer->errorString());
+    if (!m_commandServer->listen(m_device.address, m_device.commandPort())) {
+        *error = u"cannot listen for commands on %1:%2: %3"_s.arg(where).arg(m_device.commandPort()).arg(m_commandServer->errorString());
         return false;
     }
     connect(m_commandServer, &QTcpServer::newConnection, this, &SimulatedDevice::acceptConnections);
@@ -66,13 +66,13 @@ bool SimulatedDevice::start(QString *error)
 
 bool SimulatedDevice::speaksCurrentProtocol() const
 {
-    return m_spec.versionMajor >= 80;
+    return m_device.versionMajor >= 80;
 }
 
 void SimulatedDevice::log(const QString &text) const
 {
     if (m_options.verbose)
-        std::fprintf(stderr, "%s %s\n", qPrintable(m_spec.address.toString()), qPrintable(text));
+        std::fprintf(stderr, "%s %s\n", qPrintable(m_device.address.toString()), qPrintable(text));
 }
 
 void SimulatedDevice::readProbes()
@@ -87,24 +87,24 @@ void SimulatedDevice::readProbes()
 QByteArray SimulatedDevice::announcement() const
 {
     DeviceIdentity identity;
-    identity.kind = m_spec.kind;
-    identity.versionMajor = m_spec.versionMajor;
-    identity.versionMinor = m_spec.versionMinor;
-    identity.serial = m_spec.serial;
-    identity.mac = m_spec.mac;
-    identity.name = m_spec.name;
+    identity.kind = m_device.kind;
+    identity.versionMajor = m_device.versionMajor;
+    identity.versionMinor = m_device.versionMinor;
+    identity.serial = m_device.serial;
+    identity.mac = m_device.mac;
+    identity.name = m_device.name;
     identity.configHash = m_state.configHash;
-    if (m_spec.versionMajor >= 80)
+    if (m_device.versionMajor >= 80)
         return Announcement::encodeMapForm(Announcement::reportMap(identity), m_keys.publicKeyDer);
-    const QByteArray mac = Announcement::macBytes(m_spec.mac);
-    return m_spec.versionMajor >= 56 ? Announcement::encodeLongFixed(identity, mac)
+    const QByteArray mac = Announcement::macBytes(m_device.mac);
+    return m_device.versionMajor >= 56 ? Announcement::encodeLongFixed(identity, mac)
                                      : Announcement::encodeShortFixed(identity, mac);
 }
 
 void SimulatedDevice::answerProbe(const QHostAddress &sender)
 {
     auto *socket = new QTcpSocket(this);
-    socket->bind(m_spec.address);
+    socket->bind(m_device.address);
     const QByteArray report = announcement();
     connect(socket, &QTcpSocket::connected, socket, [socket, report] { socket->write(report); });
     connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
@@ -136,7 +136,7 @@ void SimulatedDevice::readRequests(QTcpSocket *socket)
 {
     QByteArray &buffer = m_pending[socket];
     buffer.append(socket->readAll());
-    if (m_spec.faults.silent) {
+    if (m_device.faults.silent) {
         buffer.clear();
         return;
     }
@@ -167,11 +167,11 @@ void SimulatedDevice::handleLegacy(QTcpSocket *socket)
     if (!length || buffer.size() < Command::legacyUpdateHeaderLength + qsizetype(*length))
         return;
     buffer.clear();
-    const bool refused = m_spec.faults.refuse.contains(Command::Type::updateDevice);
+    const bool refused = m_device.faults.refuse.contains(Command::Type::updateDevice);
     log(u"<- legacy update of %1 bytes"_s.arg(*length));
     const QByteArray reply = Command::legacyReply(refused ? 1 : 0);
     QPointer<QTcpSocket> target(socket);
-    QTimer::singleShot(m_spec.faults.delayMs, this, [target, reply] {
+    QTimer::singleShot(m_device.faults.delayMs, this, [target, reply] {
         if (target)
             target->write(reply);
     });
@@ -189,7 +189,7 @@ void SimulatedDevice::handleFrame(QTcpSocket *socket, bool sealed, const QByteAr
                 return;
             }
             m_configuratorKey = request.firstExtra();
-            send(socket, {handshakeReply(m_keys.publicKeyDer, m_spec.faults.wrongIdentifiers)}, false);
+            send(socket, {handshakeReply(m_keys.publicKeyDer, m_device.faults.wrongIdentifiers)}, false);
             return;
         }
         send(socket, {{replyMap(Command::Type::unknown, u"Error"_s, u"Received data has unknown format"_s), {}, 0}}, false);
@@ -212,15 +212,15 @@ void SimulatedDevice::handleFrame(QTcpSocket *socket, bool sealed, const QByteAr
         return;
     }
     log(u"<- %1"_s.arg(message.map.value(u"type"_s).toString()));
-    const RequestOutcome outcome = handleRequest(message.map, message.extras, m_state, m_spec, m_options.timing);
+    const RequestOutcome outcome = handleRequest(message.map, message.extras, m_state, m_device, m_options.timing);
     if (outcome.stateChanged && !m_state.save())
         log(u"could not keep the state in %1"_s.arg(m_options.stateFolder));
-    send(socket, outcome.replies, outcome.forgetConfiguratorKey || m_spec.faults.forgetKey);
+    send(socket, outcome.replies, outcome.forgetConfiguratorKey || m_device.faults.forgetKey);
 }
 
 QByteArray SimulatedDevice::encodeReply(const PlannedReply &reply) const
 {
-    if (m_spec.faults.garbageReply)
+    if (m_device.faults.garbageReply)
         return Wire::plainFrame(QByteArray::fromHex("FFFE0102") + QByteArray("garbage"));
     const QByteArray message = Wire::encodeListMessage(reply.map, reply.extras);
     if (m_configuratorKey.isEmpty())
@@ -233,7 +233,7 @@ void SimulatedDevice::send(QTcpSocket *socket, const QList<PlannedReply> &replie
 {
     // Each reply is encoded when it is due, with the key known then.
     QPointer<QTcpSocket> target(socket);
-    int due = m_spec.faults.delayMs;
+    int due = m_device.faults.delayMs;
     for (qsizetype i = 0; i < replies.size(); ++i) {
         due += replies.at(i).delayMs;
         const bool last = i == replies.size() - 1;
@@ -243,7 +243,7 @@ void SimulatedDevice::send(QTcpSocket *socket, const QList<PlannedReply> &replie
                 const QByteArray bytes = encodeReply(reply);
                 log(u"-> %1 %2"_s.arg(reply.map.value(u"type"_s).toString(),
                                       reply.map.value(u"status"_s).toString()));
-                if (m_spec.faults.closeMidReply) {
+                if (m_device.faults.closeMidReply) {
                     target->write(bytes.left(bytes.size() / 2));
                     target->disconnectFromHost();
                 } else {

@@ -2,8 +2,8 @@
 
 #include "device_commands.h"
 #include "device_state.h"
-#include "fleet_spec.h"
-#include "link/crypto.h"
+#include "fleet_file.h"
+#include "core/wire/crypto.h"
 
 #include <QHash>
 #include <QObject>
@@ -27,11 +27,11 @@ public:
         CommandTiming timing;
     };
 
-    SimulatedDevice(DeviceSpec device, Crypto::KeyPair keys, Options options, QObject *parent = nullptr);
+    SimulatedDevice(DeviceDescription device, Crypto::KeyPair keys, Options options, QObject *parent = nullptr);
 
     // Binds the probe socket and the command server. On failure *error says why.
     bool start(QString *error);
-    const DeviceSpec &device() const { return m_spec; }
+    const DeviceDescription &device() const { return m_device; }
 
     // Announces the device to the sender of a probe.
     void answerProbe(const QHostAddress &sender);
@@ -48,7 +48,7 @@ private:
     bool speaksCurrentProtocol() const;
     void log(const QString &text) const;
 
-    DeviceSpec m_spec;
+    DeviceDescription m_device;
     Crypto::KeyPair m_keys;
     QByteArray m_aesKey;
     Options m_options;

@@ -1,6 +1,6 @@
 #include "simulator_app.h"
 
-#include "link/probe_datagrams.h"
+#include "core/wire/probe_datagrams.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -76,39 +76,39 @@ std::optional<int> SimulatorApp::start(const QStringList &arguments)
     }
 
     QString error;
-    QList<DeviceSpec> specs;
+    QList<DeviceDescription> devices;
     for (const QString &fleetFile : parser.values(fleet)) {
         QFile file(fleetFile);
         if (!file.open(QIODevice::ReadOnly)) {
             printError(u"cannot read the fleet file %1: %2"_s.arg(fleetFile, file.errorString()));
             return 2;
         }
-        const std::optional<QList<DeviceSpec>> fromFile = FleetSpec::parseFleet(file.readAll(), &error);
+        const std::optional<QList<DeviceDescription>> fromFile = FleetFile::parseFleet(file.readAll(), &error);
         if (!fromFile) {
             printError(u"%1: %2"_s.arg(fleetFile, error));
             return 2;
         }
-        specs.append(*fromFile);
+        devices.append(*fromFile);
     }
     for (const QString &text : parser.values(device)) {
-        const std::optional<DeviceSpec> parsed = FleetSpec::parseDevice(text, &error);
+        const std::optional<DeviceDescription> parsed = FleetFile::parseDevice(text, &error);
         if (!parsed) {
             printError(error);
             return 2;
         }
-        specs.append(*parsed);
+        devices.append(*parsed);
     }
-    if (specs.isEmpty()) {
+    if (devices.isEmpty()) {
         printError(u"no devices; add some with --device or --fleet (see --help)."_s);
         return 2;
     }
     for (const QString &text : parser.values(fault)) {
-        if (!FleetSpec::applyFault(specs, text, &error)) {
+        if (!FleetFile::applyFault(devices, text, &error)) {
             printError(error);
             return 2;
         }
     }
-    if (!FleetSpec::complete(specs, &error)) {
+    if (!FleetFile::complete(devices, &error)) {
         printError(error);
         return 2;
     }
@@ -121,7 +121,7 @@ std::optional<int> SimulatorApp::start(const QStringList &arguments)
 
     const QList<int> poolIndexes = [&] {
         QList<int> indexes;
-        for (int i = 0; i < std::min<qsizetype>(keyPoolSize, specs.size()); ++i)
+        for (int i = 0; i < std::min<qsizetype>(keyPoolSize, devices.size()); ++i)
             indexes.append(i);
         return indexes;
     }();
@@ -134,8 +134,8 @@ std::optional<int> SimulatorApp::start(const QStringList &arguments)
     options.verbose = parser.isSet(verbose);
     if (parser.isSet(fast))
         options.timing = {0, 0};
-    for (qsizetype i = 0; i < specs.size(); ++i) {
-        auto *simulated = new SimulatedDevice(specs.at(i), keys.at(i % keys.size()), options, this);
+    for (qsizetype i = 0; i < devices.size(); ++i) {
+        auto *simulated = new SimulatedDevice(devices.at(i), keys.at(i % keys.size()), options, this);
         if (!simulated->start(&error)) {
             printError(error);
             return 1;

@@ -1,8 +1,0 @@
-#include "device_identity.h"
-
-#include "device_version.h"
-
-QString DeviceIdentity::versionText() const
-{
-    return ::versionText(versionMajor, versionMinor);
-}

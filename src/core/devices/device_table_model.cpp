@@ -1,0 +1,304 @@
+#include "core/devices/device_table_model.h"
+
+#include "core/common/device_version.h"
+
+#include <QBrush>
+
+using namespace Qt::StringLiterals;
+using namespace DeviceTable;
+using Enums::DeviceType;
+
+namespace {
+
+constexpr Qt::ItemFlags readOnly = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+constexpr Qt::ItemFlags editable = readOnly | Qt::ItemIsEditable;
+
+QString configPassToolTip()
+{
+    return QCoreApplication::translate("DeviceTableModel",
+                                       "Password for current configuraion. Leave blank if no password.");
+}
+
+} // namespace
+
+DeviceTableModel::DeviceTableModel(QObject *parent)
+    : QStandardItemModel(0, ColumnCount, parent)
+    , m_summary(new QStandardItemModel(0, 2, this))
+{
+    setHorizontalHeaderLabels({tr("Type"), tr("Version"), tr("Serial"), tr("Address"), tr("Mac"),
+                               tr("Name"), tr("Config hash"), tr("Config pass"),
+                               tr("Min. pr/Hidden calls"), tr("Settings")});
+    m_summary->setHorizontalHeaderLabels({tr("Type"), tr("Qty.")});
+}
+
+QStandardItem *DeviceTableModel::cell(int row, int column) const
+{
+    return item(row, column);
+}
+
+QStandardItem *DeviceTableModel::ensureCell(int row, int column, Qt::ItemFlags flags)
+{
+    QStandardItem *existing = item(row, column);
+    if (!existing) {
+        existing = new QStandardItem;
+        existing->setFlags(flags);
+        setItem(row, column, existing);
+    }
+    return existing;
+}
+
+int DeviceTableModel::rowForAddress(const QString &address)
+{
+    const int row = findRowByAddress(address);
+    if (row >= 0)
+        return row;
+    appendRow(QList<QStandardItem *>{});
+    return rowCount() - 1;
+}
+
+int DeviceTableModel::applyReport(const DeviceIdentity &identity)
+{
+    Q_EMIT bulkUpdateStarted();
+    const int row = rowForAddress(identity.address);
+
+    QStandardItem *type = ensureCell(row, TypeColumn, readOnly);
+    type->setText(deviceTypeName(identity.kind));
+    type->setData(identity.lastSeen, LastReportRole);
+    type->setData(identity.publicKey, AnnouncedKeyRole);
+
+    QStandardItem *version = ensureCell(row, VersionColumn, readOnly);
+    version->setText(identity.versionText());
+    if (isUpToDate(version->text()))
+        version->setData(QVariant(), Qt::ForegroundRole);
+    else
+        version->setForeground(QBrush(Qt::red));
+
+    ensureCell(row, SerialColumn, readOnly)->setText(identity.serial);
+    ensureCell(row, AddressColumn, readOnly)->setText(identity.address);
+    ensureCell(row, MacColumn, readOnly)->setText(identity.mac);
+    QStandardItem *name = ensureCell(row, NameColumn, editable);
+    if (!identity.name.isEmpty())
+        name->setText(identity.name);
+    ensureCell(row, ConfigHashColumn, readOnly)->setText(identity.configHash);
+    ensureConfigPassCell(row, !identity.configHash.isEmpty());
+    fillKindColumns(row, identity.kind);
+
+    countReport(type->text());
+    Q_EMIT bulkUpdateFinished();
+    return row;
+}
+
+void DeviceTableModel::ensureConfigPassCell(int row, bool makeEditable)
+{
+    QStandardItem *pass = ensureCell(row, ConfigPassColumn, readOnly);
+    // Once a configuration was seen its password can be typed; it never becomes read-only again.
+    if (makeEditable)
+        pass->setFlags(editable);
+    pass->setToolTip(configPassToolTip());
+}
+
+void DeviceTableModel::setConfigHeld(int row, const QString &configHash)
+{
+    ensureCell(row, ConfigHashColumn, readOnly)->setText(configHash);
+    ensureConfigPassCell(row, true);
+}
+
+void DeviceTableModel::clearConfigHeld(int row)
+{
+    ensureCell(row, ConfigHashColumn, readOnly)->setText({});
+    QStandardItem *pass = ensureCell(row, ConfigPassColumn, readOnly);
+    pass->setText({});
+    pass->setFlags(readOnly);
+}
+
+void DeviceTableModel::disableRow(int row)
+{
+    for (int column = 0; column < columnCount(); ++column) {
+        if (QStandardItem *item = cell(row, column))
+            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+    }
+}
+
+void DeviceTableModel::fillKindColumns(int row, DeviceType kind)
+{
+    if (kind == DeviceType::Callpoint || kind == DeviceType::AssistPanel) {
+        // No widget and no value in column 8 for call points.
+        setItem(row, PriorityColumn, new QStandardItem);
+        cell(row, PriorityColumn)->setFlags(readOnly);
+    } else if (kind == DeviceType::Expander) {
+        QStandardItem *target = ensureCell(row, PriorityColumn, readOnly);
+        if (!target->data(ExpanderTargetsRole).isValid())
+            target->setData(QStringList(), ExpanderTargetsRole);
+    } else {
+        ensureCell(row, PriorityColumn, readOnly);
+    }
+    ensureCell(row, SettingsColumn, readOnly);
+}
+
+void DeviceTableModel::countReport(const QString &typeText)
+{
+    for (int row = 0; row < m_summary->rowCount(); ++row) {
+        QStandardItem *type = m_summary->item(row, 0);
+        if (type && type->text() == typeText) {
+            QStandardItem *quantity = m_summary->item(row, 1);
+            quantity->setText(QString::number(quantity->text().toInt() + 1));
+            return;
+        }
+    }
+    auto *type = new QStandardItem(typeText);
+    auto *quantity = new QStandardItem(u"1"_s);
+    type->setFlags(Qt::ItemIsEnabled);
+    quantity->setFlags(Qt::ItemIsEnabled);
+    m_summary->appendRow({type, quantity});
+}
+
+int DeviceTableModel::addFakeDevice(const FakeDevice &device, qint64 nowMilliseconds)
+{
+    Q_EMIT bulkUpdateStarted();
+    const int row = rowForAddress(device.address);
+    const DeviceType kind = deviceTypeFromText(device.kindText);
+
+    QStandardItem *type = ensureCell(row, TypeColumn, readOnly);
+    type->setText(deviceTypeName(kind));
+    type->setData(nowMilliseconds, LastReportRole);
+    ensureCell(row, VersionColumn, readOnly)->setText(u"85.0"_s);
+    ensureCell(row, SerialColumn, readOnly)->setText(device.serial);
+    ensureCell(row, AddressColumn, readOnly)->setText(device.address);
+    ensureCell(row, MacColumn, readOnly)->setText(device.mac);
+    // Only a Name cell made here carries the fake mark: a real device at the same address
+    // stays real.
+    if (!cell(row, NameColumn)) {
+        QStandardItem *name = ensureCell(row, NameColumn, editable);
+        name->setData(true, FakeMarkRole);
+    }
+    cell(row, NameColumn)->setText(device.name);
+    ensureCell(row, ConfigHashColumn, readOnly)->setText(fakeConfigHash);
+    ensureConfigPassCell(row, false);
+    fillKindColumns(row, kind);
+    if (kind == DeviceType::Civdef)
+        type->setData(true, CivdefSendFileRole);
+    countReport(type->text());
+    Q_EMIT bulkUpdateFinished();
+    return row;
+}
+
+int DeviceTableModel::removeRowsReportedBefore(qint64 millisecondsSinceEpoch)
+{
+    int removed = 0;
+    for (int row = rowCount() - 1; row >= 0; --row) {
+        const QStandardItem *type = cell(row, TypeColumn);
+        if (!type || type->data(LastReportRole).toLongLong() < millisecondsSinceEpoch) {
+            removeRow(row);
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+void DeviceTableModel::clearDevices()
+{
+    removeRows(0, rowCount());
+    m_summary->removeRows(0, m_summary->rowCount());
+}
+
+int DeviceTableModel::removeRowKeepingPosition(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return -1;
+    removeRow(row);
+    return row < rowCount() ? row : rowCount() - 1;
+}
+
+int DeviceTableModel::findRowByAddress(const QString &address) const
+{
+    for (int row = 0; row < rowCount(); ++row) {
+        if (textOf(row, AddressColumn) == address)
+            return row;
+    }
+    return -1;
+}
+
+int DeviceTableModel::findRowByMac(const QString &mac) const
+{
+    for (int row = 0; row < rowCount(); ++row) {
+        if (textOf(row, MacColumn) == mac)
+            return row;
+    }
+    return -1;
+}
+
+QString DeviceTableModel::textOf(int row, Column column) const
+{
+    const QStandardItem *found = cell(row, column);
+    return found ? found->text() : QString();
+}
+
+DeviceType DeviceTableModel::kindOf(int row) const
+{
+    return deviceTypeFromText(textOf(row, TypeColumn));
+}
+
+QString DeviceTableModel::versionOf(int row) const
+{
+    return textOf(row, VersionColumn);
+}
+
+bool DeviceTableModel::isFake(int row) const
+{
+    const QStandardItem *name = cell(row, NameColumn);
+    return name && name->data(FakeMarkRole).toBool();
+}
+
+QVariant DeviceTableModel::slot(int row, Role role) const
+{
+    const QStandardItem *type = cell(row, TypeColumn);
+    return type ? type->data(role) : QVariant();
+}
+
+void DeviceTableModel::setSlot(int row, Role role, const QVariant &value)
+{
+    ensureCell(row, TypeColumn, readOnly)->setData(value, role);
+}
+
+void DeviceTableModel::setConfigPassword(int row, const QString &password)
+{
+    const QString hash = textOf(row, ConfigHashColumn);
+    for (int other = 0; other < rowCount(); ++other) {
+        if (other == row || (!hash.isEmpty() && textOf(other, ConfigHashColumn) == hash))
+            ensureCell(other, ConfigPassColumn, readOnly)->setText(password);
+    }
+}
+
+bool DeviceTableModel::rowMatchesFilter(int row, const QString &text) const
+{
+    if (text.isEmpty())
+        return true;
+    for (Column column : {TypeColumn, NameColumn, SerialColumn, AddressColumn, MacColumn}) {
+        if (textOf(row, column).contains(text, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+QStringList DeviceTableModel::outpostAddresses() const
+{
+    QStringList addresses;
+    for (int row = 0; row < rowCount(); ++row) {
+        if (kindOf(row) == DeviceType::Outpost)
+            addresses.append(textOf(row, AddressColumn));
+    }
+    return addresses;
+}
+
+void DeviceTableModel::refreshExpanderTargets()
+{
+    const QStringList outposts = outpostAddresses();
+    for (int row = 0; row < rowCount(); ++row) {
+        if (kindOf(row) != DeviceType::Expander)
+            continue;
+        QStandardItem *target = ensureCell(row, PriorityColumn, readOnly);
+        const QString chosen = target->text();
+        target->setData(outposts, ExpanderTargetsRole);
+        target->setText(outposts.contains(chosen) ? chosen : outposts.value(0));
+    }
+}

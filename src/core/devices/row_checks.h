@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/devices/work_list.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QString>
+
+class DeviceTableModel;
+
+// The checks a configuration passes before it leaves the devices page and the users page.
+// Each stops at the first failure and says where to point the user.
+class ConfigurationChecks
+{
+    Q_DECLARE_TR_FUNCTIONS(ConfigurationChecks)
+
+public:
+    struct Result {
+        bool passed = true;
+        QString message;
+        int row = -1;
+        int column = -1;
+        bool focusTable = true; // some failures only move the current cell
+    };
+
+    // The row checks over the work list, in order. A Civdef that sends its alarm file has the
+    // file read here and held for the upload.
+    Result checkDeviceRows(DeviceTableModel &table, const WorkList &workList);
+    // The two configuration password fields must be equal (two empty fields are).
+    static Result checkPasswordConfirmation(const QString &newPassword, const QString &confirmation);
+
+    // The Civdef alarm file read by the last row check that read one.
+    const QByteArray &heldCivdefFile() const { return m_civdefFile; }
+
+private:
+    Result checkRow(DeviceTableModel &table, const WorkList &workList, int row);
+
+    QByteArray m_civdefFile;
+};

@@ -1,0 +1,70 @@
+#include "core/devices/work_list.h"
+
+#include "core/common/device_version.h"
+#include "core/devices/device_table_model.h"
+
+QList<int> WorkList::rowNumbers() const
+{
+    QList<int> numbers;
+    for (const QPersistentModelIndex &index : rows) {
+        if (index.isValid())
+            numbers.append(index.row());
+    }
+    return numbers;
+}
+
+WorkList buildWorkList(const DeviceTableModel &table, bool selectionEnabled,
+                       const QList<int> &selectedRows)
+{
+    QList<int> rows;
+    if (selectionEnabled && !selectedRows.isEmpty()) {
+        for (int row : selectedRows) {
+            if (row >= 0 && row < table.rowCount() && !rows.contains(row))
+                rows.append(row);
+        }
+    } else {
+        for (int row = 0; row < table.rowCount(); ++row)
+            rows.append(row);
+    }
+    WorkList list;
+    int outposts = 0;
+    for (int row : std::as_const(rows)) {
+        list.rows.append(QPersistentModelIndex(table.index(row, DeviceTable::TypeColumn)));
+        if (table.kindOf(row) == Enums::DeviceType::Outpost)
+            ++outposts;
+    }
+    list.severalOutposts = outposts > 1;
+    return list;
+}
+
+VersionFlags classifyWorkList(const DeviceTableModel &table, const WorkList &workList)
+{
+    VersionFlags flags;
+    for (int row : workList.rowNumbers()) {
+        if (table.kindOf(row) == Enums::DeviceType::Helm)
+            continue;
+        const VersionPair version = versionPair(table.versionOf(row));
+        flags.below55 = flags.below55 || version.major <= 54;
+        flags.oldProtocol = flags.oldProtocol || version.major < 80;
+        flags.downgradeMajor = flags.downgradeMajor || version.major > 85;
+        flags.downgradeMinor = flags.downgradeMinor || (version.major == 85 && version.minor > 0);
+        flags.outdatedMajor = flags.outdatedMajor || version.major < 85;
+    }
+    return flags;
+}
+
+TableCommands tableCommands(const DeviceTableModel &table)
+{
+    using Enums::DeviceType;
+    TableCommands commands;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const DeviceType kind = table.kindOf(row);
+        if (kind == DeviceType::Helm)
+            continue;
+        commands.soundLines = commands.soundLines || kind == DeviceType::BoosterM || kind == DeviceType::BoosterL
+                           || kind == DeviceType::BoosterS;
+        commands.lightLines = commands.lightLines || kind == DeviceType::Sentinel;
+        commands.outdated = commands.outdated || !isUpToDate(table.versionOf(row));
+    }
+    return commands;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/dhcp/address_choice.h"
+#include "core/dhcp/dhcp_message.h"
+
+#include <QHostAddress>
+#include <QNetworkAddressEntry>
+#include <QObject>
+
+#include <optional>
+
+class QUdpSocket;
+
+// The built-in DHCP server: answers DISCOVER, REQUEST, DECLINE and RELEASE on UDP port 67 of
+// the chosen local network, hands out addresses of its subnet (or of a pool in it) and keeps
+// its offers and assignments for as long as it lives; nothing is stored on disk.
+class DHCPServer final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr quint16 serverPort = 67;
+    static constexpr quint16 clientPort = 68;
+    static constexpr quint32 defaultLeaseTime = 3600;
+
+    explicit DHCPServer(const QNetworkAddressEntry &interfaceEntry, QObject *parent = nullptr);
+    DHCPServer(const QNetworkAddressEntry &interfaceEntry, const QHostAddress &poolStart, const QHostAddress &poolEnd,
+               const QByteArray &serverName, quint32 leaseTime, QObject *parent = nullptr);
+    ~DHCPServer() override;
+
+    // Binds port 67 on every local address (shared with others); true on success.
+    bool start();
+    void stop();
+    bool isRunning() const;
+
+    QString poolStartText() const;
+    QString poolEndText() const;
+    QList<LeaseEntry> leases() const { return m_tables.leases.entries(); }
+    QList<LeaseEntry> offers() const { return m_tables.offers.entries(); }
+    QHostAddress serverAddress() const { return m_interfaceEntry.ip(); }
+    const QNetworkAddressEntry &interfaceEntry() const { return m_interfaceEntry; }
+
+    // A reply and where it goes: broadcast on the local network to the client port, or to the
+    // relay agent (giaddr) on the server port when the request came through one.
+    struct Reply {
+        QByteArray datagram;
+        QHostAddress destination;
+        quint16 port = clientPort;
+    };
+    // What the server answers to one datagram (nothing for most), its tables updated: the
+    // receive step without the socket.
+    std::optional<Reply> handleDatagram(const QByteArray &datagram);
+
+Q_SIGNALS:
+    void serverStarted(const QHostAddress &address, const QHostAddress &mask, int prefixLength);
+    void serverStopped();
+    void dhcpDatagramReceived(const QByteArray &datagram);
+    void dhcpMessageReveived(DHCPMessageType type, const QByteArray &from);
+    void dhcpAddressOffered(const QByteArray &chaddr, const QHostAddress &addr);
+    void dhcpAddressAssigned(const QByteArray &chaddr, const QHostAddress &addr);
+
+private:
+    void readPendingDatagrams();
+    DhcpMessage replyTo(const DhcpMessage &request, DHCPMessageType type, quint32 address) const;
+    Reply addressed(const DhcpMessage &request, const QByteArray &datagram) const;
+    std::optional<QByteArray> discover(const DhcpMessage &request);
+    QByteArray request(const DhcpMessage &request);
+    void decline(const DhcpMessage &request);
+    void release(const DhcpMessage &request);
+    AddressRange range() const;
+
+    QByteArray m_magicCookie = DhcpCodec::standardCookie();
+    QUdpSocket *m_socket;
+    QHostAddress m_poolStart;
+    QHostAddress m_poolEnd;
+    QByteArray m_serverName;
+    quint32 m_leaseTime = defaultLeaseTime;
+    QNetworkAddressEntry m_interfaceEntry;
+    LeaseTables m_tables;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/model/alarm_input.h"
+#include "core/model/users_model.h"
+#include "core/devices/work_list.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <functional>
+
+class DeviceTableModel;
+
+// Everything the configuration document is written from.
+struct DocumentSources {
+    const DeviceTableModel *table = nullptr;
+    WorkList workList;
+    AlarmMessage commonMessage;
+    QList<UsersModel::DocumentUser> users; // passwords already in text form
+    QString newConfigPassword;
+    QString confirmConfigPassword;
+    QDateTime creationTime = QDateTime::currentDateTime();
+    // Salted hashing of the configuration password and reset codes; tests fix the salt.
+    std::function<QString(const QString &)> hashSecret;
+};
+
+// The configuration document (root HalvionData) as UTF-8 text, written line by line from
+// fixed templates in a fixed order, so that the same settings always give the same bytes.
+QByteArray writeDocument(const DocumentSources &sources);
+
+// The attribute-quoting rule: single quotes around a value holding a double quote, double
+// quotes otherwise; & < > always escaped; with both kinds of quote, " becomes &quot; inside
+// double quotes.
+QString quotedAttribute(const QString &value);
+// Free texts inside a template's double quotes: & < > " escaped.
+QString escapedText(const QString &text);

@@ -1,0 +1,174 @@
+#include "core/iss/attachment.h"
+
+#include "core/model/iss_records.h"
+#include "core/devices/device_table_model.h"
+
+#include <QCborValue>
+#include <QDebug>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+
+using namespace Qt::StringLiterals;
+using namespace DeviceTable;
+using Enums::DeviceType;
+
+namespace {
+
+template<typename T>
+QList<T> slotList(const DeviceTableModel &table, int row, Role role)
+{
+    QList<T> values;
+    const QVariantList list = table.slot(row, role).toList();
+    for (const QVariant &value : list)
+        values.append(value.value<T>());
+    return values;
+}
+
+// The file's bytes in Base64, or false (and a line for the user) when it has none to give.
+QJsonValue fileValue(const QString &path, QStringList *errorLines)
+{
+    QFile file(path);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!bytes.isEmpty())
+        return QString::fromLatin1(bytes.toBase64());
+    if (errorLines)
+        errorLines->append(Attachment::tr("Can't read file") + u' ' + path);
+    return false;
+}
+
+QJsonArray inputFiles(const QList<ConfAlarmInput> &inputs, QStringList *errorLines)
+{
+    QJsonArray files;
+    for (const ConfAlarmInput &input : inputs) {
+        if (input.settings.useLineInputAudio || input.message.kind == ReactionType::Text)
+            files.append(false);
+        else if (input.message.preserve)
+            files.append(true);
+        else if (!input.message.string.isEmpty())
+            files.append(fileValue(input.message.string, errorLines));
+        else
+            files.append(false);
+    }
+    return files;
+}
+
+QJsonObject remoteAlarms(const DeviceTableModel &table, int row, const WorkList &workList,
+                         QStringList *errorLines)
+{
+    const QString ownMac = table.textOf(row, MacColumn);
+    QJsonObject alarms;
+    for (int other : workList.rowNumbers()) {
+        if (other == row || table.kindOf(other) != DeviceType::Outpost)
+            continue;
+        for (const OutpostRemoteData &notification : slotList<OutpostRemoteData>(table, other, RemoteNotifyRole)) {
+            if (notification.targetMac != ownMac)
+                continue;
+            const AlarmMessage &message = notification.message;
+            QJsonValue value = false;
+            if (message.preserve)
+                value = true;
+            else if (message.kind == ReactionType::File && !message.string.isEmpty())
+                value = fileValue(message.string, errorLines);
+            alarms.insert(table.textOf(other, MacColumn), value);
+        }
+    }
+    return alarms;
+}
+
+QJsonArray expanderFiles(const DeviceTableModel &table, int row, const WorkList &workList,
+                         QStringList *errorLines)
+{
+    const QString ownAddress = table.textOf(row, AddressColumn);
+    QJsonArray expanders;
+    for (int other : workList.rowNumbers()) {
+        if (table.kindOf(other) != DeviceType::Expander || table.textOf(other, PriorityColumn) != ownAddress)
+            continue;
+        expanders.append(QJsonObject{
+                {table.textOf(other, MacColumn),
+                 inputFiles(slotList<ConfAlarmInput>(table, other, InputsRole), errorLines)}});
+    }
+    return expanders;
+}
+
+// The old key of a reaction whose file moved with it to a new key, if any.
+const IssRename *renameTo(const QList<IssRename> &renames, const ConfIssIntegrationData &reaction)
+{
+    for (const IssRename &rename : renames) {
+        if (rename.newCamId == reaction.camId && rename.newDetectorType == static_cast<qint32>(reaction.detectorType))
+            return &rename;
+    }
+    return nullptr;
+}
+
+void addReactionFile(QJsonObject &entry, const QString &prefix, ReactionType kind, bool preserve,
+                     const QString &path, const QList<IssRename> &renames,
+                     const ConfIssIntegrationData &reaction, QStringList *errorLines)
+{
+    if (kind != ReactionType::File)
+        return; // texts travel in the configuration document
+    if (preserve) {
+        entry.insert(prefix + u"Preserve"_s, true);
+    } else if (const IssRename *rename = renameTo(renames, reaction)) {
+        entry.insert(prefix + u"Rename"_s,
+                     QJsonObject{{u"camId"_s, rename->oldCamId},
+                                 {u"detectorType"_s, Iss::detectorKey(static_cast<Iss::DetectorType>(rename->oldDetectorType))}});
+    } else {
+        entry.insert(prefix + u"File"_s, fileValue(path, errorLines));
+    }
+}
+
+QJsonArray issIntegration(const DeviceTableModel &table, int row, QStringList *errorLines)
+{
+    const QList<IssRename> zoneRenames = slotList<IssRename>(table, row, IssZoneRenamesRole);
+    const QList<IssRename> personnelRenames = slotList<IssRename>(table, row, IssPersonnelRenamesRole);
+    QJsonArray reactions;
+    for (const ConfIssIntegrationData &reaction : slotList<ConfIssIntegrationData>(table, row, IssReactionsRole)) {
+        // One substitution for all: a "%N" inside a path must stay as it is.
+        qDebug().noquote() << u"ConfIssIntegrationData: Detector type: %1, CamId: %2\nZone data: "
+                              "String: %3; Preserve: %4; Reaction type: %5\nPersonnel data: String: "
+                              "%6; Preserve: %7; Reaction type: %8"_s
+                                      .arg(Iss::detectorDisplayText(reaction.detectorType),
+                                           QString::number(reaction.camId), reaction.zoneString,
+                                           QString::number(int(reaction.zonePreserve)),
+                                           Iss::reactionKindName(reaction.zoneType), reaction.personnelString,
+                                           QString::number(int(reaction.personnelPreserve)),
+                                           Iss::reactionKindName(reaction.personnelType));
+        QJsonObject entry{{u"camId"_s, reaction.camId},
+                          {u"detectorType"_s, Iss::detectorKey(reaction.detectorType)}};
+        addReactionFile(entry, u"zone"_s, reaction.zoneType, reaction.zonePreserve, reaction.zoneString,
+                        zoneRenames, reaction, errorLines);
+        addReactionFile(entry, u"personnel"_s, reaction.personnelType, reaction.personnelPreserve,
+                        reaction.personnelString, personnelRenames, reaction, errorLines);
+        reactions.append(entry);
+    }
+    return reactions;
+}
+
+} // namespace
+
+QByteArray Attachment::build(const DeviceTableModel &table, int row, const WorkList &workList,
+                             const AlarmMessage &commonMessage, QStringList *errorLines)
+{
+    const QList<ConfAlarmInput> inputs = slotList<ConfAlarmInput>(table, row, InputsRole);
+    QJsonArray preserveFlags;
+    for (const ConfAlarmInput &input : inputs)
+        preserveFlags.append(input.message.preserve);
+
+    QJsonObject document{{u"filesOutpost"_s, inputFiles(inputs, errorLines)},
+                         {u"preserveFilesOutpost"_s, preserveFlags}};
+    if (table.kindOf(row) == DeviceType::Outpost) {
+        const QJsonObject alarms = remoteAlarms(table, row, workList, errorLines);
+        if (!alarms.isEmpty())
+            document.insert(u"remoteAlarms"_s, alarms);
+        document.insert(u"filesExpander"_s, expanderFiles(table, row, workList, errorLines));
+        if (commonMessage.preserve)
+            document.insert(u"outpostGlobal"_s, true);
+        else if (commonMessage.kind == ReactionType::File && !commonMessage.string.isEmpty())
+            document.insert(u"outpostGlobal"_s, fileValue(commonMessage.string, errorLines));
+        const QJsonArray reactions = issIntegration(table, row, errorLines);
+        if (!reactions.isEmpty())
+            document.insert(u"issIntegrationData"_s, reactions);
+    }
+    return QCborValue::fromJsonValue(document).toCbor();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/model/alarm_input.h"
+#include "core/devices/work_list.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QStringList>
+
+class DeviceTableModel;
+
+// The attachment that travels with a device's configuration: the alarm files of its inputs and,
+// for an Outpost, those of the modules and reactions that notify it, as one CBOR map.
+class Attachment
+{
+    Q_DECLARE_TR_FUNCTIONS(Attachment)
+
+public:
+    // The attachment of the device in `row`. Files that cannot be read (or are empty) become
+    // false and add a "Can't read file <path>" line to *errorLines.
+    static QByteArray build(const DeviceTableModel &table, int row, const WorkList &workList,
+                            const AlarmMessage &commonMessage, QStringList *errorLines);
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/wire/announcement.h"
+
+#include <QHostAddress>
+#include <QObject>
+
+class QTcpServer;
+class QTcpSocket;
+class QUdpSocket;
+
+// The configurator's sockets towards the devices: the configuration server on which devices
+// announce themselves, the UDP socket that sends probes and the TCP socket of operations. The
+// last two are bound to the chosen interface address.
+class DeviceLink final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DeviceLink(quint16 announcementPort = Announcement::configuratorPort,
+                        QObject *parent = nullptr);
+
+    // Listens on every IPv4 address. On failure *error holds the server's own error text.
+    bool listenForAnnouncements(QString *error);
+    quint16 announcementPort() const;
+
+    // Binds the probe and command sockets to the address (the any-address when it is null),
+    // closing them first. The command socket's signals are blocked meanwhile.
+    void bindTo(const QHostAddress &address);
+    QHostAddress boundAddress() const { return m_boundAddress; }
+
+    // One probe datagram to the address, port 6002.
+    void sendProbe(const QHostAddress &destination);
+
+    QTcpSocket *commandSocket() const { return m_commandSocket; }
+    // Binds the command socket again after it was closed, before the next connection.
+    void rebindCommandSocket();
+
+Q_SIGNALS:
+    // Every arrival of data on an announcement connection, unparsed.
+    void arrival(const QHostAddress &sender, const QByteArray &bytes);
+    void probeSent(const QHostAddress &destination);
+
+private:
+    void acceptConnections();
+
+    QTcpServer *m_server;
+    QTcpSocket *m_commandSocket;
+    QUdpSocket *m_probeSocket;
+    quint16 m_announcementPort;
+    QHostAddress m_boundAddress;
+};

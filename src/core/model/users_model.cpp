@@ -1,0 +1,148 @@
+#include "core/model/users_model.h"
+
+#include "core/model/secret_hash.h"
+
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStandardItem *textItem(const QString &text = {})
+{
+    auto *item = new QStandardItem(text);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
+    return item;
+}
+
+} // namespace
+
+UsersModel::UsersModel(QObject *parent)
+    : QStandardItemModel(0, ColumnCount, parent)
+{
+    setHorizontalHeaderLabels({tr("Name"), tr("Password"), tr("Priority"), tr("Access Level"), QString()});
+    addEmptyRow();
+}
+
+QStringList UsersModel::accessLevelNames()
+{
+    return {tr("Access level 1"), tr("Access level 2")};
+}
+
+void UsersModel::addEmptyRow()
+{
+    appendRow({textItem(), textItem(), textItem(), textItem(), new QStandardItem});
+}
+
+void UsersModel::setAccessLevel(int row, int level)
+{
+    item(row, AccessLevelColumn)->setData(qBound(0, level, accessLevelCount - 1), Qt::EditRole);
+}
+
+int UsersModel::accessLevel(int row) const
+{
+    const QStandardItem *cell = item(row, AccessLevelColumn);
+    return cell ? cell->data(Qt::EditRole).toInt() : 0;
+}
+
+int UsersModel::appendUser(const QString &name, const QString &password, const QString &priority,
+                           int level)
+{
+    const int row = rowCount() - 1;
+    item(row, NameColumn)->setText(name);
+    item(row, PasswordColumn)->setText(password);
+    item(row, PriorityColumn)->setText(priority);
+    setAccessLevel(row, level);
+    // A view may already have added the next empty row when the name was written.
+    if (row == rowCount() - 1)
+        addEmptyRow();
+    return row;
+}
+
+void UsersModel::ensureEmptyLastRow()
+{
+    const int last = rowCount() - 1;
+    for (int column = NameColumn; column <= PriorityColumn; ++column) {
+        if (!item(last, column)->text().isEmpty()) {
+            setAccessLevel(last, 0);
+            addEmptyRow();
+            return;
+        }
+    }
+}
+
+void UsersModel::fillDefaultUsers(bool testList)
+{
+    const bool wasBlocked = blockSignals(true);
+    removeRows(0, rowCount());
+    addEmptyRow();
+    if (testList) {
+        for (int number = 1; number <= 10; ++number) {
+            const QString text = QString::number(number);
+            appendUser(text, text, text, number == 1 ? 0 : 1);
+        }
+    } else {
+        appendUser(u"user"_s, QString(), u"1"_s, 0);
+        appendUser(u"admin"_s, QString(), u"2"_s, 1);
+    }
+    blockSignals(wasBlocked);
+    beginResetModel();
+    endResetModel();
+}
+
+UsersModel::Check UsersModel::checkUsers() const
+{
+    if (rowCount() < 2)
+        return {false, tr("Users list can't be empty"), -1, -1};
+    QSet<QString> names;
+    for (int row = 0; row < userCount(); ++row) {
+        const QString name = item(row, NameColumn)->text();
+        if (name.isEmpty())
+            return {false, tr("User name can't be empty"), row, NameColumn};
+        if (names.contains(name))
+            return {false, tr("User names must be unique"), row, NameColumn};
+        names.insert(name);
+        const QStandardItem *password = item(row, PasswordColumn);
+        if (password->text().isEmpty() && password->data(StoredPasswordRole).toByteArray().isEmpty())
+            return {false, tr("Password can't be empty"), row, PasswordColumn};
+        bool ok = false;
+        const uint priority = item(row, PriorityColumn)->text().toUInt(&ok, 10);
+        if (!ok || priority == 0)
+            return {false, tr("Invalid priority"), row, PriorityColumn};
+    }
+    return {};
+}
+
+QList<UsersModel::DocumentUser> UsersModel::usersForDocument() const
+{
+    QList<DocumentUser> users;
+    for (int row = 0; row < userCount(); ++row) {
+        const QStandardItem *passwordCell = item(row, PasswordColumn);
+        const QString password = passwordCell->text().isEmpty()
+                ? storedToText(passwordCell->data(StoredPasswordRole).toByteArray())
+                : hashSecret(passwordCell->text());
+        if (password.isEmpty())
+            continue;
+        users.append({item(row, NameColumn)->text(), password, {}, item(row, PriorityColumn)->text(),
+                      accessLevel(row)});
+    }
+    return users;
+}
+
+void UsersModel::readUsers(const QList<DocumentUser> &users)
+{
+    removeRows(0, rowCount());
+    addEmptyRow();
+    for (const DocumentUser &user : users) {
+        const int row = appendUser(user.name, QString(), user.priority, user.accessLevel);
+        item(row, PasswordColumn)->setData(user.stored, StoredPasswordRole);
+    }
+}
+
+int UsersModel::removeUser(int row)
+{
+    if (rowCount() <= 1 || row < 0 || row >= userCount())
+        return -1;
+    removeRow(row);
+    return row < userCount() ? row : userCount() - 1;
+}

@@ -1,0 +1,88 @@
+#include "core/operations/upload_preparation.h"
+
+#include "core/common/message_service.h"
+#include "core/iss/attachment.h"
+#include "core/document/configuration_document.h"
+#include "core/model/users_model.h"
+#include "core/devices/device_table_model.h"
+
+using namespace Qt::StringLiterals;
+using Button = MessageService::Button;
+using Icon = MessageService::Icon;
+
+namespace {
+
+// The version from which devices speak the current protocol, as the warning names it.
+constexpr int currentProtocolVersion = 80;
+
+} // namespace
+
+std::optional<QByteArray> UploadPreparation::prepareConfigUpload(const UsersModel &users,
+                                                                 const DocumentSources &sources,
+                                                                 bool selectionEnabled, MessageService &messages)
+{
+    const UsersModel::Check check = users.checkUsers();
+    if (!check.passed) {
+        messages.warning(tr("Warning"), check.message);
+        return std::nullopt;
+    }
+    const VersionFlags versions = classifyWorkList(*sources.table, sources.workList);
+    if (versions.oldProtocol) {
+        messages.show(Icon::Critical, tr("Warning"),
+                      tr("Exchange protocol has been generally changed in version %1. You are unable to configure "
+                         "older devices with this version on Configurator. Update the devices or use lower "
+                         "version on Configurator.")
+                              .arg(currentProtocolVersion),
+                      {Button::Cancel});
+        return std::nullopt;
+    }
+    if ((versions.outdatedMajor || versions.downgradeMajor || versions.downgradeMinor)
+        && messages.show(Icon::Warning, tr("Warning"),
+                         tr("There are deviecs with different versions. Consider update. \nContinue?"),
+                         {Button::Ok, Button::Cancel})
+                   != Button::Ok)
+        return std::nullopt;
+    if (selectionEnabled) {
+        // This confirmation has always been written in Russian.
+        QString text = tr("Будут сконфигурированы:\n");
+        for (int row : sources.workList.rowNumbers()) {
+            text += sources.table->textOf(row, DeviceTable::SerialColumn) + u':'
+                  + sources.table->textOf(row, DeviceTable::AddressColumn) + u'\n';
+        }
+        text.chop(1);
+        if (messages.show(Icon::Warning, tr("Предупреждение"), text, {Button::Ok, Button::Cancel}) != Button::Ok)
+            return std::nullopt;
+    }
+    return ConfigurationDocument::buildForUpload(users, sources, messages);
+}
+
+QByteArray UploadPreparation::configExtraFor(const DeviceTableModel &table, int row, const WorkList &workList,
+                                             const AlarmMessage &commonMessage, const QByteArray &civdefFile)
+{
+    using Enums::DeviceType;
+    const DeviceType kind = table.kindOf(row);
+    if (kind == DeviceType::Desk || kind == DeviceType::Evac || kind == DeviceType::Outpost) {
+        QStringList unreadableFiles;
+        return Attachment::build(table, row, workList, commonMessage, &unreadableFiles);
+    }
+    if (kind == DeviceType::Civdef && table.slot(row, DeviceTable::CivdefSendFileRole).toBool())
+        return civdefFile;
+    return {};
+}
+
+bool UploadPreparation::confirmSoftwareUpdate(const DeviceTableModel &table, const WorkList &workList,
+                                              MessageService &messages)
+{
+    const VersionFlags versions = classifyWorkList(table, workList);
+    QStringList lines;
+    if (versions.below55)
+        lines.append(tr("Some devices has version less than 55 and are unable to update"));
+    if (versions.downgradeMajor)
+        lines.append(tr("You are decreasing major version on some device. This may cause incompatibilities"));
+    if (versions.downgradeMinor)
+        lines.append(tr("You are decreasing minor version on some device"));
+    if (lines.isEmpty())
+        return true;
+    const QString text = lines.join(u'\n') + u'\n' + tr("Continue?");
+    return messages.show(Icon::Warning, tr("Warning"), text, {Button::Ok, Button::Cancel}) == Button::Ok;
+}

@@ -1,0 +1,43 @@
+#include "core/platform/scan_settings.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+QString scanSettingsFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::ConfigLocation)
+            + u"/HalvionIpConfigurator.conf"_s;
+}
+
+ScanSettings loadScanSettings(const QString &filePath)
+{
+    ScanSettings values;
+    QSettings file(filePath, QSettings::IniFormat);
+    if (file.status() != QSettings::NoError)
+        return values;
+    values.network = file.value(u"Main/ScanNetwork"_s).toString();
+    values.range = file.value(u"Main/ScanRange"_s).toString();
+    return values;
+}
+
+bool saveScanSettings(const QString &filePath, const ScanSettings &values)
+{
+    // Start from an empty file so that keys of cleared texts disappear.
+    if (QFile::exists(filePath)) {
+        QFile existing(filePath);
+        if (!existing.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+    }
+    QSettings file(filePath, QSettings::IniFormat);
+    file.beginGroup(u"Main"_s);
+    if (!values.network.isEmpty())
+        file.setValue(u"ScanNetwork"_s, values.network);
+    if (!values.range.isEmpty())
+        file.setValue(u"ScanRange"_s, values.range);
+    file.endGroup();
+    file.sync();
+    return file.status() == QSettings::NoError;
+}

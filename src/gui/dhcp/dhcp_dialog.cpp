@@ -1,0 +1,129 @@
+#include "gui/dhcp/dhcp_dialog.h"
+
+#include "core/common/message_service.h"
+#include "core/dhcp/dhcp_message.h"
+#include "core/dhcp/dhcp_server.h"
+#include "core/dhcp/dhcp_server_slot.h"
+#include "ui_dhcp_dialog.h"
+
+using namespace Qt::StringLiterals;
+
+DHCPDlg::DHCPDlg(DhcpServerSlot &serverSlot, std::function<std::optional<QNetworkAddressEntry>()> chosenInterface,
+                 MessageService &messages, QWidget *parent)
+    : QDialog(parent)
+    , m_ui(std::make_unique<Ui::DHCPDlg>())
+    , m_slot(serverSlot)
+    , m_chosenInterface(std::move(chosenInterface))
+    , m_messages(messages)
+{
+    m_ui->setupUi(this);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    connect(m_ui->m_startButton, &QPushButton::clicked, this, &DHCPDlg::onStartClicked);
+
+    DHCPServer *running = m_slot.server();
+    if (running && running->isRunning()) {
+        m_ui->m_startAddressEdit->setText(running->poolStartText());
+        m_ui->m_stopAddressEdit->setText(running->poolEndText());
+        for (const LeaseEntry &lease : running->leases())
+            m_ui->m_textBrowser->append(leaseLine(QHostAddress(lease.address), lease.chaddr));
+        showRunning(running);
+    }
+}
+
+DHCPDlg::~DHCPDlg() = default;
+
+QString DHCPDlg::leaseLine(const QHostAddress &address, const QByteArray &chaddr)
+{
+    return u"%1 - %2"_s.arg(address.toString(), DhcpCodec::macText(chaddr));
+}
+
+QString DHCPDlg::editText(bool start) const
+{
+    // With the input mask an empty edit reads as its dots alone.
+    const QString text = (start ? m_ui->m_startAddressEdit : m_ui->m_stopAddressEdit)->text();
+    return text == u"..."_s ? QString() : text;
+}
+
+void DHCPDlg::onStartClicked()
+{
+    if (m_slot.server())
+        stopServer();
+    else
+        startServer();
+}
+
+void DHCPDlg::startServer()
+{
+    const QString start = editText(true);
+    const QString stop = editText(false);
+    if (start.isEmpty() != stop.isEmpty()) {
+        m_messages.show(MessageService::Icon::Critical, tr("Critical"),
+                        tr("Both or neither start adress and stop address must be choosen"),
+                        {MessageService::Button::Ok});
+        return;
+    }
+    const std::optional<QNetworkAddressEntry> entry = m_chosenInterface ? m_chosenInterface() : std::nullopt;
+    if (!entry) {
+        m_messages.show(MessageService::Icon::Critical, tr("Critical"),
+                        tr("No network address of this computer is chosen in the main window"),
+                        {MessageService::Button::Ok});
+        return;
+    }
+    std::unique_ptr<DHCPServer> server;
+    if (!start.isEmpty()) {
+        const QHostAddress first(start);
+        const QHostAddress last(stop);
+        const std::pair<QHostAddress, int> subnet{entry->ip(), entry->prefixLength()};
+        if (!first.isInSubnet(subnet) || !last.isInSubnet(subnet)) {
+            m_messages.show(MessageService::Icon::Critical, tr("Critical"),
+                            tr("One of selected addresses are outside of your subnet"), {MessageService::Button::Ok});
+            return;
+        }
+        if (first.toIPv4Address() > last.toIPv4Address()) {
+            m_messages.show(MessageService::Icon::Critical, tr("Critical"),
+                            tr("The start address of the pool must not come after its stop address"),
+                            {MessageService::Button::Ok});
+            return;
+        }
+        server = std::make_unique<DHCPServer>(*entry, first, last, serverName().toLatin1(), DHCPServer::defaultLeaseTime);
+    } else {
+        server = std::make_unique<DHCPServer>(*entry);
+    }
+
+    DHCPServer *held = m_slot.hold(std::move(server));
+    Q_EMIT dhcpServerChanged(held);
+    if (!held->start()) {
+        m_messages.show(MessageService::Icon::Critical, tr("Critical"),
+                        tr("Server is unable to use DHCP server port 67, do you have priviliges?"),
+                        {MessageService::Button::Ok});
+        m_slot.release();
+        Q_EMIT dhcpServerChanged(nullptr);
+        return;
+    }
+    showRunning(held);
+    m_ui->m_textBrowser->append(tr("Address in use %1").arg(held->serverAddress().toString()));
+}
+
+void DHCPDlg::showRunning(DHCPServer *server)
+{
+    connect(server, &DHCPServer::dhcpAddressAssigned, this, [this](const QByteArray &chaddr, const QHostAddress &addr) {
+        m_ui->m_textBrowser->append(leaseLine(addr, chaddr));
+    });
+    m_ui->m_startButton->setText(tr("Stop"));
+    m_ui->m_startAddressEdit->setEnabled(false);
+    m_ui->m_stopAddressEdit->setEnabled(false);
+    Q_EMIT interfaceSelectionEnabled(false);
+}
+
+void DHCPDlg::stopServer()
+{
+    if (DHCPServer *server = m_slot.server())
+        server->stop();
+    Q_EMIT dhcpServerChanged(nullptr);
+    m_slot.release();
+    m_ui->m_startButton->setText(tr("Start"));
+    m_ui->m_startAddressEdit->setEnabled(true);
+    m_ui->m_stopAddressEdit->setEnabled(true);
+    Q_EMIT interfaceSelectionEnabled(true);
+    m_ui->m_textBrowser->clear();
+}

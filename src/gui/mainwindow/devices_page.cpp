@@ -1,0 +1,74 @@
+#include "gui/mainwindow/devices_page.h"
+
+#include "core/devices/device_table_model.h"
+#include "ui_devices_page.h"
+#include "gui/widgets/password_delegate.h"
+
+#include <QHeaderView>
+
+using namespace DeviceTable;
+
+DevicesPage::DevicesPage(DeviceTableModel &table, QWidget *parent)
+    : QWidget(parent)
+    , m_ui(std::make_unique<Ui::DevicesPage>())
+    , m_table(table)
+    , m_passwordDelegate(new PasswordDelegate(this))
+{
+    m_ui->setupUi(this);
+    m_ui->summaryTable->setModel(table.summary());
+    m_ui->summaryTable->horizontalHeader()->setSortIndicatorShown(false);
+    m_ui->summaryTable->verticalHeader()->setDefaultSectionSize(m_ui->summaryTable->fontMetrics().height() + 2);
+
+    QTableView *view = m_ui->table;
+    view->setModel(&table);
+    const int widths[] = {85, 60, 75, 120, 130, 100, 100, 130, 170};
+    for (int column = 0; column < int(std::size(widths)); ++column)
+        view->setColumnWidth(column, widths[column]);
+    view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 2);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->setColumnHidden(PriorityColumn, true);
+    view->setItemDelegateForColumn(ConfigPassColumn, m_passwordDelegate);
+    setSelectionEnabled(false);
+
+    // The model switches sorting off around changes of many cells, so rows do not jump meanwhile.
+    connect(&table, &DeviceTableModel::bulkUpdateStarted, this, [view] { view->setSortingEnabled(false); });
+    connect(&table, &DeviceTableModel::bulkUpdateFinished, this, [view] { view->setSortingEnabled(true); });
+}
+
+DevicesPage::~DevicesPage() = default;
+
+QTableView *DevicesPage::table() const
+{
+    return m_ui->table;
+}
+
+void DevicesPage::applyFilter(const QString &text)
+{
+    for (int row = 0; row < m_table.rowCount(); ++row)
+        m_ui->table->setRowHidden(row, !text.isEmpty() && !m_table.rowMatchesFilter(row, text));
+}
+
+void DevicesPage::setSelectionEnabled(bool enabled)
+{
+    QTableView *view = m_ui->table;
+    if (enabled) {
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    } else {
+        view->setSelectionBehavior(QAbstractItemView::SelectItems);
+        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        view->clearSelection();
+    }
+}
+
+QList<int> DevicesPage::selectedRows() const
+{
+    QList<int> rows;
+    if (const QItemSelectionModel *selection = m_ui->table->selectionModel()) {
+        for (const QModelIndex &index : selection->selectedRows())
+            rows.append(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}

@@ -1,0 +1,669 @@
+#include "gui/mainwindow/main_window.h"
+
+#include "ui_devices_page.h"
+#include "ui_main_window.h"
+
+#include "gui/app/configurator_app.h"
+#include "core/common/device_kinds.h"
+#include "core/common/device_version.h"
+#include "gui/dhcp/dhcp_dialog.h"
+#include "core/dhcp/dhcp_server_slot.h"
+#include "core/operations/address_change.h"
+#include "core/link/device_link.h"
+#include "core/discovery/device_search.h"
+#include "core/operations/line_measurement.h"
+#include "gui/operations/measure_link_dlg.h"
+#include "core/operations/operation_engine.h"
+#include "gui/operations/operation_progress_view.h"
+#include "core/wire/run_keys.h"
+#include "core/operations/upload_preparation.h"
+#include "core/model/users_model.h"
+#include "core/devices/device_table_model.h"
+#include "gui/mainwindow/devices_page.h"
+#include "gui/network/network_dialogs.h"
+#include "gui/mainwindow/users_page.h"
+#include "gui/widgets/box_message_service.h"
+#include "gui/widgets/file_dialog_box.h"
+#include "gui/widgets/password_delegate.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QStatusBar>
+#include <QTableView>
+
+using namespace Qt::StringLiterals;
+using namespace DeviceTable;
+using Enums::DeviceType;
+
+namespace {
+
+QIcon statusIcon(const QColor &colour)
+{
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(0, 0, 12, 12);
+    return QIcon(pixmap);
+}
+
+// The texts the range scan dialog remembers; kept by the application when there is one.
+QString &rememberedScanNetwork()
+{
+    static QString fallback;
+    return ConfiguratorApp::instance() ? ConfiguratorApp::instance()->scanNetwork : fallback;
+}
+
+QString &rememberedScanRange()
+{
+    static QString fallback;
+    return ConfiguratorApp::instance() ? ConfiguratorApp::instance()->scanRange : fallback;
+}
+
+} // namespace
+
+int MainDlg::carriedMajorVersion()
+{
+    return carriedSoftwareMajor;
+}
+
+MainDlg::MainDlg(MainWindowOptions options, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_ui(std::make_unique<Ui::MainDlg>())
+    , m_options(options)
+{
+    if (!m_options.messages)
+        m_ownMessages = std::make_unique<BoxMessageService>(this);
+    m_messages = m_options.messages ? m_options.messages : m_ownMessages.get();
+    if (!m_options.files)
+        m_ownFiles = std::make_unique<FileDialogBox>(this);
+    m_files = m_options.files ? m_options.files : m_ownFiles.get();
+
+    buildLink();
+    m_autofillPath = qEnvironmentVariable("AUTOFILL_PATH");
+    m_selectionEnabled = qEnvironmentVariableIsSet("SELECTABLE_DEVICES");
+
+    m_ui->setupUi(this);
+    setSizeGripEnabled(false);
+    setWindowIcon(QIcon(u":/Configurator64.png"_s));
+    setWindowTitle(windowTitle() + u' ' + QString::number(carriedMajorVersion()));
+    m_ui->m_saveConfigBut->hide();
+    m_ui->m_ok->setEnabled(false);
+
+    buildPages();
+    fillInterfaceChoice();
+    bindLinkToChosenAddress();
+    buildSearchingDialog();
+    buildMeasureMenu();
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setSizeGripEnabled(false);
+    m_ui->m_statusBarLayout->addWidget(m_statusBar);
+    connectSignals();
+    listenOnConfigurationPort();
+    chooseDeviceTypeNames(QLocale::system().name());
+    makeStatusIcons();
+    updateCommandButtons();
+    updateSettingsWizardButton();
+}
+
+MainDlg::~MainDlg()
+{
+    // A DHCP server (running, or released and not yet deleted) tells that it stopped when it
+    // goes; the window must not hear it half destroyed.
+    for (DHCPServer *server : m_dhcpSlot->findChildren<DHCPServer *>())
+        disconnect(server, nullptr, this, nullptr);
+    delete m_dhcpSlot;
+    // The engines talk to the link and the table: they go first.
+    delete m_measurement;
+    delete m_progressView;
+    delete m_engine;
+    delete m_search;
+}
+
+quint16 MainDlg::configurationPort() const
+{
+    return m_link->announcementPort();
+}
+
+void MainDlg::buildLink()
+{
+    m_table = new DeviceTableModel(this);
+    m_users = new UsersModel(this);
+    m_link = new DeviceLink(m_options.configurationPort, this);
+    if (!m_options.keys)
+        m_ownKeys = std::make_unique<RunKeys>(RunKeys::generate());
+    m_keys = m_options.keys ? m_options.keys : m_ownKeys.get();
+    m_search = new DeviceSearch(*m_link, *m_table, *m_messages, m_options.timing, this);
+    m_engine = new OperationEngine(*m_link, *m_table, *m_keys, *m_messages, m_options.timing, this);
+    m_measurement = new LineMeasurement(*m_table, *m_keys, *m_messages, this);
+    m_dhcpSlot = new DhcpServerSlot(this);
+    m_addressChanger = std::make_unique<AddressChanger>(*m_keys, [this] { return m_engine->isContacting(); });
+    m_search->setWorkListBuilder([this] { return rebuildWorkList(); });
+    m_search->setFakeDevicesFile(qEnvironmentVariable("FAKE_DEVICES"));
+}
+
+void MainDlg::buildPages()
+{
+    m_devicesPage = new DevicesPage(*m_table, m_ui->m_pageHolder);
+    m_usersPage = new UsersPage(*m_users, *m_messages, m_ui->m_pageHolder);
+    m_pages = {m_devicesPage, m_usersPage};
+    m_usersPage->hide();
+    m_devicesPage->form().canSelectCheckBox->setChecked(m_selectionEnabled);
+    m_devicesPage->setSelectionEnabled(m_selectionEnabled);
+    m_devicesPage->table()->installEventFilter(this);
+    m_usersPage->table()->installEventFilter(this);
+    m_progressView = new OperationProgressView(*m_engine, this);
+}
+
+void MainDlg::fillInterfaceChoice()
+{
+    m_interfaceEntries = ipv4InterfaceEntries();
+    QComboBox *choice = m_devicesPage->form().selectNetworkBut;
+    for (const InterfaceEntry &entry : std::as_const(m_interfaceEntries))
+        choice->addItem(entry.text());
+}
+
+void MainDlg::bindLinkToChosenAddress()
+{
+    // Without any interface the link works from the any-address.
+    QHostAddress address;
+    if (m_options.bindAddress)
+        address = *m_options.bindAddress;
+    else if (const int index = m_devicesPage->form().selectNetworkBut->currentIndex(); index >= 0)
+        address = m_interfaceEntries.value(index).address;
+    m_link->bindTo(address);
+}
+
+void MainDlg::buildSearchingDialog()
+{
+    m_searchingDialog = new QDialog(this);
+    m_searchingDialog->setObjectName(u"searchingDialog"_s);
+    m_searchingDialog->setWindowTitle(tr("Searching devices"));
+    m_searchingDialog->setModal(true);
+    m_searchingDialog->resize(250, 70);
+    auto *layout = new QHBoxLayout(m_searchingDialog);
+    layout->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    auto *stop = new QPushButton(tr("Stop"), m_searchingDialog);
+    stop->setObjectName(u"stopButton"_s);
+    stop->setMinimumWidth(75);
+    layout->addWidget(stop);
+    layout->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    connect(stop, &QPushButton::clicked, m_searchingDialog, &QDialog::reject);
+    connect(m_searchingDialog, &QDialog::finished, m_search, &DeviceSearch::searchDialogFinished);
+}
+
+void MainDlg::buildMeasureMenu()
+{
+    m_measureMenu = new QMenu(tr("Measure links"), this);
+    m_measureSoundAction = m_measureMenu->addAction(tr("Measure sound lines"));
+    m_measureLightAction = m_measureMenu->addAction(tr("Measure light lines"));
+    m_ui->m_measureLinkBut->setMenu(m_measureMenu);
+    connect(m_measureSoundAction, &QAction::triggered, this, [this] { startLineMeasurement(true); });
+    connect(m_measureLightAction, &QAction::triggered, this, [this] { startLineMeasurement(false); });
+}
+
+void MainDlg::makeStatusIcons()
+{
+    m_greenIcon = statusIcon(QColor(0, 200, 0));
+    m_redIcon = statusIcon(QColor(220, 0, 0));
+    m_ui->m_DHCPBut->setIcon(m_redIcon);
+}
+
+void MainDlg::listenOnConfigurationPort()
+{
+    QString error;
+    if (m_link->listenForAnnouncements(&error))
+        return;
+    m_ui->m_backBut->setEnabled(false);
+    m_ui->m_ok->setEnabled(false);
+    m_devicesPage->setEnabled(false);
+    m_messages->show(MessageService::Icon::Critical, tr("Error"),
+                     tr("Can't listen configuration port") + u'\n' + error, {MessageService::Button::Ok});
+}
+
+void MainDlg::connectSignals()
+{
+    Ui::DevicesPage &page = m_devicesPage->form();
+    connect(page.refreshBut, &QPushButton::clicked, this, &MainDlg::startRefresh);
+    connect(page.anotherNetworkBut, &QPushButton::clicked, this, &MainDlg::openAnotherNetwork);
+    connect(page.clearTableBut, &QPushButton::clicked, this, &MainDlg::clearTable);
+    connect(page.filterEdit, &QLineEdit::textChanged, m_devicesPage, &DevicesPage::applyFilter);
+    connect(page.canSelectCheckBox, &QCheckBox::toggled, this, [this](bool enabled) {
+        m_selectionEnabled = enabled;
+        m_devicesPage->setSelectionEnabled(enabled);
+    });
+    connect(page.selectNetworkBut, &QComboBox::currentIndexChanged, this, &MainDlg::bindLinkToChosenAddress);
+    connect(page.table, &QTableView::customContextMenuRequested, this, [this](const QPoint &position) {
+        if (std::unique_ptr<QMenu> menu = contextMenuAt(position))
+            menu->exec(m_devicesPage->table()->viewport()->mapToGlobal(position));
+    });
+    connect(m_devicesPage->passwordDelegate(), &PasswordDelegate::textChanged, this,
+            [this](int row, int, const QString &text) { m_table->setConfigPassword(row, text); });
+    const auto notAvailable = [this] {
+        m_messages->show(MessageService::Icon::Information, tr("Info"), tr("Not available in this version."),
+                         {MessageService::Button::Ok});
+    };
+    connect(page.m_quickSetupButton, &QPushButton::clicked, this, notAvailable);
+    connect(page.m_scannerButton, &QPushButton::clicked, this, notAvailable);
+    connect(m_ui->m_archiverButton, &QPushButton::clicked, this, notAvailable);
+    connect(m_ui->m_settingsWizardButton, &QPushButton::clicked, this, [this, notAvailable] {
+        QList<int> rows = m_devicesPage->selectedRows();
+        if (rows.isEmpty()) {
+            for (int row = 0; row < m_table->rowCount(); ++row)
+                rows.append(row);
+        }
+        rows.removeIf([this](int row) { return m_table->kindOf(row) == DeviceType::Hub; });
+        if (rows.isEmpty()) {
+            m_messages->show(MessageService::Icon::Information, tr("Info"),
+                             tr("No supported devices selected for settings wizard"), {MessageService::Button::Ok});
+            return;
+        }
+        notAvailable();
+    });
+
+    connect(m_ui->m_ok, &QPushButton::clicked, this, &MainDlg::next);
+    connect(m_ui->m_backBut, &QPushButton::clicked, this, &MainDlg::back);
+    connect(m_ui->m_saveConfigBut, &QPushButton::clicked, this, &MainDlg::saveConfiguration);
+    connect(m_ui->m_updateDevicesSoftBut, &QPushButton::clicked, this, &MainDlg::startSoftwareUpdate);
+    connect(m_ui->m_networkBut, &QPushButton::clicked, this, [this] { openNetworkSettings(rebuildWorkList()); });
+    connect(m_ui->m_DHCPBut, &QPushButton::clicked, this, &MainDlg::openDhcpDialog);
+
+    connect(m_search, &DeviceSearch::deviceReplyReceived, this, &MainDlg::deviceReplyReceived);
+    connect(m_search, &DeviceSearch::searchStarted, this, [this] {
+        setSearchBusy(true);
+        m_search->searchDialogShown();
+        m_searchingDialog->open();
+    });
+    connect(m_search, &DeviceSearch::closeDialogRequested, m_searchingDialog, &QDialog::accept);
+    connect(m_search, &DeviceSearch::busyChanged, this, &MainDlg::setSearchBusy);
+    connect(m_search, &DeviceSearch::totalChanged, this,
+            [this](int devices) { m_devicesPage->form().totalDevicesLabel->setText(QString::number(devices)); });
+    connect(m_search, &DeviceSearch::searchFinished, this, [this](const WorkList &workList) {
+        m_workList = workList;
+        updateCommandButtons();
+    });
+    connect(m_search, &DeviceSearch::keyExchangeRequested, this, [this](const WorkList &workList) {
+        m_engine->setWorkList(workList);
+        const bool started = m_engine->startOperation(Operation::KeyExchange);
+        setSearchBusy(false);
+        if (!started)
+            updateBusy();
+    });
+    connect(m_engine, &OperationEngine::busyChanged, this, [this] {
+        updateBusy();
+        updateCommandButtons();
+    });
+    connect(m_engine, &OperationEngine::loadProgressChanged, this, &MainDlg::loadProgressChanged);
+    connect(m_engine, &OperationEngine::downloadedConfigurationAccepted, this, [this](const QString &path) {
+        ConfigurationDocument::mergeDownloaded(path, *m_table, *m_users, m_commonMessage, *m_messages);
+    });
+    connect(m_measurement, &LineMeasurement::busyChanged, this, [this] {
+        updateBusy();
+        updateCommandButtons();
+    });
+    connect(m_measurement, &LineMeasurement::progressTextChanged, this, [this](const QString &text) {
+        if (text.isEmpty())
+            m_statusBar->clearMessage();
+        else
+            m_statusBar->showMessage(text);
+    });
+    connect(m_table, &QAbstractItemModel::rowsInserted, this, &MainDlg::updateSettingsWizardButton);
+    connect(m_table, &QAbstractItemModel::rowsRemoved, this, &MainDlg::updateSettingsWizardButton);
+    connect(m_table, &QAbstractItemModel::modelReset, this, &MainDlg::updateSettingsWizardButton);
+}
+
+const WorkList &MainDlg::rebuildWorkList()
+{
+    m_workList = buildWorkList(*m_table, m_selectionEnabled, m_devicesPage->selectedRows());
+    m_commonMessage.severalOutposts = m_workList.severalOutposts;
+    return m_workList;
+}
+
+void MainDlg::updateCommandButtons()
+{
+    const bool measuring = m_measurement->isRunning();
+    if (m_currentPage != 0 || m_table->rowCount() == 0 || measuring) {
+        for (QWidget *button : {m_ui->m_networkBut, m_ui->m_updateDevicesSoftBut, m_ui->m_measureLinkBut})
+            button->setEnabled(false);
+        m_measureSoundAction->setEnabled(false);
+        m_measureLightAction->setEnabled(false);
+        return;
+    }
+    m_ui->m_networkBut->setEnabled(true);
+    const TableCommands commands = tableCommands(*m_table);
+    m_ui->m_updateDevicesSoftBut->setEnabled(commands.outdated);
+    m_ui->m_measureLinkBut->setEnabled(commands.soundLines || commands.lightLines);
+    m_measureSoundAction->setEnabled(commands.soundLines);
+    m_measureLightAction->setEnabled(commands.lightLines);
+}
+
+void MainDlg::updateSettingsWizardButton()
+{
+    const bool hasRows = m_table->rowCount() > 0;
+    m_ui->m_settingsWizardButton->setEnabled(m_currentPage == 0 && hasRows);
+    m_devicesPage->form().m_quickSetupButton->setEnabled(hasRows);
+    if (m_currentPage == 0 && !m_busy)
+        m_ui->m_ok->setEnabled(hasRows);
+}
+
+void MainDlg::setSearchBusy(bool busy)
+{
+    m_searchBusy = busy;
+    updateBusy();
+}
+
+void MainDlg::updateBusy()
+{
+    const bool busy = m_searchBusy || m_engine->isBusy() || m_measurement->isRunning();
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy)
+        enterBusy();
+    else
+        leaveBusy();
+}
+
+void MainDlg::enterBusy()
+{
+    for (QWidget *page : std::as_const(m_pages))
+        page->setEnabled(false);
+    m_ui->m_ok->setEnabled(false);
+    m_ui->m_backBut->setEnabled(false);
+    if (m_ui->m_saveConfigBut->isVisible())
+        m_ui->m_saveConfigBut->setEnabled(false);
+}
+
+void MainDlg::leaveBusy()
+{
+    for (QWidget *page : std::as_const(m_pages))
+        page->setEnabled(true);
+    const bool onDevices = m_currentPage == 0;
+    const bool connectionPending = m_engine->isContacting();
+    m_ui->m_ok->setEnabled((onDevices && m_table->rowCount() > 0)
+                           || (!onDevices && m_users->rowCount() > 0 && !connectionPending));
+    m_ui->m_backBut->setEnabled(!onDevices);
+    if (!m_ui->m_saveConfigBut->isHidden())
+        m_ui->m_saveConfigBut->setEnabled(true);
+}
+
+void MainDlg::next()
+{
+    if (m_currentPage == 0) {
+        if (m_table->rowCount() == 0)
+            return;
+        const ConfigurationChecks::Result result = m_rowChecks.checkDeviceRows(*m_table, rebuildWorkList());
+        if (!result.passed) {
+            m_messages->warning(tr("Warning"), result.message);
+            QTableView *view = m_devicesPage->table();
+            if (result.row >= 0) {
+                view->setCurrentIndex(m_table->index(result.row, std::max(0, result.column)));
+                if (result.focusTable)
+                    view->setFocus();
+            }
+            return;
+        }
+    } else {
+        if (m_users->rowCount() == 0)
+            return;
+        const ConfigurationChecks::Result result = ConfigurationChecks::checkPasswordConfirmation(
+                m_usersPage->newPasswordEdit()->text(), m_usersPage->confirmationEdit()->text());
+        if (!result.passed) {
+            m_messages->warning(tr("Warning"), result.message);
+            m_usersPage->newPasswordEdit()->setFocus();
+            return;
+        }
+    }
+    m_ui->m_backBut->setEnabled(true);
+    updateCommandButtons();
+    if (m_currentPage == m_pages.size() - 1) {
+        startUpload();
+        return;
+    }
+    showPage(m_currentPage + 1);
+    m_ui->m_settingsWizardButton->setEnabled(false);
+    if (m_currentPage == m_pages.size() - 1) {
+        m_ui->m_saveConfigBut->show();
+        m_ui->m_saveConfigBut->setEnabled(true);
+        m_ui->m_ok->setEnabled(!classifyWorkList(*m_table, m_workList).oldProtocol);
+        m_ui->m_ok->setText(tr("&Copy config"));
+    }
+    m_pages.at(m_currentPage)->setFocus();
+    updateCommandButtons();
+}
+
+void MainDlg::back()
+{
+    if (m_currentPage == m_pages.size() - 1) {
+        m_ui->m_saveConfigBut->hide();
+        m_ui->m_ok->setText(tr("&Next >"));
+    }
+    if (m_currentPage > 0) {
+        showPage(m_currentPage - 1);
+        m_ui->m_settingsWizardButton->setEnabled(m_table->rowCount() > 0);
+        m_pages.at(m_currentPage)->setFocus();
+    }
+    if (m_currentPage == 0) {
+        m_ui->m_backBut->setEnabled(false);
+        updateCommandButtons();
+    }
+}
+
+void MainDlg::showPage(int page)
+{
+    m_pages.at(m_currentPage)->hide();
+    m_currentPage = page;
+    QWidget *shown = m_pages.at(page);
+    shown->resize(m_ui->m_pageHolder->size());
+    shown->show();
+}
+
+void MainDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    for (QWidget *page : std::as_const(m_pages))
+        page->resize(m_ui->m_pageHolder->size());
+    m_usersPage->fitChoiceBoxes();
+}
+
+void MainDlg::startRefresh()
+{
+    // With Ctrl and Shift the quick setup's test form runs instead; until it exists, a search.
+    m_search->startRefresh();
+}
+
+void MainDlg::openAnotherNetwork()
+{
+    NetworkScanDlg dialog(rememberedScanNetwork(), rememberedScanRange(), *m_messages, this);
+    connect(&dialog, &NetworkScanDlg::startScan, this,
+            [this](quint32 network, int mask, quint32 first, quint32 last) {
+                m_search->startRangeProbe(network, mask, first, last);
+            });
+    dialog.exec();
+}
+
+void MainDlg::clearTable()
+{
+    m_table->clearDevices();
+    m_commonMessage = {};
+    m_workList = {};
+    m_devicesPage->form().totalDevicesLabel->setText(u"0"_s);
+    updateCommandButtons();
+}
+
+DocumentSources MainDlg::documentSources() const
+{
+    DocumentSources sources;
+    sources.table = m_table;
+    sources.workList = m_workList;
+    sources.commonMessage = m_commonMessage.message;
+    sources.newConfigPassword = m_usersPage->newPasswordEdit()->text();
+    sources.confirmConfigPassword = m_usersPage->confirmationEdit()->text();
+    return sources;
+}
+
+void MainDlg::startUpload()
+{
+    const std::optional<QByteArray> document =
+            UploadPreparation::prepareConfigUpload(*m_users, documentSources(), m_selectionEnabled, *m_messages);
+    if (!document || document->isEmpty())
+        return;
+    m_engine->setConfigDocument(*document);
+    m_engine->setNewConfigPassword(m_usersPage->newPasswordEdit()->text());
+    m_engine->setConfigExtraSource([this](int row) {
+        return UploadPreparation::configExtraFor(*m_table, row, m_workList, m_commonMessage.message,
+                                                 m_rowChecks.heldCivdefFile());
+    });
+    m_engine->setWorkList(m_workList);
+    m_engine->startOperation(Operation::ConfigUpload);
+}
+
+void MainDlg::startSoftwareUpdate()
+{
+    const WorkList &workList = rebuildWorkList();
+    if (!UploadPreparation::confirmSoftwareUpdate(*m_table, workList, *m_messages))
+        return;
+    QFile archive(u":/HalvionIp.txz"_s);
+    if (!archive.open(QIODevice::ReadOnly)) {
+        m_messages->show(MessageService::Icon::Critical, tr("Error"),
+                         tr("This build carries no device software to install."), {MessageService::Button::Ok});
+        return;
+    }
+    m_engine->setUpdateArchive(archive.readAll());
+    m_engine->setWorkList(workList);
+    m_engine->startOperation(Operation::SoftwareUpdate);
+}
+
+void MainDlg::saveConfiguration()
+{
+    ConfigurationDocument::save(*m_users, documentSources(), *m_files, *m_messages);
+}
+
+void MainDlg::openNetworkSettings(const WorkList &workList)
+{
+    const bool wholeTable = workList.rows.size() == m_table->rowCount();
+    NetworkDlg dialog(int(workList.rows.size()), wholeTable, *m_messages, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_networkSetup = dialog.networkSetup();
+    m_engine->setNetworkSetup(m_networkSetup);
+    m_engine->setWorkList(workList);
+    m_engine->startOperation(Operation::NetworkSetup);
+}
+
+void MainDlg::startLineMeasurement(bool sound)
+{
+    MeasureLinkDlg dialog(*m_table, rebuildWorkList(), sound, *m_messages, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_measurement->start(sound, dialog.choices());
+    updateCommandButtons();
+}
+
+void MainDlg::openDhcpDialog()
+{
+    DHCPDlg dialog(*m_dhcpSlot, [this] { return networkAddressEntryOf(m_link->boundAddress()); }, *m_messages, this);
+    connect(&dialog, &DHCPDlg::dhcpServerChanged, this, &MainDlg::onDhcpServerChanged);
+    connect(&dialog, &DHCPDlg::interfaceSelectionEnabled, m_devicesPage->form().selectNetworkBut, &QWidget::setEnabled);
+    dialog.exec();
+}
+
+void MainDlg::onDhcpServerChanged(DHCPServer *server)
+{
+    if (!server) {
+        m_ui->m_DHCPBut->setIcon(m_redIcon);
+        return;
+    }
+    connect(server, &DHCPServer::serverStarted, this, [this] {
+        m_statusBar->showMessage(tr("DHCP Server started"));
+        m_ui->m_DHCPBut->setIcon(m_greenIcon);
+    });
+    connect(server, &DHCPServer::serverStopped, this, [this] {
+        m_statusBar->showMessage(tr("DHCP Server stopped"));
+        m_ui->m_DHCPBut->setIcon(m_redIcon);
+    });
+    connect(server, &DHCPServer::dhcpAddressAssigned, this, [this](const QByteArray &chaddr, const QHostAddress &addr) {
+        m_statusBar->showMessage(tr("Address %1 is assigned to device %2").arg(addr.toString(), DhcpCodec::macText(chaddr)));
+    });
+}
+
+void MainDlg::runOnWorkList(int operation, const WorkList &workList)
+{
+    m_engine->setWorkList(workList);
+    m_engine->startOperation(static_cast<Operation>(operation));
+}
+
+std::unique_ptr<QMenu> MainDlg::contextMenuAt(const QPoint &viewportPosition)
+{
+    auto menu = std::make_unique<QMenu>(this);
+    const QModelIndex index = m_devicesPage->table()->indexAt(viewportPosition);
+    if (!index.isValid()) {
+        connect(menu->addAction(tr("&Clear")), &QAction::triggered, this, &MainDlg::clearTable);
+        return menu;
+    }
+    const int row = index.row();
+    WorkList clicked;
+    clicked.rows.append(QPersistentModelIndex(m_table->index(row, 0)));
+    m_workList = clicked;
+    const QString version = m_table->versionOf(row);
+    if (!offersConfigDownloadAndNetworkSetup(version))
+        return nullptr;
+    const bool holdsConfig = !m_table->textOf(row, ConfigHashColumn).isEmpty();
+    // Download and reboot act on the first row of the selection when selection is on.
+    const auto fromSelection = [this, clicked] { return m_selectionEnabled ? rebuildWorkList() : clicked; };
+    QAction *download = menu->addAction(tr("&Get device config"));
+    download->setEnabled(holdsConfig);
+    connect(download, &QAction::triggered, this,
+            [this, fromSelection] { runOnWorkList(int(Operation::ConfigDownload), fromSelection()); });
+    connect(menu->addAction(tr("Set &network")), &QAction::triggered, this,
+            [this, clicked] { openNetworkSettings(clicked); });
+    if (offersRebootAndConfigRemoval(version)) {
+        connect(menu->addAction(tr("&Reboot")), &QAction::triggered, this,
+                [this, fromSelection] { runOnWorkList(int(Operation::Reboot), fromSelection()); });
+        QAction *remove = menu->addAction(tr("R&emove current config"));
+        remove->setEnabled(holdsConfig);
+        connect(remove, &QAction::triggered, this,
+                [this, clicked] { runOnWorkList(int(Operation::ConfigRemoval), clicked); });
+    }
+    return menu;
+}
+
+void MainDlg::deleteCurrentDeviceRow()
+{
+    if (!m_selectionEnabled)
+        return;
+    QTableView *view = m_devicesPage->table();
+    const QModelIndex current = view->currentIndex();
+    if (!current.isValid())
+        return;
+    const int column = current.column();
+    const int next = m_table->removeRowKeepingPosition(current.row());
+    if (next >= 0)
+        view->setCurrentIndex(m_table->index(next, column));
+    rebuildWorkList();
+    updateCommandButtons();
+}
+
+bool MainDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        if (watched == m_devicesPage->table()) {
+            deleteCurrentDeviceRow();
+            return true;
+        }
+        if (watched == m_usersPage->table()) {
+            m_usersPage->deleteCurrentUser();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,148 @@
+#include "gui/mainwindow/users_page.h"
+
+#include "core/common/message_service.h"
+#include "core/model/users_model.h"
+#include "ui_users_page.h"
+#include "gui/widgets/password_delegate.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPushButton>
+
+UsersPage::UsersPage(UsersModel &users, MessageService &messages, QWidget *parent)
+    : QWidget(parent)
+    , m_ui(std::make_unique<Ui::UsersPage>())
+    , m_users(users)
+    , m_messages(messages)
+    , m_passwordDelegate(new PasswordDelegate(this))
+{
+    m_ui->setupUi(this);
+    QTableView *view = m_ui->table;
+    view->setModel(&users);
+    view->setItemDelegateForColumn(UsersModel::PasswordColumn, m_passwordDelegate);
+    view->setColumnWidth(UsersModel::NameColumn, 100);
+    view->setColumnWidth(UsersModel::PasswordColumn, 200);
+    view->setColumnWidth(UsersModel::PriorityColumn, 100);
+    QComboBox probe;
+    probe.addItems(UsersModel::accessLevelNames());
+    const int rowHeight = std::max(probe.sizeHint().height() + 2, view->fontMetrics().height() + 6);
+    view->verticalHeader()->setDefaultSectionSize(rowHeight);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+
+    connect(&users, &QStandardItemModel::itemChanged, this,
+            [this](QStandardItem *item) { onItemChanged(item->row(), item->column()); });
+    connect(&users, &QAbstractItemModel::rowsInserted, this, &UsersPage::refreshRowWidgets);
+    connect(&users, &QAbstractItemModel::rowsRemoved, this, &UsersPage::refreshRowWidgets);
+    connect(&users, &QAbstractItemModel::modelReset, this, &UsersPage::refreshRowWidgets);
+    connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
+        if (section == UsersModel::AccessLevelColumn)
+            fitChoiceBoxes();
+    });
+    refreshRowWidgets();
+}
+
+UsersPage::~UsersPage() = default;
+
+QTableView *UsersPage::table() const
+{
+    return m_ui->table;
+}
+
+QLineEdit *UsersPage::newPasswordEdit() const
+{
+    return m_ui->newPasswordEdit1;
+}
+
+QLineEdit *UsersPage::confirmationEdit() const
+{
+    return m_ui->newPasswordEdit2;
+}
+
+void UsersPage::onItemChanged(int row, int column)
+{
+    if (m_reacting)
+        return;
+    m_reacting = true;
+    const int last = m_users.rowCount() - 1;
+    if (row < last && column == UsersModel::PasswordColumn) {
+        // Only the newly typed text counts from now on.
+        m_users.item(row, column)->setData(QByteArray(), UsersModel::StoredPasswordRole);
+    } else if (row == last && column <= UsersModel::PriorityColumn) {
+        m_users.ensureEmptyLastRow();
+    }
+    m_reacting = false;
+}
+
+void UsersPage::refreshRowWidgets()
+{
+    QTableView *view = m_ui->table;
+    const int last = m_users.rowCount() - 1;
+    for (int row = 0; row <= last; ++row) {
+        const QModelIndex levelCell = m_users.index(row, UsersModel::AccessLevelColumn);
+        const bool isUser = row < last;
+        if (!isUser) {
+            view->setIndexWidget(levelCell, nullptr);
+            view->setIndexWidget(m_users.index(row, UsersModel::DeleteColumn), nullptr);
+            continue;
+        }
+        if (!view->indexWidget(levelCell))
+            addRowWidgets(row);
+        else if (auto *box = qobject_cast<QComboBox *>(view->indexWidget(levelCell)))
+            box->setCurrentIndex(m_users.accessLevel(row));
+    }
+    fitChoiceBoxes();
+}
+
+void UsersPage::addRowWidgets(int row)
+{
+    QTableView *view = m_ui->table;
+    const QPersistentModelIndex levelCell(m_users.index(row, UsersModel::AccessLevelColumn));
+    auto *box = new QComboBox;
+    box->addItems(UsersModel::accessLevelNames());
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    box->setCurrentIndex(m_users.accessLevel(row));
+    connect(box, &QComboBox::currentIndexChanged, this, [this, levelCell](int level) {
+        if (levelCell.isValid())
+            m_users.setAccessLevel(levelCell.row(), level);
+    });
+    view->setIndexWidget(levelCell, box);
+    if (view->columnWidth(UsersModel::AccessLevelColumn) < box->sizeHint().width() + 8)
+        view->setColumnWidth(UsersModel::AccessLevelColumn, box->sizeHint().width() + 8);
+
+    auto *remove = new QPushButton(tr("Delete row"));
+    const QPersistentModelIndex removeCell(m_users.index(row, UsersModel::DeleteColumn));
+    connect(remove, &QPushButton::clicked, this, [this, removeCell] {
+        if (removeCell.isValid() && m_users.rowCount() > 1)
+            m_users.removeUser(removeCell.row());
+    });
+    view->setIndexWidget(removeCell, remove);
+}
+
+void UsersPage::fitChoiceBoxes()
+{
+    QTableView *view = m_ui->table;
+    const int width = std::max(20, view->columnWidth(UsersModel::AccessLevelColumn) - 2);
+    for (int row = 0; row < m_users.rowCount(); ++row) {
+        QWidget *box = view->indexWidget(m_users.index(row, UsersModel::AccessLevelColumn));
+        if (!box)
+            continue;
+        const int rowHeight = view->rowHeight(row);
+        box->resize(width, rowHeight < 18 ? 16 : rowHeight - 2);
+    }
+}
+
+void UsersPage::deleteCurrentUser()
+{
+    const QModelIndex current = m_ui->table->currentIndex();
+    if (!current.isValid() || current.row() >= m_users.rowCount() - 1)
+        return;
+    if (m_messages.show(MessageService::Icon::Question, tr("Confirmation"), tr("Do you want to delete selected user?"),
+                        {MessageService::Button::Yes, MessageService::Button::No})
+        != MessageService::Button::Yes)
+        return;
+    const int column = current.column();
+    const int next = m_users.removeUser(current.row());
+    if (next >= 0)
+        m_ui->table->setCurrentIndex(m_users.index(next, column));
+}

@@ -1,0 +1,60 @@
+#include "gui/startup/startup.h"
+
+#include "core/platform/command_line.h"
+#include "gui/app/configurator_app.h"
+#include "core/platform/crash_handler.h"
+#include "gui/app/my_proxy_style.h"
+#include "gui/app/style_sheet.h"
+#include "core/platform/translation_manager.h"
+#include "gui/mainwindow/main_window.h"
+
+#include <QPalette>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+MainWindowOptions windowOptionsFromEnvironment()
+{
+    MainWindowOptions options;
+    // Devices report to port 6000. A demonstration with simulated devices on this computer moves
+    // the program to another port, since the devices' own command ports are 6000 too.
+    bool ok = false;
+    const int port = qEnvironmentVariableIntValue("HALVION_CONFIGURATION_PORT", &ok);
+    if (ok && port >= 0 && port <= 65535)
+        options.configurationPort = quint16(port);
+    return options;
+}
+
+int runConfigurator(int argc, char **argv)
+{
+    ConfiguratorApp app(argc, argv);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QApplication::setStyle(new MyProxyStyle);
+
+    const QColor window = QApplication::palette().color(QPalette::Window);
+    app.setStyleSheet(readStyleSheet(styleSheetResourceFor(window)));
+
+    if (isVersionRequest(QCoreApplication::arguments())) {
+        writeVersionLines();
+        return 0;
+    }
+
+    auto *translations = new TranslationManager(&app);
+    translations->scanDirectory(u":/i18n"_s);
+    translations->setLocale(u"ru"_s);
+
+    CrashHandler::setApplicationName(u"Configurator"_s);
+    CrashHandler::install();
+
+    app.loadSettings();
+
+    auto mainWindow = std::make_unique<MainDlg>(windowOptionsFromEnvironment());
+    mainWindow->show();
+    const int exitCode = QApplication::exec();
+
+    app.saveSettings();
+    mainWindow.reset();
+    return exitCode;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/common/file_dialog_service.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// The file choices of the windows: the toolkit's file dialogs over a parent widget.
+class FileDialogBox final : public FileDialogService
+{
+public:
+    explicit FileDialogBox(QWidget *parent) : m_parent(parent) { }
+    QString saveFileName(const QString &title, const QString &filter) override;
+
+private:
+    QPointer<QWidget> m_parent;
+};

@@ -1,8 +1,0 @@
-#include "file_dialog_box.h"
-
-#include <QFileDialog>
-
-QString FileDialogBox::saveFileName(const QString &title, const QString &filter)
-{
-    return QFileDialog::getSaveFileName(m_parent, title, QString(), filter);
-}

@@ -1,0 +1,434 @@
+#include "core/devices/fake_devices.h"
+#include "core/devices/device_table_model.h"
+#include "core/devices/work_list.h"
+
+#include <QBrush>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace DeviceTable;
+using Enums::DeviceType;
+
+namespace {
+
+DeviceIdentity report(DeviceType kind, const QString &address, quint16 major = 85, quint16 minor = 0,
+                      const QString &name = {}, const QString &hash = {})
+{
+    DeviceIdentity identity;
+    identity.kind = kind;
+    identity.address = address;
+    identity.versionMajor = major;
+    identity.versionMinor = minor;
+    identity.serial = u"S-"_s + address.section(u'.', -1);
+    identity.mac = u"02:00:00:00:00:"_s + address.section(u'.', -1).rightJustified(2, u'0');
+    identity.name = name;
+    identity.configHash = hash;
+    identity.publicKey = "key of " + address.toLatin1();
+    identity.lastSeen = 1000;
+    return identity;
+}
+
+} // namespace
+
+class TestDeviceTableModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { chooseDeviceTypeNames(u"en_US"_s); }
+    void rolesAreTheDocumentedNumbers();
+    void reportMakesRow();
+    void versionColour_data();
+    void versionColour();
+    void kindColumns_data();
+    void kindColumns();
+    void laterReportKeepsUserData();
+    void summaryCountsReports();
+    void fakeDevices();
+    void fakeDeviceOverRealRowStaysReal();
+    void fakeListParsing_data();
+    void fakeListParsing();
+    void staleRowsAreRemoved();
+    void passwordFollowsTheConfiguration();
+    void filter_data();
+    void filter();
+    void deleteKeepsPosition();
+    void workList();
+    void workListSurvivesSorting();
+    void tableCommands_data();
+    void tableCommands();
+    void classification_data();
+    void classification();
+    void expanderTargets();
+};
+
+void TestDeviceTableModel::rolesAreTheDocumentedNumbers()
+{
+    QCOMPARE(int(LastReportRole), 256);
+    QCOMPARE(int(ExchangedKeyRole), 258);
+    QCOMPARE(int(InputsRole), 259);
+    QCOMPARE(int(IssPersonnelRenamesRole), 271);
+    QCOMPARE(int(CivdefSendFileRole), 279);
+    QCOMPARE(int(DeskOrTargetRole), 281);
+    DeviceTableModel table;
+    QCOMPARE(table.columnCount(), 10);
+    QCOMPARE(table.headerData(8, Qt::Horizontal).toString(), u"Min. pr/Hidden calls"_s);
+}
+
+void TestDeviceTableModel::reportMakesRow()
+{
+    DeviceTableModel table;
+    const DeviceIdentity evac = report(DeviceType::Evac, u"10.0.0.5"_s, 85, 0, u"Hall"_s);
+    QCOMPARE(table.applyReport(evac), 0);
+    QCOMPARE(table.textOf(0, TypeColumn), u"Evac"_s);
+    QCOMPARE(table.textOf(0, VersionColumn), u"85"_s);
+    QCOMPARE(table.textOf(0, SerialColumn), u"S-5"_s);
+    QCOMPARE(table.textOf(0, AddressColumn), u"10.0.0.5"_s);
+    QCOMPARE(table.textOf(0, MacColumn), u"02:00:00:00:00:05"_s);
+    QCOMPARE(table.textOf(0, NameColumn), u"Hall"_s);
+    QCOMPARE(table.slot(0, LastReportRole).toLongLong(), 1000);
+    QCOMPARE(table.slot(0, AnnouncedKeyRole).toByteArray(), QByteArray("key of 10.0.0.5"));
+    QCOMPARE(table.kindOf(0), DeviceType::Evac);
+
+    QVERIFY(table.item(0, NameColumn)->isEditable());
+    QVERIFY(!table.item(0, AddressColumn)->isEditable());
+    QVERIFY(!table.item(0, ConfigPassColumn)->isEditable()); // no configuration yet
+    QCOMPARE(table.item(0, ConfigPassColumn)->toolTip(),
+             u"Password for current configuraion. Leave blank if no password."_s);
+
+    // The Russian system locale shows display names; the kind still reads back.
+    chooseDeviceTypeNames(u"ru_RU"_s);
+    table.applyReport(report(DeviceType::Outpost, u"10.0.0.6"_s, 85, 0, {}, u"h1"_s));
+    QCOMPARE(table.textOf(1, TypeColumn), deviceTypeDisplayName(DeviceType::Outpost));
+    QCOMPARE(table.kindOf(1), DeviceType::Outpost);
+    QVERIFY(table.item(1, ConfigPassColumn)->isEditable());
+    QCOMPARE(table.findRowByMac(u"02:00:00:00:00:06"_s), 1);
+    QCOMPARE(table.findRowByAddress(u"10.0.0.7"_s), -1);
+}
+
+void TestDeviceTableModel::versionColour_data()
+{
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<bool>("red");
+    QTest::newRow("85.0") << 85 << 0 << false;
+    QTest::newRow("85.1") << 85 << 1 << true;
+    QTest::newRow("84") << 84 << 0 << true;
+    QTest::newRow("55.3 shown as 55") << 55 << 3 << true;
+}
+
+void TestDeviceTableModel::versionColour()
+{
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(bool, red);
+    DeviceTableModel table;
+    table.applyReport(report(DeviceType::Hub, u"10.0.0.1"_s, quint16(major), quint16(minor)));
+    QCOMPARE(table.data(table.index(0, VersionColumn), Qt::ForegroundRole).value<QBrush>().color()
+                     == QColor(Qt::red),
+             red);
+    // A later report at 85.0 takes the red away again.
+    table.applyReport(report(DeviceType::Hub, u"10.0.0.1"_s));
+    QVERIFY(!table.data(table.index(0, VersionColumn), Qt::ForegroundRole).isValid());
+}
+
+void TestDeviceTableModel::kindColumns_data()
+{
+    QTest::addColumn<DeviceType>("kind");
+    QTest::addColumn<bool>("expanderTargets");
+    QTest::newRow("Booster") << DeviceType::Booster << false;
+    QTest::newRow("Callpoint") << DeviceType::Callpoint << false;
+    QTest::newRow("Assist") << DeviceType::AssistPanel << false;
+    QTest::newRow("Expander") << DeviceType::Expander << true;
+    QTest::newRow("Hub") << DeviceType::Hub << false;
+}
+
+void TestDeviceTableModel::kindColumns()
+{
+    QFETCH(DeviceType, kind);
+    QFETCH(bool, expanderTargets);
+    DeviceTableModel table;
+    table.applyReport(report(kind, u"10.0.0.3"_s));
+    QVERIFY(table.item(0, PriorityColumn));
+    QVERIFY(!table.item(0, PriorityColumn)->isEditable());
+    QVERIFY(table.item(0, SettingsColumn));
+    QCOMPARE(table.item(0, PriorityColumn)->data(ExpanderTargetsRole).isValid(), expanderTargets);
+}
+
+void TestDeviceTableModel::laterReportKeepsUserData()
+{
+    DeviceTableModel table;
+    table.applyReport(report(DeviceType::Evac, u"10.0.0.5"_s));
+    table.item(0, NameColumn)->setText(u"Typed by the user"_s);
+    table.setSlot(0, EvacWorkModeRole, 2);
+    table.setSlot(0, ExchangedKeyRole, QByteArray("exchanged"));
+    table.item(0, SettingsColumn)->setText(u"+"_s);
+
+    DeviceIdentity again = report(DeviceType::Evac, u"10.0.0.5"_s, 85, 0, {}, u"abc"_s);
+    again.publicKey = "new key";
+    again.lastSeen = 2000;
+    QCOMPARE(table.applyReport(again), 0);
+    QCOMPARE(table.rowCount(), 1);
+    QCOMPARE(table.textOf(0, NameColumn), u"Typed by the user"_s);
+    QCOMPARE(table.slot(0, EvacWorkModeRole).toInt(), 2);
+    QCOMPARE(table.slot(0, ExchangedKeyRole).toByteArray(), QByteArray("exchanged"));
+    QCOMPARE(table.slot(0, AnnouncedKeyRole).toByteArray(), QByteArray("new key"));
+    QCOMPARE(table.textOf(0, SettingsColumn), u"+"_s);
+    QCOMPARE(table.textOf(0, ConfigHashColumn), u"abc"_s);
+    QVERIFY(table.item(0, ConfigPassColumn)->isEditable());
+
+    // A name in the report replaces the cell; the hash going away leaves the pass editable.
+    table.applyReport(report(DeviceType::Evac, u"10.0.0.5"_s, 85, 0, u"From device"_s));
+    QCOMPARE(table.textOf(0, NameColumn), u"From device"_s);
+    QVERIFY(table.item(0, ConfigPassColumn)->isEditable());
+}
+
+void TestDeviceTableModel::summaryCountsReports()
+{
+    DeviceTableModel table;
+    table.applyReport(report(DeviceType::Evac, u"10.0.0.5"_s));
+    table.applyReport(report(DeviceType::Evac, u"10.0.0.5"_s)); // the same device again
+    table.applyReport(report(DeviceType::Hub, u"10.0.0.6"_s));
+    QStandardItemModel *summary = table.summary();
+    QCOMPARE(summary->rowCount(), 2);
+    QCOMPARE(summary->item(0, 0)->text(), u"Evac"_s);
+    QCOMPARE(summary->item(0, 1)->text(), u"2"_s);
+    QCOMPARE(summary->item(1, 1)->text(), u"1"_s);
+    QVERIFY(!summary->item(0, 1)->isSelectable());
+    QVERIFY(!summary->item(0, 1)->isEditable());
+    table.clearDevices();
+    QCOMPARE(table.rowCount(), 0);
+    QCOMPARE(summary->rowCount(), 0);
+}
+
+void TestDeviceTableModel::fakeDevices()
+{
+    DeviceTableModel table;
+    QCOMPARE(table.addFakeDevice({u"Booster"_s, u"F1"_s, u"10.0.0.9"_s, u"aa:bb:cc:dd:ee:ff"_s, u"Fake amp"_s}, 5), 0);
+    QCOMPARE(table.textOf(0, VersionColumn), u"85.0"_s);
+    QCOMPARE(table.textOf(0, ConfigHashColumn), u"FAKE DEV"_s);
+    QCOMPARE(table.textOf(0, NameColumn), u"Fake amp"_s);
+    QVERIFY(table.isFake(0));
+    QVERIFY(!table.item(0, ConfigPassColumn)->isEditable());
+    QCOMPARE(table.kindOf(0), DeviceType::Booster);
+    QVERIFY(table.slot(0, AnnouncedKeyRole).isNull());
+
+    table.addFakeDevice({u"Civdef"_s, u"F2"_s, u"10.0.0.10"_s, u"aa:bb:cc:dd:ee:01"_s, QString()}, 5);
+    QCOMPARE(table.slot(1, CivdefSendFileRole).toBool(), true);
+    QCOMPARE(table.summary()->rowCount(), 2);
+}
+
+void TestDeviceTableModel::fakeDeviceOverRealRowStaysReal()
+{
+    DeviceTableModel table;
+    table.applyReport(report(DeviceType::Evac, u"10.0.0.9"_s));
+    table.addFakeDevice({u"Booster"_s, u"F1"_s, u"10.0.0.9"_s, u"aa:bb:cc:dd:ee:ff"_s, u"Fake"_s}, 5);
+    QCOMPARE(table.rowCount(), 1);
+    QVERIFY(!table.isFake(0));
+    QCOMPARE(table.textOf(0, ConfigHashColumn), u"FAKE DEV"_s);
+}
+
+void TestDeviceTableModel::fakeListParsing_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("plain") << QByteArray("Booster S1 10.0.0.9 00:11:22:33:44:55 Amp one\n")
+                           << QStringList{u"Amp one"_s};
+    QTest::newRow("comments, empty lines and short lines are skipped")
+            << QByteArray("# kind serial ip mac name\n\nEvac S2 10.0.0.2\nHub S3 10.0.0.3 m n\n")
+            << QStringList{u"n"_s};
+    QTest::newRow("two blanks make an empty field")
+            << QByteArray("Hub  10.0.0.3 m name\n") << QStringList{u"name"_s};
+    QTest::newRow("carriage return stays in the name")
+            << QByteArray("Hub S 10.0.0.3 m name\r\n") << QStringList{u"name\r"_s};
+    QTest::newRow("ends at a zero byte")
+            << QByteArray("Hub S 10.0.0.3 m a\n\0Hub S 10.0.0.4 m b\n", 39) << QStringList{u"a"_s};
+    QTest::newRow("empty name") << QByteArray("Hub S 10.0.0.3 m \n") << QStringList{QString()};
+}
+
+void TestDeviceTableModel::fakeListParsing()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QStringList, names);
+    const QList<FakeDevice> devices = FakeDevices::parse(contents);
+    QStringList parsed;
+    for (const FakeDevice &device : devices)
+        parsed.append(device.name);
+    QCOMPARE(parsed, names);
+    if (names == QStringList{u"name"_s} && contents.startsWith("Hub  "))
+        QCOMPARE(devices.first().serial, QString());
+    QVERIFY(FakeDevices::readFile(u"/nonexistent/fakedevs.txt"_s).isEmpty());
+}
+
+void TestDeviceTableModel::staleRowsAreRemoved()
+{
+    DeviceTableModel table;
+    for (int i = 1; i <= 4; ++i) {
+        DeviceIdentity identity = report(DeviceType::Hub, u"10.0.0.%1"_s.arg(i));
+        identity.lastSeen = i * 100;
+        table.applyReport(identity);
+    }
+    QCOMPARE(table.removeRowsReportedBefore(250), 2);
+    QCOMPARE(table.rowCount(), 2);
+    QCOMPARE(table.textOf(0, AddressColumn), u"10.0.0.3"_s);
+}
+
+void TestDeviceTableModel::passwordFollowsTheConfiguration()
+{
+    DeviceTableModel table;
+    table.applyReport(report(DeviceType::Evac, u"10.0.0.1"_s, 85, 0, {}, u"same"_s));
+    table.applyReport(report(DeviceType::Desk, u"10.0.0.2"_s, 85, 0, {}, u"same"_s));
+    table.applyReport(report(DeviceType::Hub, u"10.0.0.3"_s, 85, 0, {}, u"other"_s));
+    table.setConfigPassword(1, u"secret"_s);
+    QCOMPARE(table.textOf(0, ConfigPassColumn), u"secret"_s);
+    QCOMPARE(table.textOf(1, ConfigPassColumn), u"secret"_s);
+    QCOMPARE(table.textOf(2, ConfigPassColumn), QString());
+}
+
+void TestDeviceTableModel::filter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("capitals match a lower-case name") << u"LOBBY"_s << true;
+    QTest::newRow("address") << u"0.0.5"_s << true;
+    QTest::newRow("mac") << u"00:05"_s << true;
+    QTest::newRow("type") << u"eva"_s << true;
+    QTest::newRow("config hash is not searched") << u"hash"_s << false;
+}
+
+void TestDeviceTableModel::filter()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, shown);
+    DeviceTableModel table;
+    table.applyReport(report(DeviceType::Evac, u"10.0.0.5"_s, 85, 0, u"lobby"_s, u"hash"_s));
+    QCOMPARE(table.rowMatchesFilter(0, text), shown);
+}
+
+void TestDeviceTableModel::deleteKeepsPosition()
+{
+    DeviceTableModel table;
+    for (int i = 1; i <= 3; ++i)
+        table.applyReport(report(DeviceType::Hub, u"10.0.0.%1"_s.arg(i)));
+    QCOMPARE(table.removeRowKeepingPosition(1), 1);
+    QCOMPARE(table.textOf(1, AddressColumn), u"10.0.0.3"_s);
+    QCOMPARE(table.removeRowKeepingPosition(1), 0); // the last row went: the one before
+    QCOMPARE(table.removeRowKeepingPosition(0), -1);
+    QCOMPARE(table.removeRowKeepingPosition(0), -1);
+}
+
+void TestDeviceTableModel::workList()
+{
+    DeviceTableModel table;
+    table.applyReport(report(DeviceType::Outpost, u"10.0.0.1"_s));
+    table.applyReport(report(DeviceType::Hub, u"10.0.0.2"_s));
+    table.applyReport(report(DeviceType::Outpost, u"10.0.0.3"_s));
+
+    WorkList all = buildWorkList(table, false, {1});
+    QCOMPARE(all.rowNumbers(), (QList<int>{0, 1, 2}));
+    QVERIFY(all.severalOutposts);
+    const WorkList selected = buildWorkList(table, true, {2, 1});
+    QCOMPARE(selected.rowNumbers(), (QList<int>{2, 1}));
+    QVERIFY(!selected.severalOutposts);
+    QCOMPARE(buildWorkList(table, true, {}).rowNumbers(), (QList<int>{0, 1, 2}));
+}
+
+void TestDeviceTableModel::workListSurvivesSorting()
+{
+    DeviceTableModel table;
+    table.applyReport(report(DeviceType::Hub, u"10.0.0.3"_s));
+    table.applyReport(report(DeviceType::Hub, u"10.0.0.1"_s));
+    table.applyReport(report(DeviceType::Hub, u"10.0.0.2"_s));
+    const WorkList list = buildWorkList(table, true, {0});
+    table.sort(AddressColumn);
+    QCOMPARE(list.rowNumbers(), QList<int>{2});
+    QCOMPARE(table.textOf(list.rowNumbers().first(), AddressColumn), u"10.0.0.3"_s);
+    table.removeRow(0);
+    QCOMPARE(list.rowNumbers(), QList<int>{1});
+    table.removeRow(1);
+    QVERIFY(list.rowNumbers().isEmpty());
+}
+
+void TestDeviceTableModel::classification_data()
+{
+    QTest::addColumn<QList<int>>("versions"); // major*100 + minor, Helm rows negative
+    QTest::addColumn<QList<bool>>("flags");   // below55, oldProtocol, downgradeMajor, downgradeMinor, outdatedMajor
+    QTest::newRow("all current") << QList<int>{8500, 8500} << QList<bool>{false, false, false, false, false};
+    QTest::newRow("79") << QList<int>{7900} << QList<bool>{false, true, false, false, true};
+    QTest::newRow("54") << QList<int>{5400} << QList<bool>{true, true, false, false, true};
+    QTest::newRow("85.1") << QList<int>{8501} << QList<bool>{false, false, false, true, false};
+    QTest::newRow("86") << QList<int>{8600} << QList<bool>{false, false, true, false, false};
+    QTest::newRow("an old Helm is not judged") << QList<int>{-5000, 8500}
+                                                << QList<bool>{false, false, false, false, false};
+}
+
+void TestDeviceTableModel::classification()
+{
+    QFETCH(QList<int>, versions);
+    QFETCH(QList<bool>, flags);
+    DeviceTableModel table;
+    for (int i = 0; i < versions.size(); ++i) {
+        const int version = qAbs(versions.at(i));
+        table.applyReport(report(versions.at(i) < 0 ? DeviceType::Helm : DeviceType::Evac,
+                                 u"10.0.0.%1"_s.arg(i + 1), quint16(version / 100), quint16(version % 100)));
+    }
+    const VersionFlags result = classifyWorkList(table, buildWorkList(table, false, {}));
+    QCOMPARE((QList<bool>{result.below55, result.oldProtocol, result.downgradeMajor,
+                          result.downgradeMinor, result.outdatedMajor}),
+             flags);
+}
+
+void TestDeviceTableModel::expanderTargets()
+{
+    DeviceTableModel table;
+    table.applyReport(report(DeviceType::Expander, u"10.0.0.1"_s));
+    table.applyReport(report(DeviceType::Outpost, u"10.0.0.2"_s));
+    table.applyReport(report(DeviceType::Outpost, u"10.0.0.3"_s));
+    table.refreshExpanderTargets();
+    QStandardItem *target = table.item(0, PriorityColumn);
+    QCOMPARE(target->data(ExpanderTargetsRole).toStringList(), (QStringList{u"10.0.0.2"_s, u"10.0.0.3"_s}));
+    QCOMPARE(target->text(), u"10.0.0.2"_s);
+    target->setText(u"10.0.0.3"_s);
+    table.applyReport(report(DeviceType::Outpost, u"10.0.0.4"_s));
+    table.refreshExpanderTargets();
+    QCOMPARE(target->text(), u"10.0.0.3"_s); // the choice is kept
+    table.removeRow(2);                      // 10.0.0.3 is gone
+    table.refreshExpanderTargets();
+    QCOMPARE(table.item(0, PriorityColumn)->text(), u"10.0.0.2"_s);
+}
+
+void TestDeviceTableModel::tableCommands_data()
+{
+    QTest::addColumn<QList<std::pair<int, int>>>("rows"); // kind, major
+    QTest::addColumn<bool>("sound");
+    QTest::addColumn<bool>("light");
+    QTest::addColumn<bool>("outdated");
+    const auto row = [](DeviceType kind, int major) { return std::pair{int(kind), major}; };
+    QTest::newRow("empty") << QList<std::pair<int, int>>{} << false << false << false;
+    QTest::newRow("only Helm rows") << QList{row(DeviceType::Helm, 70), row(DeviceType::Helm, 85)} << false << false
+                                    << false;
+    QTest::newRow("BoosterS, current") << QList{row(DeviceType::BoosterS, 85)} << true << false << false;
+    QTest::newRow("BoosterX is no line amplifier") << QList{row(DeviceType::BoosterX, 85)} << false << false << false;
+    QTest::newRow("Sentinel, outdated") << QList{row(DeviceType::Sentinel, 84)} << false << true << true;
+}
+
+void TestDeviceTableModel::tableCommands()
+{
+    using KindAndMajor = QList<std::pair<int, int>>;
+    QFETCH(KindAndMajor, rows);
+    QFETCH(bool, sound);
+    QFETCH(bool, light);
+    QFETCH(bool, outdated);
+    DeviceTableModel table;
+    int host = 1;
+    for (const auto &[kind, major] : rows)
+        table.applyReport(report(DeviceType(kind), u"10.0.0.%1"_s.arg(host++), quint16(major)));
+    const TableCommands commands = ::tableCommands(table);
+    QCOMPARE(commands.soundLines, sound);
+    QCOMPARE(commands.lightLines, light);
+    QCOMPARE(commands.outdated, outdated);
+}
+
+QTEST_GUILESS_MAIN(TestDeviceTableModel)
+#include "tst_device_table_model.moc"

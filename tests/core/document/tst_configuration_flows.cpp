@@ -1,0 +1,270 @@
+#include "support/scripted_messages.h"
+#include "support/document_fixture.h"
+
+#include "core/common/file_dialog_service.h"
+#include "core/document/configuration_document.h"
+#include "core/devices/row_checks.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace DeviceTable;
+using Enums::DeviceType;
+
+namespace {
+
+class ScriptedFiles final : public FileDialogService
+{
+public:
+    QString saveFileName(const QString &title, const QString &filter) override
+    {
+        asked = title + u" | "_s + filter;
+        return answer;
+    }
+    QString answer;
+    QString asked;
+};
+
+const QList<QHostAddress> lab{QHostAddress(u"10.0.0.6"_s)};
+
+} // namespace
+
+class TestConfigurationFlows : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rowChecks_data();
+    void rowChecks();
+    void civdefFileIsHeldForTheUpload();
+    void passwordConfirmation();
+    void saving();
+    void savingWithoutDevices();
+    void savingThatCannotBeWritten();
+    void uploadDocument();
+    void mergeDownloaded();
+    void mergeUnreadable();
+};
+
+// Each case breaks one thing of a row that otherwise passes.
+void TestConfigurationFlows::rowChecks_data()
+{
+    QTest::addColumn<QString>("breakage");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::newRow("no name") << u"name"_s << u"Name for device can't be empty"_s << 0 << int(NameColumn);
+    QTest::newRow("desk without inputs") << u"deskInputs"_s << u"Data for \"Operator desk\" not filled"_s << 0 << int(SettingsColumn);
+    QTest::newRow("empty priority") << u"priorityEmpty"_s << u"Minimal priority can't be empty"_s << 1 << int(PriorityColumn);
+    QTest::newRow("priority 0") << u"priorityZero"_s << u"Invalid priority"_s << 1 << int(PriorityColumn);
+    QTest::newRow("BoosterS link test") << u"linkTest"_s << u"Link test is not set"_s << 2 << int(SettingsColumn);
+    QTest::newRow("BoosterX never set") << u"lineControl"_s << u"Link test is not set"_s << 3 << int(SettingsColumn);
+    QTest::newRow("callpoint queue") << u"callpointQueue"_s << u"Not selected target device for panel"_s << 4 << -1;
+    QTest::newRow("civdef never opened") << u"civdefUnset"_s << u"Not valid alarm file for evacuation module selected"_s << 7 << int(SettingsColumn);
+    QTest::newRow("civdef file missing") << u"civdefMissing"_s << u"Not valid alarm file for evacuation module selected"_s << 7 << int(SettingsColumn);
+    QTest::newRow("expander target unset") << u"expanderUnset"_s << u"Not selected target Outpost for Expander"_s << 10 << int(SettingsColumn);
+    QTest::newRow("expander targets an Evac") << u"expanderEvac"_s << u"Selected invalid Outpost device"_s << 10 << int(SettingsColumn);
+    QTest::newRow("assist console outside work list") << u"assistConsole"_s << u"Selected invalid Desk device"_s << 12 << int(SettingsColumn);
+    QTest::newRow("all well") << QString() << QString() << -1 << -1;
+}
+
+void TestConfigurationFlows::rowChecks()
+{
+    QFETCH(QString, breakage);
+    QFETCH(QString, message);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    InstallationFixture fixture;
+    DeviceTableModel &table = fixture.table;
+    for (int r = 0; r < table.rowCount(); ++r)
+        table.item(r, SettingsColumn)->setText(u"+"_s);
+    table.setSlot(7, CivdefSendFileRole, false);
+    WorkList workList = buildWorkList(table, false, {});
+
+    if (breakage == u"name"_s) table.item(0, NameColumn)->setText(QString());
+    if (breakage == u"deskInputs"_s) table.setSlot(0, InputsRole, QVariantList());
+    if (breakage == u"priorityEmpty"_s) table.item(1, PriorityColumn)->setText(QString());
+    if (breakage == u"priorityZero"_s) table.item(1, PriorityColumn)->setText(u"0"_s);
+    if (breakage == u"linkTest"_s) table.item(2, SettingsColumn)->setText(QString());
+    if (breakage == u"lineControl"_s) table.setSlot(3, BoosterMeasurementRole, QVariant());
+    if (breakage == u"callpointQueue"_s) table.setSlot(4, CallpointSettingsRole, QVariant::fromValue(CallpointDevice{}));
+    if (breakage == u"civdefUnset"_s) table.setSlot(7, CivdefSendFileRole, QVariant());
+    if (breakage == u"civdefMissing"_s) table.setSlot(7, CivdefSendFileRole, true);
+    if (breakage == u"expanderUnset"_s) table.setSlot(10, DeskOrTargetRole, QVariant());
+    if (breakage == u"expanderEvac"_s) table.setSlot(10, DeskOrTargetRole, u"02:00:00:00:00:06"_s);
+    if (breakage == u"assistConsole"_s) workList = buildWorkList(table, true, {12});
+
+    ConfigurationChecks checks;
+    const ConfigurationChecks::Result result = checks.checkDeviceRows(table, workList);
+    QCOMPARE(result.message, message);
+    QCOMPARE(result.passed, message.isEmpty());
+    QCOMPARE(result.row, row);
+    QCOMPARE(result.column, column);
+}
+
+void TestConfigurationFlows::civdefFileIsHeldForTheUpload()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"siren.mp3"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("SIREN");
+    file.close();
+    InstallationFixture fixture;
+    fixture.table.setSlot(7, CivdefSendFileRole, true);
+    fixture.table.setSlot(7, CivdefAlarmFileRole, file.fileName());
+    fixture.table.item(7, SettingsColumn)->setText(u"+"_s);
+    ConfigurationChecks checks;
+    QVERIFY(checks.checkDeviceRows(fixture.table, buildWorkList(fixture.table, true, {7})).passed);
+    QCOMPARE(checks.heldCivdefFile(), QByteArray("SIREN"));
+}
+
+void TestConfigurationFlows::passwordConfirmation()
+{
+    QVERIFY(ConfigurationChecks::checkPasswordConfirmation({}, {}).passed);
+    QVERIFY(ConfigurationChecks::checkPasswordConfirmation(u"a"_s, u"a"_s).passed);
+    QCOMPARE(ConfigurationChecks::checkPasswordConfirmation(u"a"_s, u"A"_s).message, u"Passwords do not match"_s);
+}
+
+void TestConfigurationFlows::saving()
+{
+    InstallationFixture fixture;
+    UsersModel users;
+    users.appendUser(u"admin"_s, u"pw"_s, u"1"_s, 1);
+    ScriptedMessages messages;
+    ScriptedFiles files;
+    QTemporaryDir dir;
+
+    // Cancelled: nothing written.
+    QVERIFY(!ConfigurationDocument::save(users, fixture.sources, files, messages));
+    QCOMPARE(files.asked, u"Save configuration | Configuration files (*.xml)"_s);
+
+    files.answer = dir.filePath(u"new/folder/site.xml"_s); // missing folders are made
+    QVERIFY(ConfigurationDocument::save(users, fixture.sources, files, messages));
+    QFile saved(files.answer);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    QVERIFY(bytes.startsWith("<?xml"));
+    QVERIFY(bytes.contains("<User Name=\"admin\""));
+    QVERIFY(messages.shown.isEmpty());
+
+    // The users check stops everything before the dialog.
+    UsersModel none;
+    files.asked.clear();
+    QVERIFY(!ConfigurationDocument::save(none, fixture.sources, files, messages));
+    QCOMPARE(messages.texts(), QStringList{u"Users list can't be empty"_s});
+    QVERIFY(files.asked.isEmpty());
+}
+
+void TestConfigurationFlows::savingWithoutDevices()
+{
+    InstallationFixture fixture;
+    fixture.sources.workList = {};
+    UsersModel users;
+    users.appendUser(u"u"_s, u"p"_s, u"1"_s, 0);
+    ScriptedMessages messages;
+    ScriptedFiles files;
+    QTemporaryDir dir;
+    files.answer = dir.filePath(u"users-only.xml"_s);
+    QVERIFY(ConfigurationDocument::save(users, fixture.sources, files, messages));
+    QFile saved(files.answer);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    QVERIFY(!bytes.contains("<Device"));
+    QVERIFY(bytes.contains("<GlobalAlarm"));
+    QVERIFY(bytes.contains("<User "));
+    QVERIFY(bytes.contains("<ConfigurationPassword"));
+}
+
+void TestConfigurationFlows::savingThatCannotBeWritten()
+{
+    InstallationFixture fixture;
+    UsersModel users;
+    users.appendUser(u"u"_s, u"p"_s, u"1"_s, 0);
+    ScriptedMessages messages;
+    ScriptedFiles files;
+    QTemporaryDir dir;
+    // The chosen name is a folder: nothing can be written there.
+    files.answer = dir.path();
+    QVERIFY(!ConfigurationDocument::save(users, fixture.sources, files, messages));
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown.first().title, u"Error"_s);
+    QVERIFY(messages.shown.first().text.startsWith(u"The configuration could not be saved to "_s));
+    QVERIFY(QFileInfo(dir.path()).isDir());
+}
+
+void TestConfigurationFlows::uploadDocument()
+{
+    InstallationFixture fixture;
+    fixture.sources.hashSecret = nullptr; // real salts
+    UsersModel users;
+    users.appendUser(u"u"_s, u"p"_s, u"1"_s, 0);
+    ScriptedMessages messages;
+    const auto first = ConfigurationDocument::buildForUpload(users, fixture.sources, messages);
+    const auto second = ConfigurationDocument::buildForUpload(users, fixture.sources, messages);
+    QVERIFY(first && second);
+    QVERIFY(*first != *second); // new salts every time
+    UsersModel none;
+    QVERIFY(!ConfigurationDocument::buildForUpload(none, fixture.sources, messages));
+    QCOMPARE(messages.texts(), QStringList{u"Users list can't be empty"_s});
+}
+
+void TestConfigurationFlows::mergeDownloaded()
+{
+    InstallationFixture written;
+    UsersModel writtenUsers;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Halvion.xml"_s);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray document = writeDocument(written.sources);
+        // The Hub's MAC in another letter case: not the same device.
+        document.replace("Mac=\"02:00:00:00:00:09\"", "Mac=\"02:00:00:00:00:0A\" ");
+        file.write(document);
+    }
+
+    InstallationFixture target;
+    const int hub = 8;
+    target.table.setSlot(6, InputsRole, QVariantList());
+    UsersModel users;
+    users.appendUser(u"old"_s, u"x"_s, u"1"_s, 0);
+    CommonMessageState common;
+    ScriptedMessages messages;
+    QVERIFY(ConfigurationDocument::mergeDownloaded(path, target.table, users, common, messages, lab));
+
+    QCOMPARE(target.table.slot(6, InputsRole).toList().size(), 10); // applied by MAC
+    QVERIFY(common.severalOutposts);
+    QVERIFY(common.message.preserve);
+    QCOMPARE(users.userCount(), 1);
+    QCOMPARE(users.item(0, UsersModel::NameColumn)->text(), u"admin"_s);
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown.first().title, u"Devices has been removed"_s);
+    QCOMPARE(messages.shown.first().text,
+             u"The follwoing devices are not longer present:\n\n"_s + deviceTypeDisplayName(DeviceType::Hub)
+                     + u", S/N: SN9, MAC address: 02:00:00:00:00:0A\n"_s);
+    QVERIFY(target.table.textOf(hub, NameColumn) == u"Switch"_s);
+    QVERIFY(ConfigurationDocument::downloadedDocumentPath().endsWith(u"/Halvion.xml"_s));
+}
+
+void TestConfigurationFlows::mergeUnreadable()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Halvion.xml"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<HalvionData><broken");
+    file.close();
+    InstallationFixture target;
+    UsersModel users;
+    users.appendUser(u"keep"_s, u"x"_s, u"1"_s, 0);
+    CommonMessageState common;
+    ScriptedMessages messages;
+    QVERIFY(!ConfigurationDocument::mergeDownloaded(path, target.table, users, common, messages, lab));
+    QCOMPARE(messages.texts(), QStringList{u"Error parsing Config"_s});
+    QCOMPARE(messages.shown.first().title, u"Error"_s);
+    QCOMPARE(users.item(0, UsersModel::NameColumn)->text(), u"keep"_s);
+}
+
+QTEST_GUILESS_MAIN(TestConfigurationFlows)
+#include "tst_configuration_flows.moc"

@@ -1,0 +1,128 @@
+#include "support/simulator_process.h"
+#include "support/test_keys.h"
+
+#include "core/operations/address_change.h"
+#include "core/wire/run_keys.h"
+
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The scanner window's address change against simulated devices (block 127.0.29.0/24).
+class TestAddressChange : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void refusedBeforeConnecting_data();
+    void refusedBeforeConnecting();
+    void againstDevices_data();
+    void againstDevices();
+    void prefixAboveThirtyTwoIsSentAs24();
+
+private:
+    QJsonObject networkOf(const QString &address) const
+    {
+        QFile file(m_folder.filePath(u"%1/state.json"_s.arg(address)));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object().value(u"network"_s).toObject();
+    }
+
+    QTemporaryDir m_folder;
+    SimulatorProcess m_simulator;
+    RunKeys m_keys{testKeys(0), QByteArray(32, 'k')};
+    bool m_operationRunning = false;
+    AddressChanger m_changer{m_keys, [this] { return m_operationRunning; }};
+};
+
+void TestAddressChange::initTestCase()
+{
+    const QStringList devices{u"Booster@127.0.29.1"_s, u"Booster@127.0.29.2"_s, u"Booster@127.0.29.3"_s,
+                              u"Booster@127.0.29.4"_s, u"Booster@127.0.29.5"_s, u"Booster@127.0.29.6"_s,
+                              u"Booster@127.0.29.7"_s, u"Helm@127.0.29.8:85"_s};
+    QStringList arguments{u"--fast"_s, u"--state-dir"_s, m_folder.path(),
+                          u"--fault"_s, u"127.0.29.2:silent"_s,
+                          u"--fault"_s, u"127.0.29.3:refuse=SetupNetwork/Wrong parameters"_s,
+                          u"--fault"_s, u"127.0.29.4:setupReports=7"_s,
+                          u"--fault"_s, u"127.0.29.5:setupReports=8"_s,
+                          u"--fault"_s, u"127.0.29.6:garbage"_s,
+                          u"--fault"_s, u"127.0.29.7:wrongIdentifiers"_s};
+    for (const QString &device : devices)
+        arguments << u"--device"_s << device;
+    QVERIFY2(m_simulator.start(arguments, int(devices.size())), qPrintable(m_simulator.output));
+}
+
+void TestAddressChange::refusedBeforeConnecting_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("operationRunning");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("old empty") << QString() << u"10.0.0.2"_s << false << u"Address is empty"_s;
+    QTest::newRow("new empty") << u"127.0.29.1"_s << QString() << false << u"Address is empty"_s;
+    QTest::newRow("IPv6") << u"127.0.29.1"_s << u"fe80::1"_s << false << u"Only IPv4 addresses are supported"_s;
+    QTest::newRow("not an address") << u"device.local"_s << u"10.0.0.2"_s << false << u"Only IPv4 addresses are supported"_s;
+    QTest::newRow("same") << u"127.0.29.1"_s << u"127.0.29.1"_s << false << u"Old and new addresses are the same"_s;
+    QTest::newRow("operation running") << u"127.0.29.1"_s << u"10.0.0.2"_s << true
+                                       << u"Another network operation is in progress"_s;
+}
+
+void TestAddressChange::refusedBeforeConnecting()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, operationRunning);
+    QFETCH(QString, error);
+    m_operationRunning = operationRunning;
+    QString text = u"stale"_s;
+    QVERIFY(!m_changer.changeDeviceAddress(from, to, 24, &text));
+    m_operationRunning = false;
+    QCOMPARE(text, error);
+}
+
+void TestAddressChange::againstDevices_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("error"); // empty: success
+    QTest::newRow("success") << u"127.0.29.1"_s << QString();
+    QTest::newRow("Helm on its own port") << u"127.0.29.8"_s << QString();
+    QTest::newRow("identifiers are not judged here") << u"127.0.29.7"_s << QString();
+    QTest::newRow("seven reports are accepted") << u"127.0.29.4"_s << QString();
+    QTest::newRow("eight are too many") << u"127.0.29.5"_s
+                                        << u"Unexpected amount of intermediate responses from device"_s;
+    QTest::newRow("silent") << u"127.0.29.2"_s << u"No response from device 127.0.29.2"_s;
+    QTest::newRow("refused with a reason") << u"127.0.29.3"_s << u"Wrong parameters"_s;
+    QTest::newRow("garbage") << u"127.0.29.6"_s << u"Device responded in unknown format"_s;
+    QTest::newRow("nobody there") << u"127.0.29.99"_s << u"Failed to connect to 127.0.29.99: Connection refused"_s;
+}
+
+void TestAddressChange::againstDevices()
+{
+    QFETCH(QString, device);
+    QFETCH(QString, error);
+    QString text = u"stale"_s;
+    const bool changed = m_changer.changeDeviceAddress(device, u"10.1.2.3"_s, 16, &text);
+    QCOMPARE(text, error);
+    QCOMPARE(changed, error.isEmpty());
+    if (changed) {
+        const QJsonObject network = networkOf(device);
+        QCOMPARE(network.value(u"staticAddr"_s).toString(), QString::number(QHostAddress(u"10.1.2.3"_s).toIPv4Address()));
+        QCOMPARE(network.value(u"netMask"_s).toString(), u"16"_s);
+        QCOMPARE(network.value(u"gateway"_s).toString(), u"0"_s);
+        QCOMPARE(network.value(u"dns2"_s).toString(), u"0"_s);
+    }
+}
+
+void TestAddressChange::prefixAboveThirtyTwoIsSentAs24()
+{
+    QString text;
+    QVERIFY2(m_changer.changeDeviceAddress(u"127.0.29.1"_s, u"10.1.2.4"_s, 40, &text), qPrintable(text));
+    QCOMPARE(networkOf(u"127.0.29.1"_s).value(u"netMask"_s).toString(), u"24"_s);
+}
+
+QTEST_GUILESS_MAIN(TestAddressChange)
+#include "tst_address_change.moc"

@@ -1,0 +1,173 @@
+#include "support/scripted_messages.h"
+
+#include "core/common/device_version.h"
+#include "core/operations/upload_preparation.h"
+#include "core/model/users_model.h"
+#include "core/devices/device_table_model.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using Button = MessageService::Button;
+using Icon = MessageService::Icon;
+
+// The questions before an upload and before a software update, in their order.
+class TestUploadPreparation : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { chooseDeviceTypeNames(u"en_US"_s); }
+    void configUpload_data();
+    void configUpload();
+    void softwareUpdateWarnings_data();
+    void softwareUpdateWarnings();
+    void extraArrayByKind();
+};
+
+namespace {
+
+// A table with one Booster per version, serials SN1, SN2, ... and addresses 10.0.0.1, ...
+void fill(DeviceTableModel &table, const QStringList &versions)
+{
+    for (int i = 0; i < versions.size(); ++i) {
+        DeviceIdentity identity;
+        identity.kind = Enums::DeviceType::Booster;
+        identity.address = u"10.0.0.%1"_s.arg(i + 1);
+        identity.mac = u"02:00:00:00:00:%1"_s.arg(i + 1, 2, 10, QChar(u'0'));
+        identity.serial = u"SN%1"_s.arg(i + 1);
+        const VersionPair version = versionPair(versions.at(i));
+        identity.versionMajor = version.major;
+        identity.versionMinor = version.minor;
+        table.applyReport(identity);
+    }
+}
+
+} // namespace
+
+void TestUploadPreparation::configUpload_data()
+{
+    QTest::addColumn<QStringList>("versions");
+    QTest::addColumn<bool>("validUsers");
+    QTest::addColumn<bool>("selection");
+    QTest::addColumn<QList<Button>>("answers");
+    QTest::addColumn<QStringList>("shown"); // texts of the boxes, in order
+    QTest::addColumn<bool>("built");
+
+    const QString protocol = u"Exchange protocol has been generally changed in version 80. You are unable to configure "
+                             "older devices with this version on Configurator. Update the devices or use lower "
+                             "version on Configurator."_s;
+    const QString differing = u"There are deviecs with different versions. Consider update. \nContinue?"_s;
+    const QString russian = u"Будут сконфигурированы:\nSN1:10.0.0.1\nSN2:10.0.0.2"_s;
+    QTest::newRow("all current") << QStringList{u"85"_s, u"85"_s} << true << false << QList<Button>{}
+                                 << QStringList{} << true;
+    QTest::newRow("users check first") << QStringList{u"79"_s} << false << true << QList<Button>{}
+                                       << QStringList{u"Password can't be empty"_s} << false;
+    QTest::newRow("old protocol stops") << QStringList{u"85"_s, u"79"_s} << true << false << QList<Button>{}
+                                        << QStringList{protocol} << false;
+    QTest::newRow("outdated, declined") << QStringList{u"84"_s, u"85"_s} << true << false
+                                        << QList<Button>{Button::Cancel} << QStringList{differing} << false;
+    QTest::newRow("downgrade minor, accepted") << QStringList{u"85.1"_s, u"85"_s} << true << false
+                                               << QList<Button>{Button::Ok} << QStringList{differing} << true;
+    QTest::newRow("newer major, then the list") << QStringList{u"86"_s, u"85"_s} << true << true
+                                                << QList<Button>{Button::Ok, Button::Ok}
+                                                << QStringList{differing, russian} << true;
+    QTest::newRow("list declined") << QStringList{u"85"_s, u"85"_s} << true << true << QList<Button>{Button::Cancel}
+                                   << QStringList{russian} << false;
+}
+
+void TestUploadPreparation::configUpload()
+{
+    QFETCH(QStringList, versions);
+    QFETCH(bool, validUsers);
+    QFETCH(bool, selection);
+    QFETCH(QList<Button>, answers);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, built);
+
+    DeviceTableModel table;
+    fill(table, versions);
+    UsersModel users;
+    users.appendUser(u"admin"_s, validUsers ? u"pw"_s : QString(), u"1"_s, 1);
+    ScriptedMessages messages;
+    for (Button answer : answers)
+        messages.setNextAnswer(answer);
+    DocumentSources sources;
+    sources.table = &table;
+    sources.workList = buildWorkList(table, false, {});
+    sources.hashSecret = [](const QString &plain) { return plain; };
+
+    const std::optional<QByteArray> document =
+            UploadPreparation::prepareConfigUpload(users, sources, selection, messages);
+    QCOMPARE(messages.texts(), shown);
+    QCOMPARE(document.has_value(), built);
+    if (built)
+        QVERIFY(document->startsWith("<?xml"));
+    if (!shown.isEmpty() && shown.first().startsWith(u"Exchange protocol"_s)) {
+        QCOMPARE(messages.shown.first().icon, Icon::Critical);
+        QCOMPARE(messages.shown.first().buttons, QList<Button>{Button::Cancel});
+    }
+    if (selection && !shown.isEmpty() && messages.shown.last().text.startsWith(u"Будут"_s))
+        QCOMPARE(messages.shown.last().title, u"Предупреждение"_s);
+}
+
+void TestUploadPreparation::softwareUpdateWarnings_data()
+{
+    QTest::addColumn<QStringList>("versions");
+    QTest::addColumn<Button>("answer");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("goesOn");
+    QTest::newRow("nothing to say") << QStringList{u"84"_s, u"85"_s} << Button::Cancel << QString() << true;
+    QTest::newRow("all three, declined")
+            << QStringList{u"54"_s, u"86"_s, u"85.2"_s} << Button::Cancel
+            << u"Some devices has version less than 55 and are unable to update\nYou are decreasing major version "
+               "on some device. This may cause incompatibilities\nYou are decreasing minor version on some "
+               "device\nContinue?"_s
+            << false;
+    QTest::newRow("minor only, accepted") << QStringList{u"85.1"_s} << Button::Ok
+                                          << u"You are decreasing minor version on some device\nContinue?"_s << true;
+}
+
+void TestUploadPreparation::softwareUpdateWarnings()
+{
+    QFETCH(QStringList, versions);
+    QFETCH(Button, answer);
+    QFETCH(QString, text);
+    QFETCH(bool, goesOn);
+    DeviceTableModel table;
+    fill(table, versions);
+    ScriptedMessages messages;
+    messages.setNextAnswer(answer);
+    QCOMPARE(UploadPreparation::confirmSoftwareUpdate(table, buildWorkList(table, false, {}), messages), goesOn);
+    QCOMPARE(messages.texts(), text.isEmpty() ? QStringList() : QStringList{text});
+}
+
+void TestUploadPreparation::extraArrayByKind()
+{
+    DeviceTableModel table;
+    const QList<std::pair<Enums::DeviceType, const char *>> kinds{
+            {Enums::DeviceType::Evac, "10.0.0.1"}, {Enums::DeviceType::Booster, "10.0.0.2"},
+            {Enums::DeviceType::Civdef, "10.0.0.3"}, {Enums::DeviceType::Civdef, "10.0.0.4"}};
+    for (const auto &[kind, address] : kinds) {
+        DeviceIdentity identity;
+        identity.kind = kind;
+        identity.address = QString::fromLatin1(address);
+        identity.versionMajor = 85;
+        table.applyReport(identity);
+    }
+    const int civdefSending = table.findRowByAddress(u"10.0.0.3"_s);
+    table.setSlot(civdefSending, DeviceTable::CivdefSendFileRole, true);
+    table.setSlot(table.findRowByAddress(u"10.0.0.4"_s), DeviceTable::CivdefSendFileRole, false);
+    const WorkList workList = buildWorkList(table, false, {});
+    const QByteArray file("alarm file");
+    const auto extra = [&](const QString &address) {
+        return UploadPreparation::configExtraFor(table, table.findRowByAddress(address), workList, {}, file);
+    };
+    QVERIFY(!extra(u"10.0.0.1"_s).isEmpty()); // the Evac's attachment
+    QVERIFY(extra(u"10.0.0.2"_s).isNull());
+    QCOMPARE(extra(u"10.0.0.3"_s), file);
+    QVERIFY(extra(u"10.0.0.4"_s).isNull());
+}
+
+QTEST_GUILESS_MAIN(TestUploadPreparation)
+#include "tst_upload_preparation.moc"

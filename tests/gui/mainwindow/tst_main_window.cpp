@@ -1,0 +1,466 @@
+#include "support/scripted_messages.h"
+#include "support/simulator_process.h"
+#include "support/test_keys.h"
+
+#include "core/common/file_dialog_service.h"
+#include "gui/app/style_sheet.h"
+#include "core/discovery/device_search.h"
+#include "core/operations/operation_engine.h"
+#include "core/wire/run_keys.h"
+#include "core/model/alarm_input.h"
+#include "core/model/users_model.h"
+#include "core/devices/device_table_model.h"
+#include "gui/mainwindow/devices_page.h"
+#include "gui/mainwindow/main_window.h"
+#include "gui/network/network_dialogs.h"
+#include "gui/mainwindow/users_page.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using namespace DeviceTable;
+using Enums::DeviceType;
+
+namespace {
+
+class ScriptedFiles final : public FileDialogService
+{
+public:
+    QString saveFileName(const QString &, const QString &) override { return nextName; }
+    QString nextName;
+};
+
+// The window on loopback: its configuration port chosen by the system, the link bound to
+// 127.0.0.1, short timing, scripted answers. Devices come from a simulator fleet (block
+// 127.0.27.0/24).
+struct WindowRig {
+    WindowRig()
+    {
+        MainWindowOptions options;
+        options.configurationPort = 0;
+        options.timing = {300, 20, 100, 1500, 30, 10};
+        options.bindAddress = QHostAddress(QHostAddress::LocalHost);
+        options.messages = &messages;
+        options.files = &files;
+        options.keys = &keys;
+        window = std::make_unique<MainDlg>(options);
+        window->show();
+    }
+
+    bool startFleet(const QStringList &arguments, int devices)
+    {
+        simulator.setConfiguratorPort(window->configurationPort());
+        return simulator.start(arguments + QStringList{u"--fast"_s, u"--state-dir"_s, folder.filePath(u"devices"_s)},
+                               devices);
+    }
+
+    QPushButton *button(const QString &name) const { return window->findChild<QPushButton *>(name); }
+    template<typename Widget>
+    Widget *pageWidget(const QString &name) const
+    {
+        return window->devicesPage().findChild<Widget *>(name);
+    }
+
+    // "&Another network" with the network and range typed into its dialog, then the search and
+    // the key exchange after it to their end.
+    bool searchAnotherNetwork(const QString &network, const QString &range)
+    {
+        QTimer::singleShot(0, window.get(), [network, range] {
+            auto *dialog = qobject_cast<NetworkScanDlg *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            dialog->findChild<QLineEdit *>(u"m_netEdit"_s)->setText(network);
+            dialog->findChild<QLineEdit *>(u"m_rangeEdit"_s)->setText(range);
+            dialog->findChild<QPushButton *>(u"m_ok"_s)->click();
+        });
+        pageWidget<QPushButton>(u"anotherNetworkBut"_s)->click();
+        return waitIdle();
+    }
+
+    bool waitIdle(int timeoutMs = 30000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            QTest::qWait(20);
+        } while ((window->isBusy() || window->searchingDialog().isVisible()) && clock.elapsed() < timeoutMs);
+        return !window->isBusy();
+    }
+
+    QByteArray deviceFile(const QString &address, const QString &name) const
+    {
+        QFile file(folder.filePath(u"devices/%1/%2"_s.arg(address, name)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir folder;
+    ScriptedMessages messages;
+    ScriptedFiles files;
+    RunKeys keys{testKeys(0), QByteArray(32, 'k')};
+    std::unique_ptr<MainDlg> window;
+    SimulatorProcess simulator;
+};
+
+int addRow(DeviceTableModel &table, DeviceType kind, const QString &address, quint16 major, quint16 minor,
+           const QString &hash = {})
+{
+    DeviceIdentity identity;
+    identity.kind = kind;
+    identity.address = address;
+    identity.mac = u"02:00:00:00:00:%1"_s.arg(address.section(u'.', 3).toInt(), 2, 16, QChar(u'0'));
+    identity.name = u"dev "_s + address;
+    identity.versionMajor = major;
+    identity.versionMinor = minor;
+    identity.configHash = hash;
+    return table.applyReport(identity);
+}
+
+QPoint cellCentre(QTableView *view, int row, int column)
+{
+    return view->visualRect(view->model()->index(row, column)).center();
+}
+
+QStringList actionTexts(const QMenu *menu, bool enabledOnly = false)
+{
+    QStringList texts;
+    for (const QAction *action : menu->actions()) {
+        if (!enabledOnly || action->isEnabled())
+            texts.append(action->text());
+    }
+    return texts;
+}
+
+} // namespace
+
+// The main window's flow from search to "&Copy config", offscreen.
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { chooseDeviceTypeNames(u"en_US"_s); }
+    void startsOnTheDevicesPage();
+    void mainFlowAgainstTheSimulator();
+    void contextMenuByVersion();
+    void deleteFilterAndSharedPassword();
+    void usersPageTyping();
+    void saveFlow();
+    void listenFailure();
+    void demoInstallationScreenshot();
+};
+
+void TestMainWindow::startsOnTheDevicesPage()
+{
+    WindowRig rig;
+    QCOMPARE(rig.window->windowTitle(), u"Halvion Ip Configurator 85"_s);
+    QCOMPARE(rig.window->size(), QSize(1341, 513));
+    QVERIFY(rig.window->devicesPage().isVisible());
+    QVERIFY(!rig.window->usersPage().isVisible());
+    QVERIFY(rig.button(u"m_saveConfigBut"_s)->isHidden());
+    QVERIFY(!rig.button(u"m_ok"_s)->isEnabled());
+    QVERIFY(!rig.button(u"m_backBut"_s)->isEnabled());
+    for (const QString &name : {u"m_updateDevicesSoftBut"_s, u"m_measureLinkBut"_s, u"m_networkBut"_s, u"m_settingsWizardButton"_s})
+        QVERIFY2(!rig.button(name)->isEnabled(), qPrintable(name));
+    QVERIFY(rig.button(u"m_ok"_s)->isDefault());
+    QVERIFY(!rig.button(u"m_backBut"_s)->autoDefault());
+    QVERIFY(!rig.button(u"m_DHCPBut"_s)->icon().isNull());
+    // "&Next >" with an empty table does nothing.
+    rig.window->findChild<QPushButton *>(u"m_ok"_s)->setEnabled(true);
+    rig.button(u"m_ok"_s)->click();
+    QCOMPARE(rig.window->currentPage(), 0);
+    QVERIFY(rig.messages.shown.isEmpty());
+}
+
+void TestMainWindow::mainFlowAgainstTheSimulator()
+{
+    WindowRig rig;
+    QVERIFY2(rig.startFleet({u"--device"_s, u"Evac@127.0.27.1"_s, u"--device"_s, u"Booster@127.0.27.2"_s,
+                             u"--device"_s, u"BoosterM@127.0.27.3:84"_s, u"--device"_s, u"Hub@127.0.27.4"_s},
+                            4),
+             qPrintable(rig.simulator.output));
+    QVERIFY(rig.searchAnotherNetwork(u"127.0.27.0"_s, u"1-4"_s));
+
+    DeviceTableModel &table = rig.window->deviceTable();
+    QCOMPARE(table.rowCount(), 4);
+    QCOMPARE(rig.pageWidget<QLabel>(u"totalDevicesLabel"_s)->text(), u"4"_s);
+    QCOMPARE(table.summary()->rowCount(), 4);
+    QCOMPARE(rig.messages.texts(), QStringList{u"Software update required"_s});
+    const int evac = table.findRowByAddress(u"127.0.27.1"_s);
+    const int booster = table.findRowByAddress(u"127.0.27.2"_s);
+    const int boosterM = table.findRowByAddress(u"127.0.27.3"_s);
+    QCOMPARE(table.item(boosterM, VersionColumn)->foreground().color(), QColor(Qt::red));
+    QVERIFY(table.item(booster, VersionColumn)->foreground().color() != QColor(Qt::red));
+    // The search's key exchange reached every device.
+    for (int row = 0; row < 4; ++row)
+        QCOMPARE(table.slot(row, ExchangedKeyRole), table.slot(row, AnnouncedKeyRole));
+    QVERIFY(rig.button(u"m_networkBut"_s)->isEnabled());
+    QVERIFY(rig.button(u"m_updateDevicesSoftBut"_s)->isEnabled());
+    QVERIFY(rig.button(u"m_measureLinkBut"_s)->isEnabled());
+    QVERIFY(rig.button(u"m_settingsWizardButton"_s)->isEnabled());
+    QVERIFY(rig.button(u"m_ok"_s)->isEnabled());
+
+    // Next runs the row checks: the unfilled Evac stops it and gets the current cell.
+    rig.messages.shown.clear();
+    rig.button(u"m_ok"_s)->click();
+    QCOMPARE(rig.messages.texts(), QStringList{u"Data for \"Evac 127.0.27.1\" not filled"_s});
+    QCOMPARE(rig.window->currentPage(), 0);
+    QCOMPARE(rig.window->devicesPage().table()->currentIndex(), table.index(evac, SettingsColumn));
+
+    // What the editors would store.
+    QVariantList inputs;
+    for (int i = 0; i < 10; ++i)
+        inputs.append(QVariant::fromValue(ConfAlarmInput{}));
+    table.setSlot(evac, InputsRole, inputs);
+    table.item(evac, SettingsColumn)->setText(u"+"_s);
+    for (int row : {booster, boosterM})
+        table.item(row, PriorityColumn)->setText(u"5"_s);
+    table.item(booster, SettingsColumn)->setText(u"+"_s);
+    table.item(boosterM, SettingsColumn)->setText(u"10%"_s);
+
+    rig.messages.shown.clear();
+    rig.button(u"m_ok"_s)->click();
+    QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.texts().join(u'\n')));
+    QCOMPARE(rig.window->currentPage(), 1);
+    QVERIFY(rig.window->usersPage().isVisible());
+    QCOMPARE(rig.button(u"m_ok"_s)->text(), u"&Copy config"_s);
+    QVERIFY(rig.button(u"m_ok"_s)->isEnabled());
+    QVERIFY(rig.button(u"m_saveConfigBut"_s)->isVisible());
+    QVERIFY(rig.button(u"m_backBut"_s)->isEnabled());
+    QVERIFY(!rig.button(u"m_settingsWizardButton"_s)->isEnabled());
+    QVERIFY(!rig.button(u"m_networkBut"_s)->isEnabled());
+
+    // A user, then mismatching configuration passwords keep the page.
+    rig.window->users().appendUser(u"admin"_s, u"secret"_s, u"2"_s, 1);
+    rig.window->usersPage().newPasswordEdit()->setText(u"one"_s);
+    rig.window->usersPage().confirmationEdit()->setText(u"two"_s);
+    rig.button(u"m_ok"_s)->click();
+    QCOMPARE(rig.messages.texts(), QStringList{u"Passwords do not match"_s});
+    QVERIFY(rig.window->usersPage().newPasswordEdit()->hasFocus() || !rig.window->isActiveWindow());
+    rig.window->usersPage().newPasswordEdit()->clear();
+    rig.window->usersPage().confirmationEdit()->clear();
+
+    // "&Copy config": the versions differ (84), the question is answered OK, every device gets it.
+    rig.messages.shown.clear();
+    rig.button(u"m_ok"_s)->click();
+    QVERIFY(rig.waitIdle());
+    QCOMPARE(rig.messages.texts(), (QStringList{u"There are deviecs with different versions. Consider update. \nContinue?"_s,
+                                                u"Copying completed"_s}));
+    const QByteArray document = rig.deviceFile(u"127.0.27.1"_s, u"configuration.xml"_s);
+    QVERIFY(document.startsWith("<?xml"));
+    QVERIFY(document.contains("admin"));
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash(document, QCryptographicHash::Md5).toHex());
+    for (int host = 1; host <= 4; ++host) {
+        const QString address = u"127.0.27.%1"_s.arg(host);
+        QCOMPARE(rig.deviceFile(address, u"configuration.xml"_s), document);
+        QCOMPARE(table.textOf(table.findRowByAddress(address), ConfigHashColumn), hash);
+    }
+    QCOMPARE(rig.window->currentPage(), 1);
+    QVERIFY(rig.button(u"m_ok"_s)->isEnabled());
+
+    // Back: the devices page again, its buttons as before.
+    rig.button(u"m_backBut"_s)->click();
+    QCOMPARE(rig.window->currentPage(), 0);
+    QCOMPARE(rig.button(u"m_ok"_s)->text(), u"&Next >"_s);
+    QVERIFY(rig.button(u"m_saveConfigBut"_s)->isHidden());
+    QVERIFY(!rig.button(u"m_backBut"_s)->isEnabled());
+    QVERIFY(rig.button(u"m_networkBut"_s)->isEnabled());
+    QVERIFY(rig.button(u"m_settingsWizardButton"_s)->isEnabled());
+}
+
+void TestMainWindow::contextMenuByVersion()
+{
+    WindowRig rig;
+    DeviceTableModel &table = rig.window->deviceTable();
+    const int old = addRow(table, DeviceType::Booster, u"10.0.0.1"_s, 73, 3);
+    const int download = addRow(table, DeviceType::Booster, u"10.0.0.2"_s, 73, 4, u"abc"_s);
+    const int current = addRow(table, DeviceType::Booster, u"10.0.0.3"_s, 80, 0);
+    QTableView *view = rig.window->devicesPage().table();
+
+    QVERIFY(!rig.window->contextMenuAt(cellCentre(view, old, NameColumn)));
+    const auto at734 = rig.window->contextMenuAt(cellCentre(view, download, NameColumn));
+    QCOMPARE(actionTexts(at734.get()), (QStringList{u"&Get device config"_s, u"Set &network"_s}));
+    QCOMPARE(actionTexts(at734.get(), true), (QStringList{u"&Get device config"_s, u"Set &network"_s}));
+    QCOMPARE(rig.window->workList().rowNumbers(), QList<int>{download}); // the clicked row alone
+    const auto at80 = rig.window->contextMenuAt(cellCentre(view, current, NameColumn));
+    QCOMPARE(actionTexts(at80.get()), (QStringList{u"&Get device config"_s, u"Set &network"_s, u"&Reboot"_s,
+                                                   u"R&emove current config"_s}));
+    // Without a configuration there is nothing to download or remove.
+    QCOMPARE(actionTexts(at80.get(), true), (QStringList{u"Set &network"_s, u"&Reboot"_s}));
+
+    const auto outside = rig.window->contextMenuAt(QPoint(5, view->viewport()->height() - 3));
+    QCOMPARE(actionTexts(outside.get()), QStringList{u"&Clear"_s});
+    outside->actions().first()->trigger();
+    QCOMPARE(table.rowCount(), 0);
+    QCOMPARE(table.summary()->rowCount(), 0);
+    QVERIFY(rig.window->workList().isEmpty());
+}
+
+void TestMainWindow::deleteFilterAndSharedPassword()
+{
+    WindowRig rig;
+    DeviceTableModel &table = rig.window->deviceTable();
+    addRow(table, DeviceType::Booster, u"10.0.0.1"_s, 85, 0, u"same"_s);
+    addRow(table, DeviceType::Evac, u"10.0.0.2"_s, 85, 0, u"other"_s);
+    addRow(table, DeviceType::Hub, u"10.0.0.3"_s, 85, 0, u"same"_s);
+    QTableView *view = rig.window->devicesPage().table();
+
+    // Delete does nothing without selection enabled.
+    view->setCurrentIndex(table.index(1, NameColumn));
+    QTest::keyClick(view, Qt::Key_Delete);
+    QCOMPARE(table.rowCount(), 3);
+    // With it, the current row goes and the current cell stays in its column.
+    rig.pageWidget<QCheckBox>(u"canSelectCheckBox"_s)->setChecked(true);
+    const int hub = table.findRowByAddress(u"10.0.0.3"_s); // rows are sorted, by kind
+    view->setCurrentIndex(table.index(hub, NameColumn));
+    QTest::keyClick(view, Qt::Key_Delete);
+    QCOMPARE(table.rowCount(), 2);
+    QCOMPARE(table.findRowByAddress(u"10.0.0.3"_s), -1);
+    const int expected = std::min(hub, table.rowCount() - 1);
+    QCOMPARE(view->currentIndex(), table.index(expected, NameColumn));
+    // The work list is rebuilt: the selection, which now holds the new current row.
+    QCOMPARE(rig.window->workList().rowNumbers(), QList<int>{expected});
+
+    // The filter ignores case.
+    const int evac = table.findRowByAddress(u"10.0.0.2"_s);
+    const int booster = table.findRowByAddress(u"10.0.0.1"_s);
+    rig.pageWidget<QLineEdit>(u"filterEdit"_s)->setText(u"EVAC"_s);
+    QVERIFY(view->isRowHidden(booster));
+    QVERIFY(!view->isRowHidden(evac));
+    rig.pageWidget<QLineEdit>(u"filterEdit"_s)->clear();
+    QVERIFY(!view->isRowHidden(booster));
+
+    // A password typed into one Config pass cell goes to every row holding the same configuration.
+    addRow(table, DeviceType::Hub, u"10.0.0.4"_s, 85, 0, u"same"_s);
+    const int typedInto = table.findRowByAddress(u"10.0.0.1"_s); // rows re-sort after each report
+    const QModelIndex pass = table.index(typedInto, ConfigPassColumn);
+    view->setCurrentIndex(pass);
+    view->edit(pass);
+    auto *editor = view->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QCOMPARE(editor->echoMode(), QLineEdit::Password);
+    editor->setText(u"shared"_s);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(table.textOf(typedInto, ConfigPassColumn), u"shared"_s); // committed from the event loop
+    QCOMPARE(table.textOf(table.findRowByAddress(u"10.0.0.4"_s), ConfigPassColumn), u"shared"_s);
+    QCOMPARE(table.textOf(table.findRowByAddress(u"10.0.0.2"_s), ConfigPassColumn), QString());
+}
+
+void TestMainWindow::usersPageTyping()
+{
+    WindowRig rig;
+    UsersModel &users = rig.window->users();
+    UsersPage &page = rig.window->usersPage();
+    QTableView *view = page.table();
+    QCOMPARE(users.rowCount(), 1);
+    QVERIFY(!view->indexWidget(users.index(0, UsersModel::AccessLevelColumn)));
+
+    // Typing into the empty last row makes it a user with its choice box and delete button.
+    users.setData(users.index(0, UsersModel::NameColumn), u"op"_s);
+    QCOMPARE(users.rowCount(), 2);
+    auto *box = qobject_cast<QComboBox *>(view->indexWidget(users.index(0, UsersModel::AccessLevelColumn)));
+    QVERIFY(box);
+    QCOMPARE(box->count(), 2);
+    QVERIFY(qobject_cast<QPushButton *>(view->indexWidget(users.index(0, UsersModel::DeleteColumn))));
+    QVERIFY(!view->indexWidget(users.index(1, UsersModel::AccessLevelColumn)));
+    box->setCurrentIndex(1);
+    QCOMPARE(users.accessLevel(0), 1);
+
+    // A retyped password drops the stored form.
+    users.item(0, UsersModel::PasswordColumn)->setData(QByteArray("stored"), UsersModel::StoredPasswordRole);
+    users.setData(users.index(0, UsersModel::PasswordColumn), u"new"_s);
+    QVERIFY(users.item(0, UsersModel::PasswordColumn)->data(UsersModel::StoredPasswordRole).toByteArray().isEmpty());
+    QCOMPARE(view->itemDelegateForColumn(UsersModel::PasswordColumn)->metaObject()->className(),
+             QByteArray("PasswordDelegate"));
+
+    // The Delete key asks; No keeps the user, Yes removes it. On the new-user row it asks nothing.
+    view->setCurrentIndex(users.index(0, UsersModel::NameColumn));
+    rig.messages.setNextAnswer(MessageService::Button::No);
+    QTest::keyClick(view, Qt::Key_Delete);
+    QCOMPARE(rig.messages.texts(), QStringList{u"Do you want to delete selected user?"_s});
+    QCOMPARE(users.rowCount(), 2);
+    rig.messages.setNextAnswer(MessageService::Button::Yes);
+    QTest::keyClick(view, Qt::Key_Delete);
+    QCOMPARE(users.rowCount(), 1);
+    rig.messages.shown.clear();
+    view->setCurrentIndex(users.index(0, UsersModel::NameColumn));
+    QTest::keyClick(view, Qt::Key_Delete);
+    QVERIFY(rig.messages.shown.isEmpty());
+
+    // "Delete row" removes without asking.
+    users.appendUser(u"a"_s, u"p"_s, u"1"_s, 0);
+    users.appendUser(u"b"_s, u"p"_s, u"1"_s, 0);
+    auto *remove = qobject_cast<QPushButton *>(view->indexWidget(users.index(0, UsersModel::DeleteColumn)));
+    QVERIFY(remove);
+    remove->click();
+    QCOMPARE(users.rowCount(), 2);
+    QCOMPARE(users.item(0, UsersModel::NameColumn)->text(), u"b"_s);
+}
+
+void TestMainWindow::saveFlow()
+{
+    WindowRig rig;
+    addRow(rig.window->deviceTable(), DeviceType::Hub, u"10.0.0.9"_s, 85, 0);
+    rig.window->users().appendUser(u"admin"_s, u"pw"_s, u"1"_s, 1);
+    rig.files.nextName = rig.folder.filePath(u"saved/installation.xml"_s);
+    rig.button(u"m_ok"_s)->setEnabled(true);
+    rig.button(u"m_ok"_s)->click();
+    QCOMPARE(rig.window->currentPage(), 1);
+    rig.button(u"m_saveConfigBut"_s)->click();
+    QFile saved(rig.files.nextName);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray text = saved.readAll();
+    QVERIFY(text.contains("10.0.0.9"));
+    QVERIFY(text.contains("admin"));
+}
+
+void TestMainWindow::listenFailure()
+{
+    QTcpServer occupant;
+    QVERIFY(occupant.listen(QHostAddress::AnyIPv4, 0));
+    ScriptedMessages messages;
+    RunKeys keys{testKeys(0), QByteArray(32, 'k')};
+    MainWindowOptions options;
+    options.configurationPort = occupant.serverPort();
+    options.bindAddress = QHostAddress(QHostAddress::LocalHost);
+    options.messages = &messages;
+    options.keys = &keys;
+    MainDlg window(options);
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown.first().title, u"Error"_s);
+    QVERIFY(messages.shown.first().text.startsWith(u"Can't listen configuration port\n"_s));
+    QVERIFY(messages.shown.first().text.size() > u"Can't listen configuration port\n"_s.size());
+    QVERIFY(!window.devicesPage().isEnabled());
+    QVERIFY(!window.findChild<QPushButton *>(u"m_ok"_s)->isEnabled());
+    QVERIFY(window.findChild<QPushButton *>(u"m_DHCPBut"_s)->isEnabled());
+}
+
+// Not a check: with HALVION_SCREENSHOT_PATH set, the README's picture of the window with the
+// demonstration installation is taken.
+void TestMainWindow::demoInstallationScreenshot()
+{
+    const QString path = qEnvironmentVariable("HALVION_SCREENSHOT_PATH");
+    if (path.isEmpty())
+        QSKIP("HALVION_SCREENSHOT_PATH is not set");
+    qApp->setStyleSheet(readStyleSheet(styleSheetResourceFor(QApplication::palette().color(QPalette::Window))));
+    WindowRig rig;
+    QVERIFY2(rig.startFleet({u"--fleet"_s, QStringLiteral(HALVION_SOURCE_DIR "/tools/devsim/fleets/demo_installation.json")}, 15),
+             qPrintable(rig.simulator.output));
+    QVERIFY(rig.searchAnotherNetwork(u"127.0.20.0"_s, u"1-15"_s));
+    QCOMPARE(rig.window->deviceTable().rowCount(), 15);
+    QVERIFY(rig.window->grab().save(path));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"

@@ -1,0 +1,240 @@
+#include "support/scripted_messages.h"
+
+#include "core/link/device_link.h"
+#include "gui/operations/measure_link_dlg.h"
+#include "gui/operations/multi_progress_dialog.h"
+#include "core/operations/operation_engine.h"
+#include "gui/operations/operation_progress_view.h"
+#include "core/wire/run_keys.h"
+#include "core/devices/device_table_model.h"
+#include "gui/widgets/box_message_service.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using namespace DeviceTable;
+using Enums::DeviceType;
+
+// The widgets of operations and line measurement, on the offscreen platform.
+class TestOperationWidgets : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { chooseDeviceTypeNames(u"en_US"_s); }
+    void multiProgressDialogBars();
+    void progressViewFollowsTheEngine();
+    void measureDialogSound();
+    void measureDialogLight();
+    void delayedOkCountsDown();
+};
+
+namespace {
+
+int addDevice(DeviceTableModel &table, DeviceType kind, int host)
+{
+    DeviceIdentity identity;
+    identity.kind = kind;
+    identity.address = u"10.0.0.%1"_s.arg(host);
+    identity.mac = u"02:00:00:00:00:%1"_s.arg(host, 2, 10, QChar(u'0'));
+    identity.name = u"Device %1"_s.arg(host);
+    identity.versionMajor = 85;
+    return table.applyReport(identity);
+}
+
+} // namespace
+
+void TestOperationWidgets::multiProgressDialogBars()
+{
+    MultiProgressDialog dialog(u"Updating devices"_s, 3);
+    QVERIFY(dialog.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(dialog.windowModality(), Qt::ApplicationModal);
+    QCOMPARE(dialog.barCount(), 3);
+    QCOMPARE(dialog.addBar(u"extra"_s, 10), 3);
+    QCOMPARE(dialog.bar(3)->maximum(), 10);
+
+    dialog.setRange(0, 0, 1000);
+    dialog.addValue(0, 300);
+    dialog.addValue(0, 200);
+    QCOMPARE(dialog.bar(0)->value(), 500);
+    dialog.setRange(0, 10, 20); // the value restarts at the minimum
+    QCOMPARE(dialog.bar(0)->value(), 10);
+    dialog.addValue(0, 5);
+    QCOMPARE(dialog.bar(0)->value(), 15);
+
+    // Indexes outside the list are ignored.
+    dialog.setValue(7, 1);
+    dialog.setLabel(-1, u"x"_s);
+    dialog.addValue(4, 1);
+    dialog.removeBar(9);
+    QCOMPARE(dialog.barCount(), 4);
+    dialog.removeBar(3);
+    QCOMPARE(dialog.barCount(), 3);
+    QVERIFY(!dialog.bar(3));
+
+    QSignalSpy cancelled(&dialog, &MultiProgressDialog::cancelled);
+    auto *cancel = dialog.findChild<QPushButton *>(u"cancelButton"_s);
+    QCOMPARE(cancel->text(), u"Cancel"_s);
+    QVERIFY(!dialog.wasCancelled());
+    cancel->click();
+    QCOMPARE(cancelled.count(), 1);
+    QVERIFY(dialog.wasCancelled());
+    QVERIFY(!cancel->isEnabled());
+}
+
+void TestOperationWidgets::progressViewFollowsTheEngine()
+{
+    QWidget window;
+    DeviceTableModel table;
+    DeviceLink link(0);
+    RunKeys keys({}, {});
+    ScriptedMessages messages;
+    OperationEngine engine(link, table, keys, messages);
+    OperationProgressView view(engine, &window);
+
+    Q_EMIT engine.operationStarted(Operation::SoftwareUpdate, 4);
+    MultiProgressDialog *update = view.updateDialog();
+    QVERIFY(update);
+    QCOMPARE(update->barLabel(0)->text(), u"Uploading archive..."_s);
+    QCOMPARE(update->bar(1)->maximum(), 3);
+    QCOMPARE(update->bar(2)->maximum(), 4);
+    QCOMPARE(update->barLabel(2)->text(), u"Total:"_s);
+    Q_EMIT engine.uploadStarted(1000);
+    Q_EMIT engine.bytesSent(300);
+    Q_EMIT engine.bytesSent(100);
+    QCOMPARE(update->bar(0)->value(), 400);
+    Q_EMIT engine.updateReported(2, u"Saving archive..."_s, 1);
+    QCOMPARE(update->bar(1)->value(), 2);
+    QCOMPARE(update->barLabel(1)->text(), u"Saving archive..."_s);
+    QCOMPARE(update->bar(2)->value(), 1);
+    Q_EMIT engine.updateDeviceChanged(3);
+    QCOMPARE(update->bar(2)->value(), 3);
+    QCOMPARE(update->bar(0)->value(), 0);
+    QCOMPARE(update->bar(1)->value(), 0);
+    QCOMPARE(update->barLabel(1)->text(), QString());
+    Q_EMIT engine.operationFinished(Operation::SoftwareUpdate, {});
+    QVERIFY(!view.updateDialog());
+
+    Q_EMIT engine.operationStarted(Operation::Reboot, 1);
+    QProgressDialog *plain = view.progressDialog();
+    QVERIFY(plain);
+    QCOMPARE(plain->labelText(), u"Rebooting..."_s);
+    QCOMPARE(plain->windowModality(), Qt::WindowModal);
+    QVERIFY(!(plain->windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!plain->findChild<QPushButton *>());
+    Q_EMIT engine.loadProgressChanged(50);
+    QCOMPARE(plain->value(), 50);
+    Q_EMIT engine.operationFinished(Operation::Reboot, {});
+    QTRY_VERIFY(!view.progressDialog());
+}
+
+void TestOperationWidgets::measureDialogSound()
+{
+    DeviceTableModel table;
+    const int m = addDevice(table, DeviceType::BoosterM, 1);
+    addDevice(table, DeviceType::BoosterX, 2);
+    const int l = addDevice(table, DeviceType::BoosterL, 3);
+    addDevice(table, DeviceType::Sentinel, 4);
+    ScriptedMessages messages;
+    MeasureLinkDlg dialog(table, buildWorkList(table, false, {}), true, messages);
+    dialog.show();
+
+    auto *view = dialog.findChild<QTableWidget *>(u"m_table"_s);
+    QCOMPARE(dialog.windowTitle(), u"Select amplifiers for measure link"_s);
+    QCOMPARE(view->columnCount(), 7);
+    QCOMPARE(view->horizontalHeaderItem(3)->text(), u"Left channel 30W"_s);
+    QCOMPARE(view->horizontalHeaderItem(6)->text(), u"Right channel 100W"_s);
+    QCOMPARE(view->rowCount(), 2); // neither the BoosterX nor the Sentinel
+    QCOMPARE(view->item(0, 2)->text(), u"10.0.0.1"_s);
+    QCOMPARE(view->horizontalHeader()->sectionSize(0), 135);
+    QCOMPARE(view->horizontalHeader()->sectionSize(2), 102);
+    QCOMPARE(view->horizontalHeader()->sectionSize(4), 125);
+    QCOMPARE(view->horizontalHeader()->sectionResizeMode(1), QHeaderView::Stretch);
+    QCOMPARE(view->selectionMode(), QAbstractItemView::NoSelection);
+    // The BoosterM offers only the left channels.
+    QVERIFY(dialog.checkBox(0, 0) && dialog.checkBox(0, 1));
+    QVERIFY(!dialog.checkBox(0, 2) && !dialog.checkBox(0, 3));
+    QVERIFY(!(view->item(0, 5)->flags() & Qt::ItemIsEnabled));
+    QVERIFY(dialog.checkBox(1, 3));
+
+    // Nothing ticked: a warning, and the dialog stays.
+    dialog.findChild<QPushButton *>(u"m_ok"_s)->click();
+    QCOMPARE(messages.texts(), QStringList{u"No one measure line selected"_s});
+    QVERIFY(dialog.isVisible());
+
+    // A press anywhere on the cell toggles its box.
+    QWidget *cell = view->cellWidget(0, 4);
+    QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(2, 2));
+    QVERIFY(dialog.checkBox(0, 1)->isChecked());
+    dialog.checkBox(1, 0)->setChecked(true);
+    dialog.checkBox(1, 3)->setChecked(true);
+    dialog.findChild<QPushButton *>(u"m_ok"_s)->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    const QList<LineMeasurement::Choice> choices = dialog.choices();
+    QCOMPARE(choices.size(), 2);
+    QCOMPARE(choices.at(0).row, m);
+    QCOMPARE(choices.at(0).channelMask, 2);
+    QCOMPARE(choices.at(1).row, l);
+    QCOMPARE(choices.at(1).channelMask, 9);
+}
+
+void TestOperationWidgets::measureDialogLight()
+{
+    DeviceTableModel table;
+    addDevice(table, DeviceType::BoosterL, 1);
+    const int first = addDevice(table, DeviceType::Sentinel, 2);
+    const int second = addDevice(table, DeviceType::Sentinel, 3);
+    ScriptedMessages messages;
+    MeasureLinkDlg dialog(table, buildWorkList(table, false, {}), false, messages);
+    auto *view = dialog.findChild<QTableWidget *>(u"m_table"_s);
+    QCOMPARE(view->columnCount(), 5);
+    QCOMPARE(view->horizontalHeaderItem(3)->text(), u"Channel 1"_s);
+    QCOMPARE(view->horizontalHeaderItem(4)->text(), u"Channel 2"_s);
+    QCOMPARE(view->horizontalHeader()->sectionSize(3), 300);
+    QVERIFY(view->horizontalHeader()->stretchLastSection());
+    QCOMPARE(view->rowCount(), 2);
+    dialog.checkBox(0, 1)->setChecked(true);
+    dialog.checkBox(1, 1)->setChecked(true);
+    const QList<LineMeasurement::Choice> choices = dialog.choices();
+    QCOMPARE(choices.size(), 2);
+    QCOMPARE(choices.at(0).row, first);
+    QCOMPARE(choices.at(1).row, second);
+    QCOMPARE(choices.at(0).channelMask, 2);
+    QCOMPARE(choices.at(1).channelMask, 2);
+}
+
+void TestOperationWidgets::delayedOkCountsDown()
+{
+    QWidget window;
+    BoxMessageService boxes(&window);
+    QStringList seen;
+    bool enabledAtStart = true;
+    QTimer::singleShot(100, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QAbstractButton *ok = box->button(QMessageBox::Ok);
+        seen.append(ok->text());
+        enabledAtStart = ok->isEnabled();
+        QTimer::singleShot(1100, box, [&seen, box, ok] { seen.append(ok->text()); });
+        QTimer::singleShot(2300, box, [&seen, box, ok] {
+            seen.append(ok->isEnabled() ? u"enabled"_s : u"disabled"_s);
+            ok->click();
+        });
+    });
+    const auto answer = boxes.informWithDelayedOk(u"Info"_s, u"Network settings on devices has been changed"_s, 2);
+    QCOMPARE(answer, MessageService::Button::Ok);
+    QVERIFY(!enabledAtStart);
+    QCOMPARE(seen, (QStringList{u"2"_s, u"1"_s, u"enabled"_s}));
+}
+
+QTEST_MAIN(TestOperationWidgets)
+#include "tst_operation_widgets.moc"

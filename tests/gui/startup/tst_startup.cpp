@@ -1,0 +1,301 @@
+#include "core/platform/command_line.h"
+#include "gui/app/configurator_app.h"
+#include "gui/app/my_proxy_style.h"
+#include "core/platform/scan_settings.h"
+#include "gui/app/style_sheet.h"
+#include "core/common/message_service.h"
+#include "gui/mainwindow/main_window.h"
+
+#include <QDialogButtonBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void versionRequest_data();
+    void versionRequest();
+    void versionRunWritesTwoLinesAndNothingElse();
+    void otherArgumentsStartNormally_data();
+    void otherArgumentsStartNormally();
+
+    void settingsRoundTrip();
+    void emptyTextsLeaveTruncatedFile();
+    void oneEmptyTextDropsItsKey();
+    void unreadableSettingsLeaveTextsEmpty();
+    void applicationObjectUsesConfigLocation();
+
+    void styleSheetChoice_data();
+    void styleSheetChoice();
+    void styleSheetsShareOneStructure();
+    void styleSheetImagesExist();
+    void missingStyleSheetIsEmpty();
+    void proxyStyleHints();
+
+    void mainWindowShell();
+
+private:
+    static QProcessEnvironment isolatedEnvironment(const QTemporaryDir &home);
+    static QString readFile(const QString &path);
+};
+
+QProcessEnvironment TestStartup::isolatedEnvironment(const QTemporaryDir &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"HOME"_s, home.path());
+    env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
+    env.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
+    env.insert(u"XDG_CACHE_HOME"_s, home.filePath(u"cache"_s));
+    env.insert(u"XDG_RUNTIME_DIR"_s, home.path());
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    // A port of the system's choosing, so that the program never holds the devices' port 6000.
+    env.insert(u"HALVION_CONFIGURATION_PORT"_s, u"0"_s);
+    return env;
+}
+
+QString TestStartup::readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+void TestStartup::versionRequest_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("isRequest");
+    QTest::newRow("-v") << QStringList{u"prog"_s, u"-v"_s} << true;
+    QTest::newRow("-V") << QStringList{u"prog"_s, u"-V"_s} << false;
+    QTest::newRow("-v x") << QStringList{u"prog"_s, u"-v"_s, u"x"_s} << false;
+    QTest::newRow("x -v") << QStringList{u"prog"_s, u"x"_s, u"-v"_s} << false;
+    QTest::newRow("--version") << QStringList{u"prog"_s, u"--version"_s} << false;
+    QTest::newRow("none") << QStringList{u"prog"_s} << false;
+}
+
+void TestStartup::versionRequest()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, isRequest);
+    QCOMPARE(isVersionRequest(arguments), isRequest);
+}
+
+void TestStartup::versionRunWritesTwoLinesAndNothingElse()
+{
+    QTemporaryDir home;
+    QProcess program;
+    program.setProcessEnvironment(isolatedEnvironment(home));
+    program.start(QString::fromUtf8(CONFIGURATOR_EXE), {u"-v"_s});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    const QString log = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(log.contains(u"Version: 3\n"_s), qPrintable(log));
+    QVERIFY2(log.contains(u"HalvionIp version: 85\n"_s), qPrintable(log));
+    QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), QString());
+
+    // No settings file, no crash folder, no other file of ours.
+    QStringList created;
+    QDirIterator it(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        created.append(it.next());
+    QVERIFY2(created.isEmpty(), qPrintable(created.join(u", "_s)));
+}
+
+void TestStartup::otherArgumentsStartNormally_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("-V") << QStringList{u"-V"_s};
+    QTest::newRow("-v x") << QStringList{u"-v"_s, u"x"_s};
+}
+
+void TestStartup::otherArgumentsStartNormally()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir home;
+    QProcess program;
+    program.setProcessEnvironment(isolatedEnvironment(home));
+    program.start(QString::fromUtf8(CONFIGURATOR_EXE), arguments);
+    QVERIFY(program.waitForStarted(10000));
+    // A version request would end at once; a normal start keeps the window open.
+    QVERIFY2(!program.waitForFinished(3000), program.readAllStandardError().constData());
+    program.terminate();
+    if (!program.waitForFinished(10000))
+        program.kill();
+}
+
+void TestStartup::settingsRoundTrip()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"HalvionIpConfigurator.conf"_s);
+    QVERIFY(saveScanSettings(path, {u"192.168.1.0/24"_s, u"10-20"_s}));
+    const QString text = readFile(path);
+    QVERIFY2(text.contains(u"[Main]"_s), qPrintable(text));
+    QVERIFY(text.contains(u"ScanNetwork=192.168.1.0/24"_s));
+    QVERIFY(text.contains(u"ScanRange=10-20"_s));
+    const ScanSettings loaded = loadScanSettings(path);
+    QCOMPARE(loaded.network, u"192.168.1.0/24"_s);
+    QCOMPARE(loaded.range, u"10-20"_s);
+}
+
+void TestStartup::emptyTextsLeaveTruncatedFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"HalvionIpConfigurator.conf"_s);
+    QVERIFY(saveScanSettings(path, {u"10.0.0.0/8"_s, u"1-5"_s}));
+    QVERIFY(saveScanSettings(path, {}));
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(QFileInfo(path).size(), 0);
+}
+
+void TestStartup::oneEmptyTextDropsItsKey()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"HalvionIpConfigurator.conf"_s);
+    QVERIFY(saveScanSettings(path, {u"10.0.0.0/8"_s, u"1-5"_s}));
+    QVERIFY(saveScanSettings(path, {QString(), u"7-9"_s}));
+    const QString text = readFile(path);
+    QVERIFY(!text.contains(u"ScanNetwork"_s));
+    QCOMPARE(loadScanSettings(path).range, u"7-9"_s);
+}
+
+void TestStartup::unreadableSettingsLeaveTextsEmpty()
+{
+    QTemporaryDir dir;
+    const ScanSettings missing = loadScanSettings(dir.filePath(u"absent.conf"_s));
+    QVERIFY(missing.network.isEmpty() && missing.range.isEmpty());
+
+    const QString garbled = dir.filePath(u"garbled.conf"_s);
+    QFile file(garbled);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\x01\x02[Main\nScanNetwork");
+    file.close();
+    const ScanSettings values = loadScanSettings(garbled);
+    QVERIFY(values.network.isEmpty() && values.range.isEmpty());
+}
+
+void TestStartup::applicationObjectUsesConfigLocation()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    auto *app = ConfiguratorApp::instance();
+    QVERIFY(app);
+    QCOMPARE(scanSettingsFilePath(),
+             QStandardPaths::writableLocation(QStandardPaths::ConfigLocation)
+                     + u"/HalvionIpConfigurator.conf"_s);
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::ConfigLocation));
+    app->scanNetwork = u"172.16.0.0/16"_s;
+    app->scanRange = QString();
+    app->saveSettings();
+    app->scanNetwork.clear();
+    app->loadSettings();
+    QCOMPARE(app->scanNetwork, u"172.16.0.0/16"_s);
+    QCOMPARE(app->scanRange, QString());
+    QFile::remove(scanSettingsFilePath());
+    QStandardPaths::setTestModeEnabled(false);
+}
+
+void TestStartup::styleSheetChoice_data()
+{
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<QString>("resource");
+    QTest::newRow("dark grey 40") << QColor(40, 40, 40) << u":/dark.qss"_s;
+    QTest::newRow("mid grey 128 is just above half") << QColor(128, 128, 128) << u":/light.qss"_s;
+    QTest::newRow("127 is just below") << QColor(127, 127, 127) << u":/dark.qss"_s;
+    QTest::newRow("pure blue is dark") << QColor(0, 0, 255) << u":/dark.qss"_s;
+    QTest::newRow("white") << QColor(255, 255, 255) << u":/light.qss"_s;
+}
+
+void TestStartup::styleSheetChoice()
+{
+    QFETCH(QColor, window);
+    QFETCH(QString, resource);
+    QCOMPARE(styleSheetResourceFor(window), resource);
+    QVERIFY(qAbs(colourBrightness(QColor(128, 128, 128)) - 128.0 / 255.0) < 1e-6);
+}
+
+void TestStartup::styleSheetsShareOneStructure()
+{
+    const QString dark = readStyleSheet(u":/dark.qss"_s);
+    const QString light = readStyleSheet(u":/light.qss"_s);
+    QVERIFY(dark.contains(u"#1E1E1E"_s) && dark.contains(u"#FF9F0A"_s));
+    QVERIFY(light.contains(u"#ECECEC"_s) && light.contains(u"#1F2937"_s));
+    QVERIFY(dark.contains(u"QPushButton#m_ok"_s));
+
+    static const QRegularExpression colours(u"#[0-9A-Fa-f]{6}"_s);
+    auto structure = [](QString sheet) {
+        sheet.replace(colours, u"#COLOUR"_s);
+        sheet.replace(u"_white.svg"_s, u"_ARROW.svg"_s).replace(u"_black.svg"_s, u"_ARROW.svg"_s);
+        sheet.replace(u"dark colouring"_s, u"COLOURING"_s).replace(u"light colouring"_s, u"COLOURING"_s);
+        return sheet;
+    };
+    QCOMPARE(structure(dark), structure(light));
+    QVERIFY(dark != light);
+}
+
+void TestStartup::styleSheetImagesExist()
+{
+    static const QRegularExpression url(u"url\\((:/[^)]+)\\)"_s);
+    for (const QString &sheet : {u":/dark.qss"_s, u":/light.qss"_s}) {
+        const QString text = readStyleSheet(sheet);
+        const QString arrow = sheet == u":/dark.qss"_s ? u"white"_s : u"black"_s;
+        int count = 0;
+        for (const QRegularExpressionMatch &match : url.globalMatch(text)) {
+            const QString image = match.captured(1);
+            QVERIFY2(QFile::exists(image), qPrintable(image));
+            QVERIFY2(!image.startsWith(u":/arrow"_s) || image.contains(arrow), qPrintable(image));
+            ++count;
+        }
+        QVERIFY(count >= 5);
+    }
+    QVERIFY(QFile::exists(u":/checkmark.svg"_s));
+    QVERIFY(!QIcon(u":/arrow_up_white.svg"_s).pixmap(18, 18).isNull());
+}
+
+void TestStartup::missingStyleSheetIsEmpty()
+{
+    QCOMPARE(readStyleSheet(u":/no-such.qss"_s), QString());
+}
+
+void TestStartup::proxyStyleHints()
+{
+    MyProxyStyle style;
+    QCOMPARE(style.styleHint(QStyle::SH_UnderlineShortcut), 1);
+    QCOMPARE(style.styleHint(QStyle::SH_DialogButtonLayout), 2);
+    QCOMPARE(style.styleHint(QStyle::SH_ToolTip_WakeUpDelay),
+             style.baseStyle()->styleHint(QStyle::SH_ToolTip_WakeUpDelay));
+}
+
+void TestStartup::mainWindowShell()
+{
+    SilentMessageService messages;
+    MainWindowOptions options;
+    options.configurationPort = 0;
+    options.bindAddress = QHostAddress(QHostAddress::LocalHost);
+    options.messages = &messages;
+    MainDlg window(options);
+    QCOMPARE(window.windowTitle(), u"Halvion Ip Configurator 85"_s);
+    QCOMPARE(window.size(), QSize(1341, 513));
+    QVERIFY(!window.isSizeGripEnabled());
+    QVERIFY(!window.windowIcon().isNull());
+    QVERIFY(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!window.windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
+}
+
+// The tests run inside the program's own application object.
+int main(int argc, char **argv)
+{
+    ConfiguratorApp app(argc, argv);
+    TestStartup test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_startup.moc"

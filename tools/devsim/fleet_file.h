@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/common/device_kinds.h"
+
+#include <QHostAddress>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+// Misbehaviour a simulated device shows on purpose, so that the configurator's failure paths can
+// be seen and tested.
+struct DeviceFaults {
+    bool silent = false;            // accepts connections, never answers
+    bool wrongIdentifiers = false;  // handshake replies carry other identifiers
+    bool forgetKey = false;         // forgets the configurator's key after each request
+    bool garbageReply = false;      // answers with bytes that are no message
+    bool closeMidReply = false;     // sends half of each reply, then closes
+    int delayMs = 0;                // waits this long before each reply
+    int setupReports = 0;           // "Report" replies before the answer to a network set-up
+    QMap<QString, QString> refuse;  // command -> reason it is refused with
+    QString configPassword;         // holds a configuration protected by this password
+
+    bool operator==(const DeviceFaults &) const = default;
+};
+
+struct DeviceDescription {
+    Enums::DeviceType kind = Enums::DeviceType::Unknown;
+    QHostAddress address;
+    quint16 versionMajor = 85;
+    quint16 versionMinor = 0;
+    QString serial;
+    QString mac;
+    QString name;
+    DeviceFaults faults;
+
+    // The port the device serves commands on: 6009 for a Helm from version 68, else 6000.
+    quint16 commandPort() const;
+    QString versionText() const;
+};
+
+// Reading devices from the command line and fleet files. Errors are complete sentences for the
+// user (the simulator speaks English only); every reader returns nullopt or false and sets *error.
+class FleetFile
+{
+public:
+    // "KIND@ADDRESS[:VERSION]"
+    static std::optional<DeviceDescription> parseDevice(const QString &text, QString *error);
+    // A JSON list of {kind, address, version, serial, mac, name, faults}.
+    static std::optional<QList<DeviceDescription>> parseFleet(const QByteArray &json, QString *error);
+    // "ADDRESS:NAME[=VALUE]" applied to the device with that address.
+    static bool applyFault(QList<DeviceDescription> &devices, const QString &text, QString *error);
+    // Serial, MAC and name where they are empty; rejects two devices on one address.
+    static bool complete(QList<DeviceDescription> &devices, QString *error);
+
+private:
+    static bool setFault(DeviceFaults &faults, const QString &name, const QString &value,
+                         QString *error);
+};
