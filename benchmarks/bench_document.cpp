@@ -103,7 +103,7 @@ int main(int argc, char **argv)
     DocumentSources sources;
     sources.table = &table;
     sources.workList = buildWorkList(table, false, {});
-    sources.hashSecret = [](const QString &plain) { return u"SALT$"_s + plain; };
+    sources.hashSecret = [](const QString &plain) -> QString { return u"SALT$"_s + plain; };
 
     const QList<QHostAddress> local{QHostAddress::LocalHost};
     QByteArray bytes = writeDocument(sources);

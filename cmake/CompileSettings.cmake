@@ -20,6 +20,11 @@ target_compile_definitions(halvion_compile_settings INTERFACE
     QT_USE_QSTRINGBUILDER
     QT_DISABLE_DEPRECATED_UP_TO=0x060400)
 
+option(HALVION_WARNINGS_AS_ERRORS "Treat compiler warnings as errors (CI builds)" OFF)
+if(HALVION_WARNINGS_AS_ERRORS)
+    target_compile_options(halvion_compile_settings INTERFACE -Werror)
+endif()
+
 if(HALVION_SANITIZE)
     set(_halvion_sanitizers -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_compile_options(halvion_compile_settings INTERFACE ${_halvion_sanitizers})

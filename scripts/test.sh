@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the test suite with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs it.
+# Installs what is needed, then builds and runs the whole test suite twice: with AddressSanitizer
+# and UndefinedBehaviorSanitizer (Debug), and as the program ships (Release). Warnings are errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHALVION_SANITIZE=ON -DHALVION_BUILD_TESTS=ON
-cmake --build build-tests --parallel "$(nproc)"
-ctest --test-dir build-tests --output-on-failure --parallel "$(nproc)" --timeout 600
+
+jobs=$(nproc)
+run_suite() {
+    local folder=$1
+    shift
+    echo "== $folder: configure, build, test"
+    cmake -S . -B "$folder" -G Ninja -DHALVION_BUILD_TESTS=ON -DHALVION_WARNINGS_AS_ERRORS=ON "$@"
+    cmake --build "$folder" --parallel "$jobs"
+    ctest --test-dir "$folder" --output-on-failure --parallel "$jobs" --timeout 600
+}
+
+run_suite build-tests -DCMAKE_BUILD_TYPE=Debug -DHALVION_SANITIZE=ON
+run_suite build-tests-release -DCMAKE_BUILD_TYPE=Release -DHALVION_SANITIZE=OFF

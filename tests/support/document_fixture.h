@@ -124,7 +124,7 @@ struct InstallationFixture {
         sources.users = {{u"admin"_s, u"abcdefghABCDEFGH$00112233445566778899aabbccddeeff00112233"_s, {}, u"2"_s, 1}};
         sources.newConfigPassword = sources.confirmConfigPassword = u"cfg"_s;
         sources.creationTime = QDateTime(QDate(2026, 3, 14), QTime(9, 15, 2));
-        sources.hashSecret = [](const QString &plain) { return u"SALT$"_s + plain; };
+        sources.hashSecret = [](const QString &plain) -> QString { return u"SALT$"_s + plain; };
     }
 
     int add(Enums::DeviceType kind, const QString &host, const QString &name)

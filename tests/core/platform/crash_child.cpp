@@ -40,7 +40,9 @@ int main(int argc, char **argv)
     const char *how = argv[1];
     if (std::strcmp(how, "segv") == 0) {
         // An unmapped address rather than null, so the sanitizers let the fault really happen.
-        volatile int *nowhere = reinterpret_cast<int *>(std::uintptr_t{16});
+        // The address is read at run time, so the compiler does not refuse the store.
+        volatile std::uintptr_t unmapped = 16;
+        volatile int *nowhere = reinterpret_cast<int *>(unmapped);
         *nowhere = 1;
     } else if (std::strcmp(how, "abort") == 0) {
         std::abort();
