@@ -126,40 +126,12 @@
 <context>
     <name>ConfigurationDocument</name>
     <message>
-        <source>Warning</source>
-        <translation>Предупреждение</translation>
-    </message>
-    <message>
-        <source>Save configuration</source>
-        <translation>Сохранение конфигурации</translation>
-    </message>
-    <message>
-        <source>Configuration files (*.xml)</source>
-        <translation>Файлы конфигурации (*.xml)</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Ошибка</translation>
-    </message>
-    <message>
         <source>The configuration could not be saved to %1: %2</source>
         <translation>Не удалось сохранить конфигурацию в %1: %2</translation>
     </message>
     <message>
         <source>Error parsing Config</source>
         <translation>Ошибка разбора конфигурации</translation>
-    </message>
-    <message>
-        <source>Devices has been removed</source>
-        <translation>Устройства удалены</translation>
-    </message>
-    <message>
-        <source>The follwoing devices are not longer present:
-
-</source>
-        <translation>Следующие устройства больше не присутствуют:
-
-</translation>
     </message>
 </context>
 <context>
@@ -330,6 +302,21 @@
     </message>
 </context>
 <context>
+    <name>DhcpController</name>
+    <message>
+        <source>DHCP Server started</source>
+        <translation>DHCP-сервер запущен</translation>
+    </message>
+    <message>
+        <source>DHCP Server stopped</source>
+        <translation>DHCP-сервер остановлен</translation>
+    </message>
+    <message>
+        <source>Address %1 is assigned to device %2</source>
+        <translation>Адрес %1 назначен устройству %2</translation>
+    </message>
+</context>
+<context>
     <name>ErrorMessages</name>
     <message>
         <source>Wrong reply</source>
@@ -453,14 +440,6 @@
         <translation>&amp;Далее &gt;</translation>
     </message>
     <message>
-        <source>Searching devices</source>
-        <translation>Поиск устройств</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Остановить</translation>
-    </message>
-    <message>
         <source>Measure links</source>
         <translation>Измерение линий</translation>
     </message>
@@ -501,22 +480,6 @@
         <translation>&amp;Копировать конфигурацию</translation>
     </message>
     <message>
-        <source>This build carries no device software to install.</source>
-        <translation>Эта сборка не содержит ПО устройств для установки.</translation>
-    </message>
-    <message>
-        <source>DHCP Server started</source>
-        <translation>DHCP-сервер запущен</translation>
-    </message>
-    <message>
-        <source>DHCP Server stopped</source>
-        <translation>DHCP-сервер остановлен</translation>
-    </message>
-    <message>
-        <source>Address %1 is assigned to device %2</source>
-        <translation>Адрес %1 назначен устройству %2</translation>
-    </message>
-    <message>
         <source>&amp;Clear</source>
         <translation>&amp;Очистить</translation>
     </message>
@@ -535,6 +498,14 @@
     <message>
         <source>R&amp;emove current config</source>
         <translation>&amp;Удалить текущую конфигурацию</translation>
+    </message>
+    <message>
+        <source>Save configuration</source>
+        <translation>Сохранение конфигурации</translation>
+    </message>
+    <message>
+        <source>Configuration files (*.xml)</source>
+        <translation>Файлы конфигурации (*.xml)</translation>
     </message>
 </context>
 <context>
@@ -851,10 +822,44 @@
     </message>
 </context>
 <context>
+    <name>OperationsController</name>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>This build carries no device software to install.</source>
+        <translation>Эта сборка не содержит ПО устройств для установки.</translation>
+    </message>
+    <message>
+        <source>Devices has been removed</source>
+        <translation>Устройства удалены</translation>
+    </message>
+    <message>
+        <source>The follwoing devices are not longer present:
+
+</source>
+        <translation>Следующие устройства больше не присутствуют:
+
+</translation>
+    </message>
+</context>
+<context>
     <name>RunKeys</name>
     <message>
         <source>The encryption keys of this session could not be created, so nothing can be sent to devices encrypted. Restart the program; if this persists, check the system&apos;s random number source.</source>
         <translation>Не удалось создать ключи шифрования этого сеанса, поэтому отправить что-либо устройствам в зашифрованном виде невозможно. Перезапустите программу; если ошибка повторится, проверьте системный источник случайных чисел.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchController</name>
+    <message>
+        <source>Searching devices</source>
+        <translation>Поиск устройств</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Остановить</translation>
     </message>
 </context>
 <context>

@@ -29,7 +29,7 @@ struct EngineRig {
         QString error;
         listening = link.listenForAnnouncements(&error);
         link.bindTo(QHostAddress::LocalHost);
-        engine.setDownloadPath(folder.filePath(QStringLiteral("download.xml")));
+        engine.setDownloadFolder(folder.filePath(QStringLiteral("download")));
         QObject::connect(&search, &DeviceSearch::keyExchangeRequested, &engine, [this](const WorkList &workList) {
             engine.setWorkList(workList);
             engine.startOperation(Operation::KeyExchange);

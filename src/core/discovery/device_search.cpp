@@ -127,7 +127,7 @@ void DeviceSearch::finish()
         return;
     m_searching = false;
 
-    if (qEnvironmentVariableIsSet("FAKE_DEVICES")) {
+    if (!m_fakeDevicesFile.isEmpty()) {
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         for (const FakeDevice &device : FakeDevices::readFile(m_fakeDevicesFile))
             m_table.addFakeDevice(device, now);

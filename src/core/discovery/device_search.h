@@ -28,6 +28,7 @@ public:
 
     // Where a refresh sends its probe: the broadcast address, unless a test lab says otherwise.
     void setRefreshProbeTargets(const QList<QHostAddress> &targets);
+    // The fake device list whose devices join the table at the end of every search (empty: none).
     void setFakeDevicesFile(const QString &path);
     // How the work list is built at the end of a search (the window knows the selection).
     void setWorkListBuilder(std::function<WorkList()> builder);

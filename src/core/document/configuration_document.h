@@ -7,10 +7,6 @@
 #include <QNetworkInterface>
 #include <QString>
 
-#include <optional>
-
-class FileDialogService;
-class MessageService;
 class UsersModel;
 
 // The installation-wide alarm message, held by the main window.
@@ -19,29 +15,39 @@ struct CommonMessageState {
     bool severalOutposts = false;
 };
 
-// What is done with the configuration document: saved to a file, built once for an upload, and
-// a device's document merged back into the table and the users.
+// What is done with the configuration document: built for a file or an upload, written to a
+// file, and a device's document merged back into the table and the users. Nothing here asks or
+// shows anything: results carry their texts, and the window turns them into boxes.
 class ConfigurationDocument
 {
     Q_DECLARE_TR_FUNCTIONS(ConfigurationDocument)
 
 public:
-    // Users check, build, ask for the file, write it. The file is replaced atomically, never
-    // left half written; a failure is told in an error box. True when it was written.
-    static bool save(const UsersModel &users, DocumentSources sources, FileDialogService &files,
-                     MessageService &messages);
+    struct Built {
+        QByteArray bytes;    // empty when nothing was built
+        QString usersFault;  // the users check's message when it failed
+    };
 
-    // The bytes every device of one upload receives; nullopt when the users check fails (its
-    // message is shown) or nothing was built.
-    static std::optional<QByteArray> buildForUpload(const UsersModel &users, DocumentSources sources,
-                                                    MessageService &messages);
+    // Users check, then the document (new salts every time).
+    static Built build(const UsersModel &users, DocumentSources sources);
 
-    // Where a document downloaded from a device is kept: a folder of this user's own.
-    static QString downloadedDocumentPath();
+    // Writes the document to `path`, replacing the file atomically and making missing folders.
+    // Empty when written, else the error text naming the file.
+    static QString writeFile(const QString &path, const QByteArray &bytes);
+
+    // Where documents downloaded from devices are kept: a folder of this user's own (the engine
+    // makes it, owner-only, when a download needs it).
+    static QString downloadFolder();
+
+    struct Merge {
+        bool merged = false;
+        QString error;          // why nothing was merged
+        QString missingDevices; // the devices of the document that are not in the table
+    };
 
     // Applies a downloaded document to the rows with the same MAC and replaces the users.
-    // False (after "Error parsing Config") when the document cannot be read.
-    static bool mergeDownloaded(const QString &path, DeviceTableModel &table, UsersModel &users,
-                                CommonMessageState &common, MessageService &messages,
-                                const QList<QHostAddress> &localAddresses = QNetworkInterface::allAddresses());
+    // When the document cannot be read nothing changes and `error` says so.
+    static Merge mergeDownloaded(const QString &path, DeviceTableModel &table, UsersModel &users,
+                                 CommonMessageState &common,
+                                 const QList<QHostAddress> &localAddresses = QNetworkInterface::allAddresses());
 };

@@ -7,12 +7,12 @@
 #include "core/wire/device_reason_texts.h"
 #include "core/wire/device_reply.h"
 #include "core/common/ipv4_prefix.h"
-#include "core/document/configuration_document.h"
 #include "core/wire/run_keys.h"
 #include "core/devices/device_table_model.h"
 #include "core/wire/wire_codec.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QTcpSocket>
@@ -227,7 +227,7 @@ void OperationEngine::finish()
     const auto answer = m_messages.show(MessageService::Icon::Information, tr("Info"), success,
                                         {MessageService::Button::Ok});
     if (operation == Operation::ConfigDownload && answer == MessageService::Button::Ok)
-        Q_EMIT downloadedConfigurationAccepted(m_downloadPath);
+        Q_EMIT downloadedConfigurationAccepted(downloadedDocumentPath());
 }
 
 void OperationEngine::onCheckTimer()
@@ -490,14 +490,20 @@ OperationEngine::FrameOutcome OperationEngine::handleReply(const DeviceReply &re
     return FrameOutcome::Stop;
 }
 
+QString OperationEngine::downloadedDocumentPath() const
+{
+    return m_downloadFolder + u"/Halvion.xml"_s;
+}
+
 void OperationEngine::storeDownloadedConfiguration(const QByteArray &file)
 {
-    // The per-user folder is made only when a download needs it, not when the window starts.
-    if (m_downloadPath.isEmpty())
-        m_downloadPath = ConfigurationDocument::downloadedDocumentPath();
+    // The folder is made only when a download needs it, not when the window starts.
+    QDir().mkpath(m_downloadFolder);
+    QFile::setPermissions(m_downloadFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // Replaced whole or not at all: a half-written file must never be read back.
-    QSaveFile out(m_downloadPath);
+    const QString path = downloadedDocumentPath();
+    QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size() || !out.commit())
         m_errors.recordError(m_currentAddress, tr("The downloaded configuration could not be saved to %1: %2")
-                                                       .arg(m_downloadPath, out.errorString()));
+                                                       .arg(path, out.errorString()));
 }

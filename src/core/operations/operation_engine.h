@@ -42,9 +42,9 @@ public:
     void setConfigExtraSource(std::function<QByteArray(int row)> source) { m_configExtra = std::move(source); }
     void setUpdateArchive(const QByteArray &archive) { m_updateArchive = archive; }
     void setNetworkSetup(const Command::NetworkSetup &setup) { m_network = setup; }
-    // Where a downloaded configuration is written (a per-user folder, made when first needed,
-    // unless a test says otherwise).
-    void setDownloadPath(const QString &path) { m_downloadPath = path; }
+    // The folder a downloaded configuration is written to (as "Halvion.xml"); it is made,
+    // readable by this user only, when a download needs it.
+    void setDownloadFolder(const QString &folder) { m_downloadFolder = folder; }
 
     // Starts the operation on the work list. False, with nothing started, while another one
     // runs, when the work list has no device for it, or when this run cannot encrypt.
@@ -106,6 +106,7 @@ private:
     enum class FrameOutcome { KeepReading, Stop };
     FrameOutcome handleFrame(bool sealed, const QByteArray &payload);
     FrameOutcome handleReply(const DeviceReply &reply);
+    QString downloadedDocumentPath() const;
     void storeDownloadedConfiguration(const QByteArray &file);
     QList<int> rowsWithPeerAddress() const;
 
@@ -122,7 +123,7 @@ private:
     std::function<QByteArray(int)> m_configExtra;
     QByteArray m_updateArchive;
     Command::NetworkSetup m_network;
-    QString m_downloadPath;
+    QString m_downloadFolder;
 
     Operation m_operation = Operation::KeyExchange;
     int m_currentIndex = -1;

@@ -53,7 +53,10 @@ std::optional<QByteArray> UploadPreparation::prepareConfigUpload(const UsersMode
         if (messages.show(Icon::Warning, tr("Предупреждение"), text, {Button::Ok, Button::Cancel}) != Button::Ok)
             return std::nullopt;
     }
-    return ConfigurationDocument::buildForUpload(users, sources, messages);
+    const ConfigurationDocument::Built built = ConfigurationDocument::build(users, sources);
+    if (built.bytes.isEmpty())
+        return std::nullopt;
+    return built.bytes;
 }
 
 QByteArray UploadPreparation::configExtraFor(const DeviceTableModel &table, int row, const WorkList &workList,

@@ -3,38 +3,33 @@
 #include "ui_devices_page.h"
 #include "ui_main_window.h"
 
-#include "gui/app/configurator_app.h"
 #include "core/common/device_kinds.h"
 #include "core/common/device_version.h"
-#include "gui/dhcp/dhcp_dialog.h"
-#include "core/dhcp/dhcp_server_slot.h"
-#include "core/operations/address_change.h"
-#include "core/link/device_link.h"
-#include "core/discovery/device_search.h"
-#include "core/operations/line_measurement.h"
-#include "gui/operations/measure_link_dlg.h"
-#include "core/operations/operation_engine.h"
-#include "gui/operations/operation_progress_view.h"
-#include "core/wire/run_keys.h"
-#include "core/operations/upload_preparation.h"
-#include "core/model/users_model.h"
 #include "core/devices/device_table_model.h"
+#include "core/discovery/device_search.h"
+#include "core/link/device_link.h"
+#include "core/model/users_model.h"
+#include "core/operations/operation_engine.h"
+#include "core/operations/upload_preparation.h"
+#include "core/wire/run_keys.h"
+#include "gui/app/configurator_app.h"
+#include "gui/dhcp/dhcp_controller.h"
+#include "gui/discovery/search_controller.h"
 #include "gui/mainwindow/devices_page.h"
-#include "gui/network/network_dialogs.h"
 #include "gui/mainwindow/users_page.h"
+#include "gui/network/network_setup_controller.h"
+#include "gui/operations/line_measurement_controller.h"
+#include "gui/operations/operations_controller.h"
 #include "gui/widgets/box_message_service.h"
 #include "gui/widgets/file_dialog_box.h"
 #include "gui/widgets/password_delegate.h"
 
-#include <QFile>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QSpacerItem>
 #include <QStatusBar>
 #include <QTableView>
 
@@ -79,7 +74,8 @@ int MainDlg::carriedMajorVersion()
 MainDlg::MainDlg(MainWindowOptions options, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_ui(std::make_unique<Ui::MainDlg>())
-    , m_options(options)
+    , m_options(std::move(options))
+    , m_selectionEnabled(m_options.selectionEnabled)
 {
     if (!m_options.messages)
         m_ownMessages = std::make_unique<BoxMessageService>(this);
@@ -87,10 +83,13 @@ MainDlg::MainDlg(MainWindowOptions options, QWidget *parent)
     if (!m_options.files)
         m_ownFiles = std::make_unique<FileDialogBox>(this);
     m_files = m_options.files ? m_options.files : m_ownFiles.get();
+    if (!m_options.keys)
+        m_ownKeys = std::make_unique<RunKeys>(RunKeys::generate());
+    m_keys = m_options.keys ? m_options.keys : m_ownKeys.get();
 
-    buildLink();
-    m_autofillPath = qEnvironmentVariable("AUTOFILL_PATH");
-    m_selectionEnabled = qEnvironmentVariableIsSet("SELECTABLE_DEVICES");
+    m_table = new DeviceTableModel(this);
+    m_users = new UsersModel(this);
+    m_link = new DeviceLink(m_options.configurationPort, this);
 
     m_ui->setupUi(this);
     setSizeGripEnabled(false);
@@ -99,15 +98,16 @@ MainDlg::MainDlg(MainWindowOptions options, QWidget *parent)
     m_ui->m_saveConfigBut->hide();
     m_ui->m_ok->setEnabled(false);
 
+    buildControllers();
     buildPages();
     fillInterfaceChoice();
     bindLinkToChosenAddress();
-    buildSearchingDialog();
     buildMeasureMenu();
     m_statusBar = new QStatusBar(this);
     m_statusBar->setSizeGripEnabled(false);
     m_ui->m_statusBarLayout->addWidget(m_statusBar);
-    connectSignals();
+    connectPages();
+    connectControllers();
     listenOnConfigurationPort();
     chooseDeviceTypeNames(QLocale::system().name());
     makeStatusIcons();
@@ -117,16 +117,12 @@ MainDlg::MainDlg(MainWindowOptions options, QWidget *parent)
 
 MainDlg::~MainDlg()
 {
-    // A DHCP server (running, or released and not yet deleted) tells that it stopped when it
-    // goes; the window must not hear it half destroyed.
-    for (DHCPServer *server : m_dhcpSlot->findChildren<DHCPServer *>())
-        disconnect(server, nullptr, this, nullptr);
-    delete m_dhcpSlot;
-    // The engines talk to the link and the table: they go first.
-    delete m_measurement;
-    delete m_progressView;
-    delete m_engine;
-    delete m_search;
+    // The controllers' engines talk to the link and the table: they go first.
+    delete m_dhcp;
+    delete m_lineMeasurement;
+    delete m_networkSetup;
+    delete m_operations;
+    delete m_searchController;
 }
 
 quint16 MainDlg::configurationPort() const
@@ -134,21 +130,26 @@ quint16 MainDlg::configurationPort() const
     return m_link->announcementPort();
 }
 
-void MainDlg::buildLink()
+DhcpServerSlot &MainDlg::dhcpServerSlot() const
 {
-    m_table = new DeviceTableModel(this);
-    m_users = new UsersModel(this);
-    m_link = new DeviceLink(m_options.configurationPort, this);
-    if (!m_options.keys)
-        m_ownKeys = std::make_unique<RunKeys>(RunKeys::generate());
-    m_keys = m_options.keys ? m_options.keys : m_ownKeys.get();
-    m_search = new DeviceSearch(*m_link, *m_table, *m_messages, m_options.timing, this);
-    m_engine = new OperationEngine(*m_link, *m_table, *m_keys, *m_messages, m_options.timing, this);
-    m_measurement = new LineMeasurement(*m_table, *m_keys, *m_messages, this);
-    m_dhcpSlot = new DhcpServerSlot(this);
-    m_addressChanger = std::make_unique<AddressChanger>(*m_keys, [this] { return m_engine->isContacting(); });
-    m_search->setWorkListBuilder([this] { return rebuildWorkList(); });
-    m_search->setFakeDevicesFile(qEnvironmentVariable("FAKE_DEVICES"));
+    return m_dhcp->serverSlot();
+}
+
+QDialog &MainDlg::searchingDialog() const
+{
+    return m_searchController->searchingDialog();
+}
+
+void MainDlg::buildControllers()
+{
+    m_searchController = new SearchController(*m_link, *m_table, *m_messages, m_options.timing, this);
+    m_searchController->search().setWorkListBuilder([this] { return rebuildWorkList(); });
+    m_searchController->search().setFakeDevicesFile(m_options.fakeDevicesFile);
+    m_operations = new OperationsController(*m_link, *m_table, *m_users, *m_keys, *m_messages, m_options.timing, this);
+    m_operations->setCommonMessage(&m_commonMessage);
+    m_networkSetup = new NetworkSetupController(*m_operations, *m_table, *m_messages, this);
+    m_lineMeasurement = new LineMeasurementController(*m_table, *m_keys, *m_messages, this);
+    m_dhcp = new DhcpController([this] { return m_link->boundAddress(); }, *m_messages, this);
 }
 
 void MainDlg::buildPages()
@@ -161,7 +162,6 @@ void MainDlg::buildPages()
     m_devicesPage->setSelectionEnabled(m_selectionEnabled);
     m_devicesPage->table()->installEventFilter(this);
     m_usersPage->table()->installEventFilter(this);
-    m_progressView = new OperationProgressView(*m_engine, this);
 }
 
 void MainDlg::fillInterfaceChoice()
@@ -183,32 +183,20 @@ void MainDlg::bindLinkToChosenAddress()
     m_link->bindTo(address);
 }
 
-void MainDlg::buildSearchingDialog()
-{
-    m_searchingDialog = new QDialog(this);
-    m_searchingDialog->setObjectName(u"searchingDialog"_s);
-    m_searchingDialog->setWindowTitle(tr("Searching devices"));
-    m_searchingDialog->setModal(true);
-    m_searchingDialog->resize(250, 70);
-    auto *layout = new QHBoxLayout(m_searchingDialog);
-    layout->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    auto *stop = new QPushButton(tr("Stop"), m_searchingDialog);
-    stop->setObjectName(u"stopButton"_s);
-    stop->setMinimumWidth(75);
-    layout->addWidget(stop);
-    layout->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    connect(stop, &QPushButton::clicked, m_searchingDialog, &QDialog::reject);
-    connect(m_searchingDialog, &QDialog::finished, m_search, &DeviceSearch::searchDialogFinished);
-}
-
 void MainDlg::buildMeasureMenu()
 {
     m_measureMenu = new QMenu(tr("Measure links"), this);
     m_measureSoundAction = m_measureMenu->addAction(tr("Measure sound lines"));
     m_measureLightAction = m_measureMenu->addAction(tr("Measure light lines"));
     m_ui->m_measureLinkBut->setMenu(m_measureMenu);
-    connect(m_measureSoundAction, &QAction::triggered, this, [this] { startLineMeasurement(true); });
-    connect(m_measureLightAction, &QAction::triggered, this, [this] { startLineMeasurement(false); });
+    connect(m_measureSoundAction, &QAction::triggered, this, [this] {
+        m_lineMeasurement->start(true, rebuildWorkList());
+        updateCommandButtons();
+    });
+    connect(m_measureLightAction, &QAction::triggered, this, [this] {
+        m_lineMeasurement->start(false, rebuildWorkList());
+        updateCommandButtons();
+    });
 }
 
 void MainDlg::makeStatusIcons()
@@ -230,11 +218,15 @@ void MainDlg::listenOnConfigurationPort()
                      tr("Can't listen configuration port") + u'\n' + error, {MessageService::Button::Ok});
 }
 
-void MainDlg::connectSignals()
+void MainDlg::connectPages()
 {
     Ui::DevicesPage &page = m_devicesPage->form();
-    connect(page.refreshBut, &QPushButton::clicked, this, &MainDlg::startRefresh);
-    connect(page.anotherNetworkBut, &QPushButton::clicked, this, &MainDlg::openAnotherNetwork);
+    connect(page.refreshBut, &QPushButton::clicked, this, [this] {
+        // With Ctrl and Shift the quick setup's test form runs instead; until it exists, a search.
+        m_searchController->startRefresh();
+    });
+    connect(page.anotherNetworkBut, &QPushButton::clicked, this,
+            [this] { m_searchController->openAnotherNetwork(rememberedScanNetwork(), rememberedScanRange()); });
     connect(page.clearTableBut, &QPushButton::clicked, this, &MainDlg::clearTable);
     connect(page.filterEdit, &QLineEdit::textChanged, m_devicesPage, &DevicesPage::applyFilter);
     connect(page.canSelectCheckBox, &QCheckBox::toggled, this, [this](bool enabled) {
@@ -248,77 +240,66 @@ void MainDlg::connectSignals()
     });
     connect(m_devicesPage->passwordDelegate(), &PasswordDelegate::textChanged, this,
             [this](int row, int, const QString &text) { m_table->setConfigPassword(row, text); });
-    const auto notAvailable = [this] {
-        m_messages->show(MessageService::Icon::Information, tr("Info"), tr("Not available in this version."),
-                         {MessageService::Button::Ok});
-    };
-    connect(page.m_quickSetupButton, &QPushButton::clicked, this, notAvailable);
-    connect(page.m_scannerButton, &QPushButton::clicked, this, notAvailable);
-    connect(m_ui->m_archiverButton, &QPushButton::clicked, this, notAvailable);
-    connect(m_ui->m_settingsWizardButton, &QPushButton::clicked, this, [this, notAvailable] {
-        QList<int> rows = m_devicesPage->selectedRows();
-        if (rows.isEmpty()) {
-            for (int row = 0; row < m_table->rowCount(); ++row)
-                rows.append(row);
-        }
-        rows.removeIf([this](int row) { return m_table->kindOf(row) == DeviceType::Hub; });
-        if (rows.isEmpty()) {
-            m_messages->show(MessageService::Icon::Information, tr("Info"),
-                             tr("No supported devices selected for settings wizard"), {MessageService::Button::Ok});
-            return;
-        }
-        notAvailable();
-    });
+    connect(page.m_quickSetupButton, &QPushButton::clicked, this, &MainDlg::showNotAvailable);
+    connect(page.m_scannerButton, &QPushButton::clicked, this, &MainDlg::showNotAvailable);
+    connect(m_ui->m_archiverButton, &QPushButton::clicked, this, &MainDlg::showNotAvailable);
+    connect(m_ui->m_settingsWizardButton, &QPushButton::clicked, this, &MainDlg::openSettingsWizard);
 
     connect(m_ui->m_ok, &QPushButton::clicked, this, &MainDlg::next);
     connect(m_ui->m_backBut, &QPushButton::clicked, this, &MainDlg::back);
     connect(m_ui->m_saveConfigBut, &QPushButton::clicked, this, &MainDlg::saveConfiguration);
-    connect(m_ui->m_updateDevicesSoftBut, &QPushButton::clicked, this, &MainDlg::startSoftwareUpdate);
-    connect(m_ui->m_networkBut, &QPushButton::clicked, this, [this] { openNetworkSettings(rebuildWorkList()); });
-    connect(m_ui->m_DHCPBut, &QPushButton::clicked, this, &MainDlg::openDhcpDialog);
+    connect(m_ui->m_updateDevicesSoftBut, &QPushButton::clicked, this,
+            [this] { m_operations->startSoftwareUpdate(rebuildWorkList()); });
+    connect(m_ui->m_networkBut, &QPushButton::clicked, this, [this] { m_networkSetup->openFor(rebuildWorkList()); });
+    connect(m_ui->m_DHCPBut, &QPushButton::clicked, m_dhcp, &DhcpController::openDialog);
 
-    connect(m_search, &DeviceSearch::deviceReplyReceived, this, &MainDlg::deviceReplyReceived);
-    connect(m_search, &DeviceSearch::searchStarted, this, [this] {
-        setSearchBusy(true);
-        m_search->searchDialogShown();
-        m_searchingDialog->open();
-    });
-    connect(m_search, &DeviceSearch::closeDialogRequested, m_searchingDialog, &QDialog::accept);
-    connect(m_search, &DeviceSearch::busyChanged, this, &MainDlg::setSearchBusy);
-    connect(m_search, &DeviceSearch::totalChanged, this,
+    connect(m_table, &QAbstractItemModel::rowsInserted, this, &MainDlg::updateSettingsWizardButton);
+    connect(m_table, &QAbstractItemModel::rowsRemoved, this, &MainDlg::updateSettingsWizardButton);
+    connect(m_table, &QAbstractItemModel::modelReset, this, &MainDlg::updateSettingsWizardButton);
+}
+
+void MainDlg::connectControllers()
+{
+    DeviceSearch &search = m_searchController->search();
+    connect(&search, &DeviceSearch::deviceReplyReceived, this, &MainDlg::deviceReplyReceived);
+    connect(m_searchController, &SearchController::busyChanged, this, &MainDlg::setSearchBusy);
+    connect(&search, &DeviceSearch::totalChanged, this,
             [this](int devices) { m_devicesPage->form().totalDevicesLabel->setText(QString::number(devices)); });
-    connect(m_search, &DeviceSearch::searchFinished, this, [this](const WorkList &workList) {
+    connect(&search, &DeviceSearch::searchFinished, this, [this](const WorkList &workList) {
         m_workList = workList;
         updateCommandButtons();
     });
-    connect(m_search, &DeviceSearch::keyExchangeRequested, this, [this](const WorkList &workList) {
-        m_engine->setWorkList(workList);
-        const bool started = m_engine->startOperation(Operation::KeyExchange);
+    connect(&search, &DeviceSearch::keyExchangeRequested, this, [this](const WorkList &workList) {
+        const bool started = m_operations->run(Operation::KeyExchange, workList);
         setSearchBusy(false);
         if (!started)
             updateBusy();
     });
-    connect(m_engine, &OperationEngine::busyChanged, this, [this] {
+
+    connect(m_operations, &OperationsController::busyChanged, this, [this] {
         updateBusy();
         updateCommandButtons();
     });
-    connect(m_engine, &OperationEngine::loadProgressChanged, this, &MainDlg::loadProgressChanged);
-    connect(m_engine, &OperationEngine::downloadedConfigurationAccepted, this, [this](const QString &path) {
-        ConfigurationDocument::mergeDownloaded(path, *m_table, *m_users, m_commonMessage, *m_messages);
-    });
-    connect(m_measurement, &LineMeasurement::busyChanged, this, [this] {
+    connect(&m_operations->engine(), &OperationEngine::loadProgressChanged, this, &MainDlg::loadProgressChanged);
+
+    connect(m_lineMeasurement, &LineMeasurementController::busyChanged, this, [this] {
         updateBusy();
         updateCommandButtons();
     });
-    connect(m_measurement, &LineMeasurement::progressTextChanged, this, [this](const QString &text) {
+    connect(m_lineMeasurement, &LineMeasurementController::statusTextChanged, this, [this](const QString &text) {
         if (text.isEmpty())
             m_statusBar->clearMessage();
         else
             m_statusBar->showMessage(text);
     });
-    connect(m_table, &QAbstractItemModel::rowsInserted, this, &MainDlg::updateSettingsWizardButton);
-    connect(m_table, &QAbstractItemModel::rowsRemoved, this, &MainDlg::updateSettingsWizardButton);
-    connect(m_table, &QAbstractItemModel::modelReset, this, &MainDlg::updateSettingsWizardButton);
+
+    connect(m_dhcp, &DhcpController::statusMessage, m_statusBar, [this](const QString &text) {
+        m_statusBar->showMessage(text);
+    });
+    connect(m_dhcp, &DhcpController::runningChanged, this,
+            [this](bool running) { m_ui->m_DHCPBut->setIcon(running ? m_greenIcon : m_redIcon); });
+    connect(m_dhcp, &DhcpController::interfaceSelectionEnabled, m_devicesPage->form().selectNetworkBut,
+            &QWidget::setEnabled);
 }
 
 const WorkList &MainDlg::rebuildWorkList()
@@ -330,7 +311,7 @@ const WorkList &MainDlg::rebuildWorkList()
 
 void MainDlg::updateCommandButtons()
 {
-    const bool measuring = m_measurement->isRunning();
+    const bool measuring = m_lineMeasurement->isRunning();
     if (m_currentPage != 0 || m_table->rowCount() == 0 || measuring) {
         for (QWidget *button : {m_ui->m_networkBut, m_ui->m_updateDevicesSoftBut, m_ui->m_measureLinkBut})
             button->setEnabled(false);
@@ -363,7 +344,7 @@ void MainDlg::setSearchBusy(bool busy)
 
 void MainDlg::updateBusy()
 {
-    const bool busy = m_searchBusy || m_engine->isBusy() || m_measurement->isRunning();
+    const bool busy = m_searchBusy || m_operations->isBusy() || m_lineMeasurement->isRunning();
     if (busy == m_busy)
         return;
     m_busy = busy;
@@ -388,7 +369,7 @@ void MainDlg::leaveBusy()
     for (QWidget *page : std::as_const(m_pages))
         page->setEnabled(true);
     const bool onDevices = m_currentPage == 0;
-    const bool connectionPending = m_engine->isContacting();
+    const bool connectionPending = m_operations->isContacting();
     m_ui->m_ok->setEnabled((onDevices && m_table->rowCount() > 0)
                            || (!onDevices && m_users->rowCount() > 0 && !connectionPending));
     m_ui->m_backBut->setEnabled(!onDevices);
@@ -475,22 +456,6 @@ void MainDlg::resizeEvent(QResizeEvent *event)
     m_usersPage->fitChoiceBoxes();
 }
 
-void MainDlg::startRefresh()
-{
-    // With Ctrl and Shift the quick setup's test form runs instead; until it exists, a search.
-    m_search->startRefresh();
-}
-
-void MainDlg::openAnotherNetwork()
-{
-    NetworkScanDlg dialog(rememberedScanNetwork(), rememberedScanRange(), *m_messages, this);
-    connect(&dialog, &NetworkScanDlg::startScan, this,
-            [this](quint32 network, int mask, quint32 first, quint32 last) {
-                m_search->startRangeProbe(network, mask, first, last);
-            });
-    dialog.exec();
-}
-
 void MainDlg::clearTable()
 {
     m_table->clearDevices();
@@ -513,93 +478,51 @@ DocumentSources MainDlg::documentSources() const
 
 void MainDlg::startUpload()
 {
-    const std::optional<QByteArray> document =
-            UploadPreparation::prepareConfigUpload(*m_users, documentSources(), m_selectionEnabled, *m_messages);
-    if (!document || document->isEmpty())
-        return;
-    m_engine->setConfigDocument(*document);
-    m_engine->setNewConfigPassword(m_usersPage->newPasswordEdit()->text());
-    m_engine->setConfigExtraSource([this](int row) {
-        return UploadPreparation::configExtraFor(*m_table, row, m_workList, m_commonMessage.message,
-                                                 m_rowChecks.heldCivdefFile());
-    });
-    m_engine->setWorkList(m_workList);
-    m_engine->startOperation(Operation::ConfigUpload);
-}
-
-void MainDlg::startSoftwareUpdate()
-{
-    const WorkList &workList = rebuildWorkList();
-    if (!UploadPreparation::confirmSoftwareUpdate(*m_table, workList, *m_messages))
-        return;
-    QFile archive(u":/HalvionIp.txz"_s);
-    if (!archive.open(QIODevice::ReadOnly)) {
-        m_messages->show(MessageService::Icon::Critical, tr("Error"),
-                         tr("This build carries no device software to install."), {MessageService::Button::Ok});
-        return;
-    }
-    m_engine->setUpdateArchive(archive.readAll());
-    m_engine->setWorkList(workList);
-    m_engine->startOperation(Operation::SoftwareUpdate);
+    m_operations->startUpload(documentSources(), *m_users, m_selectionEnabled, m_usersPage->newPasswordEdit()->text(),
+                              [this](int row) {
+                                  return UploadPreparation::configExtraFor(*m_table, row, m_workList,
+                                                                           m_commonMessage.message,
+                                                                           m_rowChecks.heldCivdefFile());
+                              });
 }
 
 void MainDlg::saveConfiguration()
 {
-    ConfigurationDocument::save(*m_users, documentSources(), *m_files, *m_messages);
-}
-
-void MainDlg::openNetworkSettings(const WorkList &workList)
-{
-    const bool wholeTable = workList.rows.size() == m_table->rowCount();
-    NetworkDlg dialog(int(workList.rows.size()), wholeTable, *m_messages, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    m_networkSetup = dialog.networkSetup();
-    m_engine->setNetworkSetup(m_networkSetup);
-    m_engine->setWorkList(workList);
-    m_engine->startOperation(Operation::NetworkSetup);
-}
-
-void MainDlg::startLineMeasurement(bool sound)
-{
-    MeasureLinkDlg dialog(*m_table, rebuildWorkList(), sound, *m_messages, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    m_measurement->start(sound, dialog.choices());
-    updateCommandButtons();
-}
-
-void MainDlg::openDhcpDialog()
-{
-    DHCPDlg dialog(*m_dhcpSlot, [this] { return networkAddressEntryOf(m_link->boundAddress()); }, *m_messages, this);
-    connect(&dialog, &DHCPDlg::dhcpServerChanged, this, &MainDlg::onDhcpServerChanged);
-    connect(&dialog, &DHCPDlg::interfaceSelectionEnabled, m_devicesPage->form().selectNetworkBut, &QWidget::setEnabled);
-    dialog.exec();
-}
-
-void MainDlg::onDhcpServerChanged(DHCPServer *server)
-{
-    if (!server) {
-        m_ui->m_DHCPBut->setIcon(m_redIcon);
+    const ConfigurationDocument::Built built = ConfigurationDocument::build(*m_users, documentSources());
+    if (!built.usersFault.isEmpty()) {
+        m_messages->warning(tr("Warning"), built.usersFault);
         return;
     }
-    connect(server, &DHCPServer::serverStarted, this, [this] {
-        m_statusBar->showMessage(tr("DHCP Server started"));
-        m_ui->m_DHCPBut->setIcon(m_greenIcon);
-    });
-    connect(server, &DHCPServer::serverStopped, this, [this] {
-        m_statusBar->showMessage(tr("DHCP Server stopped"));
-        m_ui->m_DHCPBut->setIcon(m_redIcon);
-    });
-    connect(server, &DHCPServer::dhcpAddressAssigned, this, [this](const QByteArray &chaddr, const QHostAddress &addr) {
-        m_statusBar->showMessage(tr("Address %1 is assigned to device %2").arg(addr.toString(), DhcpCodec::macText(chaddr)));
-    });
+    if (built.bytes.isEmpty())
+        return;
+    const QString path = m_files->saveFileName(tr("Save configuration"), tr("Configuration files (*.xml)"));
+    if (path.isEmpty())
+        return;
+    const QString error = ConfigurationDocument::writeFile(path, built.bytes);
+    if (!error.isEmpty())
+        m_messages->show(MessageService::Icon::Critical, tr("Error"), error, {MessageService::Button::Ok});
 }
 
-void MainDlg::runOnWorkList(int operation, const WorkList &workList)
+void MainDlg::showNotAvailable()
 {
-    m_engine->setWorkList(workList);
-    m_engine->startOperation(static_cast<Operation>(operation));
+    m_messages->show(MessageService::Icon::Information, tr("Info"), tr("Not available in this version."),
+                     {MessageService::Button::Ok});
+}
+
+void MainDlg::openSettingsWizard()
+{
+    QList<int> rows = m_devicesPage->selectedRows();
+    if (rows.isEmpty()) {
+        for (int row = 0; row < m_table->rowCount(); ++row)
+            rows.append(row);
+    }
+    rows.removeIf([this](int row) { return m_table->kindOf(row) == DeviceType::Hub; });
+    if (rows.isEmpty()) {
+        m_messages->show(MessageService::Icon::Information, tr("Info"),
+                         tr("No supported devices selected for settings wizard"), {MessageService::Button::Ok});
+        return;
+    }
+    showNotAvailable();
 }
 
 std::unique_ptr<QMenu> MainDlg::contextMenuAt(const QPoint &viewportPosition)
@@ -623,16 +546,16 @@ std::unique_ptr<QMenu> MainDlg::contextMenuAt(const QPoint &viewportPosition)
     QAction *download = menu->addAction(tr("&Get device config"));
     download->setEnabled(holdsConfig);
     connect(download, &QAction::triggered, this,
-            [this, fromSelection] { runOnWorkList(int(Operation::ConfigDownload), fromSelection()); });
+            [this, fromSelection] { m_operations->run(Operation::ConfigDownload, fromSelection()); });
     connect(menu->addAction(tr("Set &network")), &QAction::triggered, this,
-            [this, clicked] { openNetworkSettings(clicked); });
+            [this, clicked] { m_networkSetup->openFor(clicked); });
     if (offersRebootAndConfigRemoval(version)) {
         connect(menu->addAction(tr("&Reboot")), &QAction::triggered, this,
-                [this, fromSelection] { runOnWorkList(int(Operation::Reboot), fromSelection()); });
+                [this, fromSelection] { m_operations->run(Operation::Reboot, fromSelection()); });
         QAction *remove = menu->addAction(tr("R&emove current config"));
         remove->setEnabled(holdsConfig);
         connect(remove, &QAction::triggered, this,
-                [this, clicked] { runOnWorkList(int(Operation::ConfigRemoval), clicked); });
+                [this, clicked] { m_operations->run(Operation::ConfigRemoval, clicked); });
     }
     return menu;
 }

@@ -1,35 +1,28 @@
 #pragma once
 
-#include "core/wire/command_requests.h"
-#include "core/link/link_timing.h"
-#include "core/link/interface_entries.h"
-#include "core/document/configuration_document.h"
 #include "core/devices/row_checks.h"
 #include "core/devices/work_list.h"
+#include "core/document/configuration_document.h"
+#include "core/link/interface_entries.h"
+#include "gui/mainwindow/main_window_options.h"
 
 #include <QDialog>
 #include <QIcon>
-#include <QPointer>
 
 #include <memory>
-#include <optional>
 
-class AddressChanger;
-class DHCPServer;
 class DeviceLink;
-class DeviceSearch;
 class DeviceTableModel;
 class DevicesPage;
+class DhcpController;
 class DhcpServerSlot;
-class FileDialogService;
-class LineMeasurement;
-class MessageService;
-class OperationEngine;
-class OperationProgressView;
+class LineMeasurementController;
+class NetworkSetupController;
+class OperationsController;
 class QAction;
 class QMenu;
 class QStatusBar;
-class RunKeys;
+class SearchController;
 class UsersModel;
 class UsersPage;
 
@@ -37,21 +30,10 @@ namespace Ui {
 class MainDlg;
 }
 
-// What the window is started with. The program uses the defaults; tests and the demonstration
-// run move the configuration port, shorten the timing, bind the link to a chosen address and
-// answer the questions themselves.
-struct MainWindowOptions {
-    quint16 configurationPort = 6000;
-    LinkTiming timing;
-    // The address the link sockets are bound to instead of the interface choice.
-    std::optional<QHostAddress> bindAddress;
-    MessageService *messages = nullptr;  // message boxes when null
-    FileDialogService *files = nullptr;  // file dialogs when null
-    const RunKeys *keys = nullptr;       // this run's own keys when null
-};
-
 // The program's one top-level window: two pages (devices, users) one at a time, the command
-// buttons under them and a status bar. It owns the device link and the engines that work on it.
+// buttons under them and a status bar. It owns the device link, the table and the users; each
+// feature (search, operations, network set-up, line measurement, DHCP) has a controller that
+// owns its engine and opens its dialogs, and the window wires them to the pages.
 class MainDlg final : public QDialog
 {
     Q_OBJECT
@@ -67,11 +49,11 @@ public:
     UsersModel &users() const { return *m_users; }
     DevicesPage &devicesPage() const { return *m_devicesPage; }
     UsersPage &usersPage() const { return *m_usersPage; }
-    OperationEngine &operations() const { return *m_engine; }
-    DeviceSearch &search() const { return *m_search; }
-    LineMeasurement &measurement() const { return *m_measurement; }
-    DhcpServerSlot &dhcpServerSlot() const { return *m_dhcpSlot; }
-    QDialog &searchingDialog() const { return *m_searchingDialog; }
+    SearchController &searchController() const { return *m_searchController; }
+    OperationsController &operationsController() const { return *m_operations; }
+    LineMeasurementController &lineMeasurementController() const { return *m_lineMeasurement; }
+    DhcpServerSlot &dhcpServerSlot() const;
+    QDialog &searchingDialog() const;
     QStatusBar &statusBar() const { return *m_statusBar; }
     QMenu &measureMenu() const { return *m_measureMenu; }
     int currentPage() const { return m_currentPage; }
@@ -80,7 +62,6 @@ public:
     bool isBusy() const { return m_busy; }
     const WorkList &workList() const { return m_workList; }
     const CommonMessageState &commonMessage() const { return m_commonMessage; }
-    const Command::NetworkSetup &networkSetup() const { return m_networkSetup; }
 
     // The work list afresh from the table and the selection (also the several-Outposts flag).
     const WorkList &rebuildWorkList();
@@ -89,6 +70,7 @@ public:
 
 Q_SIGNALS:
     void loadProgressChanged(int value);
+    // Every arrival on the configuration port, unparsed.
     void deviceReplyReceived(const QHostAddress &sender, const QByteArray &bytes);
 
 protected:
@@ -96,13 +78,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void buildLink();
+    void buildControllers();
     void buildPages();
     void fillInterfaceChoice();
     void bindLinkToChosenAddress();
-    void buildSearchingDialog();
     void buildMeasureMenu();
-    void connectSignals();
+    void connectPages();
+    void connectControllers();
     void listenOnConfigurationPort();
     void makeStatusIcons();
 
@@ -116,18 +98,12 @@ private:
     void next();
     void back();
     void showPage(int page);
-    void startRefresh();
-    void openAnotherNetwork();
     void clearTable();
     void startUpload();
-    void startSoftwareUpdate();
     void saveConfiguration();
-    void openNetworkSettings(const WorkList &workList);
-    void startLineMeasurement(bool sound);
-    void openDhcpDialog();
-    void onDhcpServerChanged(DHCPServer *server);
     void deleteCurrentDeviceRow();
-    void runOnWorkList(int operation, const WorkList &workList);
+    void showNotAvailable();
+    void openSettingsWizard();
     DocumentSources documentSources() const;
 
     std::unique_ptr<Ui::MainDlg> m_ui;
@@ -142,18 +118,16 @@ private:
     DeviceTableModel *m_table = nullptr;
     UsersModel *m_users = nullptr;
     DeviceLink *m_link = nullptr;
-    DeviceSearch *m_search = nullptr;
-    OperationEngine *m_engine = nullptr;
-    OperationProgressView *m_progressView = nullptr;
-    LineMeasurement *m_measurement = nullptr;
-    DhcpServerSlot *m_dhcpSlot = nullptr;
-    std::unique_ptr<AddressChanger> m_addressChanger;
+    SearchController *m_searchController = nullptr;
+    OperationsController *m_operations = nullptr;
+    NetworkSetupController *m_networkSetup = nullptr;
+    LineMeasurementController *m_lineMeasurement = nullptr;
+    DhcpController *m_dhcp = nullptr;
 
     DevicesPage *m_devicesPage = nullptr;
     UsersPage *m_usersPage = nullptr;
     QList<QWidget *> m_pages;
     int m_currentPage = 0;
-    QDialog *m_searchingDialog = nullptr;
     QMenu *m_measureMenu = nullptr;
     QAction *m_measureSoundAction = nullptr;
     QAction *m_measureLightAction = nullptr;
@@ -167,8 +141,5 @@ private:
     WorkList m_workList;
     ConfigurationChecks m_rowChecks;
     CommonMessageState m_commonMessage;
-    Command::NetworkSetup m_networkSetup;
-    QString m_civdefAlarmPath;
     QList<InterfaceEntry> m_interfaceEntries;
-    QString m_autofillPath;
 };

@@ -14,18 +14,6 @@
 
 using namespace Qt::StringLiterals;
 
-MainWindowOptions windowOptionsFromEnvironment()
-{
-    MainWindowOptions options;
-    // Devices report to port 6000. A demonstration with simulated devices on this computer moves
-    // the program to another port, since the devices' own command ports are 6000 too.
-    bool ok = false;
-    const int port = qEnvironmentVariableIntValue("HALVION_CONFIGURATION_PORT", &ok);
-    if (ok && port >= 0 && port <= 65535)
-        options.configurationPort = quint16(port);
-    return options;
-}
-
 int runConfigurator(int argc, char **argv)
 {
     ConfiguratorApp app(argc, argv);
@@ -50,7 +38,7 @@ int runConfigurator(int argc, char **argv)
 
     app.loadSettings();
 
-    auto mainWindow = std::make_unique<MainDlg>(windowOptionsFromEnvironment());
+    auto mainWindow = std::make_unique<MainDlg>(MainWindowOptions::fromEnvironment());
     mainWindow->show();
     const int exitCode = QApplication::exec();
 

@@ -224,10 +224,8 @@ void TestDeviceSearch::fakeDevicesJoinAtSearchEnd()
     rig.search.setRefreshProbeTargets({});
     rig.search.setFakeDevicesFile(file.fileName());
     QSignalSpy finished(&rig.search, &DeviceSearch::searchFinished);
-    qputenv("FAKE_DEVICES", "1");
     rig.search.startRefresh();
     QVERIFY(rig.waitForFinish(finished));
-    qunsetenv("FAKE_DEVICES");
 
     QCOMPARE(rig.table.rowCount(), 1);
     QCOMPARE(rig.table.textOf(0, AddressColumn), u"10.0.0.9"_s);
@@ -236,9 +234,10 @@ void TestDeviceSearch::fakeDevicesJoinAtSearchEnd()
     QVERIFY(rig.table.isFake(0));
     QVERIFY(rig.messages.shown.isEmpty());
 
-    // Without the variable the file is not read.
+    // Without a fake device list nothing joins.
     finished.clear();
     rig.table.clearDevices();
+    rig.search.setFakeDevicesFile({});
     rig.search.startRefresh();
     QVERIFY(rig.waitForFinish(finished));
     QCOMPARE(rig.table.rowCount(), 0);

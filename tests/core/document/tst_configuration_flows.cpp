@@ -1,9 +1,7 @@
-#include "support/scripted_messages.h"
 #include "support/document_fixture.h"
 
-#include "core/common/file_dialog_service.h"
-#include "core/document/configuration_document.h"
 #include "core/devices/row_checks.h"
+#include "core/document/configuration_document.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,18 +11,6 @@ using namespace DeviceTable;
 using Enums::DeviceType;
 
 namespace {
-
-class ScriptedFiles final : public FileDialogService
-{
-public:
-    QString saveFileName(const QString &title, const QString &filter) override
-    {
-        asked = title + u" | "_s + filter;
-        return answer;
-    }
-    QString answer;
-    QString asked;
-};
 
 const QList<QHostAddress> lab{QHostAddress(u"10.0.0.6"_s)};
 
@@ -131,29 +117,24 @@ void TestConfigurationFlows::saving()
     InstallationFixture fixture;
     UsersModel users;
     users.appendUser(u"admin"_s, u"pw"_s, u"1"_s, 1);
-    ScriptedMessages messages;
-    ScriptedFiles files;
     QTemporaryDir dir;
 
-    // Cancelled: nothing written.
-    QVERIFY(!ConfigurationDocument::save(users, fixture.sources, files, messages));
-    QCOMPARE(files.asked, u"Save configuration | Configuration files (*.xml)"_s);
-
-    files.answer = dir.filePath(u"new/folder/site.xml"_s); // missing folders are made
-    QVERIFY(ConfigurationDocument::save(users, fixture.sources, files, messages));
-    QFile saved(files.answer);
+    const ConfigurationDocument::Built built = ConfigurationDocument::build(users, fixture.sources);
+    QVERIFY(built.usersFault.isEmpty());
+    const QString path = dir.filePath(u"new/folder/site.xml"_s); // missing folders are made
+    QCOMPARE(ConfigurationDocument::writeFile(path, built.bytes), QString());
+    QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     const QByteArray bytes = saved.readAll();
+    QCOMPARE(bytes, built.bytes);
     QVERIFY(bytes.startsWith("<?xml"));
     QVERIFY(bytes.contains("<User Name=\"admin\""));
-    QVERIFY(messages.shown.isEmpty());
 
-    // The users check stops everything before the dialog.
+    // The users check stops the build.
     UsersModel none;
-    files.asked.clear();
-    QVERIFY(!ConfigurationDocument::save(none, fixture.sources, files, messages));
-    QCOMPARE(messages.texts(), QStringList{u"Users list can't be empty"_s});
-    QVERIFY(files.asked.isEmpty());
+    const ConfigurationDocument::Built refused = ConfigurationDocument::build(none, fixture.sources);
+    QVERIFY(refused.bytes.isEmpty());
+    QCOMPARE(refused.usersFault, u"Users list can't be empty"_s);
 }
 
 void TestConfigurationFlows::savingWithoutDevices()
@@ -162,14 +143,7 @@ void TestConfigurationFlows::savingWithoutDevices()
     fixture.sources.workList = {};
     UsersModel users;
     users.appendUser(u"u"_s, u"p"_s, u"1"_s, 0);
-    ScriptedMessages messages;
-    ScriptedFiles files;
-    QTemporaryDir dir;
-    files.answer = dir.filePath(u"users-only.xml"_s);
-    QVERIFY(ConfigurationDocument::save(users, fixture.sources, files, messages));
-    QFile saved(files.answer);
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    const QByteArray bytes = saved.readAll();
+    const QByteArray bytes = ConfigurationDocument::build(users, fixture.sources).bytes;
     QVERIFY(!bytes.contains("<Device"));
     QVERIFY(bytes.contains("<GlobalAlarm"));
     QVERIFY(bytes.contains("<User "));
@@ -178,18 +152,10 @@ void TestConfigurationFlows::savingWithoutDevices()
 
 void TestConfigurationFlows::savingThatCannotBeWritten()
 {
-    InstallationFixture fixture;
-    UsersModel users;
-    users.appendUser(u"u"_s, u"p"_s, u"1"_s, 0);
-    ScriptedMessages messages;
-    ScriptedFiles files;
     QTemporaryDir dir;
-    // The chosen name is a folder: nothing can be written there.
-    files.answer = dir.path();
-    QVERIFY(!ConfigurationDocument::save(users, fixture.sources, files, messages));
-    QCOMPARE(messages.shown.size(), 1);
-    QCOMPARE(messages.shown.first().title, u"Error"_s);
-    QVERIFY(messages.shown.first().text.startsWith(u"The configuration could not be saved to "_s));
+    // The chosen name is a folder: nothing can be written there, and the folder stays.
+    const QString error = ConfigurationDocument::writeFile(dir.path(), "<HalvionData/>");
+    QVERIFY2(error.startsWith(u"The configuration could not be saved to "_s), qPrintable(error));
     QVERIFY(QFileInfo(dir.path()).isDir());
 }
 
@@ -199,14 +165,10 @@ void TestConfigurationFlows::uploadDocument()
     fixture.sources.hashSecret = nullptr; // real salts
     UsersModel users;
     users.appendUser(u"u"_s, u"p"_s, u"1"_s, 0);
-    ScriptedMessages messages;
-    const auto first = ConfigurationDocument::buildForUpload(users, fixture.sources, messages);
-    const auto second = ConfigurationDocument::buildForUpload(users, fixture.sources, messages);
-    QVERIFY(first && second);
-    QVERIFY(*first != *second); // new salts every time
-    UsersModel none;
-    QVERIFY(!ConfigurationDocument::buildForUpload(none, fixture.sources, messages));
-    QCOMPARE(messages.texts(), QStringList{u"Users list can't be empty"_s});
+    const QByteArray first = ConfigurationDocument::build(users, fixture.sources).bytes;
+    const QByteArray second = ConfigurationDocument::build(users, fixture.sources).bytes;
+    QVERIFY(!first.isEmpty() && !second.isEmpty());
+    QVERIFY(first != second); // new salts every time
 }
 
 void TestConfigurationFlows::mergeDownloaded()
@@ -230,21 +192,17 @@ void TestConfigurationFlows::mergeDownloaded()
     UsersModel users;
     users.appendUser(u"old"_s, u"x"_s, u"1"_s, 0);
     CommonMessageState common;
-    ScriptedMessages messages;
-    QVERIFY(ConfigurationDocument::mergeDownloaded(path, target.table, users, common, messages, lab));
+    const ConfigurationDocument::Merge merge = ConfigurationDocument::mergeDownloaded(path, target.table, users, common, lab);
+    QVERIFY(merge.merged);
 
     QCOMPARE(target.table.slot(6, InputsRole).toList().size(), 10); // applied by MAC
     QVERIFY(common.severalOutposts);
     QVERIFY(common.message.preserve);
     QCOMPARE(users.userCount(), 1);
     QCOMPARE(users.item(0, UsersModel::NameColumn)->text(), u"admin"_s);
-    QCOMPARE(messages.shown.size(), 1);
-    QCOMPARE(messages.shown.first().title, u"Devices has been removed"_s);
-    QCOMPARE(messages.shown.first().text,
-             u"The follwoing devices are not longer present:\n\n"_s + deviceTypeDisplayName(DeviceType::Hub)
-                     + u", S/N: SN9, MAC address: 02:00:00:00:00:0A\n"_s);
+    QCOMPARE(merge.missingDevices,
+             deviceTypeDisplayName(DeviceType::Hub) + u", S/N: SN9, MAC address: 02:00:00:00:00:0A\n"_s);
     QVERIFY(target.table.textOf(hub, NameColumn) == u"Switch"_s);
-    QVERIFY(ConfigurationDocument::downloadedDocumentPath().endsWith(u"/Halvion.xml"_s));
 }
 
 void TestConfigurationFlows::mergeUnreadable()
@@ -259,10 +217,9 @@ void TestConfigurationFlows::mergeUnreadable()
     UsersModel users;
     users.appendUser(u"keep"_s, u"x"_s, u"1"_s, 0);
     CommonMessageState common;
-    ScriptedMessages messages;
-    QVERIFY(!ConfigurationDocument::mergeDownloaded(path, target.table, users, common, messages, lab));
-    QCOMPARE(messages.texts(), QStringList{u"Error parsing Config"_s});
-    QCOMPARE(messages.shown.first().title, u"Error"_s);
+    const ConfigurationDocument::Merge merge = ConfigurationDocument::mergeDownloaded(path, target.table, users, common, lab);
+    QVERIFY(!merge.merged);
+    QCOMPARE(merge.error, u"Error parsing Config"_s);
     QCOMPARE(users.item(0, UsersModel::NameColumn)->text(), u"keep"_s);
 }
 

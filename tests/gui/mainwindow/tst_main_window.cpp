@@ -38,8 +38,13 @@ namespace {
 class ScriptedFiles final : public FileDialogService
 {
 public:
-    QString saveFileName(const QString &, const QString &) override { return nextName; }
+    QString saveFileName(const QString &title, const QString &filter) override
+    {
+        asked.append(title + u" | "_s + filter);
+        return nextName;
+    }
     QString nextName;
+    QStringList asked;
 };
 
 // The window on loopback: its configuration port chosen by the system, the link bound to
@@ -151,6 +156,8 @@ class TestMainWindow : public QObject
 
 private Q_SLOTS:
     void init() { chooseDeviceTypeNames(u"en_US"_s); }
+    void optionsFromEnvironment_data();
+    void optionsFromEnvironment();
     void startsOnTheDevicesPage();
     void mainFlowAgainstTheSimulator();
     void contextMenuByVersion();
@@ -160,6 +167,44 @@ private Q_SLOTS:
     void listenFailure();
     void demoInstallationScreenshot();
 };
+
+void TestMainWindow::optionsFromEnvironment_data()
+{
+    QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("autofill");
+    QTest::addColumn<bool>("selection");
+    QTest::addColumn<QString>("fakeDevices");
+    const QString besideProgram = QCoreApplication::applicationDirPath() + u"/fakedevs.txt"_s;
+    QTest::newRow("none") << QStringList{} << 6000 << QString() << false << QString();
+    QTest::newRow("port") << QStringList{u"HALVION_CONFIGURATION_PORT=6100"_s} << 6100 << QString() << false << QString();
+    QTest::newRow("bad port") << QStringList{u"HALVION_CONFIGURATION_PORT=70000"_s} << 6000 << QString() << false
+                              << QString();
+    QTest::newRow("autofill and selection")
+            << QStringList{u"AUTOFILL_PATH=/srv/alarms"_s, u"SELECTABLE_DEVICES="_s} << 6000 << u"/srv/alarms"_s
+            << true << QString();
+    // FAKE_DEVICES is a switch for the list beside the program, whatever its value.
+    QTest::newRow("fake devices") << QStringList{u"FAKE_DEVICES=/etc/passwd"_s} << 6000 << QString() << false
+                                  << besideProgram;
+    QTest::newRow("fake devices elsewhere")
+            << QStringList{u"FAKE_DEVICES=1"_s, u"HALVION_FAKE_DEVICES_FILE=/tmp/lab.txt"_s} << 6000 << QString()
+            << false << u"/tmp/lab.txt"_s;
+    QTest::newRow("file without the switch") << QStringList{u"HALVION_FAKE_DEVICES_FILE=/tmp/lab.txt"_s} << 6000
+                                             << QString() << false << QString();
+}
+
+void TestMainWindow::optionsFromEnvironment()
+{
+    QFETCH(QStringList, variables);
+    QProcessEnvironment environment;
+    for (const QString &variable : std::as_const(variables))
+        environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+    const MainWindowOptions options = MainWindowOptions::fromEnvironment(environment);
+    QTEST(int(options.configurationPort), "port");
+    QTEST(options.autofillPath, "autofill");
+    QTEST(options.selectionEnabled, "selection");
+    QTEST(options.fakeDevicesFile, "fakeDevices");
+}
 
 void TestMainWindow::startsOnTheDevicesPage()
 {
@@ -412,17 +457,43 @@ void TestMainWindow::saveFlow()
 {
     WindowRig rig;
     addRow(rig.window->deviceTable(), DeviceType::Hub, u"10.0.0.9"_s, 85, 0);
-    rig.window->users().appendUser(u"admin"_s, u"pw"_s, u"1"_s, 1);
-    rig.files.nextName = rig.folder.filePath(u"saved/installation.xml"_s);
+    UsersModel &users = rig.window->users();
+    users.appendUser(u"admin"_s, u"pw"_s, u"1"_s, 1);
     rig.button(u"m_ok"_s)->setEnabled(true);
     rig.button(u"m_ok"_s)->click();
     QCOMPARE(rig.window->currentPage(), 1);
-    rig.button(u"m_saveConfigBut"_s)->click();
+    QPushButton *save = rig.button(u"m_saveConfigBut"_s);
+
+    // Cancelled in the file dialog: nothing written, nothing said.
+    save->click();
+    QCOMPARE(rig.files.asked, QStringList{u"Save configuration | Configuration files (*.xml)"_s});
+    QVERIFY(rig.messages.shown.isEmpty());
+
+    // Written, with the folders it needs.
+    rig.files.nextName = rig.folder.filePath(u"saved/installation.xml"_s);
+    save->click();
     QFile saved(rig.files.nextName);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     const QByteArray text = saved.readAll();
     QVERIFY(text.contains("10.0.0.9"));
     QVERIFY(text.contains("admin"));
+    QVERIFY(rig.messages.shown.isEmpty());
+
+    // A name that cannot be written (a folder): an error box naming it.
+    rig.files.nextName = rig.folder.path();
+    save->click();
+    QCOMPARE(rig.messages.shown.size(), 1);
+    QCOMPARE(rig.messages.shown.first().title, u"Error"_s);
+    QVERIFY(rig.messages.shown.first().text.startsWith(u"The configuration could not be saved to "_s));
+
+    // The users check stops everything before the file dialog.
+    rig.messages.shown.clear();
+    rig.files.asked.clear();
+    users.removeRows(0, users.rowCount());
+    save->setEnabled(true);
+    save->click();
+    QCOMPARE(rig.messages.texts(), QStringList{u"Users list can't be empty"_s});
+    QVERIFY(rig.files.asked.isEmpty());
 }
 
 void TestMainWindow::listenFailure()

@@ -1,0 +1,53 @@
+#include "gui/dhcp/dhcp_controller.h"
+
+#include "core/dhcp/dhcp_server_slot.h"
+#include "core/link/interface_entries.h"
+#include "gui/dhcp/dhcp_dialog.h"
+
+#include <QWidget>
+
+DhcpController::DhcpController(std::function<QHostAddress()> boundAddress, MessageService &messages,
+                               QWidget *window)
+    : QObject(window)
+    , m_boundAddress(std::move(boundAddress))
+    , m_messages(messages)
+    , m_window(window)
+    , m_slot(new DhcpServerSlot(this))
+{
+}
+
+DhcpController::~DhcpController()
+{
+    // A DHCP server (running, or released and not yet deleted) tells that it stopped when it
+    // goes; nobody must hear it half destroyed.
+    for (DHCPServer *server : m_slot->findChildren<DHCPServer *>())
+        disconnect(server, nullptr, this, nullptr);
+    delete m_slot;
+}
+
+void DhcpController::openDialog()
+{
+    DHCPDlg dialog(*m_slot, [this] { return networkAddressEntryOf(m_boundAddress()); }, m_messages, m_window);
+    connect(&dialog, &DHCPDlg::dhcpServerChanged, this, &DhcpController::onServerChanged);
+    connect(&dialog, &DHCPDlg::interfaceSelectionEnabled, this, &DhcpController::interfaceSelectionEnabled);
+    dialog.exec();
+}
+
+void DhcpController::onServerChanged(DHCPServer *server)
+{
+    if (!server) {
+        Q_EMIT runningChanged(false);
+        return;
+    }
+    connect(server, &DHCPServer::serverStarted, this, [this] {
+        Q_EMIT statusMessage(tr("DHCP Server started"));
+        Q_EMIT runningChanged(true);
+    });
+    connect(server, &DHCPServer::serverStopped, this, [this] {
+        Q_EMIT statusMessage(tr("DHCP Server stopped"));
+        Q_EMIT runningChanged(false);
+    });
+    connect(server, &DHCPServer::dhcpAddressAssigned, this, [this](const QByteArray &chaddr, const QHostAddress &addr) {
+        Q_EMIT statusMessage(tr("Address %1 is assigned to device %2").arg(addr.toString(), DhcpCodec::macText(chaddr)));
+    });
+}

@@ -1,0 +1,23 @@
+#include "gui/mainwindow/main_window_options.h"
+
+#include "core/devices/fake_devices.h"
+
+using namespace Qt::StringLiterals;
+
+MainWindowOptions MainWindowOptions::fromEnvironment(const QProcessEnvironment &environment)
+{
+    MainWindowOptions options;
+    bool ok = false;
+    const int port = environment.value(u"HALVION_CONFIGURATION_PORT"_s).toInt(&ok);
+    if (ok && port >= 0 && port <= 65535)
+        options.configurationPort = quint16(port);
+    options.autofillPath = environment.value(u"AUTOFILL_PATH"_s);
+    options.selectionEnabled = environment.contains(u"SELECTABLE_DEVICES"_s);
+    if (environment.contains(u"FAKE_DEVICES"_s)) {
+        // The variable is a switch; its value is not a path.
+        options.fakeDevicesFile = environment.value(u"HALVION_FAKE_DEVICES_FILE"_s);
+        if (options.fakeDevicesFile.isEmpty())
+            options.fakeDevicesFile = FakeDevices::defaultFilePath();
+    }
+    return options;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/link/link_timing.h"
+
+#include <QHostAddress>
+#include <QProcessEnvironment>
+#include <QString>
+
+#include <optional>
+
+class FileDialogService;
+class MessageService;
+class RunKeys;
+
+// What the main window is started with. The program takes them from its environment; tests and
+// the demonstration run move the configuration port, shorten the timing, bind the link to a
+// chosen address and answer the questions themselves.
+struct MainWindowOptions {
+    quint16 configurationPort = 6000;
+    LinkTiming timing;
+    // The address the link sockets are bound to instead of the interface choice.
+    std::optional<QHostAddress> bindAddress;
+    MessageService *messages = nullptr;  // message boxes when null
+    FileDialogService *files = nullptr;  // file dialogs when null
+    const RunKeys *keys = nullptr;       // this run's own keys when null
+
+    // Base folder of the quick setup's default alarm-file paths (empty: none).
+    QString autofillPath;
+    // Several devices can be selected from the start.
+    bool selectionEnabled = false;
+    // The fake device list read at the end of every search (empty: none).
+    QString fakeDevicesFile;
+
+    // The program's options:
+    //   HALVION_CONFIGURATION_PORT  the port devices report to (6000 unless set; a demonstration
+    //                               with simulated devices on this computer moves it)
+    //   AUTOFILL_PATH               autofillPath
+    //   SELECTABLE_DEVICES          set: selection is on from the start
+    //   FAKE_DEVICES                set: "fakedevs.txt" beside the program is the fake device list
+    //   HALVION_FAKE_DEVICES_FILE   with FAKE_DEVICES, another fake device list file
+    static MainWindowOptions fromEnvironment(const QProcessEnvironment &environment
+                                             = QProcessEnvironment::systemEnvironment());
+};

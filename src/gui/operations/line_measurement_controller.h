@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/devices/work_list.h"
+
+#include <QObject>
+
+class DeviceTableModel;
+class LineMeasurement;
+class MessageService;
+class QWidget;
+class RunKeys;
+
+// Line measurement from the window: owns the measurement, opens the dialog that chooses devices
+// and channels, and hands the progress text to the status bar.
+class LineMeasurementController final : public QObject
+{
+    Q_OBJECT
+
+public:
+    LineMeasurementController(DeviceTableModel &table, const RunKeys &keys, MessageService &messages,
+                              QWidget *window);
+    ~LineMeasurementController() override;
+
+    LineMeasurement &measurement() const { return *m_measurement; }
+    bool isRunning() const;
+
+    // The choice dialog for sound or light lines over the work list; accepted, it starts.
+    void start(bool sound, const WorkList &workList);
+
+Q_SIGNALS:
+    void busyChanged();
+    // For the status bar; empty when the measurement is over.
+    void statusTextChanged(const QString &text);
+
+private:
+    DeviceTableModel &m_table;
+    MessageService &m_messages;
+    QWidget *m_window;
+    LineMeasurement *m_measurement;
+};

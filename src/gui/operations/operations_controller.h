@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/devices/work_list.h"
+#include "core/document/configuration_document.h"
+#include "core/link/link_timing.h"
+#include "core/operations/operation.h"
+
+#include <QObject>
+
+#include <functional>
+
+class DeviceLink;
+class DeviceTableModel;
+class MessageService;
+class OperationEngine;
+class OperationProgressView;
+class QWidget;
+class RunKeys;
+class UsersModel;
+
+// Operations over many devices from the window: owns the operation engine and its progress
+// view, asks the questions before an upload or a software update, and merges a configuration
+// read back from a device into the table and the users.
+class OperationsController final : public QObject
+{
+    Q_OBJECT
+
+public:
+    OperationsController(DeviceLink &link, DeviceTableModel &table, UsersModel &users, const RunKeys &keys,
+                         MessageService &messages, LinkTiming timing, QWidget *window);
+    ~OperationsController() override;
+
+    OperationEngine &engine() const { return *m_engine; }
+    OperationProgressView &progressView() const { return *m_progressView; }
+    bool isBusy() const;
+    // A device is being contacted.
+    bool isContacting() const;
+
+    // Runs an operation that needs nothing but the work list (key exchange, download, reboot,
+    // removal). False when nothing was started.
+    bool run(Operation operation, const WorkList &workList);
+    // The upload after its checks and confirmations; `configExtra` gives the array sent after
+    // the document to a row.
+    void startUpload(const DocumentSources &sources, const UsersModel &users, bool selectionEnabled,
+                     const QString &newConfigPassword, std::function<QByteArray(int row)> configExtra);
+    // The software update of the work list with the archive the program carries.
+    void startSoftwareUpdate(const WorkList &workList);
+
+    // Where a download's merge keeps the installation-wide alarm message.
+    void setCommonMessage(CommonMessageState *common) { m_commonMessage = common; }
+
+Q_SIGNALS:
+    void busyChanged();
+
+private:
+    void mergeDownloaded(const QString &path);
+
+    DeviceTableModel &m_table;
+    UsersModel &m_users;
+    MessageService &m_messages;
+    OperationEngine *m_engine;
+    OperationProgressView *m_progressView;
+    CommonMessageState *m_commonMessage = nullptr;
+};
