@@ -19,8 +19,9 @@ inline QByteArray addressBytes(const char *address)
     return QByteArray::fromHex(QByteArray::number(value, 16).rightJustified(8, '0'));
 }
 
+// `serverIdentifier`: option 54, the server the client chose.
 inline QByteArray clientDatagram(DHCPMessageType type, int client, const char *requested = nullptr,
-                                 quint32 ciaddr = 0)
+                                 quint32 ciaddr = 0, const char *serverIdentifier = nullptr)
 {
     DhcpMessage message;
     message.op = 1;
@@ -33,5 +34,7 @@ inline QByteArray clientDatagram(DHCPMessageType type, int client, const char *r
     message.options.append({DhcpOption::messageType, QByteArray(1, char(type))});
     if (requested)
         message.options.append({DhcpOption::requestedAddress, addressBytes(requested)});
+    if (serverIdentifier)
+        message.options.append({DhcpOption::serverIdentifier, addressBytes(serverIdentifier)});
     return DhcpCodec::write(message, DhcpCodec::standardCookie());
 }

@@ -2,6 +2,8 @@
 
 #include "core/common/ipv4_prefix.h"
 
+#include <algorithm>
+
 quint32 AddressRange::netmask() const
 {
     return ipv4PrefixMask(prefixLength);
@@ -12,50 +14,89 @@ quint32 AddressRange::hostMask() const
     return ~netmask();
 }
 
+quint32 AddressRange::networkAddress() const
+{
+    return serverAddress & netmask();
+}
+
+quint32 AddressRange::broadcastAddress() const
+{
+    return serverAddress | hostMask();
+}
+
 bool AddressRange::contains(quint32 address) const
 {
-    if ((address & netmask()) != (serverAddress & netmask()))
+    if ((address & netmask()) != networkAddress())
         return false;
     return !hasPool || (address >= poolStart && address <= poolEnd);
 }
 
+bool AddressRange::isReserved(quint32 address) const
+{
+    if (address == serverAddress)
+        return true;
+    // A /31 is a point-to-point link (RFC 3021) and a /32 a single host: no network or
+    // broadcast address to keep out.
+    if (prefixLength > 30)
+        return false;
+    return address == networkAddress() || address == broadcastAddress();
+}
+
 QList<LeaseEntry> LeaseTable::entries() const
 {
-    if (m_ordered)
-        return m_entries;
     QList<LeaseEntry> entries;
-    for (auto address = m_holders.cbegin(); address != m_holders.cend(); ++address) {
-        for (auto client = address->cbegin(); client != address->cend(); ++client) {
-            for (int i = 0; i < client.value(); ++i)
-                entries.append({client.key(), address.key()});
-        }
+    entries.reserve(size());
+    for (const auto &[id, held] : m_entries)
+        entries.append(held.entry);
+    return entries;
+}
+
+QList<LeaseEntry> LeaseTable::entriesAt(qint64 now) const
+{
+    QList<LeaseEntry> entries;
+    for (const auto &[id, held] : m_entries) {
+        if (held.expiresAt > now)
+            entries.append(held.entry);
     }
     return entries;
 }
 
-void LeaseTable::append(const LeaseEntry &entry)
+void LeaseTable::append(const LeaseEntry &entry, qint64 expiresAt)
 {
-    if (m_ordered)
-        m_entries.append(entry);
-    ++m_size;
-    ++m_holders[entry.address][entry.chaddr];
-    if (m_ordered && !m_firstAddress.contains(entry.chaddr))
-        m_firstAddress.insert(entry.chaddr, entry.address);
+    const quint64 id = m_nextId++;
+    m_entries.emplace(id, Held{entry, expiresAt});
+    m_byAddress.insert(entry.address, id);
+    m_byClient.insert(entry.chaddr, id);
+    if (expiresAt != never)
+        m_ends.emplace(expiresAt, id);
+}
+
+void LeaseTable::extend(const LeaseEntry &entry, qint64 expiresAt)
+{
+    for (auto it = m_byAddress.constFind(entry.address); it != m_byAddress.cend() && it.key() == entry.address; ++it) {
+        Held &held = m_entries.at(it.value());
+        if (held.entry.chaddr != entry.chaddr)
+            continue;
+        // The entry's record in m_ends is moved on when its old end comes up (see expire).
+        if (held.expiresAt == never && expiresAt != never)
+            m_ends.emplace(expiresAt, it.value());
+        held.expiresAt = expiresAt;
+    }
 }
 
 bool LeaseTable::contains(const LeaseEntry &entry) const
 {
-    const auto holders = m_holders.constFind(entry.address);
-    return holders != m_holders.cend() && holders->value(entry.chaddr) > 0;
+    for (auto it = m_byAddress.constFind(entry.address); it != m_byAddress.cend() && it.key() == entry.address; ++it) {
+        if (m_entries.at(it.value()).entry.chaddr == entry.chaddr)
+            return true;
+    }
+    return false;
 }
 
 bool LeaseTable::isFree(quint32 address, const QByteArray &chaddr) const
 {
-    const auto holders = m_holders.constFind(address);
-    if (holders == m_holders.cend())
-        return true;
-    for (auto it = holders->cbegin(); it != holders->cend(); ++it) {
-        if (it.key() != chaddr)
+    for (auto it = m_byAddress.constFind(address); it != m_byAddress.cend() && it.key() == address; ++it) {
+        if (m_entries.at(it.value()).entry.chaddr != chaddr)
             return false;
     }
     return true;
@@ -63,55 +104,58 @@ bool LeaseTable::isFree(quint32 address, const QByteArray &chaddr) const
 
 std::optional<quint32> LeaseTable::firstAddressOf(const QByteArray &chaddr) const
 {
-    const auto found = m_firstAddress.constFind(chaddr);
-    if (found == m_firstAddress.cend())
+    std::optional<quint64> first;
+    for (auto it = m_byClient.constFind(chaddr); it != m_byClient.cend() && it.key() == chaddr; ++it)
+        first = first ? std::min(*first, it.value()) : it.value();
+    if (!first)
         return std::nullopt;
-    return *found;
+    return m_entries.at(*first).entry.address;
 }
 
-void LeaseTable::forget(const LeaseEntry &entry)
+void LeaseTable::erase(quint64 id)
 {
-    auto holders = m_holders.find(entry.address);
-    if (holders == m_holders.end())
+    const auto found = m_entries.find(id);
+    if (found == m_entries.end())
         return;
-    --m_size;
-    if (--(*holders)[entry.chaddr] <= 0)
-        holders->remove(entry.chaddr);
-    if (holders->isEmpty())
-        m_holders.erase(holders);
+    m_byAddress.remove(found->second.entry.address, id);
+    m_byClient.remove(found->second.entry.chaddr, id);
+    m_entries.erase(found);
 }
 
 quint32 LeaseTable::removeClient(const QByteArray &chaddr)
 {
-    // Used on leases only (release and decline), which keep their order.
-    Q_ASSERT(m_ordered);
-    quint32 lastRemoved = 0;
-    if (!m_firstAddress.remove(chaddr))
-        return lastRemoved;
-    m_entries.removeIf([&](const LeaseEntry &entry) {
-        if (entry.chaddr != chaddr)
-            return false;
-        forget(entry);
-        lastRemoved = entry.address;
-        return true;
-    });
+    const QList<quint64> ids = m_byClient.values(chaddr);
+    if (ids.isEmpty())
+        return 0;
+    const quint64 lastId = *std::max_element(ids.cbegin(), ids.cend());
+    const quint32 lastRemoved = m_entries.at(lastId).entry.address;
+    for (quint64 id : ids)
+        erase(id);
     return lastRemoved;
 }
 
 void LeaseTable::remove(const LeaseEntry &entry)
 {
-    // Used on offers only (an acknowledged offer is done), which need no order.
-    Q_ASSERT(!m_ordered);
-    auto holders = m_holders.find(entry.address);
-    if (holders == m_holders.end())
-        return;
-    const auto client = holders->find(entry.chaddr);
-    if (client == holders->end())
-        return;
-    m_size -= client.value();
-    holders->erase(client);
-    if (holders->isEmpty())
-        m_holders.erase(holders);
+    const QList<quint64> ids = m_byAddress.values(entry.address);
+    for (quint64 id : ids) {
+        if (m_entries.at(id).entry.chaddr == entry.chaddr)
+            erase(id);
+    }
+}
+
+void LeaseTable::expire(qint64 now)
+{
+    while (!m_ends.empty() && m_ends.top().first <= now) {
+        const quint64 id = m_ends.top().second;
+        m_ends.pop();
+        const auto found = m_entries.find(id);
+        if (found == m_entries.end())
+            continue; // removed before its time
+        if (found->second.expiresAt <= now)
+            erase(id);
+        else if (found->second.expiresAt != never)
+            m_ends.emplace(found->second.expiresAt, id); // extended meanwhile
+    }
 }
 
 std::optional<quint32> LeaseTables::choose(const AddressRange &range, const QByteArray &chaddr, quint32 requested,
@@ -124,32 +168,33 @@ std::optional<quint32> LeaseTables::choose(const AddressRange &range, const QByt
     const auto free = [&](quint32 address) {
         return leases.isFree(address, chaddr) && (!withOffers || offers.isFree(address, chaddr));
     };
-    if (requested != 0 && range.contains(requested) && free(requested))
+    if (requested != 0 && range.canHandOut(requested) && free(requested))
         return requested;
 
-    // The search goes on after the last assignment; it never wraps back to the pool start.
-    const quint32 base = !leases.isEmpty() ? leases.last().address + 1
-                       : range.hasPool     ? range.poolStart
-                                           : (range.serverAddress & range.netmask()) + 1;
-    const auto skip = [&](quint32 candidate) {
-        if ((candidate & range.hostMask()) == 1)
-            ++candidate;
-        if (candidate == range.serverAddress)
-            ++candidate;
-        return candidate;
-    };
-    quint32 candidate = skip(base);
-    // Every taken address is passed at most once, so the walk is bounded by the tables' size.
-    qsizetype steps = leases.size() + offers.size() + 4;
-    while (!free(candidate)) {
-        if (--steps < 0)
-            return std::nullopt;
-        ++candidate;
-        if (candidate == 0)
-            candidate = base;
-        candidate = skip(candidate);
+    // The addresses to search, lowest to highest.
+    quint32 low = range.networkAddress();
+    quint32 high = range.broadcastAddress();
+    if (range.hasPool) {
+        low = std::max(low, range.poolStart);
+        high = std::min(high, range.poolEnd);
     }
-    if (!range.contains(candidate))
+    if (low > high)
         return std::nullopt;
-    return candidate;
+    const quint64 span = quint64(high) - low + 1;
+    // The search goes on after the last assignment, so that a released address is not handed
+    // out again at once; past the end it goes round to the start, where expired and released
+    // addresses are free again.
+    quint32 base = !leases.isEmpty() ? leases.last().address + 1 : low;
+    if (base < low || base > high)
+        base = low;
+    // Every address passed over is taken, reserved or has host part 1, so the walk is bounded
+    // by the tables' size as well as by the range.
+    for (quint64 step = 0; step < span; ++step) {
+        const quint32 candidate = quint32(low + (quint64(base - low) + step) % span);
+        if ((candidate & range.hostMask()) == 1 || range.isReserved(candidate))
+            continue;
+        if (free(candidate))
+            return candidate;
+    }
+    return std::nullopt;
 }

@@ -1,11 +1,17 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
+#include <QMultiHash>
 #include <QtGlobal>
 
+#include <functional>
+#include <limits>
+#include <map>
 #include <optional>
+#include <queue>
+#include <utility>
+#include <vector>
 
 // Which addresses the DHCP server may give: its own subnet and, when set, the pool inside it.
 struct AddressRange {
@@ -17,7 +23,15 @@ struct AddressRange {
 
     quint32 netmask() const;
     quint32 hostMask() const;
+    quint32 networkAddress() const;
+    quint32 broadcastAddress() const;
+    // Inside the subnet and, with a pool, inside the pool.
     bool contains(quint32 address) const;
+    // Never given to a client: the server's own address, and the subnet's network and broadcast
+    // addresses (a /31 or /32 has neither).
+    bool isReserved(quint32 address) const;
+    // In range and not reserved.
+    bool canHandOut(quint32 address) const { return contains(address) && !isReserved(address); }
 };
 
 // An address held for a client (its whole 16-byte hardware field).
@@ -27,48 +41,59 @@ struct LeaseEntry {
     bool operator==(const LeaseEntry &) const = default;
 };
 
-// A table of (client, address) entries with indexes, so that the questions the server asks for
-// every request ("who holds this address?") do not walk the whole table. An ordered table keeps
-// the order of its entries (the leases: the search goes on after the last one); an unordered one
-// (the offers) does not, and removes an entry without moving the others.
+// A table of (client, address) entries in the order they were added, with indexes, so that the
+// questions the server asks for every request ("who holds this address?") do not walk the
+// whole table. Entries may expire: times are milliseconds of one monotonic clock, and an entry
+// is gone once `expire` has been called with a time at or after its end.
 class LeaseTable
 {
 public:
-    enum class Order { Kept, NotKept };
-    explicit LeaseTable(Order order) : m_ordered(order == Order::Kept) { }
+    static constexpr qint64 never = std::numeric_limits<qint64>::max();
 
-    // In order for an ordered table.
     QList<LeaseEntry> entries() const;
-    qsizetype size() const { return m_size; }
-    bool isEmpty() const { return m_size == 0; }
-    // The newest entry of an ordered table.
-    const LeaseEntry &last() const { return m_entries.last(); }
+    // The entries still held at `now`.
+    QList<LeaseEntry> entriesAt(qint64 now) const;
+    qsizetype size() const { return qsizetype(m_entries.size()); }
+    bool isEmpty() const { return m_entries.empty(); }
+    // The newest entry.
+    const LeaseEntry &last() const { return m_entries.rbegin()->second.entry; }
 
-    void append(const LeaseEntry &entry);
+    // Adds the entry, held until `expiresAt`.
+    void append(const LeaseEntry &entry, qint64 expiresAt = never);
+    // Holds every entry equal to this one until `expiresAt`.
+    void extend(const LeaseEntry &entry, qint64 expiresAt);
     bool contains(const LeaseEntry &entry) const;
     // No entry holds the address for another client.
     bool isFree(quint32 address, const QByteArray &chaddr) const;
-    // The address of the client's first entry (ordered tables only).
+    // The address of the client's first entry.
     std::optional<quint32> firstAddressOf(const QByteArray &chaddr) const;
     // Removes every entry of the client; returns the address of the last one removed (0: none).
     quint32 removeClient(const QByteArray &chaddr);
     // Removes every entry equal to this one.
     void remove(const LeaseEntry &entry);
+    // Removes every entry whose time is over at `now`.
+    void expire(qint64 now);
 
 private:
-    void forget(const LeaseEntry &entry);
+    struct Held {
+        LeaseEntry entry;
+        qint64 expiresAt = never;
+    };
+    void erase(quint64 id);
 
-    bool m_ordered;
-    qsizetype m_size = 0;
-    QList<LeaseEntry> m_entries; // an ordered table's entries
-    QHash<quint32, QHash<QByteArray, int>> m_holders; // address -> client -> entries
-    QHash<QByteArray, quint32> m_firstAddress;         // client -> address of its first entry (ordered)
+    quint64 m_nextId = 0;
+    std::map<quint64, Held> m_entries;     // id -> entry, ids in the order of adding
+    QMultiHash<quint32, quint64> m_byAddress;
+    QMultiHash<QByteArray, quint64> m_byClient;
+    // (end, id) of every entry that may expire, soonest first; an extended entry's record is
+    // put back with its new end when the old one comes up.
+    std::priority_queue<std::pair<qint64, quint64>, std::vector<std::pair<qint64, quint64>>, std::greater<>> m_ends;
 };
 
 // The server's memory while it runs: assigned addresses and offers not yet taken, in order.
 struct LeaseTables {
-    LeaseTable leases{LeaseTable::Order::Kept};
-    LeaseTable offers{LeaseTable::Order::NotKept};
+    LeaseTable leases;
+    LeaseTable offers;
 
     // The address for a client asking for `requested` (0: none). A DISCOVER chooses with the
     // offers in mind, a REQUEST without them. nullopt when no address in range is left.

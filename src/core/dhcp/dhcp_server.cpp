@@ -4,6 +4,8 @@
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcDhcpServer, "halvion.dhcp")
 
 namespace {
@@ -32,6 +34,7 @@ DHCPServer::DHCPServer(const QNetworkAddressEntry &interfaceEntry, QObject *pare
     , m_socket(new QUdpSocket(this))
     , m_interfaceEntry(interfaceEntry)
 {
+    m_clock.start();
 }
 
 DHCPServer::DHCPServer(const QNetworkAddressEntry &interfaceEntry, const QHostAddress &poolStart,
@@ -44,12 +47,10 @@ DHCPServer::DHCPServer(const QNetworkAddressEntry &interfaceEntry, const QHostAd
     , m_leaseTime(leaseTime)
     , m_interfaceEntry(interfaceEntry)
 {
+    m_clock.start();
 }
 
-DHCPServer::~DHCPServer()
-{
-    Q_EMIT serverStopped();
-}
+DHCPServer::~DHCPServer() = default;
 
 bool DHCPServer::start()
 {
@@ -98,8 +99,11 @@ void DHCPServer::readPendingDatagrams()
         const QNetworkDatagram datagram = m_socket->receiveDatagram();
         if (!datagram.isValid())
             break;
-        if (const std::optional<Reply> reply = handleDatagram(datagram.data()))
-            m_socket->writeDatagram(reply->datagram, reply->destination, reply->port);
+        const std::optional<Reply> reply = handleDatagram(datagram.data());
+        if (reply && m_socket->writeDatagram(reply->datagram, reply->destination, reply->port) < 0) {
+            qCWarning(lcDhcpServer).noquote() << "DHCP reply to" << reply->destination.toString() << "port"
+                                              << reply->port << "not sent:" << m_socket->errorString();
+        }
     }
 }
 
@@ -119,6 +123,8 @@ std::optional<DHCPServer::Reply> DHCPServer::handleDatagram(const QByteArray &da
     if (!received)
         return std::nullopt;
     const DhcpMessage &message = received->message;
+    m_tables.leases.expire(now());
+    m_tables.offers.expire(now());
     switch (received->type) {
     case DHCPMessageType::None:
         qCWarning(lcDhcpServer) << "Message type is NONE";
@@ -130,7 +136,9 @@ std::optional<DHCPServer::Reply> DHCPServer::handleDatagram(const QByteArray &da
         return std::nullopt;
     case DHCPMessageType::Request:
         Q_EMIT dhcpMessageReveived(received->type, message.chaddr);
-        return addressed(message, request(message));
+        if (const std::optional<QByteArray> answer = request(message))
+            return addressed(message, *answer);
+        return std::nullopt;
     case DHCPMessageType::Decline:
         Q_EMIT dhcpMessageReveived(received->type, message.chaddr);
         decline(message);
@@ -168,6 +176,14 @@ DhcpMessage DHCPServer::replyTo(const DhcpMessage &request, DHCPMessageType type
     return reply;
 }
 
+qint64 DHCPServer::endAfter(quint32 seconds) const
+{
+    // RFC 2132, 9.2: all ones is an infinite lease.
+    if (seconds == 0xFFFFFFFFu)
+        return LeaseTable::never;
+    return now() + qint64(seconds) * 1000;
+}
+
 std::optional<QByteArray> DHCPServer::discover(const DhcpMessage &request)
 {
     const std::optional<quint32> address =
@@ -176,27 +192,82 @@ std::optional<QByteArray> DHCPServer::discover(const DhcpMessage &request)
         return std::nullopt;
     const QByteArray datagram = DhcpCodec::write(replyTo(request, DHCPMessageType::Offer, *address), m_magicCookie);
     const LeaseEntry offer{request.chaddr, *address};
+    const qint64 held = endAfter(std::min(offerHoldTime, m_leaseTime));
     if (!m_tables.offers.contains(offer)) {
-        m_tables.offers.append(offer);
+        m_tables.offers.append(offer, held);
         Q_EMIT dhcpAddressOffered(request.chaddr, QHostAddress(*address));
+    } else {
+        m_tables.offers.extend(offer, held);
     }
     return datagram;
 }
 
-QByteArray DHCPServer::request(const DhcpMessage &request)
+std::optional<QByteArray> DHCPServer::request(const DhcpMessage &request)
 {
+    const quint32 ownAddress = m_interfaceEntry.ip().toIPv4Address();
+    const QByteArray identifier = request.option(DhcpOption::serverIdentifier);
+    if (!identifier.isNull() && identifier != number32(ownAddress)) {
+        // RFC 2131, 4.3.2: the client took another server's offer. It is not ours to answer,
+        // and what we offered it is free again.
+        m_tables.offers.removeClient(request.chaddr);
+        return std::nullopt;
+    }
     const quint32 requested = requestedAddressOf(request);
-    const std::optional<quint32> address = m_tables.choose(range(), request.chaddr, requested, false);
-    if ((requested != 0 && address != requested) || (requested == 0 && !address))
-        return DhcpCodec::write(replyTo(request, DHCPMessageType::Nak, 0), m_magicCookie);
+    if (identifier.isNull() && requested == 0 && request.ciaddr != 0)
+        return renew(request);
 
-    const LeaseEntry lease{request.chaddr, *address};
+    const AddressRange range = this->range();
+    const bool known = m_tables.leases.firstAddressOf(request.chaddr) || m_tables.offers.firstAddressOf(request.chaddr);
+    if (identifier.isNull() && requested != 0 && !known && (requested & range.netmask()) == range.networkAddress()
+        && !range.contains(requested) && !range.isReserved(requested)
+        && m_tables.leases.isFree(requested, request.chaddr)) {
+        // RFC 2131, 4.3.2, INIT-REBOOT: a client this server has no record of, asking for an
+        // address of this network outside the pool, belongs to another server: stay silent.
+        return std::nullopt;
+    }
+    const std::optional<quint32> address = m_tables.choose(range, request.chaddr, requested, false);
+    if ((requested != 0 && address != requested) || (requested == 0 && !address))
+        return refuse(request);
+    return acknowledge(request, *address);
+}
+
+std::optional<QByteArray> DHCPServer::renew(const DhcpMessage &request)
+{
+    // RFC 2131, 4.3.2, RENEWING and REBINDING: the client asks to keep the address it uses.
+    // Confirm it when it is its lease here, or when it is free here and ours to give; else it
+    // is another server's client (or address), which a refusal would only disturb.
+    const LeaseEntry lease{request.chaddr, request.ciaddr};
+    if (m_tables.leases.contains(lease))
+        return acknowledge(request, request.ciaddr);
+    // Our own, the network and the broadcast address are nobody's: a client using one is
+    // told so.
+    if (range().contains(request.ciaddr) && range().isReserved(request.ciaddr))
+        return refuse(request);
+    if (!range().canHandOut(request.ciaddr) || !m_tables.leases.isFree(request.ciaddr, request.chaddr)
+        || !m_tables.offers.isFree(request.ciaddr, request.chaddr))
+        return std::nullopt;
+    // It no longer uses what it may have had here before.
+    m_tables.leases.removeClient(request.chaddr);
+    return acknowledge(request, request.ciaddr);
+}
+
+QByteArray DHCPServer::acknowledge(const DhcpMessage &request, quint32 address)
+{
+    const LeaseEntry lease{request.chaddr, address};
+    const qint64 end = endAfter(m_leaseTime);
     if (!m_tables.leases.contains(lease)) {
-        Q_EMIT dhcpAddressAssigned(request.chaddr, QHostAddress(*address));
-        m_tables.leases.append(lease);
+        Q_EMIT dhcpAddressAssigned(request.chaddr, QHostAddress(address));
+        m_tables.leases.append(lease, end);
+    } else {
+        m_tables.leases.extend(lease, end);
     }
     m_tables.offers.remove(lease);
-    return DhcpCodec::write(replyTo(request, DHCPMessageType::Ack, *address), m_magicCookie);
+    return DhcpCodec::write(replyTo(request, DHCPMessageType::Ack, address), m_magicCookie);
+}
+
+QByteArray DHCPServer::refuse(const DhcpMessage &request) const
+{
+    return DhcpCodec::write(replyTo(request, DHCPMessageType::Nak, 0), m_magicCookie);
 }
 
 void DHCPServer::decline(const DhcpMessage &request)

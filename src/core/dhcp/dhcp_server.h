@@ -3,6 +3,7 @@
 #include "core/dhcp/address_choice.h"
 #include "core/dhcp/dhcp_message.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QNetworkAddressEntry>
 #include <QObject>
@@ -12,8 +13,10 @@
 class QUdpSocket;
 
 // The built-in DHCP server: answers DISCOVER, REQUEST, DECLINE and RELEASE on UDP port 67 of
-// the chosen local network, hands out addresses of its subnet (or of a pool in it) and keeps
-// its offers and assignments for as long as it lives; nothing is stored on disk.
+// the chosen local network and hands out addresses of its subnet (or of a pool in it). It
+// shares the network with other DHCP servers: requests meant for another server, and clients
+// it knows nothing of, are left alone. Assignments last the lease time unless renewed; offers
+// are held for a short while; nothing is stored on disk.
 class DHCPServer final : public QObject
 {
     Q_OBJECT
@@ -22,21 +25,27 @@ public:
     static constexpr quint16 serverPort = 67;
     static constexpr quint16 clientPort = 68;
     static constexpr quint32 defaultLeaseTime = 3600;
+    // How long an offered address stays kept for its client (seconds; at most the lease time).
+    static constexpr quint32 offerHoldTime = 60;
 
     explicit DHCPServer(const QNetworkAddressEntry &interfaceEntry, QObject *parent = nullptr);
     DHCPServer(const QNetworkAddressEntry &interfaceEntry, const QHostAddress &poolStart, const QHostAddress &poolEnd,
                const QByteArray &serverName, quint32 leaseTime, QObject *parent = nullptr);
+    // Going away is no stop: nothing is emitted from here.
     ~DHCPServer() override;
 
     // Binds port 67 on every local address (shared with others); true on success.
     bool start();
+    // Closes the socket and tells so (serverStopped).
     void stop();
     bool isRunning() const;
 
     QString poolStartText() const;
     QString poolEndText() const;
-    QList<LeaseEntry> leases() const { return m_tables.leases.entries(); }
-    QList<LeaseEntry> offers() const { return m_tables.offers.entries(); }
+    // The assignments and offers still held, in the order they were made.
+    QList<LeaseEntry> leases() const { return m_tables.leases.entriesAt(now()); }
+    QList<LeaseEntry> offers() const { return m_tables.offers.entriesAt(now()); }
+    quint32 leaseTime() const { return m_leaseTime; }
     QHostAddress serverAddress() const { return m_interfaceEntry.ip(); }
     const QNetworkAddressEntry &interfaceEntry() const { return m_interfaceEntry; }
 
@@ -64,10 +73,15 @@ private:
     DhcpMessage replyTo(const DhcpMessage &request, DHCPMessageType type, quint32 address) const;
     Reply addressed(const DhcpMessage &request, const QByteArray &datagram) const;
     std::optional<QByteArray> discover(const DhcpMessage &request);
-    QByteArray request(const DhcpMessage &request);
+    std::optional<QByteArray> request(const DhcpMessage &request);
+    std::optional<QByteArray> renew(const DhcpMessage &request);
+    QByteArray acknowledge(const DhcpMessage &request, quint32 address);
+    QByteArray refuse(const DhcpMessage &request) const;
     void decline(const DhcpMessage &request);
     void release(const DhcpMessage &request);
     AddressRange range() const;
+    qint64 now() const { return m_clock.elapsed(); }
+    qint64 endAfter(quint32 seconds) const;
 
     QByteArray m_magicCookie = DhcpCodec::standardCookie();
     QUdpSocket *m_socket;
@@ -77,4 +91,5 @@ private:
     quint32 m_leaseTime = defaultLeaseTime;
     QNetworkAddressEntry m_interfaceEntry;
     LeaseTables m_tables;
+    QElapsedTimer m_clock; // the time of leases and offers
 };

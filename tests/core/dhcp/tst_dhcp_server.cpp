@@ -3,6 +3,7 @@
 
 #include "core/dhcp/dhcp_server.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -24,6 +25,18 @@ private Q_SLOTS:
     void declineAndRelease();
     void relayedRequestsAreAnsweredThroughTheRelay();
     void messageTypeNone();
+    void reservedAddressesAreNeverGiven_data();
+    void reservedAddressesAreNeverGiven();
+    void smallSubnetNeverGivesItsBroadcast();
+    void requestForAnotherServer();
+    void initRebootFromUnknownClient_data();
+    void initRebootFromUnknownClient();
+    void renewing_data();
+    void renewing();
+    void leaseTableExpiry();
+    void leasesExpire();
+    void offersExpire();
+    void destructionEmitsNothing();
 };
 
 namespace {
@@ -108,11 +121,33 @@ void TestDhcpServer::addressChoice_data()
     QTest::newRow("requested but taken") << u"10.0.0.1"_s << 24 << QString() << QString()
                                          << QStringList{u"10.0.0.2"_s, u"10.0.0.3"_s} << u"10.0.0.2"_s << false
                                          << u"10.0.0.4"_s;
-    QTest::newRow("never wraps to the pool start")
+    // Past the end of the pool the search goes round to its start, where released and expired
+    // addresses are free again.
+    QTest::newRow("goes round to the pool start")
             << u"10.0.0.1"_s << 24 << u"10.0.0.100"_s << u"10.0.0.102"_s << QStringList{u"10.0.0.102"_s}
-            << QString() << false << QString();
-    QTest::newRow("end of the subnet") << u"10.0.0.1"_s << 30 << QString() << QString()
-                                       << QStringList{u"10.0.0.2"_s, u"10.0.0.3"_s} << QString() << false << QString();
+            << QString() << false << u"10.0.0.100"_s;
+    QTest::newRow("goes round, taken addresses passed")
+            << u"10.0.0.1"_s << 24 << u"10.0.0.100"_s << u"10.0.0.103"_s
+            << QStringList{u"10.0.0.100"_s, u"10.0.0.101"_s, u"10.0.0.103"_s} << QString() << false << u"10.0.0.102"_s;
+    QTest::newRow("end of the subnet") << u"10.0.0.1"_s << 30 << QString() << QString() << QStringList{u"10.0.0.2"_s}
+                                       << QString() << false << QString();
+    // Never the server's own address, the network address or the broadcast address.
+    QTest::newRow("requested own address") << u"10.0.0.1"_s << 24 << QString() << QString() << QStringList{}
+                                           << u"10.0.0.1"_s << false << u"10.0.0.2"_s;
+    QTest::newRow("requested network address") << u"10.0.0.1"_s << 24 << QString() << QString() << QStringList{}
+                                               << u"10.0.0.0"_s << true << u"10.0.0.2"_s;
+    QTest::newRow("requested broadcast address") << u"10.0.0.1"_s << 24 << QString() << QString() << QStringList{}
+                                                 << u"10.0.0.255"_s << true << u"10.0.0.2"_s;
+    QTest::newRow("/29: broadcast address never chosen")
+            << u"10.0.0.2"_s << 29 << QString() << QString()
+            << QStringList{u"10.0.0.3"_s, u"10.0.0.4"_s, u"10.0.0.5"_s, u"10.0.0.6"_s} << QString() << false << QString();
+    QTest::newRow("pool from the network address") << u"10.0.0.1"_s << 24 << u"10.0.0.0"_s << u"10.0.0.20"_s
+                                                   << QStringList{} << QString() << false << u"10.0.0.2"_s;
+    QTest::newRow("pool up to the broadcast address")
+            << u"10.0.0.1"_s << 24 << u"10.0.0.253"_s << u"10.0.0.255"_s
+            << QStringList{u"10.0.0.253"_s, u"10.0.0.254"_s} << QString() << false << QString();
+    QTest::newRow("own address in the pool") << u"10.0.0.100"_s << 24 << u"10.0.0.99"_s << u"10.0.0.101"_s
+                                             << QStringList{u"10.0.0.99"_s} << QString() << false << u"10.0.0.101"_s;
 }
 
 void TestDhcpServer::addressChoice()
@@ -271,6 +306,248 @@ void TestDhcpServer::messageTypeNone()
     // An INFORM is ignored without a word.
     QVERIFY(!server.handleDatagram(clientDatagram(Type::Inform, 1)));
     QCOMPARE(messages.count(), 0);
+}
+
+void TestDhcpServer::reservedAddressesAreNeverGiven_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("requested");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("REQUEST, own address") << int(Type::Request) << u"10.0.0.1"_s << u"NAK"_s;
+    QTest::newRow("REQUEST, network address") << int(Type::Request) << u"10.0.0.0"_s << u"NAK"_s;
+    QTest::newRow("REQUEST, broadcast address") << int(Type::Request) << u"10.0.0.255"_s << u"NAK"_s;
+    QTest::newRow("DISCOVER, own address") << int(Type::Discover) << u"10.0.0.1"_s << u"10.0.0.2"_s;
+    QTest::newRow("DISCOVER, network address") << int(Type::Discover) << u"10.0.0.0"_s << u"10.0.0.2"_s;
+    QTest::newRow("DISCOVER, broadcast address") << int(Type::Discover) << u"10.0.0.255"_s << u"10.0.0.2"_s;
+}
+
+void TestDhcpServer::reservedAddressesAreNeverGiven()
+{
+    QFETCH(int, type);
+    QFETCH(QString, requested);
+    QFETCH(QString, answer);
+    DHCPServer server(entry("10.0.0.1", 24));
+    const QByteArray asked = requested.toLatin1();
+    if (Type(type) == Type::Request) {
+        const auto reply = server.handleDatagram(clientDatagram(Type::Request, 1, asked.constData()));
+        QVERIFY(reply);
+        QCOMPARE(reply->datagram.mid(16, 4), QByteArray(4, '\0'));
+        QCOMPARE(reply->datagram.mid(240).toHex(), QByteArray("350106" "36040a000001" "ff"));
+    } else {
+        QCOMPARE(offered(server, 1, asked.constData()), answer);
+    }
+    QVERIFY(server.leases().isEmpty());
+}
+
+void TestDhcpServer::smallSubnetNeverGivesItsBroadcast()
+{
+    // 10.0.0.0/29: .1 is skipped as host part 1, .2 is the server, .7 the broadcast address.
+    DHCPServer server(entry("10.0.0.2", 29));
+    for (int client = 1; client <= 4; ++client)
+        QCOMPARE(acknowledged(server, client), u"10.0.0.%1"_s.arg(client + 2));
+    QCOMPARE(offered(server, 5), QString());
+    QCOMPARE(acknowledged(server, 5), u"NAK"_s);
+    QCOMPARE(acknowledged(server, 5, "10.0.0.7"), u"NAK"_s);
+    QCOMPARE(server.leases().size(), 4);
+}
+
+void TestDhcpServer::requestForAnotherServer()
+{
+    DHCPServer server(entry("10.0.0.1", 24));
+    QSignalSpy assigned(&server, &DHCPServer::dhcpAddressAssigned);
+    QCOMPARE(offered(server, 1), u"10.0.0.2"_s);
+    QCOMPARE(server.offers().size(), 1);
+
+    // The client took the offer of the server at 10.0.0.9 (option 54): no answer, not even a
+    // refusal, and our offer is free again.
+    QByteArray toOther = clientDatagram(Type::Request, 1, "10.0.0.50", 0, "10.0.0.9");
+    QCOMPARE(toOther.mid(240).toHex(), QByteArray("350103" "32040a000032" "36040a000009" "ff"));
+    QVERIFY(!server.handleDatagram(toOther));
+    QVERIFY(server.offers().isEmpty());
+    QVERIFY(server.leases().isEmpty());
+    QCOMPARE(assigned.count(), 0);
+    QCOMPARE(offered(server, 2, "10.0.0.2"), u"10.0.0.2"_s);
+
+    // Even for an address this server would give, and for one it has leased to that client.
+    QVERIFY(!server.handleDatagram(clientDatagram(Type::Request, 3, "10.0.0.40", 0, "10.0.0.9")));
+    QCOMPARE(acknowledged(server, 4, "10.0.0.41"), u"10.0.0.41"_s);
+    QVERIFY(!server.handleDatagram(clientDatagram(Type::Request, 4, "10.0.0.41", 0, "10.0.0.9")));
+    QCOMPARE(assigned.count(), 1);
+
+    // Chosen by its own identifier, the server answers as before.
+    const auto ack = server.handleDatagram(clientDatagram(Type::Request, 2, "10.0.0.2", 0, "10.0.0.1"));
+    QVERIFY(ack);
+    QCOMPARE(ack->datagram.mid(240).toHex(), QByteArray("350105" "330400000e10" "36040a000001" "ff"));
+    const auto nak = server.handleDatagram(clientDatagram(Type::Request, 5, "10.0.0.2", 0, "10.0.0.1"));
+    QVERIFY(nak);
+    QCOMPARE(nak->datagram.mid(240).toHex(), QByteArray("350106" "36040a000001" "ff"));
+}
+
+void TestDhcpServer::initRebootFromUnknownClient_data()
+{
+    QTest::addColumn<QString>("requested");
+    QTest::addColumn<QString>("answer");
+    // Pool 10.0.0.100-120; client 1 holds 10.0.0.100.
+    QTest::newRow("free, in the pool") << u"10.0.0.110"_s << u"10.0.0.110"_s;
+    QTest::newRow("held by another client") << u"10.0.0.100"_s << u"NAK"_s;
+    QTest::newRow("another network") << u"172.16.0.9"_s << u"NAK"_s;
+    QTest::newRow("own address") << u"10.0.0.1"_s << u"NAK"_s;
+    // Most likely another server's client on the same network: not ours to refuse.
+    QTest::newRow("this network, outside the pool") << u"10.0.0.50"_s << u"no answer"_s;
+}
+
+void TestDhcpServer::initRebootFromUnknownClient()
+{
+    QFETCH(QString, requested);
+    QFETCH(QString, answer);
+    DHCPServer server(entry("10.0.0.1", 24), QHostAddress(u"10.0.0.100"_s), QHostAddress(u"10.0.0.120"_s),
+                      "Halvion DHCP Server", 3600);
+    QCOMPARE(acknowledged(server, 1), u"10.0.0.100"_s);
+    QCOMPARE(acknowledged(server, 2, requested.toLatin1().constData()), answer);
+    // A client this server knows is refused whatever it asks for outside the pool.
+    QCOMPARE(acknowledged(server, 1, "10.0.0.50"), u"NAK"_s);
+}
+
+void TestDhcpServer::renewing_data()
+{
+    QTest::addColumn<QString>("poolStart"); // empty: the whole subnet
+    QTest::addColumn<QString>("poolEnd");
+    QTest::addColumn<QString>("leasedBefore"); // client 1's lease here; empty: none
+    QTest::addColumn<QString>("ciaddr");
+    QTest::addColumn<QString>("answer");
+
+    QTest::newRow("its lease here") << QString() << QString() << u"10.0.0.2"_s << u"10.0.0.2"_s << u"10.0.0.2"_s;
+    // A restarted server (empty tables) confirms what the client uses, and records it.
+    QTest::newRow("free here") << QString() << QString() << QString() << u"10.0.0.57"_s << u"10.0.0.57"_s;
+    QTest::newRow("free here, lease elsewhere")
+            << QString() << QString() << u"10.0.0.2"_s << u"10.0.0.57"_s << u"10.0.0.57"_s;
+    QTest::newRow("in the pool") << u"10.0.0.100"_s << u"10.0.0.120"_s << QString() << u"10.0.0.110"_s
+                                 << u"10.0.0.110"_s;
+    // Another server's client, or an address not ours to give: silence, never a refusal.
+    QTest::newRow("held by another client") << QString() << QString() << QString() << u"10.0.0.3"_s
+                                            << u"no answer"_s;
+    QTest::newRow("offered to another client") << QString() << QString() << QString() << u"10.0.0.4"_s
+                                               << u"no answer"_s;
+    QTest::newRow("outside the pool") << u"10.0.0.100"_s << u"10.0.0.120"_s << QString() << u"10.0.0.57"_s
+                                      << u"no answer"_s;
+    QTest::newRow("another network") << QString() << QString() << QString() << u"172.16.0.9"_s << u"no answer"_s;
+    // Never ours to give nor anyone's: refused.
+    QTest::newRow("own address") << QString() << QString() << QString() << u"10.0.0.1"_s << u"NAK"_s;
+    QTest::newRow("broadcast address") << QString() << QString() << QString() << u"10.0.0.255"_s << u"NAK"_s;
+}
+
+void TestDhcpServer::renewing()
+{
+    QFETCH(QString, poolStart);
+    QFETCH(QString, poolEnd);
+    QFETCH(QString, leasedBefore);
+    QFETCH(QString, ciaddr);
+    QFETCH(QString, answer);
+    DHCPServer server(entry("10.0.0.1", 24), QHostAddress(poolStart), QHostAddress(poolEnd), "Halvion DHCP Server",
+                      3600);
+    if (!leasedBefore.isEmpty())
+        QCOMPARE(acknowledged(server, 1, leasedBefore.toLatin1().constData()), leasedBefore);
+    // Client 2 holds 10.0.0.3, client 3 is offered 10.0.0.4 (when the pool has them).
+    acknowledged(server, 2, "10.0.0.3");
+    offered(server, 3, "10.0.0.4");
+
+    QSignalSpy assigned(&server, &DHCPServer::dhcpAddressAssigned);
+    // RENEWING: ciaddr set, no requested address, no server identifier.
+    const quint32 used = ip(ciaddr.toLatin1().constData());
+    const auto reply = server.handleDatagram(clientDatagram(Type::Request, 1, nullptr, used));
+    const QString received = !reply ? u"no answer"_s : answerOf(reply)->type == Type::Ack ? answerOf(reply)->address
+                                                                                       : u"NAK"_s;
+    QCOMPARE(received, answer);
+    if (!reply || received == u"NAK"_s) {
+        QCOMPARE(assigned.count(), 0);
+        return;
+    }
+    QCOMPARE(reply->datagram.mid(12, 8), reply->datagram.mid(16, 4) + reply->datagram.mid(16, 4)); // ciaddr = yiaddr
+    QCOMPARE(reply->datagram.mid(240).toHex(), QByteArray("350105" "330400000e10" "36040a000001" "ff"));
+    // The client's only lease here is the confirmed one.
+    QList<LeaseEntry> own;
+    for (const LeaseEntry &lease : server.leases()) {
+        if (lease.chaddr == clientAddress(1))
+            own.append(lease);
+    }
+    QCOMPARE(own, (QList<LeaseEntry>{{clientAddress(1), used}}));
+    QCOMPARE(assigned.count(), leasedBefore == ciaddr ? 0 : 1);
+}
+
+void TestDhcpServer::leaseTableExpiry()
+{
+    LeaseTable table;
+    const QByteArray a = clientAddress(1);
+    const QByteArray b = clientAddress(2);
+    table.append({a, 10}, 1000);
+    table.append({b, 11}, 1500);
+    table.append({QByteArray(16, '\0'), 12}); // never ends
+    table.extend({a, 10}, 3000);
+    table.expire(999);
+    QCOMPARE(table.size(), 3);
+    table.expire(2000); // b is over; a was extended
+    QCOMPARE(table.entries(), (QList<LeaseEntry>{{a, 10}, {QByteArray(16, '\0'), 12}}));
+    QVERIFY(table.isFree(11, a));
+    QVERIFY(!table.isFree(10, b));
+    QCOMPARE(table.entriesAt(3000), (QList<LeaseEntry>{{QByteArray(16, '\0'), 12}}));
+    // Removed before its end, then added again: the old end is not the new entry's.
+    table.removeClient(a);
+    table.append({a, 10}, 5000);
+    table.expire(3000);
+    QCOMPARE(table.firstAddressOf(a), std::optional<quint32>(10));
+    table.expire(5000);
+    QCOMPARE(table.firstAddressOf(a), std::nullopt);
+    QCOMPARE(table.size(), 1);
+}
+
+void TestDhcpServer::leasesExpire()
+{
+    // A pool of one address and a lease of one second (the program's is an hour).
+    DHCPServer server(entry("10.0.0.1", 24), QHostAddress(u"10.0.0.100"_s), QHostAddress(u"10.0.0.100"_s),
+                      "Halvion DHCP Server", 1);
+    QElapsedTimer clock;
+    clock.start();
+    const auto ack = server.handleDatagram(clientDatagram(Type::Request, 1));
+    QVERIFY(ack);
+    QCOMPARE(ack->datagram.mid(240).toHex(), QByteArray("350105" "330400000001" "36040a000001" "ff"));
+    QCOMPARE(offered(server, 2), QString());
+
+    // Renewed half-way, it lasts another second from then.
+    QTest::qWait(500);
+    const qint64 renewedAt = clock.elapsed();
+    QCOMPARE(answerOf(server.handleDatagram(clientDatagram(Type::Request, 1, nullptr, ip("10.0.0.100"))))->address,
+             u"10.0.0.100"_s);
+    QTest::qWait(int(1000 - (clock.elapsed() - renewedAt)) - 200);
+    if (clock.elapsed() - renewedAt < 1000) // else this machine was too slow to tell
+        QCOMPARE(offered(server, 2), QString());
+
+    // Over: the address is free again, for anyone.
+    QTest::qWait(int(qMax<qint64>(0, 1100 - (clock.elapsed() - renewedAt))));
+    QVERIFY(server.leases().isEmpty());
+    QCOMPARE(offered(server, 2), u"10.0.0.100"_s);
+    QCOMPARE(acknowledged(server, 2, "10.0.0.100"), u"10.0.0.100"_s);
+    QCOMPARE(server.leases(), (QList<LeaseEntry>{{clientAddress(2), ip("10.0.0.100")}}));
+}
+
+void TestDhcpServer::offersExpire()
+{
+    DHCPServer server(entry("10.0.0.1", 24), QHostAddress(u"10.0.0.100"_s), QHostAddress(u"10.0.0.100"_s),
+                      "Halvion DHCP Server", 1);
+    QCOMPARE(offered(server, 1), u"10.0.0.100"_s);
+    QCOMPARE(offered(server, 2), QString()); // kept for client 1
+    QTest::qWait(1100);
+    QVERIFY(server.offers().isEmpty());
+    QCOMPARE(offered(server, 2), u"10.0.0.100"_s);
+}
+
+void TestDhcpServer::destructionEmitsNothing()
+{
+    auto server = std::make_unique<DHCPServer>(entry("10.0.0.1", 24));
+    QSignalSpy stopped(server.get(), &DHCPServer::serverStopped);
+    server->stop();
+    QCOMPARE(stopped.count(), 1);
+    server.reset();
+    QCOMPARE(stopped.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDhcpServer)
