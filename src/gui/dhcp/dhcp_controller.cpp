@@ -16,14 +16,7 @@ DhcpController::DhcpController(std::function<QHostAddress()> boundAddress, Messa
 {
 }
 
-DhcpController::~DhcpController()
-{
-    // A DHCP server (running, or released and not yet deleted) tells that it stopped when it
-    // goes; nobody must hear it half destroyed.
-    for (DHCPServer *server : m_slot->findChildren<DHCPServer *>())
-        disconnect(server, nullptr, this, nullptr);
-    delete m_slot;
-}
+DhcpController::~DhcpController() = default;
 
 void DhcpController::openDialog()
 {
