@@ -14,7 +14,8 @@ packages=(
     libssl-dev
     # network namespaces for the tests that need broadcast, a sweep or DHCP
     iproute2 util-linux
-    # DHCP clients that nobody here wrote, for the DHCP server tests
+    # DHCP clients that nobody here wrote, for the DHCP server tests; busybox also brings
+    # udhcpd, the second DHCP server on the tests' lab network
     busybox isc-dhcp-client dhcpcd-base
 )
 if [ "${1:-}" = "--benchmarks" ]; then

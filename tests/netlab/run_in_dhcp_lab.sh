@@ -3,8 +3,10 @@
 # ports): this namespace holds the bridge br0 with the
 # server address 10.78.0.1/24; a second namespace (held by a sleeping process, its PID in
 # HALVION_CLIENT_NETNS_PID) holds the client interfaces cl1..cl4, each joined to the bridge by
-# a veth pair. Nothing in it can reach a real interface of the machine. Exits 77 (CTest:
-# skipped) when namespaces or the tools are not available here.
+# a veth pair; a third namespace (HALVION_OTHER_NETNS_PID) holds the interface os1, joined the
+# same way, for another DHCP server on the same network. Nothing in it can reach a real
+# interface of the machine. Exits 77 (CTest: skipped) when namespaces or the tools are not
+# available here.
 set -u
 for tool in unshare nsenter ip; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -21,11 +23,15 @@ exec unshare -n sh -c '
     ip link set lo up
     unshare -n sleep 3600 &
     holder=$!
-    trap "kill $holder 2>/dev/null || true" EXIT
-    # Wait until the holder has its own namespace (bounded: 50 tries).
-    tries=0
-    while [ "$(readlink /proc/$holder/ns/net)" = "$(readlink /proc/self/ns/net)" ]; do
-        tries=$((tries + 1)); [ $tries -le 50 ] || exit 1; sleep 0.02
+    unshare -n sleep 3600 &
+    other=$!
+    trap "kill $holder $other 2>/dev/null || true" EXIT
+    # Wait until the holders have their own namespaces (bounded: 50 tries each).
+    for pid in $holder $other; do
+        tries=0
+        while [ "$(readlink /proc/$pid/ns/net)" = "$(readlink /proc/self/ns/net)" ]; do
+            tries=$((tries + 1)); [ $tries -le 50 ] || exit 1; sleep 0.02
+        done
     done
     ip link add br0 type bridge
     ip addr add 10.78.0.1/24 dev br0
@@ -37,6 +43,11 @@ exec unshare -n sh -c '
         nsenter -t $holder -n ip link set cl$i up
     done
     nsenter -t $holder -n ip link set lo up
-    export HALVION_CLIENT_NETNS_PID=$holder
+    ip link add sv5 type veth peer name os1 netns $other
+    ip link set sv5 master br0
+    ip link set sv5 up
+    nsenter -t $other -n ip link set lo up
+    nsenter -t $other -n ip link set os1 up
+    export HALVION_CLIENT_NETNS_PID=$holder HALVION_OTHER_NETNS_PID=$other
     "$@"
 ' dhcplab "$@"

@@ -1,5 +1,8 @@
 // Runs only inside the lab run_in_dhcp_lab.sh makes: DHCP clients from Debian's packages get
 // their leases from the server here, over a bridge that reaches no real interface.
+#include "support/dhcp_requests.h"
+#include "support/log_capture.h"
+
 #include "core/dhcp/dhcp_server.h"
 #include "core/link/interface_entries.h"
 
@@ -10,6 +13,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -22,8 +29,29 @@ private Q_SLOTS:
     void poolOfTwoServesTwoClientsAndRefusesTheThird();
     void takenAddressIsRefused();
     void wholeSubnetWithoutPool();
+    void otherServersClientIsLeftAlone();
+    void otherServersRebindingClientIsLeftAlone();
+    void restartedServerConfirmsRenewal();
+    void expiredLeaseIsGivenAgain();
+    void failedSendIsLogged();
 
 private:
+    // A client that keeps running: its script logs every event ("bound 10.78.0.100") and puts
+    // the address on its interface, so that it can renew by unicast.
+    struct RunningClient {
+        std::unique_ptr<QProcess> process;
+        QString events;
+        QStringList lines() const;
+        QStringList flush; // takes the client's address off its interface afterwards
+        bool waitFor(const QString &line, int timeoutMs) const;
+        void signal(int number) const { ::kill(pid_t(process->processId()), number); }
+        ~RunningClient();
+    };
+    std::unique_ptr<RunningClient> runningUdhcpc(const QString &interface);
+    // The other DHCP server of the lab: busybox udhcpd at 10.78.0.3 in its own namespace,
+    // handing out 10.78.0.150-160 for `leaseSeconds`.
+    std::unique_ptr<QProcess> startOtherServer(int leaseSeconds);
+    static bool hasUdhcpd();
     struct ClientRun {
         QString address; // the leased address the client's script saw; empty when none
         int exitCode = -1;
@@ -33,13 +61,14 @@ private:
     QString macOf(const QString &interface) const;
     // Runs the client to its end (or until its script saw a lease), serving meanwhile.
     ClientRun run(const QString &name, const QStringList &command, const QString &resultFile, int timeoutMs);
-    ClientRun udhcpc(const QString &interface, const QString &requested = {});
-    ClientRun dhclient(const QString &interface, const QString &leaseFile = {});
+    ClientRun udhcpc(const QString &interface, const QString &requested = {}, int discovers = 3);
+    ClientRun dhclient(const QString &interface, const QString &leaseFile = {}, const QString &extraConfig = {});
     ClientRun dhcpcd(const QString &interface);
     std::unique_ptr<DHCPServer> startServer(const QString &poolStart, const QString &poolEnd);
     QHostAddress leaseOf(const DHCPServer &server, const QString &mac) const;
 
     QString m_clientsPid;
+    QString m_otherPid;
     QNetworkAddressEntry m_entry;
     QTemporaryDir m_folder;
 };
@@ -47,9 +76,10 @@ private:
 void TestDhcpClients::initTestCase()
 {
     m_clientsPid = qEnvironmentVariable("HALVION_CLIENT_NETNS_PID");
+    m_otherPid = qEnvironmentVariable("HALVION_OTHER_NETNS_PID");
     const auto entry = networkAddressEntryOf(QHostAddress(u"10.78.0.1"_s));
     // Refuse to serve anywhere but in the lab.
-    if (m_clientsPid.isEmpty() || !entry)
+    if (m_clientsPid.isEmpty() || m_otherPid.isEmpty() || !entry)
         QSKIP("not inside the DHCP lab (run through run_in_dhcp_lab.sh)");
     m_entry = *entry;
 }
@@ -99,7 +129,7 @@ TestDhcpClients::ClientRun TestDhcpClients::run(const QString &name, const QStri
     return result;
 }
 
-TestDhcpClients::ClientRun TestDhcpClients::udhcpc(const QString &interface, const QString &requested)
+TestDhcpClients::ClientRun TestDhcpClients::udhcpc(const QString &interface, const QString &requested, int discovers)
 {
     const QString script = m_folder.filePath(u"udhcpc-%1.sh"_s.arg(interface));
     const QString out = m_folder.filePath(u"udhcpc-%1.lease"_s.arg(interface));
@@ -110,13 +140,14 @@ TestDhcpClients::ClientRun TestDhcpClients::udhcpc(const QString &interface, con
     file.close();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QStringList command{u"busybox"_s, u"udhcpc"_s, u"-i"_s, interface, u"-f"_s, u"-q"_s, u"-n"_s,
-                        u"-t"_s, u"3"_s, u"-T"_s, u"1"_s, u"-A"_s, u"1"_s, u"-s"_s, script};
+                        u"-t"_s, QString::number(discovers), u"-T"_s, u"1"_s, u"-A"_s, u"1"_s, u"-s"_s, script};
     if (!requested.isEmpty())
         command << u"-r"_s << requested;
     return run(u"udhcpc"_s, command, out, 15000);
 }
 
-TestDhcpClients::ClientRun TestDhcpClients::dhclient(const QString &interface, const QString &leaseFile)
+TestDhcpClients::ClientRun TestDhcpClients::dhclient(const QString &interface, const QString &leaseFile,
+                                                     const QString &extraConfig)
 {
     const QString script = m_folder.filePath(u"dhclient-%1.sh"_s.arg(interface));
     const QString out = m_folder.filePath(u"dhclient-%1.lease"_s.arg(interface));
@@ -131,6 +162,7 @@ TestDhcpClients::ClientRun TestDhcpClients::dhclient(const QString &interface, c
     QFile conf(config);
     conf.open(QIODevice::WriteOnly);
     conf.write("timeout 10;\nretry 1;\ninitial-interval 1;\nbackoff-cutoff 2;\nreboot 3;\n");
+    conf.write(extraConfig.toUtf8());
     conf.close();
     const QString leases = leaseFile.isEmpty() ? m_folder.filePath(u"dhclient-%1.leases"_s.arg(interface)) : leaseFile;
     return run(u"dhclient"_s,
@@ -249,6 +281,274 @@ void TestDhcpClients::wholeSubnetWithoutPool()
     QVERIFY2(!client.address.isEmpty(), qPrintable(client.output));
     QCOMPARE(client.address, u"10.78.0.2"_s);
     QCOMPARE(leaseOf(*server, macOf(u"cl4"_s)).toString(), client.address);
+}
+
+namespace {
+
+bool isOtherServersAddress(const QString &address)
+{
+    const quint32 value = QHostAddress(address).toIPv4Address();
+    return value >= QHostAddress(u"10.78.0.150"_s).toIPv4Address() && value <= QHostAddress(u"10.78.0.160"_s).toIPv4Address();
+}
+
+// Every reply our server (10.78.0.1) broadcasts on the lab network, heard on the clients' port here.
+class RepliesHeard : public QObject
+{
+public:
+    struct Heard {
+        DHCPMessageType type;
+        QString mac;
+        QString address;
+    };
+    RepliesHeard()
+    {
+        m_socket.bind(QHostAddress::AnyIPv4, DHCPServer::clientPort, QAbstractSocket::ShareAddress);
+        connect(&m_socket, &QUdpSocket::readyRead, this, [this] {
+            while (m_socket.hasPendingDatagrams()) {
+                QByteArray datagram = m_socket.receiveDatagram().data();
+                if (datagram.isEmpty())
+                    continue;
+                datagram[0] = 1; // the reader takes requests only
+                const auto read = DhcpCodec::read(datagram, DhcpCodec::standardCookie());
+                // The other server of the lab is heard here too.
+                if (read && read->message.option(DhcpOption::serverIdentifier) == QByteArray::fromHex("0a4e0001"))
+                    heard.append({read->type, DhcpCodec::macText(read->message.chaddr),
+                                  QHostAddress(read->message.yiaddr).toString()});
+            }
+        });
+    }
+    bool isListening() const { return m_socket.state() == QAbstractSocket::BoundState; }
+    QList<Heard> to(const QString &mac, DHCPMessageType type) const
+    {
+        QList<Heard> found;
+        for (const Heard &reply : heard) {
+            if (reply.mac == mac && reply.type == type)
+                found.append(reply);
+        }
+        return found;
+    }
+    QList<Heard> heard;
+
+private:
+    QUdpSocket m_socket;
+};
+
+} // namespace
+
+QStringList TestDhcpClients::RunningClient::lines() const
+{
+    QFile file(events);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+bool TestDhcpClients::RunningClient::waitFor(const QString &line, int timeoutMs) const
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!lines().contains(line)) {
+        if (clock.elapsed() > timeoutMs || process->state() == QProcess::NotRunning)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+TestDhcpClients::RunningClient::~RunningClient()
+{
+    process->terminate();
+    if (!process->waitForFinished(3000))
+        process->kill();
+    process->waitForFinished(3000);
+    QProcess::execute(u"nsenter"_s, flush);
+}
+
+std::unique_ptr<TestDhcpClients::RunningClient> TestDhcpClients::runningUdhcpc(const QString &interface)
+{
+    auto client = std::make_unique<RunningClient>();
+    client->events = m_folder.filePath(u"udhcpc-%1.events"_s.arg(interface));
+    QFile::remove(client->events);
+    const QString script = m_folder.filePath(u"udhcpc-%1-running.sh"_s.arg(interface));
+    QFile file(script);
+    file.open(QIODevice::WriteOnly);
+    file.write(u"#!/bin/sh\necho \"$1 $ip\" >> %1\n"
+               "case \"$1\" in bound|renew) ip addr flush dev \"$interface\"; ip addr add \"$ip/24\" dev \"$interface\";;\n"
+               "deconfig) ip addr flush dev \"$interface\";; esac\nexit 0\n"_s.arg(client->events).toUtf8());
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    client->flush = inClients({u"ip"_s, u"addr"_s, u"flush"_s, u"dev"_s, interface});
+    client->process = std::make_unique<QProcess>();
+    client->process->setProcessChannelMode(QProcess::MergedChannels);
+    // nsenter runs udhcpc in its own process: signals reach the client itself.
+    client->process->start(u"nsenter"_s, inClients({u"busybox"_s, u"udhcpc"_s, u"-i"_s, interface, u"-f"_s,
+                                                     u"-t"_s, u"3"_s, u"-T"_s, u"1"_s, u"-A"_s, u"1"_s, u"-s"_s, script}));
+    client->process->waitForStarted(5000);
+    return client;
+}
+
+bool TestDhcpClients::hasUdhcpd()
+{
+    QProcess list;
+    list.start(u"busybox"_s, {u"--list"_s});
+    list.waitForFinished(5000);
+    return list.readAll().split('\n').contains("udhcpd");
+}
+
+std::unique_ptr<QProcess> TestDhcpClients::startOtherServer(int leaseSeconds)
+{
+    const QString config = m_folder.filePath(u"udhcpd.conf"_s);
+    QFile conf(config);
+    conf.open(QIODevice::WriteOnly);
+    conf.write(u"start 10.78.0.150\nend 10.78.0.160\ninterface os1\nlease_file %1\npidfile %2\n"
+               "option subnet 255.255.255.0\noption lease %3\nmin_lease %3\n"_s
+                       .arg(m_folder.filePath(u"udhcpd.leases"_s), m_folder.filePath(u"udhcpd.pid"_s))
+                       .arg(leaseSeconds)
+                       .toUtf8());
+    conf.close();
+    QFile leases(m_folder.filePath(u"udhcpd.leases"_s));
+    leases.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    leases.close();
+    QProcess::execute(u"nsenter"_s, {u"-t"_s, m_otherPid, u"-n"_s, u"ip"_s, u"addr"_s, u"replace"_s, u"10.78.0.3/24"_s,
+                                     u"dev"_s, u"os1"_s});
+    auto server = std::make_unique<QProcess>();
+    server->setProcessChannelMode(QProcess::MergedChannels);
+    server->start(u"nsenter"_s, {u"-t"_s, m_otherPid, u"-n"_s, u"busybox"_s, u"udhcpd"_s, u"-f"_s, config});
+    if (!server->waitForStarted(5000))
+        return nullptr;
+    QTest::qWait(300); // until it listens
+    return server;
+}
+
+void TestDhcpClients::otherServersClientIsLeftAlone()
+{
+    if (!hasUdhcpd() || QStandardPaths::findExecutable(u"dhclient"_s, {u"/usr/sbin"_s, u"/sbin"_s}).isEmpty())
+        QSKIP("busybox udhcpd and isc-dhcp-client are needed (scripts/install-deps.sh)");
+    const auto other = startOtherServer(600);
+    QVERIFY(other);
+    const auto server = startServer(u"10.78.0.100"_s, u"10.78.0.120"_s);
+    QVERIFY(server);
+    RepliesHeard replies;
+    QVERIFY(replies.isListening());
+    QList<QByteArray> requestsToOther;
+    connect(server.get(), &DHCPServer::dhcpDatagramReceived, this, [&](const QByteArray &datagram) {
+        const auto read = DhcpCodec::read(datagram, DhcpCodec::standardCookie());
+        if (read && read->type == DHCPMessageType::Request
+            && read->message.option(DhcpOption::serverIdentifier) == QByteArray::fromHex("0a4e0003"))
+            requestsToOther.append(read->message.chaddr);
+    });
+
+    // Both servers offer; the client is set to take the other one's offer, and its REQUEST
+    // names that server (option 54). Ours must neither refuse it nor record it.
+    const ClientRun client =
+            dhclient(u"cl2"_s, m_folder.filePath(u"fresh-cl2.leases"_s), u"reject 10.78.0.1;\n"_s);
+    QVERIFY2(isOtherServersAddress(client.address), qPrintable(client.output));
+    const QString mac = macOf(u"cl2"_s);
+    QTRY_VERIFY2(!requestsToOther.isEmpty(), qPrintable(client.output));
+    QVERIFY(!replies.to(mac, DHCPMessageType::Offer).isEmpty()); // it did offer
+    QTest::qWait(300);
+    QVERIFY(replies.to(mac, DHCPMessageType::Nak).isEmpty());
+    QVERIFY(replies.to(mac, DHCPMessageType::Ack).isEmpty());
+    QVERIFY2(!client.output.contains(u"DHCPNAK"_s), qPrintable(client.output));
+    QVERIFY(leaseOf(*server, mac).isNull());
+    for (const LeaseEntry &offer : server->offers())
+        QVERIFY(DhcpCodec::macText(offer.chaddr) != mac); // declined by taking the other
+    other->terminate();
+    other->waitForFinished(3000);
+}
+
+void TestDhcpClients::otherServersRebindingClientIsLeftAlone()
+{
+    if (!hasUdhcpd())
+        QSKIP("busybox udhcpd is needed (scripts/install-deps.sh)");
+    const auto other = startOtherServer(600);
+    QVERIFY(other);
+    const auto client = runningUdhcpc(u"cl3"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(client->lines().filter(u"bound "_s).size() == 1, 15000);
+    const QString owned = client->lines().filter(u"bound "_s).first().mid(6);
+    QVERIFY2(isOtherServersAddress(owned), qPrintable(client->lines().join(u'\n')));
+
+    // Our server comes up and the other goes: the client's renewal gets no answer, and it
+    // broadcasts its REQUEST (REBINDING, ciaddr = its address). Not ours to take over.
+    const auto server = startServer(u"10.78.0.100"_s, u"10.78.0.120"_s);
+    QVERIFY(server);
+    RepliesHeard replies;
+    int rebinding = 0;
+    connect(server.get(), &DHCPServer::dhcpDatagramReceived, this, [&](const QByteArray &datagram) {
+        const auto read = DhcpCodec::read(datagram, DhcpCodec::standardCookie());
+        if (read && read->type == DHCPMessageType::Request && QHostAddress(read->message.ciaddr).toString() == owned)
+            ++rebinding;
+    });
+    other->terminate();
+    other->waitForFinished(3000);
+    client->signal(SIGUSR1);
+    QTRY_VERIFY_WITH_TIMEOUT(rebinding >= 2, 15000);
+    QTest::qWait(300);
+    const QString mac = macOf(u"cl3"_s);
+    QVERIFY(replies.to(mac, DHCPMessageType::Ack).isEmpty());
+    QVERIFY(replies.to(mac, DHCPMessageType::Nak).isEmpty());
+    QVERIFY(leaseOf(*server, mac).isNull());
+    const QStringList events = client->lines();
+    QVERIFY2(events.filter(u"renew"_s).isEmpty() && events.filter(u"nak"_s).isEmpty(), qPrintable(events.join(u'\n')));
+}
+
+void TestDhcpClients::restartedServerConfirmsRenewal()
+{
+    if (QStandardPaths::findExecutable(u"busybox"_s).isEmpty())
+        QSKIP("busybox is needed (scripts/install-deps.sh)");
+    auto server = startServer(u"10.78.0.100"_s, u"10.78.0.120"_s);
+    QVERIFY(server);
+    QCOMPARE(udhcpc(u"cl1"_s).address, u"10.78.0.100"_s);
+    const auto client = runningUdhcpc(u"cl2"_s);
+    QVERIFY2(client->waitFor(u"bound 10.78.0.101"_s, 15000), qPrintable(client->lines().join(u'\n')));
+
+    // A new server knows no leases. The client renews what it uses (ciaddr, by unicast): the
+    // address is free here, so it is confirmed, not exchanged for another.
+    server->stop();
+    server.reset();
+    server = startServer(u"10.78.0.100"_s, u"10.78.0.120"_s);
+    QVERIFY(server);
+    client->signal(SIGUSR1);
+    QVERIFY2(client->waitFor(u"renew 10.78.0.101"_s, 15000), qPrintable(client->lines().join(u'\n')));
+    QCOMPARE(client->lines().filter(u"renew"_s), QStringList{u"renew 10.78.0.101"_s});
+    QCOMPARE(leaseOf(*server, macOf(u"cl2"_s)).toString(), u"10.78.0.101"_s);
+}
+
+void TestDhcpClients::expiredLeaseIsGivenAgain()
+{
+    if (QStandardPaths::findExecutable(u"busybox"_s).isEmpty())
+        QSKIP("busybox is needed (scripts/install-deps.sh)");
+    // A pool of one address, leases of four seconds (the program's are an hour).
+    DHCPServer server(m_entry, QHostAddress(u"10.78.0.100"_s), QHostAddress(u"10.78.0.100"_s), "Halvion DHCP Server", 4);
+    QVERIFY(server.start());
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(udhcpc(u"cl1"_s).address, u"10.78.0.100"_s); // leaves without releasing it
+    const qint64 leasedAt = clock.elapsed();
+    const ClientRun early = udhcpc(u"cl2"_s, {}, 1);
+    if (clock.elapsed() - leasedAt < 4000) // else this machine was too slow to tell
+        QVERIFY2(early.address.isEmpty(), qPrintable(early.output));
+
+    QTest::qWait(int(qMax<qint64>(0, 4200 - (clock.elapsed() - leasedAt))));
+    const ClientRun late = udhcpc(u"cl2"_s);
+    QCOMPARE(late.address, u"10.78.0.100"_s);
+    QCOMPARE(leaseOf(server, macOf(u"cl2"_s)).toString(), u"10.78.0.100"_s);
+    QVERIFY(leaseOf(server, macOf(u"cl1"_s)).isNull());
+}
+
+void TestDhcpClients::failedSendIsLogged()
+{
+    const auto server = startServer({}, {});
+    QVERIFY(server);
+    LogCapture capture;
+    // A DISCOVER through a relay agent that no route here reaches: the offer cannot go.
+    QByteArray relayed = clientDatagram(DHCPMessageType::Discover, 1);
+    relayed.replace(24, 4, QByteArray::fromHex("c0000201")); // giaddr 192.0.2.1
+    QUdpSocket relay;
+    QVERIFY(relay.writeDatagram(relayed, QHostAddress(u"10.78.0.1"_s), DHCPServer::serverPort) > 0);
+    QStringList logged;
+    QTRY_VERIFY2(!(logged += LogCapture::takeLines()).filter(u"DHCP reply to 192.0.2.1 port 67 not sent: "_s).isEmpty(),
+                 qPrintable(logged.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(TestDhcpClients)
