@@ -109,6 +109,7 @@ void TestDhcpDialog::startReopenAndStop()
         form.button->click();
         QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(u'\n')));
         QVERIFY(slot.server() && slot.server()->isRunning());
+        QCOMPARE(slot.server()->leaseTime(), 3600u);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.first().first().value<DHCPServer *>(), slot.server());
         QCOMPARE(selector.first().first().toBool(), false);
@@ -146,7 +147,10 @@ void TestDhcpDialog::startReopenAndStop()
     form.button->click();
     QVERIFY(slot.server() && slot.server()->isRunning());
     QCOMPARE(slot.server()->poolStartText(), QString());
+    QCOMPARE(slot.server()->leaseTime(), 3600u);
+    QSignalSpy stopped(slot.server(), &DHCPServer::serverStopped);
     form.button->click();
+    QCOMPARE(stopped.count(), 1); // "Stop" tells, exactly once
 }
 
 void TestDhcpDialog::portInUse()

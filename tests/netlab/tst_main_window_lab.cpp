@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -111,6 +113,11 @@ void TestMainWindowLab::refreshFindsDevicesByBroadcast()
 
 void TestMainWindowLab::dhcpServerShowsInTheWindow()
 {
+    std::unique_ptr<QSignalSpy> stoppedSpy;
+    auto check = qScopeGuard([&] {
+        if (stoppedSpy)
+            QCOMPARE(stoppedSpy->count(), 0);
+    });
     ScriptedMessages messages;
     RunKeys keys{testKeys(0), QByteArray(32, 'k')};
     MainWindowOptions options;
@@ -152,6 +159,17 @@ void TestMainWindowLab::dhcpServerShowsInTheWindow()
     QCOMPARE(window.statusBar().currentMessage(), u"DHCP Server stopped"_s);
     QCOMPARE(dhcpButton->icon().pixmap(12, 12).toImage(), red);
     QVERIFY(choice->isEnabled());
+
+    // Started again, the server goes with the window: going away is no stop, nothing is told.
+    QTimer::singleShot(0, &window, [] {
+        auto *dialog = qobject_cast<DHCPDlg *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->findChild<QPushButton *>(u"m_startButton"_s)->click();
+        dialog->reject();
+    });
+    dhcpButton->click();
+    QVERIFY(window.dhcpServerSlot().server());
+    stoppedSpy = std::make_unique<QSignalSpy>(window.dhcpServerSlot().server(), &DHCPServer::serverStopped);
 }
 
 QTEST_MAIN(TestMainWindowLab)
