@@ -1,5 +1,5 @@
 // The DHCP server alone, for the DHCP benchmark (run_dhcp_benchmark.sh): serves the network of a
-// local address for a number of seconds, then prints how many leases it gave.
+// local address for a number of seconds or until SIGTERM, then prints how many leases it gave.
 //   halvion-dhcp-bench-server ADDRESS POOL_START POOL_END SECONDS
 #include "core/dhcp/dhcp_server.h"
 #include "core/link/interface_entries.h"
@@ -8,7 +8,16 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
+
+namespace {
+volatile std::sig_atomic_t stopRequested = 0;
+void requestStop(int)
+{
+    stopRequested = 1;
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -34,6 +43,13 @@ int main(int argc, char **argv)
     std::printf("serving\n");
     std::fflush(stdout);
     QTimer::singleShot(std::atoi(argv[4]) * 1000, &app, &QCoreApplication::quit);
+    std::signal(SIGTERM, requestStop);
+    QTimer stopCheck;
+    QObject::connect(&stopCheck, &QTimer::timeout, &app, [] {
+        if (stopRequested)
+            QCoreApplication::quit();
+    });
+    stopCheck.start(50);
     app.exec();
     std::printf("datagrams %lld, leases %lld\n", static_cast<long long>(datagrams),
                 static_cast<long long>(server.leases().size()));
