@@ -2,10 +2,11 @@
 # ISC perfdhcp against this program's DHCP server and against ISC Kea (memfile lease store, same
 # subnet, pool and lease time), inside the DHCP lab of the tests: namespaces joined over a bridge,
 # nothing reaching a real interface. The rounds alternate, this server then Kea, each on a fresh
-# server, so that both meet the same state of the machine; each round is CLIENTS four-way
-# exchanges (DISCOVER, OFFER, REQUEST, ACK) of CLIENTS simulated clients, sent at up to RATE a
-# second. Prints every round, the medians, and as its last line the ratio of the medians.
-#   benchmarks/run_dhcp_benchmark.sh [BUILD_DIR] [CLIENTS] [ROUNDS] [RATE]
+# server, so that both meet the same state of the machine. In each round perfdhcp starts four-way
+# exchanges (DISCOVER, OFFER, REQUEST, ACK) for CLIENTS simulated clients at RATE a second for
+# SECONDS, and counts those completed per second. Prints every round, the medians, and as its
+# last line the ratio of the medians.
+#   benchmarks/run_dhcp_benchmark.sh [BUILD_DIR] [CLIENTS] [ROUNDS] [RATE] [SECONDS]
 # The /16 pool holds 65,279 addresses: CLIENTS at most 65,000. ROUNDS at least 3.
 # Needs root, and the packages of scripts/install-deps.sh --benchmarks.
 set -eu
@@ -13,7 +14,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build-release}" && pwd)
 clients=${2:-60000}
 rounds=${3:-3}
-rate=${4:-40000}
+rate=${4:-10000}
+seconds=${5:-10}
 server="$build/bin/halvion-dhcp-bench-server"
 for tool in perfdhcp kea-dhcp4; do
     command -v "$tool" >/dev/null 2>&1 || [ -x "/usr/sbin/$tool" ] || {
@@ -26,7 +28,7 @@ export PATH="$PATH:/usr/sbin:/sbin"
 
 exec "$here/../tests/netlab/run_in_dhcp_lab.sh" sh -c '
     set -eu
-    server=$1 clients=$2 rounds=$3 rate=$4
+    server=$1 clients=$2 rounds=$3 rate=$4 seconds=$5
     work=$(mktemp -d)
     trap "rm -rf $work" EXIT
     # A /16 beside the lab network, so that the pool holds every client of a round.
@@ -53,8 +55,8 @@ JSON
     # perfdhcp plays a relay agent at 10.79.0.2 for the simulated clients; prints the four-way
     # exchanges per second it counted (0 when none).
     measure() {
-        nsenter -t "$HALVION_CLIENT_NETNS_PID" -n perfdhcp -4 -l cl1 -R "$clients" -n "$clients" -r "$rate" \
-            -d 2 10.79.0.1 > "$work/perfdhcp.out" 2>&1 || true
+        nsenter -t "$HALVION_CLIENT_NETNS_PID" -n perfdhcp -4 -l cl1 -R "$clients" -r "$rate" -p "$seconds" \
+            10.79.0.1 > "$work/perfdhcp.out" 2>&1 || true
         value=$(sed -n "s/^Rate: \([0-9.]*\) 4-way.*/\1/p" "$work/perfdhcp.out")
         echo "${value:-0}"
     }
@@ -83,7 +85,7 @@ JSON
         tr " " "\n" | grep . | sort -n | awk "{ v[NR] = \$1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }"
     }
 
-    echo "perfdhcp: $clients clients, $clients four-way exchanges a round at up to $rate/s, $rounds rounds each, interleaved"
+    echo "perfdhcp: $clients clients, exchanges started at $rate/s for $seconds s a round, $rounds rounds each, interleaved"
     all_ours="" all_kea=""
     round=1
     while [ $round -le "$rounds" ]; do
@@ -99,4 +101,4 @@ JSON
     awk -v a="$m_ours" -v b="$m_kea" -v n="$rounds" -v c="$clients" "BEGIN {
         if (b > 0) printf \"ratio this/Kea: %.2f (median of %d interleaved rounds, %d clients; goal >= 1)\\n\", a / b, n, c
         else print \"ratio this/Kea: none (Kea completed no exchange)\" }"
-' dhcpbench "$server" "$clients" "$rounds" "$rate"
+' dhcpbench "$server" "$clients" "$rounds" "$rate" "$seconds"
