@@ -340,6 +340,93 @@
     </message>
 </context>
 <context>
+    <name>ExtractSoftwareWindow</name>
+    <message>
+        <source>Archiver</source>
+        <translation>Архиватор</translation>
+    </message>
+    <message>
+        <source>Select output dir</source>
+        <translation>Выберите папку назначения</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Выбрать</translation>
+    </message>
+    <message>
+        <source>Extract</source>
+        <translation>Извлечь</translation>
+    </message>
+    <message>
+        <source>Update HELM</source>
+        <translation>Обновить HELM</translation>
+    </message>
+    <message>
+        <source>Extract Archive</source>
+        <translation>Извлечь архив</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Пароль</translation>
+    </message>
+    <message>
+        <source>Enter password</source>
+        <translation>Введите пароль</translation>
+    </message>
+    <message>
+        <source>This build does not carry %1.</source>
+        <translation>Эта сборка не содержит %1.</translation>
+    </message>
+    <message>
+        <source>This build carries no terminal client.</source>
+        <translation>Эта сборка не содержит терминального клиента.</translation>
+    </message>
+    <message>
+        <source>Select dir</source>
+        <translation>Выбор папки</translation>
+    </message>
+    <message>
+        <source>Unpacking</source>
+        <translation>Распаковка</translation>
+    </message>
+    <message>
+        <source>Complete!</source>
+        <translation>Готово!</translation>
+    </message>
+    <message>
+        <source>Invalid path</source>
+        <translation>Неверный путь</translation>
+    </message>
+    <message>
+        <source>Output path not exist</source>
+        <translation>Папка назначения не существует</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>HELM</source>
+        <translation>HELM</translation>
+    </message>
+    <message>
+        <source>Unable to read embedded HELM file</source>
+        <translation>Не удалось прочитать встроенный файл HELM</translation>
+    </message>
+    <message>
+        <source>Unable to update HELM file</source>
+        <translation>Не удалось обновить файл HELM</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>Wrong password</source>
+        <translation>Неверный пароль</translation>
+    </message>
+</context>
+<context>
     <name>InterfaceEntry</name>
     <message>
         <source>%1 on %2</source>
@@ -860,6 +947,35 @@
     <message>
         <source>Stop</source>
         <translation>Остановить</translation>
+    </message>
+</context>
+<context>
+    <name>SoftwareWriter</name>
+    <message>
+        <source>Unable to write %1: %2</source>
+        <translation>Не удалось записать %1: %2</translation>
+    </message>
+    <message>
+        <source>this build does not carry it</source>
+        <translation>эта сборка его не содержит</translation>
+    </message>
+    <message>
+        <source>a folder of that name is in the way</source>
+        <translation>на этом месте уже есть папка с таким именем</translation>
+    </message>
+    <message>
+        <source>Confirmation</source>
+        <translation>Подтверждение</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 уже существует.
+Заменить его?</translation>
+    </message>
+    <message>
+        <source>the carried file cannot be read</source>
+        <translation>встроенный файл не читается</translation>
     </message>
 </context>
 <context>

@@ -10,4 +10,11 @@ public:
     virtual ~FileDialogService() = default;
     // The chosen file name, or empty when the user cancelled.
     virtual QString saveFileName(const QString &title, const QString &filter) = 0;
+    // An existing folder, starting in the current one; empty when the user cancelled. A service
+    // without folder choice answers as if cancelled.
+    virtual QString existingFolder(const QString &title)
+    {
+        Q_UNUSED(title);
+        return {};
+    }
 };

@@ -13,6 +13,7 @@
 #include "core/operations/upload_preparation.h"
 #include "core/wire/run_keys.h"
 #include "gui/app/configurator_app.h"
+#include "gui/archiver/archiver_controller.h"
 #include "gui/dhcp/dhcp_controller.h"
 #include "gui/discovery/search_controller.h"
 #include "gui/mainwindow/devices_page.h"
@@ -150,6 +151,8 @@ void MainDlg::buildControllers()
     m_networkSetup = new NetworkSetupController(*m_operations, *m_table, *m_messages, this);
     m_lineMeasurement = new LineMeasurementController(*m_table, *m_keys, *m_messages, this);
     m_dhcp = new DhcpController([this] { return m_link->boundAddress(); }, *m_messages, this);
+    m_archiver = new ArchiverController(m_options.messages, m_options.files, this);
+    m_ui->m_updateDevicesSoftBut->setToolTip(OperationsController::softwareUpdateUnavailableReason());
 }
 
 void MainDlg::buildPages()
@@ -242,7 +245,7 @@ void MainDlg::connectPages()
             [this](int row, int, const QString &text) { m_table->setConfigPassword(row, text); });
     connect(page.m_quickSetupButton, &QPushButton::clicked, this, &MainDlg::showNotAvailable);
     connect(page.m_scannerButton, &QPushButton::clicked, this, &MainDlg::showNotAvailable);
-    connect(m_ui->m_archiverButton, &QPushButton::clicked, this, &MainDlg::showNotAvailable);
+    connect(m_ui->m_archiverButton, &QPushButton::clicked, m_archiver, &ArchiverController::openWindow);
     connect(m_ui->m_settingsWizardButton, &QPushButton::clicked, this, &MainDlg::openSettingsWizard);
 
     connect(m_ui->m_ok, &QPushButton::clicked, this, &MainDlg::next);
@@ -321,7 +324,8 @@ void MainDlg::updateCommandButtons()
     }
     m_ui->m_networkBut->setEnabled(true);
     const TableCommands commands = tableCommands(*m_table);
-    m_ui->m_updateDevicesSoftBut->setEnabled(commands.outdated);
+    m_ui->m_updateDevicesSoftBut->setEnabled(commands.outdated
+                                             && OperationsController::softwareUpdateUnavailableReason().isEmpty());
     m_ui->m_measureLinkBut->setEnabled(commands.soundLines || commands.lightLines);
     m_measureSoundAction->setEnabled(commands.soundLines);
     m_measureLightAction->setEnabled(commands.lightLines);

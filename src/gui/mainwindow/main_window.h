@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class ArchiverController;
 class DeviceLink;
 class DeviceTableModel;
 class DevicesPage;
@@ -32,8 +33,8 @@ class MainDlg;
 
 // The program's one top-level window: two pages (devices, users) one at a time, the command
 // buttons under them and a status bar. It owns the device link, the table and the users; each
-// feature (search, operations, network set-up, line measurement, DHCP) has a controller that
-// owns its engine and opens its dialogs, and the window wires them to the pages.
+// feature (search, operations, network set-up, line measurement, DHCP, archiver) has a
+// controller that owns its engine and opens its dialogs, and the window wires them to the pages.
 class MainDlg final : public QDialog
 {
     Q_OBJECT
@@ -123,6 +124,7 @@ private:
     NetworkSetupController *m_networkSetup = nullptr;
     LineMeasurementController *m_lineMeasurement = nullptr;
     DhcpController *m_dhcp = nullptr;
+    ArchiverController *m_archiver = nullptr;
 
     DevicesPage *m_devicesPage = nullptr;
     UsersPage *m_usersPage = nullptr;

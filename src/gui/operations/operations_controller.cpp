@@ -2,6 +2,7 @@
 
 #include "core/common/message_service.h"
 #include "core/document/configuration_document.h"
+#include "core/extract/carried_software.h"
 #include "core/operations/operation_engine.h"
 #include "core/operations/upload_preparation.h"
 #include "gui/operations/operation_progress_view.h"
@@ -67,14 +68,21 @@ void OperationsController::startSoftwareUpdate(const WorkList &workList)
 {
     if (!UploadPreparation::confirmSoftwareUpdate(m_table, workList, m_messages))
         return;
-    QFile archive(u":/HalvionIp.txz"_s);
+    QFile archive(CarriedSoftware::resourcePath(CarriedItem::DeviceSoftware));
     if (!archive.open(QIODevice::ReadOnly)) {
-        m_messages.show(MessageService::Icon::Critical, tr("Error"),
-                        tr("This build carries no device software to install."), {MessageService::Button::Ok});
+        m_messages.show(MessageService::Icon::Critical, tr("Error"), softwareUpdateUnavailableReason(),
+                        {MessageService::Button::Ok});
         return;
     }
     m_engine->setUpdateArchive(archive.readAll());
     run(Operation::SoftwareUpdate, workList);
+}
+
+QString OperationsController::softwareUpdateUnavailableReason()
+{
+    if (CarriedSoftware::isCarried(CarriedItem::DeviceSoftware))
+        return {};
+    return tr("This build carries no device software to install.");
 }
 
 void OperationsController::mergeDownloaded(const QString &path)

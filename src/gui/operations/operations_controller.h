@@ -45,6 +45,8 @@ public:
                      const QString &newConfigPassword, std::function<QByteArray(int row)> configExtra);
     // The software update of the work list with the archive the program carries.
     void startSoftwareUpdate(const WorkList &workList);
+    // Why the software update cannot run in this build (it carries no archive); empty when it can.
+    static QString softwareUpdateUnavailableReason();
 
     // Where a download's merge keeps the installation-wide alarm message.
     void setCommonMessage(CommonMessageState *common) { m_commonMessage = common; }

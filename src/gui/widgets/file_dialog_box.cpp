@@ -1,8 +1,16 @@
 #include "gui/widgets/file_dialog_box.h"
 
+#include <QDir>
 #include <QFileDialog>
 
 QString FileDialogBox::saveFileName(const QString &title, const QString &filter)
 {
     return QFileDialog::getSaveFileName(m_parent, title, QString(), filter);
+}
+
+QString FileDialogBox::existingFolder(const QString &title)
+{
+    // Folders only, and a link is taken as the link the user chose, not where it leads.
+    return QFileDialog::getExistingDirectory(m_parent, title, QDir::currentPath(),
+                                             QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
 }

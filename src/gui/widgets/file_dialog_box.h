@@ -11,6 +11,7 @@ class FileDialogBox final : public FileDialogService
 public:
     explicit FileDialogBox(QWidget *parent) : m_parent(parent) { }
     QString saveFileName(const QString &title, const QString &filter) override;
+    QString existingFolder(const QString &title) override;
 
 private:
     QPointer<QWidget> m_parent;

@@ -1,6 +1,7 @@
 #include "support/scripted_messages.h"
 #include "support/simulator_process.h"
 #include "support/test_keys.h"
+#include "support/without_carried_software.h"
 
 #include "core/common/file_dialog_service.h"
 #include "gui/app/style_sheet.h"
@@ -10,6 +11,7 @@
 #include "core/model/alarm_input.h"
 #include "core/model/users_model.h"
 #include "core/devices/device_table_model.h"
+#include "gui/archiver/extract_software_window.h"
 #include "gui/mainwindow/devices_page.h"
 #include "gui/mainwindow/main_window.h"
 #include "gui/network/network_dialogs.h"
@@ -165,6 +167,7 @@ private Q_SLOTS:
     void usersPageTyping();
     void saveFlow();
     void listenFailure();
+    void archiverAndCarriedSoftware();
     void demoInstallationScreenshot();
 };
 
@@ -519,6 +522,39 @@ void TestMainWindow::listenFailure()
 
 // Not a check: with HALVION_SCREENSHOT_PATH set, the README's picture of the window with the
 // demonstration installation is taken.
+void TestMainWindow::archiverAndCarriedSoftware()
+{
+    {
+        // "Archiver" opens the archiver, modal; this test carries the made-up device software.
+        WindowRig rig;
+        QVERIFY(rig.button(u"m_updateDevicesSoftBut"_s)->toolTip().isEmpty());
+        QString opened;
+        QTimer::singleShot(0, rig.window.get(), [&opened] {
+            auto *archiver = qobject_cast<ExtractSoftwareWindow *>(QApplication::activeModalWidget());
+            if (!archiver)
+                return;
+            opened = archiver->windowTitle();
+            archiver->reject();
+        });
+        rig.button(u"m_archiverButton"_s)->click();
+        QCOMPARE(opened, u"Archiver"_s);
+        QVERIFY(rig.messages.shown.isEmpty());
+    }
+
+    // A build without the device software archive never offers the update, and says why.
+    {
+        WithoutCarriedSoftware none;
+        WindowRig rig;
+        QVERIFY2(rig.startFleet({u"--device"_s, u"BoosterM@127.0.27.60:84"_s}, 1), qPrintable(rig.simulator.output));
+        QVERIFY(rig.searchAnotherNetwork(u"127.0.27.0"_s, u"60-60"_s));
+        QCOMPARE(rig.window->deviceTable().rowCount(), 1);
+        QVERIFY(rig.button(u"m_networkBut"_s)->isEnabled());
+        QVERIFY(!rig.button(u"m_updateDevicesSoftBut"_s)->isEnabled());
+        QCOMPARE(rig.button(u"m_updateDevicesSoftBut"_s)->toolTip(),
+                 u"This build carries no device software to install."_s);
+    }
+}
+
 void TestMainWindow::demoInstallationScreenshot()
 {
     const QString path = qEnvironmentVariable("HALVION_SCREENSHOT_PATH");
