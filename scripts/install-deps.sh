@@ -17,6 +17,8 @@ packages=(
     # DHCP clients that nobody here wrote, for the DHCP server tests; busybox also brings
     # udhcpd, the second DHCP server on the tests' lab network
     busybox isc-dhcp-client dhcpcd-base
+    # the Debian package: dpkg-shlibdeps (dpkg-dev) for its dependencies, lintian to check it
+    dpkg-dev lintian
 )
 if [ "${1:-}" = "--benchmarks" ]; then
     packages+=(kea-dhcp4-server kea-admin)
