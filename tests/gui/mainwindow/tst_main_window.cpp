@@ -539,6 +539,16 @@ void TestMainWindow::archiverAndCarriedSoftware()
         rig.button(u"m_archiverButton"_s)->click();
         QCOMPARE(opened, u"Archiver"_s);
         QVERIFY(rig.messages.shown.isEmpty());
+
+        // The update sends the carried archive (the simulator refuses an update without one).
+        QVERIFY2(rig.startFleet({u"--device"_s, u"BoosterM@127.0.27.61:84"_s}, 1), qPrintable(rig.simulator.output));
+        QVERIFY(rig.searchAnotherNetwork(u"127.0.27.0"_s, u"61-61"_s));
+        QVERIFY(rig.button(u"m_updateDevicesSoftBut"_s)->isEnabled());
+        rig.messages.shown.clear();
+        rig.button(u"m_updateDevicesSoftBut"_s)->click();
+        QVERIFY(rig.waitIdle());
+        QCOMPARE(rig.messages.texts(),
+                 QStringList{u"Updating on devices started. Wait some time and refresh devices list."_s});
     }
 
     // A build without the device software archive never offers the update, and says why.
