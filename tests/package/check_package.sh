@@ -24,7 +24,7 @@ if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpa
     cat "$work/cpack.log"
     fail "cpack did not make the package"
 fi
-deb=$work/out/halvion-ip-configurator_${version}_amd64.deb
+deb=$work/out/halvion-ip-configurator_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "no package $deb (made: $(ls "$work/out"))"
 
 # Every file, no more: the program and the simulator, desktop entry, icons, manual pages, and the
