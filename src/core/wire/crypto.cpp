@@ -361,9 +361,10 @@ QByteArray open(const QByteArray &wireForm, evp_pkey_st *ownPrivateKey)
         log("AES-GCM decryption failed at Update step");
         return {};
     }
-    // The tag is handed over with its own length; the library refuses lengths it cannot check.
+    // Only the full tag is accepted: the library would check a shorter one against as many
+    // bytes, and a 1-byte tag is forged in 256 tries.
     QByteArray expectedTag(tag.data, tag.size);
-    if (tag.size == 0 || tag.size > gcmTagBytes
+    if (tag.size != gcmTagBytes
         || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(tag.size),
                                expectedTag.data())
                 != 1) {

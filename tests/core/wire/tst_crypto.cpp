@@ -222,6 +222,15 @@ void TestCrypto::malformedEnvelopesOpenToNothing_data()
     Crypto::SealedMessage noTag = Crypto::decodeSealedMessage(good);
     noTag.tag.clear();
     QTest::newRow("empty tag") << Crypto::encodeSealedMessage(noTag);
+    // A right tag cut short: each shorter tag would verify against its own length.
+    for (const int length : {1, 4, 12, 15}) {
+        Crypto::SealedMessage shortTag = Crypto::decodeSealedMessage(good);
+        shortTag.tag.truncate(length);
+        QTest::addRow("tag of %d bytes", length) << Crypto::encodeSealedMessage(shortTag);
+    }
+    Crypto::SealedMessage longTag = Crypto::decodeSealedMessage(good);
+    longTag.tag.append('\0');
+    QTest::newRow("tag of 17 bytes") << Crypto::encodeSealedMessage(longTag);
     Crypto::SealedMessage noIv = Crypto::decodeSealedMessage(good);
     noIv.iv = QByteArray();
     QTest::newRow("null IV") << Crypto::encodeSealedMessage(noIv);
