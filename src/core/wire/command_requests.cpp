@@ -130,6 +130,11 @@ QByteArray legacyReply(qint32 status)
     return bytes;
 }
 
+quint32 largestReplyPayload(const QString &commandType)
+{
+    return commandType == Type::getConfig ? largestConfigurationReply : largestShortReply;
+}
+
 std::optional<qint32> legacyReplyStatus(const QByteArray &reply)
 {
     if (reply.size() != legacyReplyLength)

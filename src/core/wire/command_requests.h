@@ -34,6 +34,13 @@ inline const QString report = QStringLiteral("Report");
 inline const QString success = QStringLiteral("Success");
 inline const QString noPublicKey = QStringLiteral("No RSA PubKey");
 
+// The largest reply payload taken for a command, judged from a frame's header before its bytes
+// are kept: a configuration read back may be large, every other reply is a short map (a sealed
+// one with its envelope well under this).
+inline constexpr quint32 largestShortReply = 1u << 20;
+inline constexpr quint32 largestConfigurationReply = 128u << 20;
+quint32 largestReplyPayload(const QString &commandType);
+
 // The request map with its type and, when not empty, the password.
 QJsonObject requestMap(const QString &type, const QString &password = {});
 

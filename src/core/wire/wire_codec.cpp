@@ -71,6 +71,29 @@ std::optional<Frame> decodeFrame(const QByteArray &bytes, qsizetype *frameLength
     return frame;
 }
 
+FrameCheck checkFrame(const QByteArray &bytes, quint32 largestPayload, qsizetype *frameLength)
+{
+    if (bytes.isEmpty())
+        return FrameCheck::Incomplete;
+    if (quint8(bytes.at(0)) > 1)
+        return FrameCheck::Invalid;
+    if (bytes.size() < 5)
+        return FrameCheck::Incomplete;
+    const quint32 length = qFromBigEndian<quint32>(bytes.constData() + 1);
+    if (length == nullLength) {
+        if (frameLength)
+            *frameLength = 5;
+        return FrameCheck::Complete;
+    }
+    if (length > largestPayload)
+        return FrameCheck::Invalid;
+    if (length > static_cast<quint64>(bytes.size() - 5))
+        return FrameCheck::Incomplete;
+    if (frameLength)
+        *frameLength = 5 + qsizetype(length);
+    return FrameCheck::Complete;
+}
+
 QByteArray encodeMap(const QJsonObject &map)
 {
     return QCborValue::fromJsonValue(map).toCbor();

@@ -35,6 +35,12 @@ QByteArray encodeFrame(bool sealed, const QByteArray &payload);
 // *frameLength receives the frame's total length.
 std::optional<Frame> decodeFrame(const QByteArray &bytes, qsizetype *frameLength = nullptr);
 
+// Where the bytes stand with the frame at their start. Incomplete while its header or payload
+// is still on its way; Invalid when the header cannot begin a frame (a flag other than 00 or 01,
+// or a payload longer than `largestPayload`), so nothing more of it needs to be kept.
+enum class FrameCheck { Incomplete, Complete, Invalid };
+FrameCheck checkFrame(const QByteArray &bytes, quint32 largestPayload, qsizetype *frameLength = nullptr);
+
 // A map as CBOR, through the toolkit's JSON-to-CBOR value mapping.
 QByteArray encodeMap(const QJsonObject &map);
 // nullopt when the bytes are not one well-formed CBOR map.

@@ -33,6 +33,8 @@ private Q_SLOTS:
     void handshakeRequestIsTheDocumentedBytes();
     void byteArraysAndNullMarker();
     void frames();
+    void frameChecks_data();
+    void frameChecks();
     void failedSealStillSendsFrame();
     void sealedRequestCarriesTimestamp();
     void bareMapAndListReadAlike();
@@ -109,6 +111,34 @@ void TestWireCodec::frames()
     const auto null = Wire::decodeFrame(QByteArray::fromHex("01FFFFFFFF"), &length);
     QVERIFY(null && null->payload.isNull());
     QCOMPARE(length, 5);
+}
+
+void TestWireCodec::frameChecks_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("check");
+    QTest::addColumn<int>("frameLength"); // when complete
+    using Wire::FrameCheck;
+    QTest::newRow("nothing yet") << QByteArray() << int(FrameCheck::Incomplete) << 0;
+    QTest::newRow("half a header") << QByteArray::fromHex("0100") << int(FrameCheck::Incomplete) << 0;
+    QTest::newRow("payload on its way") << QByteArray::fromHex("00" "00000004" "6162") << int(FrameCheck::Incomplete) << 0;
+    QTest::newRow("whole, more behind") << QByteArray::fromHex("00" "00000002" "6162" "01") << int(FrameCheck::Complete) << 7;
+    QTest::newRow("null payload") << QByteArray::fromHex("01FFFFFFFF") << int(FrameCheck::Complete) << 5;
+    QTest::newRow("at the bound") << QByteArray::fromHex("00" "00000010") << int(FrameCheck::Incomplete) << 0;
+    // Judged from the header alone: none of the announced bytes is waited for.
+    QTest::newRow("past the bound") << QByteArray::fromHex("00" "00000011") << int(FrameCheck::Invalid) << 0;
+    QTest::newRow("no frame flag") << QByteArray::fromHex("7B") << int(FrameCheck::Invalid) << 0;
+}
+
+void TestWireCodec::frameChecks()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, check);
+    QFETCH(int, frameLength);
+    qsizetype length = -1;
+    QCOMPARE(int(Wire::checkFrame(bytes, 16, &length)), check);
+    if (check == int(Wire::FrameCheck::Complete))
+        QCOMPARE(length, frameLength);
 }
 
 void TestWireCodec::failedSealStillSendsFrame()
