@@ -5,6 +5,7 @@
 #include "core/model/secret_hash.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -301,6 +302,16 @@ void TestDeviceSimulator::faults_data()
     QTest::newRow("refuses reboot") << u"refuse=Reboot/Removing failed"_s << u"refused"_s;
     QTest::newRow("slow") << u"delay=800"_s << u"late"_s;
     QTest::newRow("closes mid-reply") << u"closeMidReply"_s << u"cut"_s;
+    QTest::newRow("closes after each reply") << u"closeAfterReply"_s << u"reply, then closed"_s;
+    QTest::newRow("takes the request and closes") << u"takeAndClose"_s << u"closed without a reply"_s;
+    QTest::newRow("answers twice") << u"answerTwice"_s << u"twice"_s;
+    QTest::newRow("trickles") << u"trickle=2"_s << u"trickled"_s;
+    QTest::newRow("no key in the handshake") << u"handshakeKey=empty"_s << u"empty key"_s;
+    QTest::newRow("garbage key in the handshake") << u"handshakeKey=garbage"_s << u"garbage key"_s;
+    QTest::newRow("never takes the key") << u"noKeyAlways"_s << u"always no key"_s;
+    QTest::newRow("reports only") << u"reportsOnly"_s << u"reports, then closed"_s;
+    QTest::newRow("names another command") << u"wrongType"_s << u"wrong type"_s;
+    QTest::newRow("first reply only") << u"acceptOnly"_s << u"started, never finished"_s;
 }
 
 void TestDeviceSimulator::faults()
@@ -336,6 +347,78 @@ void TestDeviceSimulator::faults()
         client.sendPlain(Command::handshakeRequest(testKeys(0).publicKeyDer));
         QVERIFY(!client.readReply(3000));
         QVERIFY(client.bufferedBytes() > 0); // half a frame came, then the connection closed
+        return;
+    }
+    if (behaviour == u"reply, then closed"_s) {
+        QVERIFY(client.handshake());
+        QVERIFY(!client.readReply(1000));
+        QVERIFY(client.isClosed());
+        return;
+    }
+    if (behaviour == u"closed without a reply"_s) {
+        client.sendPlain(Command::handshakeRequest(testKeys(0).publicKeyDer));
+        QVERIFY(!client.readReply(1000));
+        QVERIFY(client.isClosed());
+        QCOMPARE(client.bufferedBytes(), 0);
+        return;
+    }
+    if (behaviour == u"twice"_s) {
+        QVERIFY(client.handshake());
+        const auto again = client.readReply();
+        QVERIFY(again && again->type == u"RsaHandShake"_s);
+        return;
+    }
+    if (behaviour == u"trickled"_s) {
+        QElapsedTimer clock;
+        clock.start();
+        client.sendPlain(Command::handshakeRequest(testKeys(0).publicKeyDer));
+        QVERIFY(!client.readReply(150)); // some 340 bytes, 2 ms apart: not whole yet
+        QVERIFY(client.bufferedBytes() > 0);
+        const auto reply = client.readReply(10000);
+        QVERIFY(reply && reply->hasFamilyIdentifiers());
+        QVERIFY2(clock.elapsed() >= 300, qPrintable(QString::number(clock.elapsed())));
+        return;
+    }
+    if (behaviour == u"empty key"_s || behaviour == u"garbage key"_s) {
+        const auto reply = client.handshake();
+        QVERIFY(reply && reply->hasFamilyIdentifiers());
+        QVERIFY(!Crypto::isValidPublicKey(reply->firstExtra()));
+        QCOMPARE(reply->firstExtra().isEmpty(), behaviour == u"empty key"_s);
+        return;
+    }
+    if (behaviour == u"always no key"_s) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QVERIFY(client.handshake());
+            client.sendSealed(Command::rebootRequest({}));
+            const auto reply = client.readReply();
+            QVERIFY(reply);
+            QCOMPARE(reply->description, u"No RSA PubKey"_s);
+        }
+        return;
+    }
+    if (behaviour == u"reports, then closed"_s) {
+        QVERIFY(client.handshake());
+        client.sendSealed(Command::rebootRequest({}));
+        for (int report = 0; report < 2; ++report)
+            QCOMPARE(client.readReply()->type, u"Report"_s);
+        QVERIFY(!client.readReply(1000));
+        QVERIFY(client.isClosed());
+        return;
+    }
+    if (behaviour == u"wrong type"_s) {
+        QVERIFY(client.handshake());
+        client.sendSealed(Command::rebootRequest({}));
+        const auto reply = client.readReply();
+        QVERIFY(reply && reply->isSuccess());
+        QCOMPARE(reply->type, u"RemoveConfig"_s);
+        return;
+    }
+    if (behaviour == u"started, never finished"_s) {
+        QVERIFY(client.handshake());
+        client.sendSealed(Command::measureLinksRequest({}, 1));
+        QCOMPARE(client.readReply()->type, u"MeasureLinks"_s);
+        QVERIFY(!client.readReply(1000));
+        QVERIFY(!client.isClosed());
         return;
     }
     if (behaviour == u"late"_s) {

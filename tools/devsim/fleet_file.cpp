@@ -79,7 +79,34 @@ bool FleetFile::setFault(DeviceFaults &faults, const QString &name, const QStrin
         faults.garbageReply = true;
     else if (name == u"closeMidReply"_s)
         faults.closeMidReply = true;
-    else if (name == u"password"_s && !value.isEmpty())
+    else if (name == u"closeAfterReply"_s)
+        faults.closeAfterReply = true;
+    else if (name == u"answerTwice"_s)
+        faults.answerTwice = true;
+    else if (name == u"acceptOnly"_s)
+        faults.acceptOnly = true;
+    else if (name == u"reportsOnly"_s)
+        faults.reportsOnly = true;
+    else if (name == u"wrongType"_s)
+        faults.wrongType = true;
+    else if (name == u"noKeyAlways"_s)
+        faults.noKeyAlways = true;
+    else if (name == u"takeAndClose"_s)
+        faults.takeAndClose = true;
+    else if (name == u"handshakeKey"_s) {
+        if (value != u"empty"_s && value != u"garbage"_s) {
+            *error = QString::fromUtf8("Handshake key \"%1\" is neither empty nor garbage.").arg(value);
+            return false;
+        }
+        faults.handshakeKey = value;
+    } else if (name == u"trickle"_s) {
+        bool ok = false;
+        faults.trickleMs = value.toInt(&ok);
+        if (!ok || faults.trickleMs < 1 || faults.trickleMs > 1000) {
+            *error = QString::fromUtf8("Trickle \"%1\" is not a number of milliseconds from 1 to 1000.").arg(value);
+            return false;
+        }
+    } else if (name == u"password"_s && !value.isEmpty())
         faults.configPassword = value;
     else if (name == u"delay"_s) {
         bool ok = false;
@@ -103,12 +130,18 @@ bool FleetFile::setFault(DeviceFaults &faults, const QString &name, const QStrin
         }
         faults.refuse.insert(value.left(slash), value.mid(slash + 1));
     } else {
-        *error = QString::fromUtf8("Unknown fault \"%1\". Known faults: silent, wrongIdentifiers, forgetKey, "
-                    "garbage, closeMidReply, delay=MS, setupReports=N, refuse=COMMAND/REASON, password=TEXT.")
-                         .arg(name);
+        *error = QString::fromUtf8("Unknown fault \"%1\". Known faults: %2.").arg(name, knownFaults());
         return false;
     }
     return true;
+}
+
+QString FleetFile::knownFaults()
+{
+    return QString::fromUtf8("silent, wrongIdentifiers, forgetKey, garbage, closeMidReply, closeAfterReply, "
+                             "answerTwice, acceptOnly, reportsOnly, wrongType, noKeyAlways, takeAndClose, "
+                             "handshakeKey=empty|garbage, trickle=MS, delay=MS, setupReports=N, "
+                             "refuse=COMMAND/REASON, password=TEXT");
 }
 
 bool FleetFile::applyFault(QList<DeviceDescription> &devices, const QString &text, QString *error)

@@ -17,6 +17,15 @@ struct DeviceFaults {
     bool forgetKey = false;         // forgets the configurator's key after each request
     bool garbageReply = false;      // answers with bytes that are no message
     bool closeMidReply = false;     // sends half of each reply, then closes
+    bool closeAfterReply = false;   // closes the connection right after each reply it sends
+    bool answerTwice = false;       // sends every reply twice
+    bool acceptOnly = false;        // of a multi-step answer sends only the first reply, then nothing
+    bool reportsOnly = false;       // answers a sealed request with "Report"s only, then closes
+    bool wrongType = false;         // the answer to a sealed request names another command
+    bool noKeyAlways = false;       // answers every sealed request "No RSA PubKey"
+    bool takeAndClose = false;      // reads each request and closes without a reply
+    QString handshakeKey;           // "empty" or "garbage": the key its handshake reply carries
+    int trickleMs = 0;              // sends its replies one byte at a time, this many ms apart
     int delayMs = 0;                // waits this long before each reply
     int setupReports = 0;           // "Report" replies before the answer to a network set-up
     QMap<QString, QString> refuse;  // command -> reason it is refused with
@@ -51,6 +60,8 @@ public:
     static std::optional<QList<DeviceDescription>> parseFleet(const QByteArray &json, QString *error);
     // "ADDRESS:NAME[=VALUE]" applied to the device with that address.
     static bool applyFault(QList<DeviceDescription> &devices, const QString &text, QString *error);
+    // The names of the faults, for help and error texts.
+    static QString knownFaults();
     // Serial, MAC and name where they are empty; rejects two devices on one address.
     static bool complete(QList<DeviceDescription> &devices, QString *error);
 

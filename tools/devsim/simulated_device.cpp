@@ -127,6 +127,8 @@ void SimulatedDevice::acceptConnections()
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequests(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_pending.remove(socket);
+            m_trickle.remove(socket);
+            m_trickleClose.remove(socket);
             socket->deleteLater();
         });
     }
@@ -153,6 +155,12 @@ void SimulatedDevice::readRequests(QTcpSocket *socket)
     qsizetype frameLength = 0;
     while (const std::optional<Wire::Frame> frame = Wire::decodeFrame(buffer, &frameLength)) {
         buffer.remove(0, frameLength);
+        if (m_device.faults.takeAndClose) {
+            log(u"<- request taken; closing without a reply"_s);
+            buffer.clear();
+            socket->disconnectFromHost();
+            return;
+        }
         handleFrame(socket, frame->sealed, frame->payload);
         if (!m_pending.contains(socket))
             return;
@@ -169,11 +177,15 @@ void SimulatedDevice::handleLegacy(QTcpSocket *socket)
     buffer.clear();
     const bool refused = m_device.faults.refuse.contains(Command::Type::updateDevice);
     log(u"<- legacy update of %1 bytes"_s.arg(*length));
+    if (m_device.faults.takeAndClose) {
+        socket->disconnectFromHost();
+        return;
+    }
     const QByteArray reply = Command::legacyReply(refused ? 1 : 0);
     QPointer<QTcpSocket> target(socket);
-    QTimer::singleShot(m_device.faults.delayMs, this, [target, reply] {
+    QTimer::singleShot(m_device.faults.delayMs, this, [this, target, reply] {
         if (target)
-            target->write(reply);
+            writeReply(target, reply, false);
     });
 }
 
@@ -189,7 +201,12 @@ void SimulatedDevice::handleFrame(QTcpSocket *socket, bool sealed, const QByteAr
                 return;
             }
             m_configuratorKey = request.firstExtra();
-            send(socket, {handshakeReply(m_keys.publicKeyDer, m_device.faults.wrongIdentifiers)}, false);
+            QByteArray ownKey = m_keys.publicKeyDer;
+            if (m_device.faults.handshakeKey == u"empty"_s)
+                ownKey.clear();
+            else if (m_device.faults.handshakeKey == u"garbage"_s)
+                ownKey = QByteArray(294, '\x30');
+            send(socket, {handshakeReply(ownKey, m_device.faults.wrongIdentifiers)}, false);
             return;
         }
         send(socket, {{replyMap(Command::Type::unknown, u"Error"_s, u"Received data has unknown format"_s), {}, 0}}, false);
@@ -201,7 +218,7 @@ void SimulatedDevice::handleFrame(QTcpSocket *socket, bool sealed, const QByteAr
     const QByteArray opened = m_configuratorKey.isEmpty() ? QByteArray()
                                                          : Crypto::open(payload, m_keys.privateKeyDer);
     const std::optional<Wire::Timestamped> request = Wire::splitTimestamp(opened);
-    if (!request) {
+    if (!request || m_device.faults.noKeyAlways) {
         log(u"<- sealed request it cannot open"_s);
         send(socket, {missingKeyReply()}, false);
         return;
@@ -212,10 +229,79 @@ void SimulatedDevice::handleFrame(QTcpSocket *socket, bool sealed, const QByteAr
         return;
     }
     log(u"<- %1"_s.arg(message.map.value(u"type"_s).toString()));
-    const RequestOutcome outcome = handleRequest(message.map, message.extras, m_state, m_device, m_options.timing);
+    RequestOutcome outcome = handleRequest(message.map, message.extras, m_state, m_device, m_options.timing);
     if (outcome.stateChanged && !m_state.save())
         log(u"could not keep the state in %1"_s.arg(m_options.stateFolder));
-    send(socket, outcome.replies, outcome.forgetConfiguratorKey || m_device.faults.forgetKey);
+    bool closeAfter = false;
+    misbehave(outcome.replies, &closeAfter);
+    send(socket, outcome.replies, outcome.forgetConfiguratorKey || m_device.faults.forgetKey, closeAfter);
+}
+
+void SimulatedDevice::misbehave(QList<PlannedReply> &replies, bool *closeAfter) const
+{
+    const DeviceFaults &faults = m_device.faults;
+    if (replies.isEmpty())
+        return;
+    if (faults.reportsOnly) {
+        const QString type = replies.last().map.value(u"type"_s).toString();
+        replies.clear();
+        for (int stage = 0; stage < 2; ++stage) {
+            replies.append({QJsonObject{{u"type"_s, Command::Type::report}, {u"status"_s, Command::success},
+                                        {u"stage"_s, stage}, {u"descritpion"_s, u"Decrypting..."_s}},
+                            {}, 0});
+        }
+        log(u"answers %1 with reports only"_s.arg(type));
+        *closeAfter = true;
+        return;
+    }
+    if (faults.wrongType) {
+        QJsonObject &map = replies.last().map;
+        const bool removal = map.value(u"type"_s).toString() == Command::Type::removeConfig;
+        map.insert(u"type"_s, removal ? Command::Type::config : Command::Type::removeConfig);
+    }
+    if (faults.acceptOnly && replies.size() > 1)
+        replies = replies.mid(0, 1);
+}
+
+void SimulatedDevice::writeReply(QTcpSocket *socket, const QByteArray &bytes, bool closeAfter)
+{
+    const DeviceFaults &faults = m_device.faults;
+    const int copies = faults.answerTwice ? 2 : 1;
+    const bool close = closeAfter || faults.closeAfterReply;
+    if (faults.trickleMs <= 0) {
+        for (int copy = 0; copy < copies; ++copy)
+            socket->write(bytes);
+        if (close)
+            socket->disconnectFromHost();
+        return;
+    }
+    // One byte at a time; the bytes of later replies queue behind.
+    QByteArray &queue = m_trickle[socket];
+    for (int copy = 0; copy < copies; ++copy)
+        queue += bytes;
+    if (close)
+        m_trickleClose.insert(socket);
+    auto *timer = socket->findChild<QTimer *>(u"trickle"_s);
+    if (timer)
+        return;
+    timer = new QTimer(socket);
+    timer->setObjectName(u"trickle"_s);
+    timer->setInterval(faults.trickleMs);
+    connect(timer, &QTimer::timeout, this, [this, socket, timer] {
+        QByteArray &pending = m_trickle[socket];
+        if (!pending.isEmpty()) {
+            socket->write(pending.left(1));
+            pending.remove(0, 1);
+        }
+        if (pending.isEmpty()) {
+            timer->stop();
+            timer->deleteLater();
+            m_trickle.remove(socket);
+            if (m_trickleClose.remove(socket))
+                socket->disconnectFromHost();
+        }
+    });
+    timer->start();
 }
 
 QByteArray SimulatedDevice::encodeReply(const PlannedReply &reply) const
@@ -229,7 +315,8 @@ QByteArray SimulatedDevice::encodeReply(const PlannedReply &reply) const
     return Wire::encodeFrame(true, sealed.isEmpty() ? QByteArray() : sealed);
 }
 
-void SimulatedDevice::send(QTcpSocket *socket, const QList<PlannedReply> &replies, bool forgetKeyAfter)
+void SimulatedDevice::send(QTcpSocket *socket, const QList<PlannedReply> &replies, bool forgetKeyAfter,
+                           bool closeAfterLast)
 {
     // Each reply is encoded when it is due, with the key known then.
     QPointer<QTcpSocket> target(socket);
@@ -238,7 +325,7 @@ void SimulatedDevice::send(QTcpSocket *socket, const QList<PlannedReply> &replie
         due += replies.at(i).delayMs;
         const bool last = i == replies.size() - 1;
         const PlannedReply reply = replies.at(i);
-        QTimer::singleShot(due, this, [this, target, reply, last, forgetKeyAfter] {
+        QTimer::singleShot(due, this, [this, target, reply, last, forgetKeyAfter, closeAfterLast] {
             if (target && target->state() == QAbstractSocket::ConnectedState) {
                 const QByteArray bytes = encodeReply(reply);
                 log(u"-> %1 %2"_s.arg(reply.map.value(u"type"_s).toString(),
@@ -247,7 +334,7 @@ void SimulatedDevice::send(QTcpSocket *socket, const QList<PlannedReply> &replie
                     target->write(bytes.left(bytes.size() / 2));
                     target->disconnectFromHost();
                 } else {
-                    target->write(bytes);
+                    writeReply(target, bytes, last && closeAfterLast);
                 }
             }
             if (last && forgetKeyAfter)

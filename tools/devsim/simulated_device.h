@@ -6,6 +6,7 @@
 #include "core/wire/crypto.h"
 
 #include <QHash>
+#include <QSet>
 #include <QObject>
 
 class QTcpServer;
@@ -42,7 +43,12 @@ private:
     void readRequests(QTcpSocket *socket);
     void handleFrame(QTcpSocket *socket, bool sealed, const QByteArray &payload);
     void handleLegacy(QTcpSocket *socket);
-    void send(QTcpSocket *socket, const QList<PlannedReply> &replies, bool forgetKeyAfter);
+    void send(QTcpSocket *socket, const QList<PlannedReply> &replies, bool forgetKeyAfter,
+              bool closeAfterLast = false);
+    // The faults that change what a sealed request is answered with.
+    void misbehave(QList<PlannedReply> &replies, bool *closeAfter) const;
+    // Writes one encoded reply as the faults say (twice, trickled, then closing).
+    void writeReply(QTcpSocket *socket, const QByteArray &bytes, bool closeAfter);
     QByteArray encodeReply(const PlannedReply &reply) const;
     QByteArray announcement() const;
     bool speaksCurrentProtocol() const;
@@ -57,4 +63,6 @@ private:
     QUdpSocket *m_probeSocket = nullptr;
     QTcpServer *m_commandServer = nullptr;
     QHash<QTcpSocket *, QByteArray> m_pending; // bytes received but not yet a whole request
+    QHash<QTcpSocket *, QByteArray> m_trickle; // reply bytes still to trickle out
+    QSet<QTcpSocket *> m_trickleClose;         // closed once their trickle is out
 };

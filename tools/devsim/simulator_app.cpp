@@ -22,6 +22,33 @@ void printError(const QString &text)
     std::fprintf(stderr, "halvion-devsim: %s\n", qPrintable(text));
 }
 
+QString faultHelp()
+{
+    return u"\nFaults (--fault ADDRESS:NAME[=VALUE], or \"faults\" in a fleet file):\n"
+           "  silent            accepts connections and requests, never answers\n"
+           "  wrongIdentifiers  its handshake replies carry other family identifiers\n"
+           "  forgetKey         forgets the configurator's key after each request\n"
+           "  garbage           answers with bytes that are no message\n"
+           "  closeMidReply     sends half of each reply, then closes\n"
+           "  closeAfterReply   closes the connection right after each reply it sends\n"
+           "  answerTwice       sends every reply twice\n"
+           "  acceptOnly        of a multi-step answer (update reports, measuring started and\n"
+           "                    finished) sends only the first reply, then nothing more\n"
+           "  reportsOnly       answers a sealed request with two \"Report\"s, then closes\n"
+           "  wrongType         the answer to a sealed request names another command\n"
+           "  noKeyAlways       answers every sealed request \"No RSA PubKey\", even after a new\n"
+           "                    handshake\n"
+           "  takeAndClose      reads each request and closes without a reply\n"
+           "  handshakeKey=empty|garbage\n"
+           "                    its handshake reply carries no key or bytes that are no key\n"
+           "  trickle=MS        sends its replies one byte at a time, MS milliseconds apart\n"
+           "  delay=MS          waits MS milliseconds before each reply\n"
+           "  setupReports=N    sends N \"Report\"s before answering a network set-up\n"
+           "  refuse=COMMAND/REASON\n"
+           "                    refuses the command with the reason\n"
+           "  password=TEXT     holds a configuration protected by the password\n"_s;
+}
+
 } // namespace
 
 SimulatorApp::SimulatorApp(QObject *parent)
@@ -45,9 +72,7 @@ std::optional<int> SimulatorApp::start(const QStringList &arguments)
     const QCommandLineOption fleet(u"fleet"_s, u"Adds the devices of a JSON file: a list of "
                                                "{kind, address, version, serial, mac, name, faults}."_s,
                                    u"FILE"_s);
-    const QCommandLineOption fault(u"fault"_s, u"Makes a device misbehave: silent, wrongIdentifiers, "
-                                               "forgetKey, garbage, closeMidReply, delay=MS, setupReports=N, "
-                                               "refuse=COMMAND/REASON, password=TEXT."_s,
+    const QCommandLineOption fault(u"fault"_s, u"Makes a device misbehave (see the list of faults below)."_s,
                                    u"ADDRESS:NAME[=VALUE]"_s);
     const QCommandLineOption port(u"configurator-port"_s, u"Where announcements go (default 6000)."_s,
                                   u"N"_s, u"6000"_s);
@@ -67,7 +92,7 @@ std::optional<int> SimulatorApp::start(const QStringList &arguments)
         return 2;
     }
     if (parser.isSet(u"help"_s)) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
+        std::fputs(qPrintable(parser.helpText() + faultHelp()), stdout);
         return 0;
     }
     if (!parser.positionalArguments().isEmpty()) {
