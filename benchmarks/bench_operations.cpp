@@ -105,7 +105,7 @@ int main(int argc, char **argv)
     const RunKeys keys = RunKeys::generate();
     const LinkTiming timing{500, 2, 500, 10000, 30, 10};
     DeviceSearch search(link, table, messages, timing);
-    OperationEngine engine(link, table, keys, messages, timing);
+    OperationEngine engine(link, table, keys, timing);
 
     QProcess simulator;
     QStringList arguments{u"--configurator-port"_s, QString::number(link.announcementPort()), u"--fast"_s};

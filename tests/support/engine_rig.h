@@ -16,7 +16,8 @@
 #include <QTest>
 
 // The configurator's side of operations on loopback: a search fills the table from a simulator
-// fleet (with its key exchange, as the window runs it), then operations run over the rows.
+// fleet (with its key exchange, as the window runs it), then operations run over the rows. The
+// engine's outcomes are kept; the messages are those of the search.
 struct EngineRig {
     static LinkTiming shortTiming() { return {300, 40, 100, 1500, 30, 10}; }
 
@@ -24,7 +25,7 @@ struct EngineRig {
         : link(0)
         , keys(testKeys(0), QByteArray(32, 'k'))
         , search(link, table, messages, timing)
-        , engine(link, table, keys, messages, timing)
+        , engine(link, table, keys, timing)
     {
         QString error;
         listening = link.listenForAnnouncements(&error);
@@ -34,9 +35,10 @@ struct EngineRig {
             engine.setWorkList(workList);
             engine.startOperation(Operation::KeyExchange);
         });
-        QObject::connect(link.commandSocket(), &QTcpSocket::connected, &engine, [this] {
-            contacted.append(link.commandSocket()->peerAddress().toString());
-        });
+        QObject::connect(&engine, &OperationEngine::deviceConnected, &engine,
+                         [this](int, const QString &address) { contacted.append(address); });
+        QObject::connect(&engine, &OperationEngine::operationFinished, &engine,
+                         [this](const OperationOutcome &outcome) { outcomes.append(outcome); });
     }
 
     // Starts the devices (answering without pauses, state kept in the rig's folder).
@@ -79,7 +81,7 @@ struct EngineRig {
         }
         engine.setWorkList(workList);
         contacted.clear();
-        messages.shown.clear();
+        outcomes.clear();
         if (!engine.startOperation(operation))
             return false;
         return waitIdle();
@@ -99,7 +101,8 @@ struct EngineRig {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    QString lastMessage() const { return messages.shown.isEmpty() ? QString() : messages.shown.last().text; }
+    // What the window tells of the last operation: its summary or success message.
+    QString lastMessage() const { return outcomes.isEmpty() ? QString() : outcomes.last().message(); }
 
     QTemporaryDir folder;
     DeviceTableModel table;
@@ -110,5 +113,6 @@ struct EngineRig {
     OperationEngine engine;
     SimulatorProcess simulator;
     QStringList contacted;
+    QList<OperationOutcome> outcomes;
     bool listening = false;
 };

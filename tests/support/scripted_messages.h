@@ -28,6 +28,13 @@ public:
         return buttons.isEmpty() ? Button::Ok : buttons.first();
     }
 
+    // Recorded like any box; the count-down asked for is kept.
+    Button informWithDelayedOk(const QString &title, const QString &text, int seconds) override
+    {
+        delayedOkSeconds.append(seconds);
+        return show(Icon::Information, title, text, {Button::Ok});
+    }
+
     QStringList texts() const
     {
         QStringList result;
@@ -37,6 +44,7 @@ public:
     }
 
     QList<Shown> shown;
+    QList<int> delayedOkSeconds;
 
 private:
     QList<Button> m_answers;

@@ -9,7 +9,6 @@
 DeviceLink::DeviceLink(quint16 announcementPort, QObject *parent)
     : QObject(parent)
     , m_server(new QTcpServer(this))
-    , m_commandSocket(new QTcpSocket(this))
     , m_probeSocket(new QUdpSocket(this))
     , m_announcementPort(announcementPort)
 {
@@ -44,18 +43,8 @@ void DeviceLink::acceptConnections()
 void DeviceLink::bindTo(const QHostAddress &address)
 {
     m_boundAddress = address.isNull() ? QHostAddress(QHostAddress::AnyIPv4) : address;
-    const bool wasBlocked = m_commandSocket->blockSignals(true);
-    m_commandSocket->abort();
     m_probeSocket->close();
-    m_commandSocket->bind(m_boundAddress);
     m_probeSocket->bind(m_boundAddress);
-    m_commandSocket->blockSignals(wasBlocked);
-}
-
-void DeviceLink::rebindCommandSocket()
-{
-    if (m_commandSocket->state() == QAbstractSocket::UnconnectedState)
-        m_commandSocket->bind(m_boundAddress);
 }
 
 void DeviceLink::sendProbe(const QHostAddress &destination)

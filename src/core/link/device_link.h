@@ -10,8 +10,8 @@ class QTcpSocket;
 class QUdpSocket;
 
 // The configurator's sockets towards the devices: the configuration server on which devices
-// announce themselves, the UDP socket that sends probes and the TCP socket of operations. The
-// last two are bound to the chosen interface address.
+// announce themselves and the UDP socket that sends probes, bound to the chosen interface
+// address; command connections are made from that address too.
 class DeviceLink final : public QObject
 {
     Q_OBJECT
@@ -24,17 +24,13 @@ public:
     bool listenForAnnouncements(QString *error);
     quint16 announcementPort() const;
 
-    // Binds the probe and command sockets to the address (the any-address when it is null),
-    // closing them first. The command socket's signals are blocked meanwhile.
+    // Binds the probe socket to the address (the any-address when it is null); command
+    // connections are made from it from now on.
     void bindTo(const QHostAddress &address);
     QHostAddress boundAddress() const { return m_boundAddress; }
 
     // One probe datagram to the address, port 6002.
     void sendProbe(const QHostAddress &destination);
-
-    QTcpSocket *commandSocket() const { return m_commandSocket; }
-    // Binds the command socket again after it was closed, before the next connection.
-    void rebindCommandSocket();
 
 Q_SIGNALS:
     // Every arrival of data on an announcement connection, unparsed.
@@ -45,7 +41,6 @@ private:
     void acceptConnections();
 
     QTcpServer *m_server;
-    QTcpSocket *m_commandSocket;
     QUdpSocket *m_probeSocket;
     quint16 m_announcementPort;
     QHostAddress m_boundAddress;

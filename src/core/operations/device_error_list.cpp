@@ -7,29 +7,30 @@ using namespace Qt::StringLiterals;
 
 void DeviceErrorList::clear()
 {
-    m_text.clear();
-    m_lastAddingEntry = -1;
+    m_lines.clear();
+    m_failureNamed.clear();
 }
 
-void DeviceErrorList::startLine()
+void DeviceErrorList::recordError(int workListEntry, const QString &address, const QString &reason)
 {
-    if (!m_text.isEmpty())
-        m_text += u'\n';
+    m_lines[workListEntry].append(u"%1: %2"_s.arg(address, translateDeviceReason(reason)));
 }
 
-void DeviceErrorList::recordError(const QString &address, const QString &reason)
+void DeviceErrorList::recordFailure(int workListEntry, const QString &address, int statusCode)
 {
-    startLine();
-    m_text += u"%1: %2"_s.arg(address, translateDeviceReason(reason));
-}
-
-void DeviceErrorList::recordFailure(const QString &address, int workListEntry, int statusCode)
-{
-    if (m_lastAddingEntry == workListEntry)
+    if (m_failureNamed.value(workListEntry))
         return;
-    startLine();
-    m_text += address;
+    QString line = address;
     if (statusCode == Command::legacyStatusWrongPassword)
-        m_text += u", "_s + tr("invalid configuration password");
-    m_lastAddingEntry = workListEntry;
+        line += u", "_s + tr("invalid configuration password");
+    m_lines[workListEntry].append(line);
+    m_failureNamed.insert(workListEntry, true);
+}
+
+QStringList DeviceErrorList::lines() const
+{
+    QStringList all;
+    for (const QStringList &entry : m_lines)
+        all.append(entry);
+    return all;
 }

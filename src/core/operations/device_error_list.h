@@ -1,30 +1,31 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
-// The lines of the devices that failed in the running operation, shown in its summary. A reason
-// is translated as the devices' own texts are; a failure without reason names the device once.
+// The lines of the devices that failed in the running operation, shown in its summary in the
+// order of the work list, whatever the order they failed in. A reason is translated as the
+// devices' own texts are; a failure without reason names the device once.
 class DeviceErrorList
 {
     Q_DECLARE_TR_FUNCTIONS(DeviceErrorList)
 
 public:
     void clear();
-    // A new device is contacted: its failure may be named again.
-    void startDevice() { m_lastAddingEntry = -1; }
 
     // "address: reason", the reason in the user's language.
-    void recordError(const QString &address, const QString &reason);
+    void recordError(int workListEntry, const QString &address, const QString &reason);
     // The address alone (code 2 adds the wrong password), once per work-list entry.
-    void recordFailure(const QString &address, int workListEntry, int statusCode);
+    void recordFailure(int workListEntry, const QString &address, int statusCode);
 
-    const QString &text() const { return m_text; }
-    bool isEmpty() const { return m_text.isEmpty(); }
+    bool hasLine(int workListEntry) const { return m_lines.contains(workListEntry); }
+    QStringList lines() const;
+    QString text() const { return lines().join(u'\n'); }
+    bool isEmpty() const { return m_lines.isEmpty(); }
 
 private:
-    void startLine();
-
-    QString m_text;
-    int m_lastAddingEntry = -1;
+    QMap<int, QStringList> m_lines;
+    QMap<int, bool> m_failureNamed;
 };

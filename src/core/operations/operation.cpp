@@ -62,3 +62,10 @@ QString OperationTexts::successMessage(Operation operation)
     }
     return {};
 }
+
+QString OperationOutcome::message() const
+{
+    if (!succeeded())
+        return OperationTexts::summaryTitle(operation) + u'\n' + failures.join(u'\n');
+    return OperationTexts::successMessage(operation);
+}

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 // The operations the configurator runs over the devices of a work list. The numbers are the
 // operation codes the program has always used.
@@ -36,3 +38,25 @@ inline bool actsOnFirstDeviceOnly(Operation operation)
     return operation == Operation::ConfigDownload || operation == Operation::Reboot
         || operation == Operation::ConfigRemoval;
 }
+
+// How an operation ended, for the window to tell the user: the engines show nothing themselves.
+struct OperationOutcome {
+    Operation operation = Operation::KeyExchange;
+    // One line per failed device ("address" or "address: reason"), in work-list order.
+    QStringList failures;
+    // The file a successful download left (empty otherwise).
+    QString downloadedPath;
+
+    bool succeeded() const { return failures.isEmpty(); }
+    // The summary title and the failure lines, or the success message; empty for a key
+    // exchange that went well, which says nothing.
+    QString message() const;
+    // The success box of a network set-up keeps its OK button counting down for this long.
+    int countDownSeconds() const { return succeeded() && operation == Operation::NetworkSetup ? 5 : 0; }
+    // The success box of a download, closed with OK, makes the file the configuration.
+    bool offersDownload() const
+    {
+        return succeeded() && operation == Operation::ConfigDownload && !downloadedPath.isEmpty();
+    }
+};
+Q_DECLARE_METATYPE(OperationOutcome)

@@ -1,12 +1,11 @@
 #include "core/operations/operation_engine.h"
 
 #include "core/common/device_version.h"
-#include "core/common/message_service.h"
+#include "core/operations/address_plan.h"
 #include "core/wire/crypto.h"
 #include "core/link/device_link.h"
 #include "core/wire/device_reason_texts.h"
 #include "core/wire/device_reply.h"
-#include "core/common/ipv4_prefix.h"
 #include "core/wire/run_keys.h"
 #include "core/devices/device_table_model.h"
 #include "core/wire/wire_codec.h"
@@ -14,9 +13,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLoggingCategory>
+#include <QNetworkInterface>
 #include <QSaveFile>
-#include <QTcpSocket>
-#include <QtEndian>
 
 using namespace Qt::StringLiterals;
 using namespace DeviceTable;
@@ -31,10 +29,13 @@ namespace {
 const char *const decryptFailure = QT_TRANSLATE_NOOP("ErrorMessages", "Failed to decrypt response");
 const char *const unknownFormat = QT_TRANSLATE_NOOP("ErrorMessages", "Device responsed in unknown format");
 const char *const badHandshake = QT_TRANSLATE_NOOP("ErrorMessages", "Bad handshake, invalid device");
+const char *const invalidKey = QT_TRANSLATE_NOOP("ErrorMessages", "Device public key is invalid");
 const char *const cancelled = QT_TRANSLATE_NOOP("ErrorMessages", "Cancelled");
-
-// A frame header that cannot start a reply of any device: the rest is not waited for.
-constexpr quint32 largestReplyPayload = 256u * 1024 * 1024;
+const char *const wrongReply = QT_TRANSLATE_NOOP("ErrorMessages", "Wrong reply");
+const char *const closedWithoutAnswer =
+        QT_TRANSLATE_NOOP("ErrorMessages", "Device closed the connection without answering");
+const char *const keyNotTaken = QT_TRANSLATE_NOOP(
+        "ErrorMessages", "Device does not accept the configurator's key (No RSA PubKey after a new key exchange)");
 
 qint64 now()
 {
@@ -43,22 +44,17 @@ qint64 now()
 
 } // namespace
 
-OperationEngine::OperationEngine(DeviceLink &link, DeviceTableModel &table, const RunKeys &keys,
-                                 MessageService &messages, LinkTiming timing, QObject *parent)
+OperationEngine::OperationEngine(DeviceLink &link, DeviceTableModel &table, const RunKeys &keys, LinkTiming timing,
+                                 QObject *parent)
     : QObject(parent)
     , m_link(link)
-    , m_socket(link.commandSocket())
     , m_table(table)
     , m_keys(keys)
-    , m_messages(messages)
     , m_timing(timing)
 {
+    qRegisterMetaType<OperationOutcome>();
     m_checkTimer.setInterval(m_timing.operationCheckMs);
     connect(&m_checkTimer, &QTimer::timeout, this, &OperationEngine::onCheckTimer);
-    connect(m_socket, &QTcpSocket::connected, this, &OperationEngine::onConnected);
-    connect(m_socket, &QTcpSocket::readyRead, this, &OperationEngine::onReadyRead);
-    connect(m_socket, &QTcpSocket::disconnected, this, &OperationEngine::onDisconnected);
-    connect(m_socket, &QTcpSocket::bytesWritten, this, &OperationEngine::onBytesWritten);
 }
 
 OperationEngine::~OperationEngine() = default;
@@ -71,10 +67,12 @@ bool OperationEngine::needsUpdate(const DeviceTableModel &table, int row)
     return !isTooOldToUpdate(version) && !isUpToDate(version);
 }
 
-quint32 OperationEngine::nextHostAddress(quint32 address, quint32 prefixLength)
+Command::NetworkSetup OperationEngine::networkSetupFor(int workListIndex) const
 {
-    const quint32 networkMask = ipv4PrefixMask(int(std::min<quint32>(prefixLength, 32)));
-    return (address & networkMask) | ((address + 1) & ~networkMask);
+    Command::NetworkSetup setup = m_network;
+    if (setup.address != 0)
+        setup.address = m_addressPlan.value(workListIndex, setup.address);
+    return setup;
 }
 
 int OperationEngine::currentRow() const
@@ -87,11 +85,11 @@ int OperationEngine::currentRow() const
 
 bool OperationEngine::startOperation(Operation operation)
 {
+    m_refusal = {};
     if (m_busy)
         return false;
     if (!m_keys.canSeal()) {
-        m_messages.show(MessageService::Icon::Critical, tr("Error"), m_keys.refusalText(),
-                        {MessageService::Button::Ok});
+        m_refusal = {true, m_keys.refusalText()};
         return false;
     }
     int first = 0;
@@ -106,11 +104,31 @@ bool OperationEngine::startOperation(Operation operation)
     if (m_workList.isEmpty() || first < 0)
         return false;
 
+    // Every device's address is fixed before the first one is sent anything.
+    m_addressPlan.clear();
+    if (operation == Operation::NetworkSetup && m_network.address != 0) {
+        QList<quint32> own;
+        const QList<QHostAddress> addresses = QNetworkInterface::allAddresses() + QList{m_link.boundAddress()};
+        for (const QHostAddress &address : addresses) {
+            if (address.protocol() == QAbstractSocket::IPv4Protocol)
+                own.append(address.toIPv4Address());
+        }
+        QString error;
+        const std::optional<QList<quint32>> plan =
+                AddressPlan::plan(m_network, static_cast<int>(m_workList.rows.size()), own, &error);
+        if (!plan) {
+            m_refusal = {false, error};
+            return false;
+        }
+        m_addressPlan = *plan;
+    }
+
     m_busy = true;
     Q_EMIT busyChanged(true);
     m_operation = operation;
     m_currentIndex = first;
-    m_updateCancelled = false;
+    m_cancelRequested = false;
+    m_downloadedPath.clear();
     m_errors.clear();
     Q_EMIT operationStarted(operation, static_cast<int>(m_workList.rows.size()));
     contactCurrentDevice();
@@ -129,6 +147,27 @@ bool OperationEngine::shouldContact(int row) const
     return !(currentProtocol && announced.isEmpty());
 }
 
+QString OperationEngine::expectedType() const
+{
+    switch (m_operation) {
+    case Operation::ConfigUpload:
+        return Command::Type::config;
+    case Operation::SoftwareUpdate:
+        return Command::Type::updateDevice;
+    case Operation::NetworkSetup:
+        return Command::Type::setupNetwork;
+    case Operation::ConfigDownload:
+        return Command::Type::getConfig;
+    case Operation::Reboot:
+        return Command::Type::reboot;
+    case Operation::KeyExchange:
+        return Command::Type::handshake;
+    case Operation::ConfigRemoval:
+        return Command::Type::removeConfig;
+    }
+    return {};
+}
+
 void OperationEngine::contactCurrentDevice()
 {
     const int row = currentRow();
@@ -138,16 +177,30 @@ void OperationEngine::contactCurrentDevice()
     }
     if (!m_checkTimer.isActive())
         m_checkTimer.start();
-    m_errors.startDevice();
-    m_replyBuffer.clear();
-    m_closeRequested = false;
-    m_currentAddress = m_table.textOf(row, AddressColumn);
-    const bool ownHelmPort = m_table.kindOf(row) == DeviceType::Helm
-                          && helmUsesOwnCommandPort(m_table.versionOf(row));
-    m_link.rebindCommandSocket();
-    m_contactLive = true;
-    m_socket->connectToHost(m_currentAddress, ownHelmPort ? Command::helmCommandPort : Command::commandPort);
-    m_activityClock.restart();
+    m_contact = Contact{};
+    m_contact.index = m_currentIndex;
+    m_contact.address = m_table.textOf(row, AddressColumn);
+    const QString version = m_table.versionOf(row);
+    const bool ownHelmPort = m_table.kindOf(row) == DeviceType::Helm && helmUsesOwnCommandPort(version);
+
+    auto *connection = new CommandConnection(m_keys, this);
+    connection->setQuietMs(m_timing.replyWaitMs);
+    connection->setLargestPayload(Command::largestReplyPayload(expectedType()));
+    connection->setLegacyReplies(!speaksCurrentProtocol(version));
+    connect(connection, &CommandConnection::connected, this, [this, connection] { onConnected(connection); });
+    connect(connection, &CommandConnection::replyReceived, this,
+            [this, connection](const CommandConnection::Reply &reply) { onReply(connection, reply); });
+    connect(connection, &CommandConnection::closed, this, [this, connection] { onClosed(connection); });
+    connect(connection, &CommandConnection::bytesWritten, this, [this, connection](qint64 bytes) {
+        if (connection != m_contact.connection)
+            return;
+        m_contact.activity.restart();
+        Q_EMIT bytesSent(bytes);
+    });
+    m_contact.connection = connection;
+    m_contact.activity.start();
+    connection->open(m_link.boundAddress(), m_contact.address,
+                     ownHelmPort ? Command::helmCommandPort : Command::commandPort);
 }
 
 void OperationEngine::scheduleNextDevice()
@@ -171,14 +224,14 @@ void OperationEngine::nextDevice()
     }
     ++m_currentIndex;
     Q_EMIT loadProgressChanged(m_currentIndex * 100 / count);
+    if (m_cancelRequested) {
+        const QPersistentModelIndex &entry = m_workList.rows.at(m_currentIndex);
+        m_errors.recordError(m_currentIndex, entry.isValid() ? m_table.textOf(entry.row(), AddressColumn) : QString(),
+                             QString::fromLatin1(cancelled));
+        finish();
+        return;
+    }
     if (m_operation == Operation::SoftwareUpdate) {
-        if (m_updateCancelled) {
-            const QPersistentModelIndex &entry = m_workList.rows.at(m_currentIndex);
-            m_errors.recordError(entry.isValid() ? m_table.textOf(entry.row(), AddressColumn) : QString(),
-                                 QString::fromLatin1(cancelled));
-            finish();
-            return;
-        }
         int next = -1;
         for (int i = m_currentIndex; i < count && next < 0; ++i) {
             if (m_workList.rows.at(i).isValid() && needsUpdate(m_table, m_workList.rows.at(i).row()))
@@ -191,8 +244,6 @@ void OperationEngine::nextDevice()
             return;
         }
     }
-    if (m_operation == Operation::NetworkSetup && m_network.address != 0)
-        m_network.address = nextHostAddress(m_network.address, m_network.prefixLength);
     contactCurrentDevice();
 }
 
@@ -200,83 +251,81 @@ void OperationEngine::finish()
 {
     Q_EMIT loadProgressChanged(100);
     m_checkTimer.stop();
-    m_errors.startDevice();
+    if (m_contact.connection) {
+        m_contact.connection->abort();
+        m_contact.connection->deleteLater();
+    }
+    m_contact = Contact{};
     m_configDocument.clear();
-    m_contactLive = false;
-    m_replyBuffer.clear();
-    if (m_socket->state() != QAbstractSocket::UnconnectedState)
-        m_socket->disconnectFromHost();
-    const Operation operation = m_operation;
-    const QString errors = m_errors.text();
-    m_busy = false;
-    Q_EMIT operationFinished(operation, errors);
-    Q_EMIT busyChanged(false);
 
-    if (!errors.isEmpty()) {
-        m_messages.show(MessageService::Icon::Warning, tr("Warning"),
-                        OperationTexts::summaryTitle(operation) + u'\n' + errors, {MessageService::Button::Ok});
-        return;
-    }
-    if (operation == Operation::KeyExchange)
-        return;
-    const QString success = OperationTexts::successMessage(operation);
-    if (operation == Operation::NetworkSetup) {
-        m_messages.informWithDelayedOk(tr("Info"), success, 5);
-        return;
-    }
-    const auto answer = m_messages.show(MessageService::Icon::Information, tr("Info"), success,
-                                        {MessageService::Button::Ok});
-    if (operation == Operation::ConfigDownload && answer == MessageService::Button::Ok)
-        Q_EMIT downloadedConfigurationAccepted(downloadedDocumentPath());
+    OperationOutcome outcome;
+    outcome.operation = m_operation;
+    outcome.failures = m_errors.lines();
+    if (outcome.failures.isEmpty())
+        outcome.downloadedPath = m_downloadedPath;
+    m_busy = false;
+    Q_EMIT busyChanged(false);
+    Q_EMIT operationFinished(outcome);
+}
+
+void OperationEngine::recordError(const QString &reason)
+{
+    m_errors.recordError(m_contact.index, m_contact.address, reason);
 }
 
 void OperationEngine::onCheckTimer()
 {
-    if (m_activityClock.elapsed() <= m_timing.silenceLimitMs)
+    CommandConnection *connection = m_contact.connection;
+    if (!connection || m_contact.activity.elapsed() <= m_timing.silenceLimitMs)
         return;
-    m_errors.recordFailure(m_currentAddress, m_currentIndex, 1);
-    if (m_socket->state() == QAbstractSocket::ConnectedState && !m_closeRequested) {
+    if (!m_contact.answered && !m_contact.skipped)
+        m_errors.recordFailure(m_contact.index, m_contact.address, 1);
+    m_contact.timedOut = true;
+    if (connection->isConnected() && !connection->isClosing()) {
         // Its closing moves on to the next device.
-        closeGracefully();
+        connection->closeGracefully();
         return;
     }
     // Not connected, or a close that does not complete (unsent bytes to a device that reads
     // nothing): give the attempt up.
-    m_contactLive = false;
-    m_socket->abort();
+    connection->abort();
+    connection->deleteLater();
+    m_contact.connection = nullptr;
     scheduleNextDevice();
 }
 
-void OperationEngine::closeGracefully()
+void OperationEngine::closeContact()
 {
-    m_closeRequested = true;
-    m_socket->disconnectFromHost();
+    if (m_contact.connection)
+        m_contact.connection->closeGracefully();
 }
 
-void OperationEngine::onDisconnected()
+void OperationEngine::onClosed(CommandConnection *connection)
 {
-    if (!m_contactLive)
+    if (connection != m_contact.connection) {
+        connection->deleteLater();
         return;
-    m_contactLive = false;
-    // Bytes of a reply that never became whole: the device broke off in the middle of it.
-    if (!m_replyBuffer.isEmpty())
-        m_errors.recordError(m_currentAddress, QString::fromLatin1(unknownFormat));
-    m_replyBuffer.clear();
+    }
+    endContact();
+}
+
+void OperationEngine::endContact()
+{
+    // The device is done only when its answer came; anything else is named.
+    if (!m_contact.answered && !m_contact.skipped && !m_contact.timedOut && !m_errors.hasLine(m_contact.index))
+        recordError(QString::fromLatin1(closedWithoutAnswer));
+    if (m_contact.connection)
+        m_contact.connection->deleteLater();
+    m_contact.connection = nullptr;
     scheduleNextDevice();
 }
 
-void OperationEngine::onBytesWritten(qint64 bytes)
+void OperationEngine::onConnected(CommandConnection *connection)
 {
-    if (!m_contactLive)
+    if (connection != m_contact.connection)
         return;
-    m_activityClock.restart();
-    Q_EMIT bytesSent(bytes);
-}
-
-void OperationEngine::onConnected()
-{
-    if (m_contactLive)
-        sendOperationRequest();
+    Q_EMIT deviceConnected(m_contact.index, m_contact.address);
+    sendOperationRequest();
 }
 
 void OperationEngine::sendOperationRequest()
@@ -284,20 +333,22 @@ void OperationEngine::sendOperationRequest()
     const int row = currentRow();
     if (row < 0) {
         // The row went away while connecting: nothing to send it.
-        closeGracefully();
+        m_contact.skipped = true;
+        closeContact();
         return;
     }
     bool skip = false;
     const QByteArray request = buildRequest(row, &skip);
     if (skip) {
         qCDebug(lcOperation) << "No key!";
-        closeGracefully();
+        m_contact.skipped = true;
+        closeContact();
         return;
     }
     if (m_operation == Operation::SoftwareUpdate)
         Q_EMIT uploadStarted(request.size());
-    m_socket->write(request);
-    m_activityClock.restart();
+    m_contact.connection->write(request);
+    m_contact.activity.restart();
 }
 
 QByteArray OperationEngine::buildRequest(int row, bool *skip)
@@ -325,7 +376,7 @@ QByteArray OperationEngine::buildRequest(int row, bool *skip)
         message = Command::updateRequest(password, m_updateArchive);
         break;
     case Operation::NetworkSetup:
-        message = Command::setupNetworkRequest(password, m_network);
+        message = Command::setupNetworkRequest(password, networkSetupFor(m_contact.index));
         break;
     case Operation::ConfigDownload:
         message = Command::getConfigRequest(password);
@@ -344,13 +395,14 @@ QByteArray OperationEngine::buildRequest(int row, bool *skip)
 
 void OperationEngine::sendHandshake()
 {
-    m_socket->write(Wire::plainFrame(Command::handshakeRequest(m_keys.keyPair().publicKeyDer)));
-    m_activityClock.restart();
+    ++m_contact.handshakesSent;
+    m_contact.connection->write(Wire::plainFrame(Command::handshakeRequest(m_keys.keyPair().publicKeyDer)));
+    m_contact.activity.restart();
 }
 
 QList<int> OperationEngine::rowsWithPeerAddress() const
 {
-    const QString peer = m_socket->peerAddress().toString();
+    const QString peer = m_contact.connection ? m_contact.connection->peerText() : QString();
     QList<int> rows;
     for (int row = 0; row < m_table.rowCount(); ++row) {
         if (m_table.textOf(row, AddressColumn) == peer)
@@ -359,135 +411,142 @@ QList<int> OperationEngine::rowsWithPeerAddress() const
     return rows;
 }
 
-void OperationEngine::onReadyRead()
+void OperationEngine::onReply(CommandConnection *connection, const CommandConnection::Reply &reply)
 {
-    m_replyBuffer += m_socket->readAll();
-    // A reply may come in pieces: wait briefly for the rest before judging it.
-    while (m_socket->waitForReadyRead(m_timing.replyWaitMs))
-        m_replyBuffer += m_socket->readAll();
-    if (!m_contactLive || rowsWithPeerAddress().isEmpty()) {
-        m_replyBuffer.clear();
+    // Nothing is taken from a device once its time is up or its answer came.
+    if (connection != m_contact.connection || m_contact.timedOut || m_contact.answered)
         return;
-    }
-
-    if (m_replyBuffer.size() == Command::legacyReplyLength) {
-        const qint32 status = Command::legacyReplyStatus(m_replyBuffer).value_or(0);
-        m_replyBuffer.clear();
-        if (status != 0)
-            m_errors.recordFailure(m_currentAddress, m_currentIndex, status);
-        closeGracefully();
+    if (rowsWithPeerAddress().isEmpty())
         return;
-    }
-
-    // Several replies may have come together ("Report"s and the final one): each in turn.
-    while (!m_replyBuffer.isEmpty() && m_contactLive && !m_closeRequested) {
-        qsizetype frameLength = 0;
-        const std::optional<Wire::Frame> frame = Wire::decodeFrame(m_replyBuffer, &frameLength);
-        if (!frame) {
-            const bool plausible = m_replyBuffer.size() < 5
-                                || (quint8(m_replyBuffer.at(0)) <= 1
-                                    && qFromBigEndian<quint32>(m_replyBuffer.constData() + 1) <= largestReplyPayload)
-                                || qFromBigEndian<quint32>(m_replyBuffer.constData() + 1) == Wire::nullLength;
-            if (plausible)
-                return; // the rest is still on its way; silence is caught by the check timer
-            qCDebug(lcOperation) << "Wrong data 1" << "header is no frame";
-            m_replyBuffer.clear();
-            m_errors.recordError(m_currentAddress, QString::fromLatin1(unknownFormat));
-            closeGracefully();
-            return;
-        }
-        m_replyBuffer.remove(0, frameLength);
-        if (handleFrame(frame->sealed, frame->payload) == FrameOutcome::Stop)
-            return;
+    using Kind = CommandConnection::Reply::Kind;
+    switch (reply.kind) {
+    case Kind::Legacy:
+        if (reply.legacyStatus != 0)
+            m_errors.recordFailure(m_contact.index, m_contact.address, reply.legacyStatus);
+        m_contact.answered = true;
+        closeContact();
+        return;
+    case Kind::Undecryptable:
+        // The connection stays open; the silence check ends the device.
+        recordError(QString::fromLatin1(decryptFailure));
+        qCWarning(lcOperation) << decryptFailure;
+        return;
+    case Kind::Empty:
+    case Kind::Unreadable:
+        qCDebug(lcOperation) << "Wrong data 1" << "null:" << (reply.kind == Kind::Empty) << "object:" << false;
+        recordError(QString::fromLatin1(unknownFormat));
+        closeContact();
+        return;
+    case Kind::Message:
+        handleMessage(reply.message);
+        return;
     }
 }
 
-OperationEngine::FrameOutcome OperationEngine::handleFrame(bool sealed, const QByteArray &payload)
+void OperationEngine::handleMessage(const DeviceReply &reply)
 {
-    QByteArray message = payload;
-    if (sealed) {
-        message = m_keys.openReply(payload);
-        if (message.isEmpty()) {
-            // The connection stays open; the silence check ends the device.
-            m_errors.recordError(m_currentAddress, QString::fromLatin1(decryptFailure));
-            qCWarning(lcOperation) << decryptFailure;
-            m_replyBuffer.clear();
-            return FrameOutcome::Stop;
-        }
-    }
-    const Wire::Message decoded = Wire::decodeMessage(message);
-    if (!decoded.isMap) {
-        qCDebug(lcOperation) << "Wrong data 1" << "null:" << message.isEmpty() << "object:" << false;
-        m_errors.recordError(m_currentAddress, QString::fromLatin1(unknownFormat));
-        m_replyBuffer.clear();
-        closeGracefully();
-        return FrameOutcome::Stop;
-    }
-    return handleReply(DeviceReply::fromMessage(decoded));
-}
-
-OperationEngine::FrameOutcome OperationEngine::handleReply(const DeviceReply &reply)
-{
-    const int row = currentRow();
     if (reply.type == Command::Type::unknown && !reply.isSuccess()) {
         qCDebug(lcOperation) << "Description" << reply.description;
         if (reply.description == Command::noPublicKey) {
-            // The device lost our key (it restarted): exchange keys again, then resend.
-            sendHandshake();
-            return FrameOutcome::KeepReading;
+            // The device lost our key (it restarted): exchange keys again, then resend; once.
+            if (m_operation != Operation::KeyExchange && m_contact.handshakesSent < handshakeRetries) {
+                sendHandshake();
+                return;
+            }
+            recordError(QString::fromLatin1(keyNotTaken));
+            closeContact();
+            return;
         }
+        // The device did not take the request: that is a failure of this device, not a success.
+        recordError(reply.description.isEmpty() ? QString::fromLatin1(wrongReply) : reply.description);
+        closeContact();
+        return;
     }
     if (reply.type == Command::Type::report) {
         if (m_operation == Operation::SoftwareUpdate)
-            Q_EMIT updateReported(reply.stage + 1, translateDeviceReason(reply.descritpion), m_currentIndex);
-        return FrameOutcome::KeepReading;
+            Q_EMIT updateReported(reply.stage + 1, translateDeviceReason(reply.descritpion), m_contact.index);
+        return;
     }
+    if (reply.type == Command::Type::handshake) {
+        handleHandshake(reply);
+        return;
+    }
+    if (reply.type == expectedType()) {
+        handleAnswer(reply);
+        return;
+    }
+    recordError(QString::fromLatin1(wrongReply));
+    closeContact();
+}
 
-    if (reply.type == Command::Type::config) {
+void OperationEngine::handleHandshake(const DeviceReply &reply)
+{
+    // Outside the key exchange a handshake reply answers only the one handshake sent on demand.
+    if (m_operation != Operation::KeyExchange && (m_contact.handshakesSent == 0 || m_contact.handshakeAnswered)) {
+        recordError(QString::fromLatin1(wrongReply));
+        closeContact();
+        return;
+    }
+    const int row = currentRow();
+    if (!reply.hasFamilyIdentifiers()) {
+        recordError(QString::fromLatin1(badHandshake));
+        if (row >= 0) {
+            m_table.disableRow(row);
+            m_table.setSlot(row, ExchangedKeyRole, QByteArray());
+        }
+        closeContact();
+        return;
+    }
+    const QByteArray deviceKey = reply.firstExtra();
+    if (!Crypto::isValidPublicKey(deviceKey)) {
+        // Nothing could be sealed with it: the row keeps no key, and the next key exchange
+        // asks the device again.
+        qCDebug(lcOperation) << "---Received public key is not valid";
+        recordError(QString::fromLatin1(invalidKey));
+        if (row >= 0)
+            m_table.setSlot(row, ExchangedKeyRole, QByteArray());
+        closeContact();
+        return;
+    }
+    if (row >= 0)
+        m_table.setSlot(row, ExchangedKeyRole, deviceKey);
+    if (m_operation == Operation::KeyExchange) {
+        m_contact.answered = true;
+        closeContact();
+        return;
+    }
+    m_contact.handshakeAnswered = true;
+    sendOperationRequest();
+}
+
+void OperationEngine::handleAnswer(const DeviceReply &reply)
+{
+    m_contact.answered = true;
+    const QString &type = reply.type;
+    if (type == Command::Type::config) {
         if (reply.isSuccess()) {
             for (int peerRow : rowsWithPeerAddress())
                 m_table.setConfigHeld(peerRow, reply.configHash);
         } else {
-            m_errors.recordError(m_currentAddress, reply.descritpion);
+            recordError(reply.descritpion);
         }
-    } else if (reply.type == Command::Type::updateDevice || reply.type == Command::Type::setupNetwork
-               || reply.type == Command::Type::reboot) {
-        if (!reply.isSuccess())
-            m_errors.recordError(m_currentAddress, reply.descritpion);
-    } else if (reply.type == Command::Type::handshake) {
-        if (!reply.hasFamilyIdentifiers()) {
-            m_errors.recordError(m_currentAddress, QString::fromLatin1(badHandshake));
-            if (row >= 0) {
-                m_table.disableRow(row);
-                m_table.setSlot(row, ExchangedKeyRole, QByteArray());
-            }
-        } else {
-            if (row >= 0)
-                m_table.setSlot(row, ExchangedKeyRole, reply.firstExtra());
-            if (m_operation != Operation::KeyExchange) {
-                sendOperationRequest();
-                return FrameOutcome::KeepReading;
-            }
-        }
-    } else if (reply.type == Command::Type::getConfig) {
+    } else if (type == Command::Type::getConfig) {
         if (reply.isSuccess())
             storeDownloadedConfiguration(reply.firstExtra());
         else
-            m_errors.recordError(m_currentAddress, reply.descritpion);
-    } else if (reply.type == Command::Type::unknown && !reply.isSuccess()) {
-        // The device did not take the request: that is a failure of this device, not a success.
-        m_errors.recordError(m_currentAddress, reply.description);
-    } else if (reply.type == Command::Type::removeConfig) {
+            recordError(reply.descritpion);
+    } else if (type == Command::Type::removeConfig) {
         if (reply.isSuccess()) {
             for (int peerRow : rowsWithPeerAddress())
                 m_table.clearConfigHeld(peerRow);
         } else {
-            m_errors.recordError(m_currentAddress, reply.descritpion);
+            recordError(reply.descritpion);
         }
+    } else if (!reply.isSuccess()) {
+        // "UpdateDevice", "SetupNetwork", "Reboot".
+        recordError(reply.descritpion);
     }
-    m_replyBuffer.clear();
-    closeGracefully();
-    return FrameOutcome::Stop;
+    closeContact();
 }
 
 QString OperationEngine::downloadedDocumentPath() const
@@ -495,7 +554,7 @@ QString OperationEngine::downloadedDocumentPath() const
     return m_downloadFolder + u"/Halvion.xml"_s;
 }
 
-void OperationEngine::storeDownloadedConfiguration(const QByteArray &file)
+bool OperationEngine::storeDownloadedConfiguration(const QByteArray &file)
 {
     // The folder is made only when a download needs it, not when the window starts.
     QDir().mkpath(m_downloadFolder);
@@ -503,7 +562,10 @@ void OperationEngine::storeDownloadedConfiguration(const QByteArray &file)
     // Replaced whole or not at all: a half-written file must never be read back.
     const QString path = downloadedDocumentPath();
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size() || !out.commit())
-        m_errors.recordError(m_currentAddress, tr("The downloaded configuration could not be saved to %1: %2")
-                                                       .arg(path, out.errorString()));
+    if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size() || !out.commit()) {
+        recordError(tr("The downloaded configuration could not be saved to %1: %2").arg(path, out.errorString()));
+        return false;
+    }
+    m_downloadedPath = path;
+    return true;
 }

@@ -2,33 +2,36 @@
 
 #include "core/wire/command_requests.h"
 #include "core/operations/device_error_list.h"
+#include "core/link/command_connection.h"
 #include "core/link/link_timing.h"
 #include "core/operations/operation.h"
 #include "core/devices/work_list.h"
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
 
 class DeviceLink;
 class DeviceTableModel;
-class MessageService;
-class QTcpSocket;
 class RunKeys;
-struct DeviceReply;
 
-// Runs one operation over the devices of a work list: contacts them one after another on the
-// link's command socket, sends each the operation's request, handles the replies, watches for
-// silence and ends with one summary message. Progress dialogs are views of its signals.
+// Runs one operation over the devices of a work list: contacts them one after another, sends
+// each the operation's request, handles the replies, watches for silence and ends with an
+// outcome that the window turns into its summary box. It never waits in place and never shows
+// anything; progress displays are views of its signals.
+//
+// A device counts as done only when the reply that answers its request came; a device that
+// closes, breaks off, stays silent or answers something else gets a line in the outcome.
 class OperationEngine final : public QObject
 {
     Q_OBJECT
 
 public:
-    OperationEngine(DeviceLink &link, DeviceTableModel &table, const RunKeys &keys, MessageService &messages,
-                    LinkTiming timing = {}, QObject *parent = nullptr);
+    OperationEngine(DeviceLink &link, DeviceTableModel &table, const RunKeys &keys, LinkTiming timing = {},
+                    QObject *parent = nullptr);
     ~OperationEngine() override;
 
     // What the next operation acts on and sends.
@@ -41,14 +44,22 @@ public:
     // The array sent after the document for a row (attachment or alarm file); null for none.
     void setConfigExtraSource(std::function<QByteArray(int row)> source) { m_configExtra = std::move(source); }
     void setUpdateArchive(const QByteArray &archive) { m_updateArchive = archive; }
+    // The values of a network set-up; a static address is the first of the address plan, which
+    // leaves out this computer's own addresses.
     void setNetworkSetup(const Command::NetworkSetup &setup) { m_network = setup; }
     // The folder a downloaded configuration is written to (as "Halvion.xml"); it is made,
     // readable by this user only, when a download needs it.
     void setDownloadFolder(const QString &folder) { m_downloadFolder = folder; }
 
     // Starts the operation on the work list. False, with nothing started, while another one
-    // runs, when the work list has no device for it, or when this run cannot encrypt.
+    // runs, when the work list has no device for it, when this run cannot encrypt or when the
+    // network set-up's addresses do not fit; refusal() then says why (empty: nothing to say).
     bool startOperation(Operation operation);
+    struct Refusal {
+        bool critical = false;
+        QString text;
+    };
+    const Refusal &refusal() const { return m_refusal; }
 
     // The check timer runs: a device is being contacted.
     bool isContacting() const { return m_checkTimer.isActive(); }
@@ -56,36 +67,54 @@ public:
     Operation currentOperation() const { return m_operation; }
     int currentIndex() const { return m_currentIndex; }
     QString errorText() const { return m_errors.text(); }
-    // The network values after the devices so far (the address moves on per device).
-    Command::NetworkSetup networkSetup() const { return m_network; }
+    // The network values the device at the work-list index is given.
+    Command::NetworkSetup networkSetupFor(int workListIndex) const;
 
-    // The update dialog's "Cancel": no further device is contacted after the current one.
-    void cancelUpdate() { m_updateCancelled = true; }
+    // Stops after the device being contacted: no further device is contacted, and the next
+    // one is named as cancelled.
+    void cancel() { m_cancelRequested = true; }
+    bool isCancelRequested() const { return m_cancelRequested; }
 
     // The update needs the device: not a Helm, major above 54, not the carried version.
     static bool needsUpdate(const DeviceTableModel &table, int row);
-    // The next address of a network set-up: the host part goes up by one, the network stays.
-    static quint32 nextHostAddress(quint32 address, quint32 prefixLength);
+
+    // A device that answers "No RSA PubKey" is given this many new handshakes; after that it
+    // is listed instead of being asked for ever.
+    static constexpr int handshakeRetries = 1;
 
 Q_SIGNALS:
     void busyChanged(bool busy);
     // A view opens its progress display: the update dialog for the update, else a plain one.
     void operationStarted(Operation operation, int workListLength);
     void loadProgressChanged(int percent);
+    // The connection to the device at the work-list index was established.
+    void deviceConnected(int workListIndex, const QString &address);
     // The update's request is about to be written: the upload bar's range.
     void uploadStarted(qint64 requestLength);
-    // Bytes written on the command socket (the upload bar adds them).
+    // Bytes written to the device (the upload bar adds them).
     void bytesSent(qint64 bytes);
     // A "Report" of the device being updated: stage bar value, stage label, device bar.
     void updateReported(int stageValue, const QString &stageText, int workListIndex);
     // The update moves on to the device at the index (-1: none left): stage and upload bars restart.
     void updateDeviceChanged(int workListIndex);
-    // The operation ended: the views close their progress displays. The summary follows.
-    void operationFinished(Operation operation, const QString &errorText);
-    // The download's success box was closed with OK: the file is to become the configuration.
-    void downloadedConfigurationAccepted(const QString &path);
+    // The operation ended, from the event loop with the engine idle: the views close their
+    // progress displays and the window tells the outcome.
+    void operationFinished(const OperationOutcome &outcome);
 
 private:
+    // The device being contacted.
+    struct Contact {
+        int index = -1;
+        QString address;
+        QPointer<CommandConnection> connection;
+        QElapsedTimer activity;        // since the connection began or bytes were last written
+        bool answered = false;         // the reply that answers the request came
+        bool skipped = false;          // nothing to send it after all
+        bool timedOut = false;
+        int handshakesSent = 0;        // on demand, after "No RSA PubKey"
+        bool handshakeAnswered = false;
+    };
+
     int currentRow() const;
     bool shouldContact(int row) const;
     void contactCurrentDevice();
@@ -93,28 +122,29 @@ private:
     void nextDevice();
     void finish();
     void onCheckTimer();
-    void onConnected();
-    void onReadyRead();
-    void onDisconnected();
-    void onBytesWritten(qint64 bytes);
+    void onConnected(CommandConnection *connection);
+    void onReply(CommandConnection *connection, const CommandConnection::Reply &reply);
+    void onClosed(CommandConnection *connection);
+    void endContact();
 
     void sendOperationRequest();
     QByteArray buildRequest(int row, bool *skip);
     void sendHandshake();
-    void closeGracefully();
+    void closeContact();
+    void recordError(const QString &reason);
 
-    enum class FrameOutcome { KeepReading, Stop };
-    FrameOutcome handleFrame(bool sealed, const QByteArray &payload);
-    FrameOutcome handleReply(const DeviceReply &reply);
+    void handleMessage(const DeviceReply &reply);
+    // The reply names the command sent: its outcome is taken and the contact closes.
+    void handleAnswer(const DeviceReply &reply);
+    void handleHandshake(const DeviceReply &reply);
+    QString expectedType() const;
     QString downloadedDocumentPath() const;
-    void storeDownloadedConfiguration(const QByteArray &file);
+    bool storeDownloadedConfiguration(const QByteArray &file);
     QList<int> rowsWithPeerAddress() const;
 
     DeviceLink &m_link;
-    QTcpSocket *m_socket;
     DeviceTableModel &m_table;
     const RunKeys &m_keys;
-    MessageService &m_messages;
     LinkTiming m_timing;
 
     WorkList m_workList;
@@ -123,18 +153,17 @@ private:
     std::function<QByteArray(int)> m_configExtra;
     QByteArray m_updateArchive;
     Command::NetworkSetup m_network;
+    QList<quint32> m_addressPlan;   // per work-list entry, for a static network set-up
     QString m_downloadFolder;
+    QString m_downloadedPath;
 
     Operation m_operation = Operation::KeyExchange;
     int m_currentIndex = -1;
-    QString m_currentAddress;     // of the device being contacted, even if its row goes away
     bool m_busy = false;
-    bool m_updateCancelled = false;
-    bool m_contactLive = false;   // the socket's connection belongs to the current device
-    bool m_closeRequested = false;
+    bool m_cancelRequested = false;
     bool m_nextDeviceScheduled = false;
-    QByteArray m_replyBuffer;
+    Refusal m_refusal;
+    Contact m_contact;
     DeviceErrorList m_errors;
     QTimer m_checkTimer;
-    QElapsedTimer m_activityClock;
 };

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QPushButton>
 
 OperationProgressView::OperationProgressView(OperationEngine &engine, QWidget *window)
     : QObject(window)
@@ -32,8 +33,8 @@ void OperationProgressView::onStarted(Operation operation, int workListLength)
         dialog->setRange(DevicesBar, 0, workListLength);
         dialog->setLabel(DevicesBar, tr("Total:"));
         dialog->setValue(DevicesBar, m_engine.currentIndex());
-        // The engine looks at the flag between devices; the dialog only raises it.
-        connect(dialog, &MultiProgressDialog::cancelled, &m_engine, &OperationEngine::cancelUpdate);
+        // The engine stops after the device being updated; the dialog only asks it to.
+        connect(dialog, &MultiProgressDialog::cancelled, &m_engine, &OperationEngine::cancel);
         connect(&m_engine, &OperationEngine::uploadStarted, dialog, [dialog](qint64 length) {
             dialog->setRange(UploadBar, 0, static_cast<int>(std::min<qint64>(length, INT_MAX)));
         });
@@ -59,11 +60,22 @@ void OperationProgressView::onStarted(Operation operation, int workListLength)
     m_progressDialog = dialog;
     dialog->setObjectName(QStringLiteral("operationProgressDialog"));
     dialog->setWindowModality(Qt::WindowModal);
-    dialog->setCancelButton(nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAutoClose(false);
     dialog->setAutoReset(false);
     dialog->setMinimumDuration(0);
+    // Its "Cancel" stops after the device being contacted; the dialog stays until the end.
+    auto *cancel = new QPushButton(tr("Cancel"), dialog);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    dialog->setCancelButton(cancel);
+    // The dialog ties its own cancel() (which hides it) to the button by name; only that name
+    // undoes it.
+    QObject::disconnect(dialog, SIGNAL(canceled()), dialog, SLOT(cancel()));
+    connect(dialog, &QProgressDialog::canceled, this, [this, dialog, cancel] {
+        m_engine.cancel();
+        cancel->setEnabled(false);
+        dialog->setLabelText(tr("Stopping after the current device..."));
+    });
     dialog->setValue(0);
     connect(&m_engine, &OperationEngine::loadProgressChanged, dialog, &QProgressDialog::setValue);
     dialog->show();

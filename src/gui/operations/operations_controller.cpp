@@ -19,12 +19,13 @@ OperationsController::OperationsController(DeviceLink &link, DeviceTableModel &t
     , m_table(table)
     , m_users(users)
     , m_messages(messages)
-    , m_engine(new OperationEngine(link, table, keys, messages, timing, this))
+    , m_engine(new OperationEngine(link, table, keys, timing, this))
     , m_progressView(new OperationProgressView(*m_engine, window))
 {
     m_engine->setDownloadFolder(ConfigurationDocument::downloadFolder());
     connect(m_engine, &OperationEngine::busyChanged, this, &OperationsController::busyChanged);
-    connect(m_engine, &OperationEngine::downloadedConfigurationAccepted, this, &OperationsController::mergeDownloaded);
+    // After the view, which closes its progress display first.
+    connect(m_engine, &OperationEngine::operationFinished, this, &OperationsController::tellOutcome);
 }
 
 OperationsController::~OperationsController()
@@ -47,7 +48,34 @@ bool OperationsController::isContacting() const
 bool OperationsController::run(Operation operation, const WorkList &workList)
 {
     m_engine->setWorkList(workList);
-    return m_engine->startOperation(operation);
+    if (m_engine->startOperation(operation))
+        return true;
+    const OperationEngine::Refusal &refusal = m_engine->refusal();
+    if (!refusal.text.isEmpty()) {
+        m_messages.show(refusal.critical ? MessageService::Icon::Critical : MessageService::Icon::Warning,
+                        refusal.critical ? tr("Error") : tr("Warning"), refusal.text, {MessageService::Button::Ok});
+    }
+    return false;
+}
+
+void OperationsController::tellOutcome(const OperationOutcome &outcome)
+{
+    // The engine tells the outcome from the event loop, idle: a box here nests in nothing of it.
+    const QString text = outcome.message();
+    if (!outcome.succeeded()) {
+        m_messages.show(MessageService::Icon::Warning, tr("Warning"), text, {MessageService::Button::Ok});
+        return;
+    }
+    if (text.isEmpty())
+        return; // a key exchange that went well says nothing
+    if (outcome.countDownSeconds() > 0) {
+        m_messages.informWithDelayedOk(tr("Info"), text, outcome.countDownSeconds());
+        return;
+    }
+    const auto answer = m_messages.show(MessageService::Icon::Information, tr("Info"), text,
+                                        {MessageService::Button::Ok});
+    if (outcome.offersDownload() && answer == MessageService::Button::Ok)
+        mergeDownloaded(outcome.downloadedPath);
 }
 
 void OperationsController::startUpload(const DocumentSources &sources, const UsersModel &users,

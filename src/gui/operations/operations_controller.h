@@ -14,13 +14,14 @@ class DeviceTableModel;
 class MessageService;
 class OperationEngine;
 class OperationProgressView;
+struct OperationOutcome;
 class QWidget;
 class RunKeys;
 class UsersModel;
 
 // Operations over many devices from the window: owns the operation engine and its progress
-// view, asks the questions before an upload or a software update, and merges a configuration
-// read back from a device into the table and the users.
+// view, asks the questions before an upload or a software update, tells how each operation
+// ended, and merges a configuration read back from a device into the table and the users.
 class OperationsController final : public QObject
 {
     Q_OBJECT
@@ -36,8 +37,8 @@ public:
     // A device is being contacted.
     bool isContacting() const;
 
-    // Runs an operation that needs nothing but the work list (key exchange, download, reboot,
-    // removal). False when nothing was started.
+    // Runs an operation over the work list with the values already given to the engine. False
+    // when nothing was started; a refusal is told.
     bool run(Operation operation, const WorkList &workList);
     // The upload after its checks and confirmations; `configExtra` gives the array sent after
     // the document to a row.
@@ -55,6 +56,8 @@ Q_SIGNALS:
     void busyChanged();
 
 private:
+    // The summary or success box of a finished operation.
+    void tellOutcome(const OperationOutcome &outcome);
     void mergeDownloaded(const QString &path);
 
     DeviceTableModel &m_table;

@@ -299,12 +299,12 @@ void TestDeviceSearch::probeBytesAndRebinding()
     QNetworkDatagram datagram = device.receiveDatagram();
     QCOMPARE(datagram.data(), QByteArray::fromHex("0100007F")); // 127.0.0.1, little-endian
     QCOMPARE(datagram.senderAddress(), QHostAddress(u"127.0.0.1"_s));
-    QCOMPARE(link.commandSocket()->localAddress(), QHostAddress(u"127.0.0.1"_s));
+    QCOMPARE(link.boundAddress(), QHostAddress(u"127.0.0.1"_s));
 
     // Another choice rebinds both sockets; no interface at all binds to the any-address, and
     // the probe then carries no address of ours.
     link.bindTo(QHostAddress(u"127.0.0.2"_s));
-    QCOMPARE(link.commandSocket()->localAddress(), QHostAddress(u"127.0.0.2"_s));
+    QCOMPARE(link.boundAddress(), QHostAddress(u"127.0.0.2"_s));
     link.bindTo(QHostAddress());
     QCOMPARE(link.boundAddress(), QHostAddress(QHostAddress::AnyIPv4));
     link.sendProbe(QHostAddress(u"127.0.26.1"_s));

@@ -1,5 +1,7 @@
 #include "support/engine_rig.h"
+#include "support/stall_watch.h"
 
+#include "core/operations/address_plan.h"
 #include "core/operations/device_error_list.h"
 #include "core/document/document_writer.h"
 
@@ -10,15 +12,16 @@ using namespace Qt::StringLiterals;
 using namespace DeviceTable;
 
 // Operations end to end against simulator fleets on loopback (block 127.0.28.0/22), one test
-// per operation and one for the failure paths.
+// per operation and one for the failure paths; the misbehaving devices of the table use
+// 127.0.32.0/24.
 class TestOperationEngine : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void init() { chooseDeviceTypeNames(u"en_US"_s); }
-    void nextHostAddress_data();
-    void nextHostAddress();
+    void addressPlan_data();
+    void addressPlan();
     void errorListLines();
     void keyExchangeContactsOnlyChangedKeys();
     void uploadDownloadAndRemoval();
@@ -28,38 +31,78 @@ private Q_SLOTS:
     void firstRowOnlyOperations();
     void failurePaths();
     void emptyWorkListStartsNothing();
+    void networkSetupRefusedWhenAddressesDoNotFit();
+    void misbehavingDevice_data();
+    void misbehavingDevice();
+
+private:
+    std::unique_ptr<EngineRig> m_faultRig; // the misbehaving fleet, found once
 };
 
-void TestOperationEngine::nextHostAddress_data()
+void TestOperationEngine::addressPlan_data()
 {
-    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("start");
     QTest::addColumn<int>("prefix");
-    QTest::addColumn<QString>("next");
-    QTest::newRow("plain") << u"10.0.0.10"_s << 24 << u"10.0.0.11"_s;
-    QTest::newRow("host part wraps, network stays") << u"10.0.0.255"_s << 24 << u"10.0.0.0"_s;
-    QTest::newRow("carry inside a /16") << u"172.16.0.255"_s << 16 << u"172.16.1.0"_s;
-    QTest::newRow("/32 has no host part") << u"10.0.0.10"_s << 32 << u"10.0.0.10"_s;
-    QTest::newRow("/0 is all host") << u"10.0.0.10"_s << 0 << u"10.0.0.11"_s;
+    QTest::addColumn<QString>("gateway");
+    QTest::addColumn<int>("devices");
+    QTest::addColumn<QStringList>("own");
+    QTest::addColumn<QStringList>("planned"); // empty: refused
+    QTest::newRow("one after another") << u"10.0.0.10"_s << 24 << QString() << 3 << QStringList()
+                                       << QStringList{u"10.0.0.10"_s, u"10.0.0.11"_s, u"10.0.0.12"_s};
+    QTest::newRow("gateway and own address left out")
+            << u"10.0.0.10"_s << 24 << u"10.0.0.11"_s << 3 << QStringList{u"10.0.0.12"_s}
+            << QStringList{u"10.0.0.10"_s, u"10.0.0.13"_s, u"10.0.0.14"_s};
+    QTest::newRow("network address is not handed out")
+            << u"10.0.0.0"_s << 24 << QString() << 2 << QStringList() << QStringList{u"10.0.0.1"_s, u"10.0.0.2"_s};
+    QTest::newRow("up to the last host") << u"10.0.0.253"_s << 24 << QString() << 2 << QStringList()
+                                         << QStringList{u"10.0.0.253"_s, u"10.0.0.254"_s};
+    // Five from .253 once gave .253, .254, .255, .0 and .1.
+    QTest::newRow("never past the broadcast address") << u"10.0.0.253"_s << 24 << QString() << 5 << QStringList()
+                                                      << QStringList();
+    QTest::newRow("carry inside a /16") << u"172.16.0.254"_s << 16 << QString() << 3 << QStringList()
+                                        << QStringList{u"172.16.0.254"_s, u"172.16.0.255"_s, u"172.16.1.0"_s};
+    QTest::newRow("/31 has both addresses") << u"10.0.0.4"_s << 31 << QString() << 2 << QStringList()
+                                            << QStringList{u"10.0.0.4"_s, u"10.0.0.5"_s};
+    QTest::newRow("/32 has one") << u"10.0.0.4"_s << 32 << QString() << 2 << QStringList() << QStringList();
 }
 
-void TestOperationEngine::nextHostAddress()
+void TestOperationEngine::addressPlan()
 {
-    QFETCH(QString, address);
+    QFETCH(QString, start);
     QFETCH(int, prefix);
-    QFETCH(QString, next);
-    const quint32 result = OperationEngine::nextHostAddress(QHostAddress(address).toIPv4Address(), quint32(prefix));
-    QCOMPARE(QHostAddress(result).toString(), next);
+    QFETCH(QString, gateway);
+    QFETCH(int, devices);
+    QFETCH(QStringList, own);
+    QFETCH(QStringList, planned);
+    Command::NetworkSetup setup;
+    setup.address = QHostAddress(start).toIPv4Address();
+    setup.prefixLength = quint32(prefix);
+    setup.gateway = gateway.isEmpty() ? 0 : QHostAddress(gateway).toIPv4Address();
+    QList<quint32> ownAddresses;
+    for (const QString &address : own)
+        ownAddresses.append(QHostAddress(address).toIPv4Address());
+    QString error;
+    const std::optional<QList<quint32>> plan = AddressPlan::plan(setup, devices, ownAddresses, &error);
+    QCOMPARE(plan.has_value(), !planned.isEmpty());
+    if (!plan) {
+        QVERIFY2(error.contains(u"cannot be given to %1 devices"_s.arg(devices)), qPrintable(error));
+        return;
+    }
+    QStringList addresses;
+    for (quint32 address : *plan)
+        addresses.append(QHostAddress(address).toString());
+    QCOMPARE(addresses, planned);
 }
 
 void TestOperationEngine::errorListLines()
 {
     DeviceErrorList errors;
-    errors.startDevice();
-    errors.recordFailure(u"10.0.0.1"_s, 0, 1);
-    errors.recordFailure(u"10.0.0.1"_s, 0, 1); // once per device
-    errors.recordError(u"10.0.0.1"_s, u"Removing failed"_s);
-    errors.startDevice();
-    errors.recordFailure(u"10.0.0.2"_s, 1, 2);
+    // Lines keep the work-list order, whatever order the devices failed in.
+    errors.recordFailure(1, u"10.0.0.2"_s, 2);
+    errors.recordFailure(0, u"10.0.0.1"_s, 1);
+    errors.recordFailure(0, u"10.0.0.1"_s, 1); // once per device
+    errors.recordError(0, u"10.0.0.1"_s, u"Removing failed"_s);
+    QVERIFY(errors.hasLine(1) && !errors.hasLine(2));
     QCOMPARE(errors.text(), u"10.0.0.1\n10.0.0.1: Removing failed\n10.0.0.2, invalid configuration password"_s);
 
     // Reasons are shown in the user's language when the devices' translation is loaded.
@@ -68,7 +111,7 @@ void TestOperationEngine::errorListLines()
         QSKIP("the compiled Russian translation of the device texts is not built");
     QCoreApplication::installTranslator(&russian);
     errors.clear();
-    errors.recordError(u"10.0.0.3"_s, u"Removing failed"_s);
+    errors.recordError(0, u"10.0.0.3"_s, u"Removing failed"_s);
     QCoreApplication::removeTranslator(&russian);
     QVERIFY(errors.text().startsWith(u"10.0.0.3: "_s));
     QVERIFY(!errors.text().contains(u"Removing failed"_s));
@@ -82,7 +125,7 @@ void TestOperationEngine::keyExchangeContactsOnlyChangedKeys()
                              u"--device"_s, u"Hub@127.0.28.3:70"_s},
                             3),
              qPrintable(rig.simulator.output));
-    QSignalSpy contactedBySearch(rig.link.commandSocket(), &QTcpSocket::connected);
+    QSignalSpy contactedBySearch(&rig.engine, &OperationEngine::deviceConnected);
     QVERIFY(rig.find(u"127.0.28.0"_s, 1, 3));
 
     // The search's key exchange reached the two current devices, not the old one.
@@ -97,7 +140,8 @@ void TestOperationEngine::keyExchangeContactsOnlyChangedKeys()
     // All keys match: nobody is contacted and nothing is said.
     QVERIFY(rig.run(Operation::KeyExchange));
     QVERIFY(rig.contacted.isEmpty());
-    QVERIFY(rig.messages.shown.isEmpty());
+    QCOMPARE(rig.outcomes.size(), 1);
+    QVERIFY(rig.lastMessage().isEmpty());
 
     // One key that differs: only that device.
     rig.table.setSlot(rig.row(u"127.0.28.2"_s), ExchangedKeyRole, QByteArray("stale"));
@@ -105,7 +149,7 @@ void TestOperationEngine::keyExchangeContactsOnlyChangedKeys()
     QCOMPARE(rig.contacted, QStringList{u"127.0.28.2"_s});
     QCOMPARE(rig.table.slot(rig.row(u"127.0.28.2"_s), ExchangedKeyRole),
              rig.table.slot(rig.row(u"127.0.28.2"_s), AnnouncedKeyRole));
-    QVERIFY(rig.messages.shown.isEmpty());
+    QVERIFY(rig.lastMessage().isEmpty());
 }
 
 void TestOperationEngine::uploadDownloadAndRemoval()
@@ -149,20 +193,14 @@ void TestOperationEngine::uploadDownloadAndRemoval()
     QCOMPARE(rig.deviceFile(u"127.0.28.13"_s, u"attachment.bin"_s), QByteArray("civdef alarm file"));
     QVERIFY(rig.engine.isBusy() == false);
 
-    // Download from the first row; OK on the success box hands the file on for merging.
-    QSignalSpy accepted(&rig.engine, &OperationEngine::downloadedConfigurationAccepted);
+    // Download from the first row; the outcome offers the file for merging.
     QVERIFY(rig.run(Operation::ConfigDownload, {booster, evac}));
     QCOMPARE(rig.contacted, QStringList{u"127.0.28.12"_s});
     QCOMPARE(rig.lastMessage(), u"Config has been downloaded"_s);
-    QCOMPARE(accepted.count(), 1);
-    QFile downloaded(accepted.first().first().toString());
+    QVERIFY(rig.outcomes.last().offersDownload());
+    QFile downloaded(rig.outcomes.last().downloadedPath);
     QVERIFY(downloaded.open(QIODevice::ReadOnly));
     QCOMPARE(downloaded.readAll(), document);
-
-    // Cancel on the box: nothing is merged.
-    rig.messages.setNextAnswer(MessageService::Button::Cancel);
-    QVERIFY(rig.run(Operation::ConfigDownload, {booster}));
-    QCOMPARE(accepted.count(), 1);
 
     // Removal empties hash and password of the first row only.
     rig.table.setConfigPassword(booster, u"secret"_s);
@@ -174,9 +212,11 @@ void TestOperationEngine::uploadDownloadAndRemoval()
     QCOMPARE(rig.table.textOf(evac, ConfigHashColumn), hash);
     QCOMPARE(rig.deviceState(u"127.0.28.12"_s).value(u"configHash"_s).toString(), QString());
 
-    // A download from a device holding nothing is listed with the device's reason.
+    // A download from a device holding nothing is listed with the device's reason, and offers
+    // no file.
     QVERIFY(rig.run(Operation::ConfigDownload, {booster}));
     QCOMPARE(rig.lastMessage(), u"Error downloading config or config doesn't exist:\n127.0.28.12: No configuration stored"_s);
+    QVERIFY(!rig.outcomes.last().offersDownload());
 }
 
 void TestOperationEngine::networkSetupMovesTheAddressOn()
@@ -284,7 +324,7 @@ void TestOperationEngine::updateWithReportsOldFormAndCancel()
     QCOMPARE(rig.lastMessage(), u"Not all devices updated:\n127.0.28.35"_s);
 
     // Cancel during the first device: the next one is named and not contacted.
-    connect(&rig.engine, &OperationEngine::uploadStarted, &rig.engine, &OperationEngine::cancelUpdate);
+    connect(&rig.engine, &OperationEngine::uploadStarted, &rig.engine, &OperationEngine::cancel);
     QVERIFY(rig.run(Operation::SoftwareUpdate, rows));
     QCOMPARE(rig.contacted, QStringList{u"127.0.28.32"_s});
     QCOMPARE(rig.lastMessage(), u"Not all devices updated:\n127.0.28.33: Cancelled"_s);
@@ -377,7 +417,146 @@ void TestOperationEngine::emptyWorkListStartsNothing()
     QSignalSpy busy(&rig.engine, &OperationEngine::busyChanged);
     QVERIFY(!rig.run(Operation::ConfigUpload));
     QCOMPARE(busy.count(), 0);
-    QVERIFY(rig.messages.shown.isEmpty());
+    QVERIFY(rig.outcomes.isEmpty());
+    QVERIFY(rig.engine.refusal().text.isEmpty());
+}
+
+void TestOperationEngine::networkSetupRefusedWhenAddressesDoNotFit()
+{
+    EngineRig rig;
+    for (int host = 1; host <= 5; ++host) {
+        FakeDevice device{u"Booster"_s, u"S%1"_s.arg(host), u"127.0.32.%1"_s.arg(200 + host),
+                          u"02:00:00:00:01:%1"_s.arg(host, 2, 10, QChar(u'0')), u"b"_s};
+        rig.table.addFakeDevice(device, QDateTime::currentMSecsSinceEpoch());
+    }
+    Command::NetworkSetup setup;
+    setup.address = QHostAddress(u"10.0.0.253"_s).toIPv4Address();
+    setup.prefixLength = 24;
+    rig.engine.setNetworkSetup(setup);
+    QSignalSpy busy(&rig.engine, &OperationEngine::busyChanged);
+    QVERIFY(!rig.run(Operation::NetworkSetup));
+    QCOMPARE(busy.count(), 0);
+    QVERIFY(!rig.engine.refusal().critical);
+    QVERIFY2(rig.engine.refusal().text.startsWith(u"The network settings cannot be given to 5 devices: from 10.0.0.253 "
+                                                   "to the end of the network 10.0.0.0/24 only 2 addresses are free."_s),
+             qPrintable(rig.engine.refusal().text));
+
+    // Three fit; each work-list entry has its own address, fixed before the first is sent.
+    WorkList three;
+    for (int row = 0; row < 3; ++row)
+        three.rows.append(QPersistentModelIndex(rig.table.index(row, 0)));
+    setup.address = QHostAddress(u"10.0.0.252"_s).toIPv4Address();
+    rig.engine.setNetworkSetup(setup);
+    rig.engine.setWorkList(three);
+    QVERIFY(rig.engine.startOperation(Operation::NetworkSetup));
+    QCOMPARE(QHostAddress(rig.engine.networkSetupFor(2).address).toString(), u"10.0.0.254"_s);
+    QVERIFY(rig.waitIdle());
+}
+
+void TestOperationEngine::misbehavingDevice_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("next"); // the next device of the work list; empty for first-row operations
+    QTest::addColumn<QString>("summary");
+    const QString setupFailed = u"Not all devices changed:\n"_s;
+    const QString changed = u"Network settings on devices has been changed"_s;
+    const auto row = [](const char *name, Operation operation, int host, int next, const QString &summary) {
+        QTest::newRow(name) << int(operation) << u"127.0.32.%1"_s.arg(host)
+                            << (next ? u"127.0.32.%1"_s.arg(next) : QString()) << summary;
+    };
+    // 1: a whole reply followed at once by the close counts.
+    row("reply then close: upload", Operation::ConfigUpload, 1, 100, u"Copying completed"_s);
+    row("reply then close: reboot", Operation::Reboot, 1, 0, u"Sucessfully rebooted"_s);
+    row("reply then close: old update", Operation::SoftwareUpdate, 2, 101,
+        u"Updating on devices started. Wait some time and refresh devices list."_s);
+    // 2: nothing, or not the answer, is no success.
+    row("closes without a reply", Operation::NetworkSetup, 3, 100,
+        setupFailed + u"127.0.32.3: Device closed the connection without answering"_s);
+    row("reports, then close", Operation::NetworkSetup, 4, 100,
+        setupFailed + u"127.0.32.4: Device closed the connection without answering"_s);
+    row("drops out mid-reply", Operation::NetworkSetup, 5, 100,
+        setupFailed + u"127.0.32.5: Device responsed in unknown format"_s);
+    row("answers another command", Operation::NetworkSetup, 6, 100, setupFailed + u"127.0.32.6: Wrong reply"_s);
+    row("silent", Operation::NetworkSetup, 12, 100, setupFailed + u"127.0.32.12"_s);
+    row("first report, then silence", Operation::SoftwareUpdate, 13, 102, u"Not all devices updated:\n127.0.32.13"_s);
+    // 3: one new handshake, then the device is listed.
+    row("No RSA PubKey every time", Operation::NetworkSetup, 7, 100,
+        setupFailed + u"127.0.32.7: Device does not accept the configurator's key (No RSA PubKey after a new key exchange)"_s);
+    // 4: slow bytes and doubled replies neither freeze nor confuse.
+    row("trickles its reply", Operation::NetworkSetup, 8, 100, changed);
+    row("answers twice", Operation::NetworkSetup, 9, 100, changed);
+    // 6: a key that is none is not kept.
+    row("garbage key in the handshake", Operation::KeyExchange, 10, 100,
+        u"Error establishing secure connection:\n127.0.32.10: Device public key is invalid"_s);
+    row("empty key in the handshake", Operation::KeyExchange, 11, 100,
+        u"Error establishing secure connection:\n127.0.32.11: Device public key is invalid"_s);
+}
+
+void TestOperationEngine::misbehavingDevice()
+{
+    QFETCH(int, operation);
+    QFETCH(QString, device);
+    QFETCH(QString, next);
+    QFETCH(QString, summary);
+    if (!m_faultRig) {
+        // A silence limit long enough for a reply trickled on a loaded machine.
+        LinkTiming timing = EngineRig::shortTiming();
+        timing.silenceLimitMs = 4000;
+        m_faultRig = std::make_unique<EngineRig>(timing);
+        const QStringList fleet{
+                u"Booster@127.0.32.1"_s, u"Booster@127.0.32.2:70"_s, u"Booster@127.0.32.3"_s,
+                u"Booster@127.0.32.4"_s, u"Booster@127.0.32.5"_s, u"Booster@127.0.32.6"_s,
+                u"Booster@127.0.32.7"_s, u"Booster@127.0.32.8"_s, u"Booster@127.0.32.9"_s,
+                u"Booster@127.0.32.10"_s, u"Booster@127.0.32.11"_s, u"Booster@127.0.32.12"_s,
+                u"Booster@127.0.32.13:84"_s, u"Booster@127.0.32.100"_s, u"Booster@127.0.32.101:70"_s,
+                u"Booster@127.0.32.102:84"_s};
+        const QStringList faults{u"1:closeAfterReply"_s, u"2:closeAfterReply"_s, u"3:takeAndClose"_s,
+                                 u"4:reportsOnly"_s, u"5:closeMidReply"_s, u"6:wrongType"_s,
+                                 u"7:noKeyAlways"_s, u"8:trickle=1"_s, u"9:answerTwice"_s,
+                                 u"10:handshakeKey=garbage"_s, u"11:handshakeKey=empty"_s, u"12:silent"_s,
+                                 u"13:acceptOnly"_s};
+        QStringList arguments;
+        for (const QString &entry : fleet)
+            arguments << u"--device"_s << entry;
+        for (const QString &fault : faults)
+            arguments << u"--fault"_s << u"127.0.32."_s + fault;
+        QVERIFY2(m_faultRig->startFleet(arguments, int(fleet.size())), qPrintable(m_faultRig->simulator.output));
+        QVERIFY(m_faultRig->find(u"127.0.32.0"_s, 1, 102));
+        QCOMPARE(m_faultRig->table.rowCount(), fleet.size());
+        m_faultRig->engine.setUpdateArchive(QByteArray(20 * 1024, 'u'));
+    }
+    EngineRig &rig = *m_faultRig;
+    QVERIFY(rig.row(device) >= 0);
+    QList<int> rows{rig.row(device)};
+    if (!next.isEmpty()) {
+        rows.append(rig.row(next));
+        // The key exchange contacts only devices whose key is not the announced one.
+        rig.table.setSlot(rig.row(next), ExchangedKeyRole, QByteArray("stale"));
+    }
+    if (Operation(operation) == Operation::ConfigUpload) {
+        rig.engine.setConfigDocument(QByteArray("<HalvionData/>"));
+        for (int each : rows)
+            rig.table.setConfigHeld(each, QString());
+    }
+    rig.engine.setNetworkSetup(Command::NetworkSetup::dhcp());
+
+    const StallWatch stalls;
+    QVERIFY(rig.run(Operation(operation), rows));
+    QCOMPARE(rig.lastMessage(), summary);
+    if (!next.isEmpty()) {
+        QVERIFY2(rig.contacted.contains(next), qPrintable(rig.contacted.join(u", "_s)));
+        if (Operation(operation) == Operation::KeyExchange)
+            QCOMPARE(rig.table.slot(rig.row(next), ExchangedKeyRole), rig.table.slot(rig.row(next), AnnouncedKeyRole));
+    }
+    if (Operation(operation) == Operation::KeyExchange)
+        QVERIFY(rig.table.slot(rig.row(device), ExchangedKeyRole).toByteArray().isEmpty());
+    if (Operation(operation) == Operation::ConfigUpload) {
+        for (int each : rows)
+            QVERIFY(!rig.table.textOf(each, ConfigHashColumn).isEmpty());
+    }
+    // The window keeps turning whatever the device does.
+    QVERIFY2(stalls.longestGapMs() < 50, qPrintable(u"the event loop stood still for %1 ms"_s.arg(stalls.longestGapMs())));
 }
 
 QTEST_GUILESS_MAIN(TestOperationEngine)

@@ -8,6 +8,8 @@
 #include "core/wire/run_keys.h"
 #include "core/devices/device_table_model.h"
 #include "gui/widgets/box_message_service.h"
+#include "gui/operations/operations_controller.h"
+#include "core/model/users_model.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -33,6 +36,10 @@ private Q_SLOTS:
     void init() { chooseDeviceTypeNames(u"en_US"_s); }
     void multiProgressDialogBars();
     void progressViewFollowsTheEngine();
+    void plainProgressCancelStopsAfterTheDevice();
+    void controllerTellsOutcomes_data();
+    void controllerTellsOutcomes();
+    void downloadIsMergedOnlyAfterOk();
     void measureDialogSound();
     void measureDialogLight();
     void delayedOkCountsDown();
@@ -97,8 +104,7 @@ void TestOperationWidgets::progressViewFollowsTheEngine()
     DeviceTableModel table;
     DeviceLink link(0);
     RunKeys keys({}, {});
-    ScriptedMessages messages;
-    OperationEngine engine(link, table, keys, messages);
+    OperationEngine engine(link, table, keys);
     OperationProgressView view(engine, &window);
 
     Q_EMIT engine.operationStarted(Operation::SoftwareUpdate, 4);
@@ -121,7 +127,7 @@ void TestOperationWidgets::progressViewFollowsTheEngine()
     QCOMPARE(update->bar(0)->value(), 0);
     QCOMPARE(update->bar(1)->value(), 0);
     QCOMPARE(update->barLabel(1)->text(), QString());
-    Q_EMIT engine.operationFinished(Operation::SoftwareUpdate, {});
+    Q_EMIT engine.operationFinished({Operation::SoftwareUpdate, {}, {}});
     QVERIFY(!view.updateDialog());
 
     Q_EMIT engine.operationStarted(Operation::Reboot, 1);
@@ -130,11 +136,114 @@ void TestOperationWidgets::progressViewFollowsTheEngine()
     QCOMPARE(plain->labelText(), u"Rebooting..."_s);
     QCOMPARE(plain->windowModality(), Qt::WindowModal);
     QVERIFY(!(plain->windowFlags() & Qt::WindowCloseButtonHint));
-    QVERIFY(!plain->findChild<QPushButton *>());
     Q_EMIT engine.loadProgressChanged(50);
     QCOMPARE(plain->value(), 50);
-    Q_EMIT engine.operationFinished(Operation::Reboot, {});
+    Q_EMIT engine.operationFinished({Operation::Reboot, {}, {}});
     QTRY_VERIFY(!view.progressDialog());
+}
+
+void TestOperationWidgets::plainProgressCancelStopsAfterTheDevice()
+{
+    QWidget window;
+    DeviceTableModel table;
+    DeviceLink link(0);
+    RunKeys keys({}, {});
+    OperationEngine engine(link, table, keys);
+    OperationProgressView view(engine, &window);
+    Q_EMIT engine.operationStarted(Operation::NetworkSetup, 3);
+    QProgressDialog *plain = view.progressDialog();
+    auto *cancel = plain->findChild<QPushButton *>(u"cancelButton"_s);
+    QVERIFY(cancel);
+    QCOMPARE(cancel->text(), u"Cancel"_s);
+    Q_EMIT engine.loadProgressChanged(33);
+    cancel->click();
+    // The engine is asked to stop; the dialog stays with the operation until it ends.
+    QVERIFY(engine.isCancelRequested());
+    QVERIFY(plain->isVisible());
+    QVERIFY(!cancel->isEnabled());
+    QCOMPARE(plain->labelText(), u"Stopping after the current device..."_s);
+    QCOMPARE(plain->value(), 33);
+    Q_EMIT engine.operationFinished({Operation::NetworkSetup, {}, {}});
+    QTRY_VERIFY(!view.progressDialog());
+}
+
+void TestOperationWidgets::controllerTellsOutcomes_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<QStringList>("failures");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text"); // empty: nothing is shown
+    using Icon = MessageService::Icon;
+    QTest::newRow("upload done") << int(Operation::ConfigUpload) << QStringList() << int(Icon::Information)
+                                 << u"Info"_s << u"Copying completed"_s;
+    QTest::newRow("upload, two failed")
+            << int(Operation::ConfigUpload) << QStringList{u"10.0.0.1"_s, u"10.0.0.3: Wrong reply"_s}
+            << int(Icon::Warning) << u"Warning"_s << u"Not all devices config copied:\n10.0.0.1\n10.0.0.3: Wrong reply"_s;
+    QTest::newRow("network set-up counts down") << int(Operation::NetworkSetup) << QStringList()
+                                                << int(Icon::Information) << u"Info"_s
+                                                << u"Network settings on devices has been changed"_s;
+    QTest::newRow("key exchange says nothing") << int(Operation::KeyExchange) << QStringList() << 0 << QString()
+                                               << QString();
+    QTest::newRow("key exchange failed")
+            << int(Operation::KeyExchange) << QStringList{u"10.0.0.2: Device public key is invalid"_s}
+            << int(Icon::Warning) << u"Warning"_s
+            << u"Error establishing secure connection:\n10.0.0.2: Device public key is invalid"_s;
+}
+
+void TestOperationWidgets::controllerTellsOutcomes()
+{
+    QFETCH(int, operation);
+    QFETCH(QStringList, failures);
+    QFETCH(int, icon);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QWidget window;
+    DeviceTableModel table;
+    UsersModel users;
+    DeviceLink link(0);
+    RunKeys keys({}, {});
+    ScriptedMessages messages;
+    OperationsController controller(link, table, users, keys, messages, {}, &window);
+    Q_EMIT controller.engine().operationFinished({Operation(operation), failures, {}});
+    if (text.isEmpty()) {
+        QVERIFY(messages.shown.isEmpty());
+        return;
+    }
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(int(messages.shown.first().icon), icon);
+    QCOMPARE(messages.shown.first().title, title);
+    QCOMPARE(messages.shown.first().text, text);
+    // Only the success of a network set-up keeps its OK button counting down.
+    QCOMPARE(messages.delayedOkSeconds,
+             Operation(operation) == Operation::NetworkSetup ? QList<int>{5} : QList<int>());
+}
+
+void TestOperationWidgets::downloadIsMergedOnlyAfterOk()
+{
+    QWidget window;
+    DeviceTableModel table;
+    UsersModel users;
+    DeviceLink link(0);
+    RunKeys keys({}, {});
+    ScriptedMessages messages;
+    OperationsController controller(link, table, users, keys, messages, {}, &window);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"Halvion.xml"_s);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a configuration");
+    }
+    // Cancel on the success box: the file is left alone.
+    messages.setNextAnswer(MessageService::Button::Cancel);
+    Q_EMIT controller.engine().operationFinished({Operation::ConfigDownload, {}, path});
+    QCOMPARE(messages.texts(), QStringList{u"Config has been downloaded"_s});
+    // OK: it is read (this one is no configuration, which is told).
+    messages.shown.clear();
+    Q_EMIT controller.engine().operationFinished({Operation::ConfigDownload, {}, path});
+    QCOMPARE(messages.shown.size(), 2);
+    QCOMPARE(messages.shown.last().title, u"Error"_s);
 }
 
 void TestOperationWidgets::measureDialogSound()

@@ -1,0 +1,213 @@
+#include "core/link/command_connection.h"
+
+#include "core/wire/command_requests.h"
+#include "core/wire/run_keys.h"
+#include "core/wire/wire_codec.h"
+
+#include <QPointer>
+#include <QTcpSocket>
+
+namespace {
+
+// What the socket itself keeps between two readyRead events.
+constexpr qint64 socketBufferBytes = 256 * 1024;
+// Whole frames beyond this much are judged without waiting for quiet (a device that never
+// pauses must not grow the buffer without end).
+constexpr qsizetype judgeEarlyBytes = 256 * 1024;
+
+} // namespace
+
+CommandConnection::CommandConnection(const RunKeys &keys, QObject *parent)
+    : QObject(parent)
+    , m_keys(keys)
+    , m_socket(new QTcpSocket(this))
+{
+    qRegisterMetaType<CommandConnection::Reply>();
+    m_quiet.setSingleShot(true);
+    m_quiet.setInterval(30);
+    m_socket->setReadBufferSize(socketBufferBytes);
+    connect(&m_quiet, &QTimer::timeout, this, [this] { judge(false); });
+    connect(m_socket, &QTcpSocket::readyRead, this, &CommandConnection::onReadyRead);
+    connect(m_socket, &QTcpSocket::stateChanged, this, &CommandConnection::onStateChanged);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &CommandConnection::bytesWritten);
+}
+
+CommandConnection::~CommandConnection()
+{
+    m_over = true;
+    m_socket->disconnect(this);
+    m_socket->abort();
+}
+
+void CommandConnection::open(const QHostAddress &localAddress, const QString &address, quint16 port)
+{
+    if (!localAddress.isNull() && localAddress != QHostAddress(QHostAddress::AnyIPv4))
+        m_socket->bind(localAddress);
+    m_socket->connectToHost(address, port);
+}
+
+void CommandConnection::write(const QByteArray &bytes)
+{
+    if (!m_closing)
+        m_socket->write(bytes);
+}
+
+void CommandConnection::closeGracefully()
+{
+    m_closing = true;
+    m_quiet.stop();
+    m_buffer.clear();
+    m_socket->disconnectFromHost();
+}
+
+void CommandConnection::abort()
+{
+    m_closing = true;
+    m_over = true;
+    m_quiet.stop();
+    m_buffer.clear();
+    m_socket->abort();
+}
+
+bool CommandConnection::isConnected() const
+{
+    return m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+QString CommandConnection::peerText() const
+{
+    return m_peer;
+}
+
+QString CommandConnection::errorString() const
+{
+    return m_socket->errorString();
+}
+
+void CommandConnection::onReadyRead()
+{
+    const QByteArray bytes = m_socket->readAll();
+    if (m_closing || m_refused || m_over)
+        return;
+    m_buffer += bytes;
+    Q_EMIT bytesArrived();
+    if (m_closing || m_refused)
+        return;
+
+    // A header that cannot start a frame of this command is refused now, before its payload
+    // is kept; so is a buffer that only grows.
+    bool judgeNow = m_quiet.interval() == 0 || m_buffer.size() > judgeEarlyBytes;
+    if (!judgeNow && !(m_legacyReplies && m_buffer.size() <= Command::legacyReplyLength)) {
+        qsizetype offset = 0;
+        while (true) {
+            qsizetype length = 0;
+            const Wire::FrameCheck check = Wire::checkFrame(
+                    offset == 0 ? m_buffer : QByteArray::fromRawData(m_buffer.constData() + offset,
+                                                                     m_buffer.size() - offset),
+                    m_largestPayload, &length);
+            if (check == Wire::FrameCheck::Complete) {
+                offset += length;
+                continue;
+            }
+            judgeNow = check == Wire::FrameCheck::Invalid;
+            break;
+        }
+    }
+    if (judgeNow) {
+        m_quiet.stop();
+        judge(false);
+        return;
+    }
+    m_quiet.start();
+}
+
+void CommandConnection::onStateChanged()
+{
+    const QAbstractSocket::SocketState state = m_socket->state();
+    if (state == QAbstractSocket::ConnectedState && !m_wasConnected) {
+        m_wasConnected = true;
+        m_peer = m_socket->peerAddress().toString();
+        Q_EMIT connected();
+        return;
+    }
+    if (state != QAbstractSocket::UnconnectedState || m_over)
+        return;
+    m_over = true;
+    m_quiet.stop();
+    if (!m_wasConnected) {
+        Q_EMIT connectFailed(m_socket->errorString());
+        return;
+    }
+    // What came before the close is the reply: judged before the close is told.
+    if (!m_closing && !m_refused) {
+        m_buffer += m_socket->readAll();
+        QPointer<CommandConnection> self(this);
+        judge(true);
+        if (!self)
+            return;
+    }
+    // Told from the event loop, so that an owner closing from a reply handler is not re-entered.
+    QMetaObject::invokeMethod(this, &CommandConnection::closed, Qt::QueuedConnection);
+}
+
+void CommandConnection::judge(bool closing)
+{
+    if (m_buffer.isEmpty() || m_closing || m_refused)
+        return;
+    if (m_legacyReplies && m_buffer.size() <= Command::legacyReplyLength) {
+        if (m_buffer.size() == Command::legacyReplyLength) {
+            Reply reply;
+            reply.kind = Reply::Kind::Legacy;
+            reply.legacyStatus = Command::legacyReplyStatus(m_buffer).value_or(0);
+            m_buffer.clear();
+            emitReply(reply);
+            return;
+        }
+        if (!closing)
+            return;
+    }
+    while (!m_buffer.isEmpty() && !m_closing && !m_refused) {
+        qsizetype length = 0;
+        const Wire::FrameCheck check = Wire::checkFrame(m_buffer, m_largestPayload, &length);
+        if (check == Wire::FrameCheck::Incomplete && !closing)
+            return; // the rest is on its way
+        if (check != Wire::FrameCheck::Complete) {
+            // No frame, or one the close cut short.
+            m_buffer.clear();
+            m_refused = true;
+            emitReply({});
+            return;
+        }
+        const std::optional<Wire::Frame> frame = Wire::decodeFrame(m_buffer.left(length));
+        m_buffer.remove(0, length);
+        if (!emitReply(decode(frame->sealed, frame->payload)))
+            return;
+    }
+}
+
+CommandConnection::Reply CommandConnection::decode(bool sealed, const QByteArray &payload) const
+{
+    Reply reply;
+    if (payload.isEmpty()) {
+        reply.kind = Reply::Kind::Empty;
+        return reply;
+    }
+    const QByteArray message = sealed ? m_keys.openReply(payload) : payload;
+    if (message.isEmpty()) {
+        reply.kind = Reply::Kind::Undecryptable;
+        return reply;
+    }
+    const Wire::Message decoded = Wire::decodeMessage(message);
+    if (!decoded.isMap)
+        return reply;
+    reply.kind = Reply::Kind::Message;
+    reply.message = DeviceReply::fromMessage(decoded);
+    return reply;
+}
+
+bool CommandConnection::emitReply(const Reply &reply)
+{
+    QPointer<CommandConnection> self(this);
+    Q_EMIT replyReceived(reply);
+    return self;
+}

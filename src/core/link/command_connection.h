@@ -1,0 +1,93 @@
+#pragma once
+
+#include "core/wire/device_reply.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QTimer>
+
+class QTcpSocket;
+class RunKeys;
+
+// One command connection to a device. Everything the device sends is gathered from readyRead
+// events, never waited for: a reply is judged once the device has been quiet for a moment, or
+// at once when it closes the connection, so a reply followed straight by the close is still
+// read. A frame whose header announces more than the bound for the command is refused before
+// its bytes are kept.
+//
+// Owners react to the signals and delete the connection later (deleteLater), never from one of
+// its own signals.
+class CommandConnection final : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Reply {
+        enum class Kind {
+            Message,       // a frame holding a map: `message`
+            Legacy,        // the old 8-byte reply: `legacyStatus`
+            Empty,         // a frame without payload
+            Undecryptable, // a sealed frame that does not open with this run's key
+            Unreadable,    // bytes that are no frame, a frame without a map, or a frame cut short
+        };
+        Kind kind = Kind::Unreadable;
+        DeviceReply message;
+        qint32 legacyStatus = 0;
+    };
+
+    explicit CommandConnection(const RunKeys &keys, QObject *parent = nullptr);
+    ~CommandConnection() override;
+
+    // How long the device must be quiet before what it sent is judged; 0 judges every arrival
+    // at once.
+    void setQuietMs(int milliseconds) { m_quiet.setInterval(milliseconds); }
+    void setLargestPayload(quint32 bytes) { m_largestPayload = bytes; }
+    // Exactly 8 bytes gathered are the old reply of a device below version 80.
+    void setLegacyReplies(bool accepted) { m_legacyReplies = accepted; }
+
+    // Connects from the local address (the any-address when null) to the device.
+    void open(const QHostAddress &localAddress, const QString &address, quint16 port);
+    void write(const QByteArray &bytes);
+    // Nothing more is judged; the connection closes once the unsent bytes went out.
+    void closeGracefully();
+    // Drops the connection at once; `closed` is not emitted for it.
+    void abort();
+
+    bool isConnected() const;
+    bool isClosing() const { return m_closing; }
+    QString peerText() const;
+    QString errorString() const;
+
+Q_SIGNALS:
+    void connected();
+    // The connection could not be made.
+    void connectFailed(const QString &error);
+    void bytesWritten(qint64 bytes);
+    // New bytes came in (for waits that count any arrival).
+    void bytesArrived();
+    void replyReceived(const CommandConnection::Reply &reply);
+    // The connection is over, closed by either side, after the replies that came before it.
+    void closed();
+
+private:
+    void onReadyRead();
+    void onStateChanged();
+    // Hands out the whole replies gathered; `closing`: nothing more will come.
+    void judge(bool closing);
+    Reply decode(bool sealed, const QByteArray &payload) const;
+    bool emitReply(const Reply &reply);
+
+    const RunKeys &m_keys;
+    QTcpSocket *m_socket;
+    QTimer m_quiet;
+    QByteArray m_buffer;
+    QString m_peer;           // kept: the socket forgets it when the connection ends
+    quint32 m_largestPayload = 1u << 20;
+    bool m_legacyReplies = false;
+    bool m_wasConnected = false;
+    bool m_closing = false;   // asked to close: nothing more is judged
+    bool m_refused = false;   // the device sent what is no frame: the rest is dropped
+    bool m_over = false;      // closed() or connectFailed() was emitted
+};
+
+Q_DECLARE_METATYPE(CommandConnection::Reply)

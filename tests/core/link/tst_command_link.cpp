@@ -1,0 +1,200 @@
+#include "support/log_capture.h"
+#include "support/test_keys.h"
+
+#include "core/link/command_connection.h"
+#include "core/wire/command_requests.h"
+#include "core/wire/device_reply.h"
+#include "core/wire/run_keys.h"
+#include "core/wire/wire_codec.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using Kind = CommandConnection::Reply::Kind;
+
+// The command connection against raw peers on loopback (block 127.0.35.0/24): what a device
+// sends, in what pieces and with what close, and what is made of it.
+class TestCommandLink : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void repliesAreGathered_data();
+    void repliesAreGathered();
+    void oversizedFrameIsRefusedFromItsHeader();
+    void connectFailureIsTold();
+};
+
+namespace {
+
+// One step of a peer: write the bytes after the pause, or close.
+struct Step {
+    int pauseMs = 0;
+    QByteArray bytes;
+    bool close = false;
+};
+
+// A device that accepts one connection and plays its steps.
+class ScriptedPeer : public QObject
+{
+public:
+    explicit ScriptedPeer(const QList<Step> &steps)
+        : m_steps(steps)
+    {
+        m_server.listen(QHostAddress(u"127.0.35.1"_s), 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            m_socket = m_server.nextPendingConnection();
+            playFrom(0);
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    void playFrom(qsizetype index)
+    {
+        if (index >= m_steps.size() || !m_socket)
+            return;
+        const Step step = m_steps.at(index);
+        QTimer::singleShot(step.pauseMs, this, [this, step, index] {
+            if (!m_socket)
+                return;
+            if (step.close) {
+                m_socket->disconnectFromHost();
+                return;
+            }
+            m_socket->write(step.bytes);
+            m_socket->flush();
+            playFrom(index + 1);
+        });
+    }
+
+    QTcpServer m_server;
+    QPointer<QTcpSocket> m_socket;
+    QList<Step> m_steps;
+};
+
+QByteArray replyFrame(const QString &type)
+{
+    return Wire::plainFrame(Wire::encodeListMessage(replyMap(type, Command::success)));
+}
+
+const RunKeys &keys()
+{
+    static const RunKeys runKeys(testKeys(0), QByteArray(32, 'k'));
+    return runKeys;
+}
+
+} // namespace
+
+void TestCommandLink::repliesAreGathered_data()
+{
+    QTest::addColumn<QList<Step>>("steps");
+    QTest::addColumn<bool>("legacy");
+    QTest::addColumn<QStringList>("replies"); // kind, or the type of a message
+    QTest::addColumn<bool>("closed");
+    const QByteArray reboot = replyFrame(u"Reboot"_s);
+    QTest::newRow("whole reply, then the close at once")
+            << QList<Step>{{0, reboot}, {0, {}, true}} << false << QStringList{u"Reboot"_s} << true;
+    QTest::newRow("in pieces closer than the quiet time")
+            << QList<Step>{{0, reboot.left(3)}, {10, reboot.mid(3, 20)}, {10, reboot.mid(23)}} << false
+            << QStringList{u"Reboot"_s} << false;
+    QTest::newRow("two frames in one piece")
+            << QList<Step>{{0, replyFrame(u"Report"_s) + reboot}} << false << QStringList{u"Report"_s, u"Reboot"_s}
+            << false;
+    QTest::newRow("cut short by the close")
+            << QList<Step>{{0, reboot.left(reboot.size() - 4)}, {0, {}, true}} << false << QStringList{u"unreadable"_s}
+            << true;
+    QTest::newRow("bytes that are no frame") << QList<Step>{{0, QByteArray("HTTP/1.1 400")}} << false
+                                             << QStringList{u"unreadable"_s} << false;
+    QTest::newRow("old reply") << QList<Step>{{0, Command::legacyReply(2)}, {0, {}, true}} << true
+                               << QStringList{u"legacy 2"_s} << true;
+    QTest::newRow("old reply in two pieces") << QList<Step>{{0, Command::legacyReply(0).left(3)},
+                                                            {10, Command::legacyReply(0).mid(3)}}
+                                             << true << QStringList{u"legacy 0"_s} << false;
+    QTest::newRow("sealed for another key")
+            << QList<Step>{{0, Wire::encodeFrame(true, Crypto::seal("x", testKeys(1).publicKeyDer, QByteArray(32, 's')))}}
+            << false << QStringList{u"undecryptable"_s} << false;
+    QTest::newRow("sealed for ours") << QList<Step>{{0, Wire::encodeFrame(true, Crypto::seal(
+                                                                   Wire::encodeListMessage(replyMap(u"Config"_s, u"Success"_s)),
+                                                                   testKeys(0).publicKeyDer, QByteArray(32, 's')))}}
+                                     << false << QStringList{u"Config"_s} << false;
+    QTest::newRow("null payload") << QList<Step>{{0, QByteArray::fromHex("01FFFFFFFF")}} << false
+                                  << QStringList{u"empty"_s} << false;
+    QTest::newRow("closed without a word") << QList<Step>{{0, {}, true}} << false << QStringList() << true;
+}
+
+void TestCommandLink::repliesAreGathered()
+{
+    QFETCH(QList<Step>, steps);
+    QFETCH(bool, legacy);
+    QFETCH(QStringList, replies);
+    QFETCH(bool, closed);
+    const LogCapture log;
+    ScriptedPeer peer(steps);
+    CommandConnection connection(keys());
+    connection.setLegacyReplies(legacy);
+    QStringList seen;
+    connect(&connection, &CommandConnection::replyReceived, this, [&seen](const CommandConnection::Reply &reply) {
+        switch (reply.kind) {
+        case Kind::Message:
+            seen.append(reply.message.type);
+            break;
+        case Kind::Legacy:
+            seen.append(u"legacy %1"_s.arg(reply.legacyStatus));
+            break;
+        case Kind::Empty:
+            seen.append(u"empty"_s);
+            break;
+        case Kind::Undecryptable:
+            seen.append(u"undecryptable"_s);
+            break;
+        case Kind::Unreadable:
+            seen.append(u"unreadable"_s);
+            break;
+        }
+    });
+    QSignalSpy closes(&connection, &CommandConnection::closed);
+    connection.open({}, u"127.0.35.1"_s, peer.port());
+    if (closed) {
+        QVERIFY(closes.wait(3000));
+    } else {
+        QTest::qWait(400);
+        QCOMPARE(closes.count(), 0);
+    }
+    QCOMPARE(seen, replies);
+}
+
+void TestCommandLink::oversizedFrameIsRefusedFromItsHeader()
+{
+    // A header announcing more than the command's bound; its payload never comes.
+    ScriptedPeer peer({{0, QByteArray::fromHex("00") + QByteArray::fromHex("7FFFFFFF") + QByteArray(100, 'x')}});
+    CommandConnection connection(keys());
+    connection.setQuietMs(10000); // judged without waiting for quiet
+    connection.setLargestPayload(Command::largestShortReply);
+    QSignalSpy replies(&connection, &CommandConnection::replyReceived);
+    connection.open({}, u"127.0.35.1"_s, peer.port());
+    QVERIFY(replies.wait(3000));
+    QCOMPARE(replies.first().first().value<CommandConnection::Reply>().kind, Kind::Unreadable);
+}
+
+void TestCommandLink::connectFailureIsTold()
+{
+    QTcpServer closedPort;
+    QVERIFY(closedPort.listen(QHostAddress(u"127.0.35.2"_s), 0));
+    const quint16 port = closedPort.serverPort();
+    closedPort.close();
+    CommandConnection connection(keys());
+    QSignalSpy failed(&connection, &CommandConnection::connectFailed);
+    QSignalSpy closes(&connection, &CommandConnection::closed);
+    connection.open({}, u"127.0.35.2"_s, port);
+    QVERIFY(failed.wait(3000));
+    QCOMPARE(failed.first().first().toString(), u"Connection refused"_s);
+    QCOMPARE(closes.count(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestCommandLink)
+#include "tst_command_link.moc"
