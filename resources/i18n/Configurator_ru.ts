@@ -514,14 +514,6 @@
         <source>Device %1 closed the connection without answering</source>
         <translation>Устройство %1 закрыло соединение, не ответив</translation>
     </message>
-    <message>
-        <source>Error</source>
-        <translation>Ошибка</translation>
-    </message>
-    <message>
-        <source>Info</source>
-        <translation>Информация</translation>
-    </message>
 </context>
 <context>
     <name>LineMeasurementController</name>

@@ -1,8 +1,6 @@
 #include "core/operations/line_measurement.h"
 
-#include "core/common/message_service.h"
 #include "core/wire/command_requests.h"
-#include "core/wire/crypto.h"
 #include "core/wire/device_reason_texts.h"
 #include "core/wire/device_reply.h"
 #include "core/wire/run_keys.h"
@@ -11,20 +9,18 @@
 
 #include <QDateTime>
 #include <QLoggingCategory>
-#include <QTcpSocket>
 
 using namespace Qt::StringLiterals;
 using namespace DeviceTable;
 
 Q_LOGGING_CATEGORY(lcMeasurement, "halvion.measurement")
 
-LineMeasurement::LineMeasurement(DeviceTableModel &table, const RunKeys &keys, MessageService &messages,
-                                 QObject *parent)
+LineMeasurement::LineMeasurement(DeviceTableModel &table, const RunKeys &keys, QObject *parent)
     : QObject(parent)
     , m_table(table)
     , m_keys(keys)
-    , m_messages(messages)
 {
+    qRegisterMetaType<LineMeasurement::Outcome>();
     m_tick.setInterval(1000);
     connect(&m_tick, &QTimer::timeout, this, &LineMeasurement::onTick);
 }
@@ -38,19 +34,26 @@ void LineMeasurement::clearEntries()
 {
     const QList<Entry> entries = std::exchange(m_entries, {});
     for (const Entry &entry : entries) {
-        if (entry.socket) {
-            entry.socket->disconnect(this);
-            entry.socket->abort();
-            delete entry.socket.data();
+        if (entry.connection) {
+            entry.connection->disconnect(this);
+            entry.connection->abort();
+            entry.connection->deleteLater();
         }
     }
 }
 
+int LineMeasurement::remaining() const
+{
+    return static_cast<int>(std::count_if(m_entries.cbegin(), m_entries.cend(),
+                                          [](const Entry &entry) { return !entry.done; }));
+}
+
 void LineMeasurement::start(bool sound, const QList<Choice> &choices)
 {
-    const bool wasRunning = isRunning();
+    const bool wasRunning = m_running;
     clearEntries();
     m_sound = sound;
+    m_stopped = false;
     for (const Choice &choice : choices) {
         if (choice.row < 0 || choice.channelMask == 0)
             continue;
@@ -58,29 +61,31 @@ void LineMeasurement::start(bool sound, const QList<Choice> &choices)
         entry.row = choice.row;
         entry.channelMask = choice.channelMask;
         entry.address = m_table.textOf(choice.row, AddressColumn);
-        entry.socket = new QTcpSocket(this);
         entry.sinceLastReply.start();
-        QTcpSocket *socket = entry.socket;
-        connect(socket, &QTcpSocket::connected, this, [this, socket] { sendRequest(socket); });
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readReplies(socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            QMetaObject::invokeMethod(this, [this, socket] { removeEntry(socket); }, Qt::QueuedConnection);
-        });
-        connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError) {
-            // A connection that cannot be made ends the device's part at once.
-            if (socket->state() != QAbstractSocket::ConnectedState && entryOf(socket)) {
-                const Entry *failed = entryOf(socket);
-                fail(socket, tr("Failed to connect to %1: %2").arg(failed->address, socket->errorString()));
-            }
-        });
         m_entries.append(entry);
     }
-    m_total = static_cast<int>(m_entries.size());
     m_clock.start();
-    // All devices are contacted at the same time.
-    for (const Entry &entry : std::as_const(m_entries))
-        entry.socket->connectToHost(entry.address, Command::commandPort);
-    if (m_entries.isEmpty()) {
+    // All devices are contacted at the same time, each on its own connection.
+    for (int index = 0; index < m_entries.size(); ++index) {
+        auto *connection = new CommandConnection(m_keys, this);
+        connection->setQuietMs(m_quietMs);
+        connection->setLargestPayload(Command::largestReplyPayload(Command::Type::measureLinks));
+        connect(connection, &CommandConnection::connected, this, [this, index] { sendRequest(index); });
+        connect(connection, &CommandConnection::connectFailed, this, [this, index](const QString &error) {
+            fail(index, tr("Failed to connect to %1: %2").arg(m_entries.at(index).address, error));
+        });
+        // A device that is sending is not silent, however slowly its bytes come.
+        connect(connection, &CommandConnection::bytesArrived, this,
+                [this, index] { m_entries[index].sinceLastReply.restart(); });
+        connect(connection, &CommandConnection::replyReceived, this,
+                [this, index](const CommandConnection::Reply &reply) { onReply(index, reply); });
+        connect(connection, &CommandConnection::closed, this, [this, index] { onClosed(index); });
+        m_entries[index].connection = connection;
+        connection->open({}, m_entries.at(index).address, Command::commandPort);
+    }
+    m_running = !m_entries.isEmpty();
+    if (!m_running) {
+        m_tick.stop();
         if (wasRunning)
             Q_EMIT busyChanged(false);
         return;
@@ -91,158 +96,155 @@ void LineMeasurement::start(bool sound, const QList<Choice> &choices)
         Q_EMIT busyChanged(true);
 }
 
+void LineMeasurement::stop()
+{
+    if (!m_running)
+        return;
+    m_stopped = true;
+    for (int index = 0; index < m_entries.size(); ++index) {
+        if (!m_entries.at(index).done)
+            fail(index, tr("Device %1: measuring stopped by the user").arg(m_entries.at(index).address));
+    }
+}
+
 QString LineMeasurement::progressText() const
 {
     return tr("Measuring %1 lines %2/%3. Elapsed time %4")
             .arg(m_sound ? tr("sound") : tr("ligth"))
-            .arg(m_total - remaining())
-            .arg(m_total)
+            .arg(total() - remaining())
+            .arg(total())
             .arg(m_clock.isValid() ? m_clock.elapsed() / 1000 : 0);
 }
 
-LineMeasurement::Entry *LineMeasurement::entryOf(const QTcpSocket *socket)
+void LineMeasurement::sendRequest(int index)
 {
-    for (Entry &entry : m_entries) {
-        if (entry.socket == socket)
-            return &entry;
-    }
-    return nullptr;
-}
-
-void LineMeasurement::sendRequest(QTcpSocket *socket)
-{
-    const Entry *entry = entryOf(socket);
-    if (!entry)
+    const Entry &entry = m_entries.at(index);
+    if (entry.done || !entry.connection)
         return;
-    const QString password = m_table.textOf(entry->row, ConfigPassColumn);
-    const QByteArray deviceKey = m_table.slot(entry->row, ExchangedKeyRole).toByteArray();
-    socket->write(Wire::sealedFrame(Command::measureLinksRequest(password, entry->channelMask), deviceKey,
-                                    m_keys.aesKey(), QDateTime::currentMSecsSinceEpoch()));
+    const QString password = m_table.textOf(entry.row, ConfigPassColumn);
+    const QByteArray deviceKey = m_table.slot(entry.row, ExchangedKeyRole).toByteArray();
+    entry.connection->write(Wire::sealedFrame(Command::measureLinksRequest(password, entry.channelMask), deviceKey,
+                                              m_keys.aesKey(), QDateTime::currentMSecsSinceEpoch()));
 }
 
-void LineMeasurement::readReplies(QTcpSocket *socket)
+void LineMeasurement::onReply(int index, const CommandConnection::Reply &reply)
 {
-    Entry *entry = entryOf(socket);
-    if (!entry)
+    Entry &entry = m_entries[index];
+    if (entry.done)
         return;
-    entry->buffer += socket->readAll();
-    entry->sinceLastReply.restart();
-    // "Started" and "finished" may arrive together: each whole frame in turn.
-    while (true) {
-        entry = entryOf(socket);
-        if (!entry || entry->buffer.isEmpty())
-            return;
-        qsizetype length = 0;
-        const std::optional<Wire::Frame> frame = Wire::decodeFrame(entry->buffer, &length);
-        if (!frame)
-            return; // the rest is on its way
-        entry->buffer.remove(0, length);
-        if (!handleFrame(socket, frame->sealed, frame->payload))
-            return;
+    entry.sinceLastReply.restart();
+    using Kind = CommandConnection::Reply::Kind;
+    if (reply.kind == Kind::Undecryptable) {
+        // Told once; the connection stays open, as the device may still finish.
+        if (entry.failure.isEmpty())
+            entry.failure = tr("Failed to decrypt response");
+        return;
     }
-}
-
-bool LineMeasurement::handleFrame(QTcpSocket *socket, bool sealed, const QByteArray &payload)
-{
-    QByteArray message = payload;
-    if (sealed) {
-        message = m_keys.openReply(payload);
-        if (message.isEmpty()) {
-            // The connection stays open, as the device may still finish.
-            m_messages.show(MessageService::Icon::Critical, tr("Error"), tr("Failed to decrypt response"),
-                            {MessageService::Button::Ok});
-            return false;
-        }
+    if (reply.kind != Kind::Message) {
+        qCDebug(lcMeasurement) << "Wrong data" << "null:" << (reply.kind == Kind::Empty) << "object:" << false;
+        fail(index, tr("Device responsed in unknown format"));
+        return;
     }
-    const Wire::Message decoded = Wire::decodeMessage(message);
-    if (!decoded.isMap) {
-        qCDebug(lcMeasurement) << "Wrong data" << "null:" << message.isEmpty() << "object:" << false;
-        fail(socket, tr("Device responsed in unknown format"));
-        return false;
-    }
-    const DeviceReply reply = DeviceReply::fromMessage(decoded);
-    const bool failed = !reply.isSuccess();
+    const DeviceReply &message = reply.message;
+    const bool failed = !message.isSuccess();
     QString error;
     if (failed) {
-        if (reply.type == Command::Type::unknown && reply.description == Command::noPublicKey) {
-            fail(socket, tr("No RSA PubKey. Refresh devices"));
-            return false;
+        if (message.type == Command::Type::unknown && message.description == Command::noPublicKey) {
+            fail(index, tr("No RSA PubKey. Refresh devices"));
+            return;
         }
-        error = reply.description;
+        error = message.description;
     }
-    if (reply.type == Command::Type::report)
-        return true;
-    if (reply.type != Command::Type::measureLinks)
+    if (message.type == Command::Type::report)
+        return;
+    if (message.type != Command::Type::measureLinks)
         error = QString::fromLatin1(QT_TRANSLATE_NOOP("ErrorMessages", "Wrong reply"));
     if (!error.isEmpty()) {
-        fail(socket, translateDeviceReason(error));
-        return false;
+        fail(index, translateDeviceReason(error));
+        return;
     }
-    Entry *entry = entryOf(socket);
-    if (!entry)
-        return false;
-    if (!entry->started) {
+    if (!entry.started) {
         if (failed) {
-            fail(socket, tr("Amplifier can't start measuring link"));
-            return false;
+            fail(index, tr("Amplifier can't start measuring link"));
+            return;
         }
-        entry->started = true; // the device is measuring now
-        return true;
+        entry.started = true; // the device is measuring now
+        return;
     }
     // The second reply: this device has finished.
-    socket->disconnectFromHost();
-    return false;
+    endEntry(index);
 }
 
-void LineMeasurement::fail(QTcpSocket *socket, const QString &text)
+void LineMeasurement::onClosed(int index)
 {
-    // Each failing device shows its own box.
-    QPointer<QTcpSocket> guarded(socket);
-    m_messages.show(MessageService::Icon::Critical, tr("Error"), text, {MessageService::Button::Ok});
-    if (!guarded)
+    const Entry &entry = m_entries.at(index);
+    if (entry.done)
         return;
-    if (guarded->state() == QAbstractSocket::ConnectedState) {
-        guarded->disconnectFromHost();
-    } else {
-        guarded->abort();
-        QMetaObject::invokeMethod(this, [this, guarded] { removeEntry(guarded); }, Qt::QueuedConnection);
+    // Only the reply that tells the end finishes a device; a close before it is a failure.
+    if (entry.failure.isEmpty()) {
+        fail(index, entry.started ? tr("Device %1 closed the connection before measuring finished").arg(entry.address)
+                                  : tr("Device %1 closed the connection without answering").arg(entry.address));
+        return;
     }
+    endEntry(index);
 }
 
-void LineMeasurement::removeEntry(QTcpSocket *socket)
+void LineMeasurement::fail(int index, const QString &text)
 {
-    for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        if (m_entries.at(i).socket == socket) {
-            m_entries.removeAt(i);
-            socket->disconnect(this);
-            socket->deleteLater();
-            break;
+    Entry &entry = m_entries[index];
+    if (entry.done)
+        return;
+    entry.failure = text;
+    endEntry(index);
+}
+
+void LineMeasurement::endEntry(int index)
+{
+    Entry &entry = m_entries[index];
+    entry.done = true;
+    if (entry.connection) {
+        entry.connection->disconnect(this);
+        entry.connection->closeGracefully();
+        entry.connection->deleteLater();
+    }
+    entry.connection = nullptr;
+    Q_EMIT progressTextChanged(progressText());
+    finishIfDone();
+}
+
+void LineMeasurement::finishIfDone()
+{
+    if (!m_running || remaining() > 0 || m_finishScheduled)
+        return;
+    // Told from the event loop, never from inside a socket's or timer's handler.
+    m_finishScheduled = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_finishScheduled = false;
+        if (!m_running || remaining() > 0)
+            return;
+        m_running = false;
+        m_tick.stop();
+        Outcome outcome;
+        outcome.stopped = m_stopped;
+        for (const Entry &entry : std::as_const(m_entries)) {
+            if (!entry.failure.isEmpty())
+                outcome.failures.append({entry.address, entry.failure});
         }
-    }
-    if (!m_entries.isEmpty() || !m_tick.isActive())
-        return;
-    m_tick.stop();
-    m_messages.show(MessageService::Icon::Information, tr("Info"), tr("Measuring completed"),
-                    {MessageService::Button::Ok});
-    Q_EMIT progressTextChanged({});
-    Q_EMIT busyChanged(false);
-    Q_EMIT finished();
+        Q_EMIT progressTextChanged({});
+        Q_EMIT busyChanged(false);
+        Q_EMIT finished(outcome);
+    }, Qt::QueuedConnection);
 }
 
 void LineMeasurement::onTick()
 {
     Q_EMIT progressTextChanged(progressText());
-    QList<QPointer<QTcpSocket>> silent;
-    for (const Entry &entry : std::as_const(m_entries)) {
-        if (entry.sinceLastReply.elapsed() > m_silenceLimitMs)
-            silent.append(entry.socket);
-    }
-    for (const QPointer<QTcpSocket> &socket : silent) {
-        const Entry *entry = socket ? entryOf(socket) : nullptr;
-        if (!entry)
-            continue;
-        fail(socket, tr("Device %1 did not answer for %2 seconds; its measurement is given up")
-                             .arg(entry->address)
-                             .arg(m_silenceLimitMs / 1000));
+    for (int index = 0; index < m_entries.size(); ++index) {
+        const Entry &entry = m_entries.at(index);
+        if (!entry.done && entry.sinceLastReply.elapsed() > m_silenceLimitMs) {
+            fail(index, tr("Device %1 did not answer for %2 seconds; its measurement is given up")
+                                .arg(entry.address)
+                                .arg(m_silenceLimitMs / 1000));
+        }
     }
 }

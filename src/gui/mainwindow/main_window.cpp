@@ -107,6 +107,7 @@ MainDlg::MainDlg(MainWindowOptions options, QWidget *parent)
     m_statusBar = new QStatusBar(this);
     m_statusBar->setSizeGripEnabled(false);
     m_ui->m_statusBarLayout->addWidget(m_statusBar);
+    m_statusBar->addPermanentWidget(m_lineMeasurement->stopButton());
     connectPages();
     connectControllers();
     listenOnConfigurationPort();

@@ -3,6 +3,8 @@
 #include "core/devices/work_list.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QPushButton>
 
 class DeviceTableModel;
 class LineMeasurement;
@@ -11,7 +13,8 @@ class QWidget;
 class RunKeys;
 
 // Line measurement from the window: owns the measurement, opens the dialog that chooses devices
-// and channels, and hands the progress text to the status bar.
+// and channels, hands the progress text to the status bar, offers a button that stops it, and
+// tells how it ended.
 class LineMeasurementController final : public QObject
 {
     Q_OBJECT
@@ -27,6 +30,9 @@ public:
     // The choice dialog for sound or light lines over the work list; accepted, it starts.
     void start(bool sound, const WorkList &workList);
 
+    // "Stop measuring", shown while a measurement runs; the window places it in its status bar.
+    QPushButton *stopButton() const { return m_stopButton; }
+
 Q_SIGNALS:
     void busyChanged();
     // For the status bar; empty when the measurement is over.
@@ -37,4 +43,5 @@ private:
     MessageService &m_messages;
     QWidget *m_window;
     LineMeasurement *m_measurement;
+    QPointer<QPushButton> m_stopButton;
 };

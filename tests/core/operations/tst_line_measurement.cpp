@@ -5,7 +5,8 @@
 using namespace Qt::StringLiterals;
 using namespace DeviceTable;
 
-// Line measurement against simulated devices found by a search (block 127.0.30.0/24).
+// Line measurement against simulated devices found by a search (blocks 127.0.30.0/24 and, for
+// the devices that never finish, 127.0.33.0/24).
 class TestLineMeasurement : public QObject
 {
     Q_OBJECT
@@ -13,7 +14,9 @@ class TestLineMeasurement : public QObject
 private Q_SLOTS:
     void init() { chooseDeviceTypeNames(u"en_US"_s); }
     void allDevicesMeasureAndComplete();
-    void failuresShowTheirOwnBoxes();
+    void failuresAreListedInChoiceOrder();
+    void devicesThatNeverFinish();
+    void stopGivesUpTheRest();
 };
 
 namespace {
@@ -28,6 +31,14 @@ bool waitUntilIdle(const LineMeasurement &measurement, int timeoutMs = 20000)
     return !measurement.isRunning();
 }
 
+QStringList failureTexts(const QSignalSpy &finished)
+{
+    QStringList texts;
+    for (const LineMeasurement::Failure &failure : finished.last().first().value<LineMeasurement::Outcome>().failures)
+        texts.append(failure.text);
+    return texts;
+}
+
 } // namespace
 
 void TestLineMeasurement::allDevicesMeasureAndComplete()
@@ -36,9 +47,8 @@ void TestLineMeasurement::allDevicesMeasureAndComplete()
     QVERIFY2(rig.startFleet({u"--device"_s, u"Sentinel@127.0.30.1"_s, u"--device"_s, u"Sentinel@127.0.30.2"_s}, 2),
              qPrintable(rig.simulator.output));
     QVERIFY(rig.find(u"127.0.30.0"_s, 1, 2));
-    rig.messages.shown.clear();
 
-    LineMeasurement measurement(rig.table, rig.keys, rig.messages);
+    LineMeasurement measurement(rig.table, rig.keys);
     QSignalSpy busy(&measurement, &LineMeasurement::busyChanged);
     QSignalSpy progress(&measurement, &LineMeasurement::progressTextChanged);
     QSignalSpy finished(&measurement, &LineMeasurement::finished);
@@ -47,16 +57,16 @@ void TestLineMeasurement::allDevicesMeasureAndComplete()
     QVERIFY(waitUntilIdle(measurement));
 
     QCOMPARE(finished.count(), 1);
+    QVERIFY(failureTexts(finished).isEmpty());
     QCOMPARE(busy.count(), 2);
     QCOMPARE(busy.first().first().toBool(), true);
     QCOMPARE(busy.last().first().toBool(), false);
     QCOMPARE(progress.last().first().toString(), QString()); // the status bar is cleared
-    QCOMPARE(rig.messages.texts(), QStringList{u"Measuring completed"_s});
     for (const QString &address : {u"127.0.30.1"_s, u"127.0.30.2"_s})
         QCOMPARE(rig.deviceState(address).value(u"measuredChannels"_s).toInt(), 2);
 }
 
-void TestLineMeasurement::failuresShowTheirOwnBoxes()
+void TestLineMeasurement::failuresAreListedInChoiceOrder()
 {
     EngineRig rig;
     QVERIFY2(rig.startFleet({u"--device"_s, u"BoosterM@127.0.30.11"_s, u"--device"_s, u"BoosterM@127.0.30.12"_s,
@@ -68,13 +78,13 @@ void TestLineMeasurement::failuresShowTheirOwnBoxes()
                             5),
              qPrintable(rig.simulator.output));
     QVERIFY(rig.find(u"127.0.30.0"_s, 11, 15));
-    rig.messages.shown.clear();
     // A key the device does not hold: it cannot open the request.
     rig.table.setSlot(rig.row(u"127.0.30.13"_s), ExchangedKeyRole, testKeys(1).publicKeyDer);
     // No device at all at the address of this row.
     rig.table.item(rig.row(u"127.0.30.15"_s), AddressColumn)->setText(u"127.0.30.99"_s);
 
-    LineMeasurement measurement(rig.table, rig.keys, rig.messages);
+    LineMeasurement measurement(rig.table, rig.keys);
+    QSignalSpy finished(&measurement, &LineMeasurement::finished);
     measurement.setSilenceLimitMs(1500);
     measurement.setTickMs(100);
     measurement.start(true, {{rig.row(u"127.0.30.11"_s), 1}, {rig.row(u"127.0.30.12"_s), 3},
@@ -83,15 +93,72 @@ void TestLineMeasurement::failuresShowTheirOwnBoxes()
     QCOMPARE(measurement.total(), 5);
     QVERIFY(waitUntilIdle(measurement));
 
-    QStringList texts = rig.messages.texts();
-    QCOMPARE(texts.size(), 6);
-    QCOMPARE(texts.takeLast(), u"Measuring completed"_s);
-    QCOMPARE(rig.messages.shown.first().title, u"Error"_s);
-    QVERIFY(texts.contains(u"Wrong parameters"_s));
-    QVERIFY(texts.contains(u"Amplifier can't start measuring link"_s));
-    QVERIFY(texts.contains(u"No RSA PubKey. Refresh devices"_s));
-    QVERIFY(texts.contains(u"Failed to connect to 127.0.30.99: Connection refused"_s));
-    QVERIFY(texts.contains(u"Device 127.0.30.14 did not answer for 1 seconds; its measurement is given up"_s));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(failureTexts(finished), (QStringList{u"Wrong parameters"_s, u"Amplifier can't start measuring link"_s,
+                                                  u"No RSA PubKey. Refresh devices"_s,
+                                                  u"Device 127.0.30.14 did not answer for 1 seconds; its measurement is given up"_s,
+                                                  u"Failed to connect to 127.0.30.99: Connection refused"_s}));
+}
+
+void TestLineMeasurement::devicesThatNeverFinish()
+{
+    EngineRig rig;
+    QVERIFY2(rig.startFleet({u"--device"_s, u"Sentinel@127.0.33.1"_s, u"--device"_s, u"Sentinel@127.0.33.2"_s,
+                             u"--device"_s, u"Sentinel@127.0.33.3"_s, u"--device"_s, u"Sentinel@127.0.33.4"_s,
+                             u"--device"_s, u"Sentinel@127.0.33.5"_s, u"--device"_s, u"Sentinel@127.0.33.6"_s,
+                             u"--fault"_s, u"127.0.33.1:takeAndClose"_s,
+                             u"--fault"_s, u"127.0.33.2:closeAfterReply"_s,
+                             u"--fault"_s, u"127.0.33.3:acceptOnly"_s,
+                             u"--fault"_s, u"127.0.33.4:trickle=1"_s,
+                             u"--fault"_s, u"127.0.33.5:wrongType"_s},
+                            6),
+             qPrintable(rig.simulator.output));
+    // takeAndClose and closeAfterReply spoil the key exchange of the search; the first gets its
+    // key set here, as the others, so that only the measurement is judged.
+    QVERIFY(rig.find(u"127.0.33.0"_s, 1, 6));
+    for (int host = 1; host <= 6; ++host) {
+        const int row = rig.row(u"127.0.33.%1"_s.arg(host));
+        rig.table.setSlot(row, ExchangedKeyRole, rig.table.slot(row, AnnouncedKeyRole));
+    }
+
+    LineMeasurement measurement(rig.table, rig.keys);
+    QSignalSpy finished(&measurement, &LineMeasurement::finished);
+    measurement.setSilenceLimitMs(1500);
+    measurement.setTickMs(100);
+    QList<LineMeasurement::Choice> choices;
+    for (int host = 1; host <= 6; ++host)
+        choices.append({rig.row(u"127.0.33.%1"_s.arg(host)), 1});
+    measurement.start(false, choices);
+    QVERIFY(waitUntilIdle(measurement));
+
+    // Only the trickling device and the sound one finished; each other one is named.
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(failureTexts(finished).join(u'\n'),
+             (QStringList{u"Device 127.0.33.1 closed the connection without answering"_s,
+                          u"Device 127.0.33.2 closed the connection before measuring finished"_s,
+                          u"Device 127.0.33.3 did not answer for 1 seconds; its measurement is given up"_s,
+                          u"Wrong reply"_s}).join(u'\n'));
+    QCOMPARE(rig.deviceState(u"127.0.33.4"_s).value(u"measuredChannels"_s).toInt(), 1);
+}
+
+void TestLineMeasurement::stopGivesUpTheRest()
+{
+    EngineRig rig;
+    QVERIFY2(rig.startFleet({u"--device"_s, u"Sentinel@127.0.33.11"_s, u"--device"_s, u"Sentinel@127.0.33.12"_s,
+                             u"--fault"_s, u"127.0.33.12:silent"_s},
+                            2),
+             qPrintable(rig.simulator.output));
+    QVERIFY(rig.find(u"127.0.33.0"_s, 11, 12));
+
+    LineMeasurement measurement(rig.table, rig.keys);
+    QSignalSpy finished(&measurement, &LineMeasurement::finished);
+    measurement.start(false, {{rig.row(u"127.0.33.11"_s), 1}, {rig.row(u"127.0.33.12"_s), 1}});
+    QTRY_COMPARE_WITH_TIMEOUT(measurement.remaining(), 1, 10000);
+    measurement.stop();
+    QVERIFY(waitUntilIdle(measurement));
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(finished.first().first().value<LineMeasurement::Outcome>().stopped);
+    QCOMPARE(failureTexts(finished), QStringList{u"Device 127.0.33.12: measuring stopped by the user"_s});
 }
 
 QTEST_GUILESS_MAIN(TestLineMeasurement)

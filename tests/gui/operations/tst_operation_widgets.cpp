@@ -8,8 +8,10 @@
 #include "core/wire/run_keys.h"
 #include "core/devices/device_table_model.h"
 #include "gui/widgets/box_message_service.h"
+#include "gui/operations/line_measurement_controller.h"
 #include "gui/operations/operations_controller.h"
 #include "core/model/users_model.h"
+#include "core/operations/line_measurement.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -40,6 +42,7 @@ private Q_SLOTS:
     void controllerTellsOutcomes_data();
     void controllerTellsOutcomes();
     void downloadIsMergedOnlyAfterOk();
+    void measurementFailuresGetTheirBoxes();
     void measureDialogSound();
     void measureDialogLight();
     void delayedOkCountsDown();
@@ -244,6 +247,28 @@ void TestOperationWidgets::downloadIsMergedOnlyAfterOk()
     Q_EMIT controller.engine().operationFinished({Operation::ConfigDownload, {}, path});
     QCOMPARE(messages.shown.size(), 2);
     QCOMPARE(messages.shown.last().title, u"Error"_s);
+}
+
+void TestOperationWidgets::measurementFailuresGetTheirBoxes()
+{
+    QWidget window;
+    DeviceTableModel table;
+    RunKeys keys({}, {});
+    ScriptedMessages messages;
+    LineMeasurementController controller(table, keys, messages, &window);
+    QVERIFY(controller.stopButton());
+    QVERIFY(controller.stopButton()->isHidden());
+    QCOMPARE(controller.stopButton()->text(), u"Stop measuring"_s);
+    Q_EMIT controller.measurement().finished(
+            {{{u"10.0.0.1"_s, u"Wrong parameters"_s},
+              {u"10.0.0.2"_s, u"Device 10.0.0.2 closed the connection before measuring finished"_s}},
+             false});
+    QCOMPARE(messages.texts(), (QStringList{u"Wrong parameters"_s,
+                                            u"Device 10.0.0.2 closed the connection before measuring finished"_s,
+                                            u"Measuring completed"_s}));
+    QCOMPARE(messages.shown.first().title, u"Error"_s);
+    QCOMPARE(messages.shown.first().icon, MessageService::Icon::Critical);
+    QCOMPARE(messages.shown.last().title, u"Info"_s);
 }
 
 void TestOperationWidgets::measureDialogSound()
