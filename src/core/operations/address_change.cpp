@@ -7,175 +7,286 @@
 #include "core/wire/wire_codec.h"
 
 #include <QDateTime>
-#include <QHostAddress>
-#include <QTcpSocket>
-#include <QtEndian>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Waits in slices until the socket holds at least `wanted` bytes; false when a slice passes
-// without data or the allowance is used up.
-bool waitForBytes(QTcpSocket &socket, qint64 wanted, int sliceMs)
-{
-    int allowance = AddressChanger::replyAllowanceMs;
-    while (socket.bytesAvailable() < wanted) {
-        if (allowance <= 0)
-            return false;
-        const int slice = std::min(sliceMs, allowance);
-        allowance -= slice;
-        if (!socket.waitForReadyRead(slice))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
-AddressChanger::AddressChanger(const RunKeys &keys, std::function<bool()> operationRunning)
-    : m_keys(keys)
+AddressChanger::AddressChanger(const RunKeys &keys, std::function<bool()> operationRunning, QObject *parent)
+    : QObject(parent)
+    , m_keys(keys)
     , m_operationRunning(std::move(operationRunning))
 {
+    qRegisterMetaType<AddressChanger::Result>();
+    m_stepTimer.setSingleShot(true);
+    m_sliceTimer.setSingleShot(true);
+    connect(&m_stepTimer, &QTimer::timeout, this, &AddressChanger::onStepTimeout);
+    connect(&m_sliceTimer, &QTimer::timeout, this, [this] { fail(noResponse()); });
 }
 
-std::optional<DeviceReply> AddressChanger::readFramedReply(QTcpSocket &socket, int sliceMs, const QString &peer,
-                                                           const QByteArray &ownPrivateKeyDer, QString *error)
+AddressChanger::~AddressChanger()
 {
-    const QString noResponse = tr("No response from device %1").arg(peer);
-    for (int reply = 1; reply <= replyBudget; ++reply) {
-        if (!waitForBytes(socket, 5, sliceMs)) {
-            *error = noResponse;
-            return std::nullopt;
-        }
-        const QByteArray header = socket.read(5);
-        if (header.size() != 5) {
-            *error = noResponse;
-            return std::nullopt;
-        }
-        const bool sealed = header.at(0) != 0;
-        const quint32 length = qFromBigEndian<quint32>(header.constData() + 1);
-        QByteArray payload;
-        if (length != Wire::nullLength && length > 0) {
-            if (!waitForBytes(socket, qint64(length), sliceMs)) {
-                *error = noResponse;
-                return std::nullopt;
-            }
-            payload = socket.read(qint64(length));
-        }
-        if (payload.isEmpty()) {
-            *error = tr("Empty response from device");
-            return std::nullopt;
-        }
-        if (sealed) {
-            payload = Crypto::open(payload, ownPrivateKeyDer);
-            if (payload.isEmpty()) {
-                *error = tr("Failed to decrypt response");
-                return std::nullopt;
-            }
-        }
-        const Wire::Message message = Wire::decodeMessage(payload);
-        if (!message.isMap) {
-            *error = tr("Device responded in unknown format");
-            return std::nullopt;
-        }
-        DeviceReply parsed = DeviceReply::fromMessage(message);
-        if (parsed.type != Command::Type::report)
-            return parsed;
-    }
-    *error = tr("Unexpected amount of intermediate responses from device");
-    return std::nullopt;
+    if (m_connection)
+        m_connection->abort();
 }
 
-bool AddressChanger::changeDeviceAddress(const QString &oldAddress, const QString &newAddress,
-                                         quint32 prefixLength, QString *error) const
+QString AddressChanger::noResponse() const
 {
+    return tr("No response from device %1").arg(m_oldAddress);
+}
+
+bool AddressChanger::start(const QString &oldAddress, const QString &newAddress, quint32 prefixLength)
+{
+    if (isRunning())
+        return false;
+    m_oldAddress = oldAddress;
+    m_newAddress = newAddress;
     const QHostAddress from(oldAddress);
     const QHostAddress to(newAddress);
-    if (oldAddress.isEmpty() || newAddress.isEmpty()) {
-        *error = tr("Address is empty");
-        return false;
+    QString refusal;
+    if (oldAddress.isEmpty() || newAddress.isEmpty())
+        refusal = tr("Address is empty");
+    else if (from.protocol() != QAbstractSocket::IPv4Protocol || to.protocol() != QAbstractSocket::IPv4Protocol)
+        refusal = tr("Only IPv4 addresses are supported");
+    else if (from == to)
+        refusal = tr("Old and new addresses are the same");
+    else if (m_operationRunning && m_operationRunning())
+        refusal = tr("Another network operation is in progress");
+    if (!refusal.isEmpty()) {
+        Result result{false, refusal, oldAddress, newAddress};
+        QMetaObject::invokeMethod(this, [this, result] { Q_EMIT finished(result); }, Qt::QueuedConnection);
+        return true;
     }
-    if (from.protocol() != QAbstractSocket::IPv4Protocol || to.protocol() != QAbstractSocket::IPv4Protocol) {
-        *error = tr("Only IPv4 addresses are supported");
-        return false;
-    }
-    if (from == to) {
-        *error = tr("Old and new addresses are the same");
-        return false;
-    }
-    if (m_operationRunning && m_operationRunning()) {
-        *error = tr("Another network operation is in progress");
-        return false;
-    }
-    if (prefixLength > 32)
-        prefixLength = 24;
+    m_prefixLength = prefixLength > 32 ? 24 : prefixLength;
+    m_reports = 0;
+    m_deviceKey.clear();
+    m_step = Step::Connecting;
+    connectTo(Command::commandPort);
+    return true;
+}
 
-    // Released on every path when the transaction ends.
-    QTcpSocket socket;
-    socket.connectToHost(from, Command::commandPort);
-    if (!socket.waitForConnected(connectWaitMs)) {
-        socket.abort();
-        socket.connectToHost(from, Command::helmCommandPort);
-        if (!socket.waitForConnected(connectWaitMs)) {
-            *error = tr("Failed to connect to %1: %2").arg(oldAddress, socket.errorString());
-            return false;
+void AddressChanger::connectTo(quint16 port)
+{
+    if (m_connection) {
+        m_connection->abort();
+        m_connection->deleteLater();
+    }
+    m_port = port;
+    auto *connection = new CommandConnection(m_keys, this);
+    m_connection = connection;
+    // Replies are read frame by frame as they come, like the waits they replace.
+    connection->setQuietMs(0);
+    connection->setLargestPayload(Command::largestShortReply);
+    connect(connection, &CommandConnection::connected, this, &AddressChanger::onConnected);
+    connect(connection, &CommandConnection::connectFailed, this, &AddressChanger::onConnectFailed);
+    connect(connection, &CommandConnection::bytesWritten, this, &AddressChanger::onBytesWritten);
+    connect(connection, &CommandConnection::bytesArrived, this, [this] {
+        if (m_sliceTimer.isActive())
+            m_sliceTimer.start();
+    });
+    connect(connection, &CommandConnection::replyReceived, this, &AddressChanger::onReply);
+    connect(connection, &CommandConnection::closed, this, &AddressChanger::onClosed);
+    m_stepTimer.start(m_timing.connectWaitMs);
+    connection->open(m_localAddress, m_oldAddress, port);
+}
+
+void AddressChanger::onConnected()
+{
+    if (m_step != Step::Connecting)
+        return;
+    send(Wire::plainFrame(Command::handshakeRequest(m_keys.keyPair().publicKeyDer)), Step::SendingHandshake);
+}
+
+void AddressChanger::onConnectFailed(const QString &error)
+{
+    if (m_step != Step::Connecting)
+        return;
+    if (m_port == Command::commandPort) {
+        connectTo(Command::helmCommandPort);
+        return;
+    }
+    fail(tr("Failed to connect to %1: %2").arg(m_oldAddress, error));
+}
+
+void AddressChanger::send(const QByteArray &bytes, Step sending)
+{
+    m_step = sending;
+    m_unwritten = bytes.size();
+    m_sliceTimer.stop();
+    m_stepTimer.start(m_timing.writeWaitMs);
+    m_connection->write(bytes);
+}
+
+void AddressChanger::onBytesWritten(qint64 bytes)
+{
+    if (m_step != Step::SendingHandshake && m_step != Step::SendingSetup)
+        return;
+    m_unwritten -= bytes;
+    if (m_unwritten <= 0)
+        awaitReply();
+}
+
+void AddressChanger::awaitReply()
+{
+    m_step = m_step == Step::SendingHandshake ? Step::AwaitingHandshake
+           : m_step == Step::SendingSetup     ? Step::AwaitingSetup
+                                              : m_step;
+    m_reports = 0;
+    // The header's allowance and the payload's, as one limit per reply.
+    m_stepTimer.start(2 * m_timing.replyAllowanceMs);
+    m_sliceTimer.start(m_timing.replySliceMs);
+}
+
+void AddressChanger::onStepTimeout()
+{
+    switch (m_step) {
+    case Step::Idle:
+        return;
+    case Step::Connecting:
+        if (m_port == Command::commandPort) {
+            connectTo(Command::helmCommandPort);
+            return;
         }
+        fail(tr("Failed to connect to %1: %2").arg(m_oldAddress, tr("Connection timed out")));
+        return;
+    case Step::SendingHandshake:
+        fail(tr("Failed to send handshake request"));
+        return;
+    case Step::SendingSetup:
+        fail(tr("Failed to send setup request"));
+        return;
+    case Step::AwaitingHandshake:
+    case Step::AwaitingSetup:
+        fail(noResponse());
+        return;
     }
+}
 
-    socket.write(Wire::plainFrame(Command::handshakeRequest(m_keys.keyPair().publicKeyDer)));
-    if (!socket.waitForBytesWritten(writeWaitMs)) {
-        *error = tr("Failed to send handshake request");
-        return false;
+void AddressChanger::onReply(const CommandConnection::Reply &reply)
+{
+    // A reply that comes before its request was seen written is taken all the same.
+    if (m_step == Step::SendingHandshake || m_step == Step::SendingSetup)
+        awaitReply();
+    if (m_step != Step::AwaitingHandshake && m_step != Step::AwaitingSetup)
+        return;
+    using Kind = CommandConnection::Reply::Kind;
+    switch (reply.kind) {
+    case Kind::Empty:
+        fail(tr("Empty response from device"));
+        return;
+    case Kind::Undecryptable:
+        fail(tr("Failed to decrypt response"));
+        return;
+    case Kind::Unreadable:
+    case Kind::Legacy:
+        fail(tr("Device responded in unknown format"));
+        return;
+    case Kind::Message:
+        break;
     }
-    const std::optional<DeviceReply> handshake =
-            readFramedReply(socket, replySliceMs, oldAddress, m_keys.keyPair().privateKeyDer, error);
-    if (!handshake)
-        return false;
-    if (handshake->type != Command::Type::handshake) {
-        *error = tr("Unexpected handshake response");
-        return false;
+    // A "Report", or a handshake reply sent again while the set-up is awaited, is no answer;
+    // both count against the budget.
+    const bool repeatedHandshake = m_step == Step::AwaitingSetup && reply.message.type == Command::Type::handshake;
+    if (reply.message.type == Command::Type::report || repeatedHandshake) {
+        if (++m_reports >= m_timing.replyBudget) {
+            fail(tr("Unexpected amount of intermediate responses from device"));
+            return;
+        }
+        m_stepTimer.start(2 * m_timing.replyAllowanceMs);
+        m_sliceTimer.start(m_timing.replySliceMs);
+        return;
     }
-    if (!handshake->isSuccess()) {
-        const QString reason = handshake->description.trimmed();
-        *error = reason.isEmpty() ? tr("Handshake failed") : translateDeviceReason(reason);
-        return false;
-    }
-    const QByteArray deviceKey = handshake->firstExtra();
-    if (deviceKey.isEmpty() || !Crypto::isValidPublicKey(deviceKey)) {
-        *error = tr("Device public key is invalid");
-        return false;
-    }
+    if (m_step == Step::AwaitingHandshake)
+        handleHandshake(reply.message);
+    else
+        handleSetup(reply.message);
+}
 
+void AddressChanger::handleHandshake(const DeviceReply &reply)
+{
+    if (reply.type != Command::Type::handshake) {
+        fail(tr("Unexpected handshake response"));
+        return;
+    }
+    if (!reply.isSuccess()) {
+        const QString reason = reply.description.trimmed();
+        fail(reason.isEmpty() ? tr("Handshake failed") : translateDeviceReason(reason));
+        return;
+    }
+    m_deviceKey = reply.firstExtra();
+    if (m_deviceKey.isEmpty() || !Crypto::isValidPublicKey(m_deviceKey)) {
+        fail(tr("Device public key is invalid"));
+        return;
+    }
     Command::NetworkSetup setup;
-    setup.address = to.toIPv4Address();
-    setup.prefixLength = prefixLength;
+    setup.address = QHostAddress(m_newAddress).toIPv4Address();
+    setup.prefixLength = m_prefixLength;
     const QByteArray message = Wire::withTimestamp(Command::setupNetworkRequest({}, setup),
                                                    QDateTime::currentMSecsSinceEpoch());
-    const QByteArray sealed = Crypto::seal(message, deviceKey, m_keys.aesKey());
+    const QByteArray sealed = Crypto::seal(message, m_deviceKey, m_keys.aesKey());
     if (sealed.isEmpty()) {
-        *error = tr("Failed to encrypt setup request");
-        return false;
+        fail(tr("Failed to encrypt setup request"));
+        return;
     }
-    socket.write(Wire::encodeFrame(true, sealed));
-    if (!socket.waitForBytesWritten(writeWaitMs)) {
-        *error = tr("Failed to send setup request");
-        return false;
+    send(Wire::encodeFrame(true, sealed), Step::SendingSetup);
+}
+
+void AddressChanger::handleSetup(const DeviceReply &reply)
+{
+    if (reply.type != Command::Type::setupNetwork) {
+        fail(tr("Unexpected setup response"));
+        return;
     }
-    const std::optional<DeviceReply> setupReply =
-            readFramedReply(socket, replySliceMs, oldAddress, m_keys.keyPair().privateKeyDer, error);
-    if (!setupReply)
-        return false;
-    if (setupReply->type != Command::Type::setupNetwork) {
-        *error = tr("Unexpected setup response");
-        return false;
+    if (!reply.isSuccess()) {
+        const QString reason = reply.description.trimmed();
+        fail(reason.isEmpty() ? tr("Failed to change address") : translateDeviceReason(reason));
+        return;
     }
-    if (!setupReply->isSuccess()) {
-        const QString reason = setupReply->description.trimmed();
-        *error = reason.isEmpty() ? tr("Failed to change address") : translateDeviceReason(reason);
-        return false;
+    succeed();
+}
+
+void AddressChanger::onClosed()
+{
+    // The device went away before the awaited reply was whole.
+    switch (m_step) {
+    case Step::Idle:
+        return;
+    case Step::Connecting:
+        onConnectFailed(tr("Connection closed"));
+        return;
+    case Step::SendingHandshake:
+        fail(tr("Failed to send handshake request"));
+        return;
+    case Step::SendingSetup:
+        fail(tr("Failed to send setup request"));
+        return;
+    case Step::AwaitingHandshake:
+    case Step::AwaitingSetup:
+        fail(noResponse());
+        return;
     }
-    socket.disconnectFromHost();
-    error->clear();
-    return true;
+}
+
+void AddressChanger::fail(const QString &error)
+{
+    if (m_connection)
+        m_connection->abort();
+    end({false, error, m_oldAddress, m_newAddress});
+}
+
+void AddressChanger::succeed()
+{
+    if (m_connection)
+        m_connection->closeGracefully();
+    end({true, {}, m_oldAddress, m_newAddress});
+}
+
+void AddressChanger::end(Result result)
+{
+    m_step = Step::Idle;
+    m_stepTimer.stop();
+    m_sliceTimer.stop();
+    if (m_connection)
+        m_connection->deleteLater();
+    m_connection = nullptr;
+    // Told from the event loop: the receiver may start the next change at once.
+    QMetaObject::invokeMethod(this, [this, result] { Q_EMIT finished(result); }, Qt::QueuedConnection);
 }

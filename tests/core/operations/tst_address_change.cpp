@@ -1,16 +1,19 @@
 #include "support/simulator_process.h"
+#include "support/stall_watch.h"
 #include "support/test_keys.h"
 
 #include "core/operations/address_change.h"
 #include "core/wire/run_keys.h"
 
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
-// The scanner window's address change against simulated devices (block 127.0.29.0/24).
+// The scanner window's address change against simulated devices (blocks 127.0.29.0/24 and
+// 127.0.34.0/24).
 class TestAddressChange : public QObject
 {
     Q_OBJECT
@@ -37,20 +40,44 @@ private:
     RunKeys m_keys{testKeys(0), QByteArray(32, 'k')};
     bool m_operationRunning = false;
     AddressChanger m_changer{m_keys, [this] { return m_operationRunning; }};
+
+    // Runs a change to its end while measuring how long the event loop ever stood still.
+    AddressChanger::Result change(const QString &from, const QString &to, quint32 prefix, qint64 *longestGapMs = nullptr)
+    {
+        QSignalSpy finished(&m_changer, &AddressChanger::finished);
+        const StallWatch stalls;
+        if (!m_changer.start(from, to, prefix) || !finished.wait(30000))
+            return {false, u"did not finish"_s, from, to};
+        if (longestGapMs)
+            *longestGapMs = stalls.longestGapMs();
+        return finished.first().first().value<AddressChanger::Result>();
+    }
 };
 
 void TestAddressChange::initTestCase()
 {
+    // A trickled reply must not be taken for silence on a loaded machine; the silent device
+    // shows the slice all the same.
+    AddressChanger::Timing timing;
+    timing.replySliceMs = 1000;
+    m_changer.setTiming(timing);
     const QStringList devices{u"Booster@127.0.29.1"_s, u"Booster@127.0.29.2"_s, u"Booster@127.0.29.3"_s,
                               u"Booster@127.0.29.4"_s, u"Booster@127.0.29.5"_s, u"Booster@127.0.29.6"_s,
-                              u"Booster@127.0.29.7"_s, u"Helm@127.0.29.8:85"_s};
+                              u"Booster@127.0.29.7"_s, u"Helm@127.0.29.8:85"_s, u"Booster@127.0.34.1"_s,
+                              u"Booster@127.0.34.2"_s, u"Booster@127.0.34.3"_s, u"Booster@127.0.34.4"_s,
+                              u"Booster@127.0.34.5"_s};
     QStringList arguments{u"--fast"_s, u"--state-dir"_s, m_folder.path(),
                           u"--fault"_s, u"127.0.29.2:silent"_s,
                           u"--fault"_s, u"127.0.29.3:refuse=SetupNetwork/Wrong parameters"_s,
                           u"--fault"_s, u"127.0.29.4:setupReports=7"_s,
                           u"--fault"_s, u"127.0.29.5:setupReports=8"_s,
                           u"--fault"_s, u"127.0.29.6:garbage"_s,
-                          u"--fault"_s, u"127.0.29.7:wrongIdentifiers"_s};
+                          u"--fault"_s, u"127.0.29.7:wrongIdentifiers"_s,
+                          u"--fault"_s, u"127.0.34.1:trickle=1"_s,
+                          u"--fault"_s, u"127.0.34.2:closeAfterReply"_s,
+                          u"--fault"_s, u"127.0.34.3:handshakeKey=empty"_s,
+                          u"--fault"_s, u"127.0.34.4:takeAndClose"_s,
+                          u"--fault"_s, u"127.0.34.5:answerTwice"_s};
     for (const QString &device : devices)
         arguments << u"--device"_s << device;
     QVERIFY2(m_simulator.start(arguments, int(devices.size())), qPrintable(m_simulator.output));
@@ -78,10 +105,15 @@ void TestAddressChange::refusedBeforeConnecting()
     QFETCH(bool, operationRunning);
     QFETCH(QString, error);
     m_operationRunning = operationRunning;
-    QString text = u"stale"_s;
-    QVERIFY(!m_changer.changeDeviceAddress(from, to, 24, &text));
+    QSignalSpy finished(&m_changer, &AddressChanger::finished);
+    QVERIFY(m_changer.start(from, to, 24));
+    // Told from the event loop even when refused at once.
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(finished.wait(1000));
     m_operationRunning = false;
-    QCOMPARE(text, error);
+    const auto result = finished.first().first().value<AddressChanger::Result>();
+    QVERIFY(!result.success);
+    QCOMPARE(result.error, error);
 }
 
 void TestAddressChange::againstDevices_data()
@@ -97,6 +129,13 @@ void TestAddressChange::againstDevices_data()
     QTest::newRow("silent") << u"127.0.29.2"_s << u"No response from device 127.0.29.2"_s;
     QTest::newRow("refused with a reason") << u"127.0.29.3"_s << u"Wrong parameters"_s;
     QTest::newRow("garbage") << u"127.0.29.6"_s << u"Device responded in unknown format"_s;
+    QTest::newRow("trickles its replies") << u"127.0.34.1"_s << QString();
+    QTest::newRow("answers twice") << u"127.0.34.5"_s << QString();
+    // Closed after the handshake reply: the key came, the set-up cannot go.
+    QTest::newRow("closes after each reply") << u"127.0.34.2"_s
+                                             << u"Failed to send setup request|No response from device 127.0.34.2"_s;
+    QTest::newRow("no key in the handshake") << u"127.0.34.3"_s << u"Device public key is invalid"_s;
+    QTest::newRow("takes the request and closes") << u"127.0.34.4"_s << u"No response from device 127.0.34.4"_s;
     QTest::newRow("nobody there") << u"127.0.29.99"_s << u"Failed to connect to 127.0.29.99: Connection refused"_s;
 }
 
@@ -104,11 +143,16 @@ void TestAddressChange::againstDevices()
 {
     QFETCH(QString, device);
     QFETCH(QString, error);
-    QString text = u"stale"_s;
-    const bool changed = m_changer.changeDeviceAddress(device, u"10.1.2.3"_s, 16, &text);
-    QCOMPARE(text, error);
-    QCOMPARE(changed, error.isEmpty());
-    if (changed) {
+    qint64 longestGap = 0;
+    const AddressChanger::Result result = change(device, u"10.1.2.3"_s, 16, &longestGap);
+    // Some failures are told either way, by when the close is seen: "a|b".
+    QVERIFY2(error.isEmpty() ? result.error.isEmpty() : error.split(u'|').contains(result.error),
+             qPrintable(result.error));
+    QCOMPARE(result.success, error.isEmpty());
+    QCOMPARE(result.oldAddress, device);
+    // Every step runs from events: the loop keeps turning.
+    QVERIFY2(longestGap < 50, qPrintable(QString::number(longestGap)));
+    if (result.success) {
         const QJsonObject network = networkOf(device);
         QCOMPARE(network.value(u"staticAddr"_s).toString(), QString::number(QHostAddress(u"10.1.2.3"_s).toIPv4Address()));
         QCOMPARE(network.value(u"netMask"_s).toString(), u"16"_s);
@@ -119,8 +163,8 @@ void TestAddressChange::againstDevices()
 
 void TestAddressChange::prefixAboveThirtyTwoIsSentAs24()
 {
-    QString text;
-    QVERIFY2(m_changer.changeDeviceAddress(u"127.0.29.1"_s, u"10.1.2.4"_s, 40, &text), qPrintable(text));
+    const AddressChanger::Result result = change(u"127.0.29.1"_s, u"10.1.2.4"_s, 40);
+    QVERIFY2(result.success, qPrintable(result.error));
     QCOMPARE(networkOf(u"127.0.29.1"_s).value(u"netMask"_s).toString(), u"24"_s);
 }
 
