@@ -4,49 +4,67 @@
 #include <QFile>
 #include <QTimer>
 
-// The longest the event loop of this thread went without turning while the watch lived: a timer
-// that should fire every few milliseconds notes each gap. Time the thread spent waiting for a
-// CPU (the kernel's run delay) is left out, so that a loaded machine running tests side by side
-// is not taken for a stall; time spent blocked or busy in a handler counts in full.
+// How long this thread's event loop ever went without turning while the watch lived: a timer
+// due every few milliseconds notes each gap, split by what the thread did meanwhile (the
+// kernel's schedstat of the thread):
+// - blocked: neither running nor waiting for a CPU, i.e. asleep outside the loop's own short
+//   wait for the next tick, which is what a waitFor*() in a handler does;
+// - busy: running, as a handler does real work (slow in a sanitizer build).
+// Time spent waiting for a CPU on a loaded machine is neither.
 class StallWatch
 {
 public:
+    static constexpr int tickMs = 5;
+
     StallWatch()
     {
         m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(5);
+        m_timer.setInterval(tickMs);
         QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { tick(); });
         m_clock.start();
-        m_runDelayNs = runDelayNs();
+        m_last = threadTimes();
         m_timer.start();
     }
 
-    qint64 longestGapMs() const { return m_longestMs; }
+    qint64 longestBlockedMs() const { return m_longestBlockedNs / 1000000; }
+    qint64 longestBusyMs() const { return m_longestBusyNs / 1000000; }
 
 private:
-    // Nanoseconds this thread has waited on a run queue, or 0 where the kernel does not tell.
-    static qint64 runDelayNs()
+    struct Times {
+        qint64 wallNs = 0;
+        qint64 runningNs = 0;  // on a CPU
+        qint64 waitingNs = 0;  // runnable, waiting for a CPU
+    };
+
+    Times threadTimes() const
     {
+        Times times;
+        times.wallNs = m_clock.nsecsElapsed();
         QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            return 0;
-        const QList<QByteArray> fields = stat.readAll().simplified().split(' ');
-        return fields.size() >= 2 ? fields.at(1).toLongLong() : 0;
+        if (stat.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> fields = stat.readAll().simplified().split(' ');
+            if (fields.size() >= 2) {
+                times.runningNs = fields.at(0).toLongLong();
+                times.waitingNs = fields.at(1).toLongLong();
+            }
+        }
+        return times;
     }
 
     void tick()
     {
-        const qint64 wallNs = m_clock.nsecsElapsed();
-        const qint64 delayNs = runDelayNs();
-        const qint64 ownNs = (wallNs - m_lastWallNs) - (delayNs - m_runDelayNs);
-        m_lastWallNs = wallNs;
-        m_runDelayNs = delayNs;
-        m_longestMs = std::max(m_longestMs, ownNs / 1000000);
+        const Times now = threadTimes();
+        const qint64 running = now.runningNs - m_last.runningNs;
+        const qint64 waiting = now.waitingNs - m_last.waitingNs;
+        // Without the kernel's figures the whole gap counts as blocked: stricter, never blind.
+        m_longestBlockedNs = std::max(m_longestBlockedNs, now.wallNs - m_last.wallNs - running - waiting);
+        m_longestBusyNs = std::max(m_longestBusyNs, running);
+        m_last = now;
     }
 
     QTimer m_timer;
     QElapsedTimer m_clock;
-    qint64 m_lastWallNs = 0;
-    qint64 m_runDelayNs = 0;
-    qint64 m_longestMs = 0;
+    Times m_last;
+    qint64 m_longestBlockedNs = 0;
+    qint64 m_longestBusyNs = 0;
 };

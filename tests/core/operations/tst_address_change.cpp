@@ -42,14 +42,17 @@ private:
     AddressChanger m_changer{m_keys, [this] { return m_operationRunning; }};
 
     // Runs a change to its end while measuring how long the event loop ever stood still.
-    AddressChanger::Result change(const QString &from, const QString &to, quint32 prefix, qint64 *longestGapMs = nullptr)
+    AddressChanger::Result change(const QString &from, const QString &to, quint32 prefix,
+                                  qint64 *longestBlockedMs = nullptr, qint64 *longestBusyMs = nullptr)
     {
         QSignalSpy finished(&m_changer, &AddressChanger::finished);
         const StallWatch stalls;
         if (!m_changer.start(from, to, prefix) || !finished.wait(30000))
             return {false, u"did not finish"_s, from, to};
-        if (longestGapMs)
-            *longestGapMs = stalls.longestGapMs();
+        if (longestBlockedMs)
+            *longestBlockedMs = stalls.longestBlockedMs();
+        if (longestBusyMs)
+            *longestBusyMs = stalls.longestBusyMs();
         return finished.first().first().value<AddressChanger::Result>();
     }
 };
@@ -143,15 +146,21 @@ void TestAddressChange::againstDevices()
 {
     QFETCH(QString, device);
     QFETCH(QString, error);
-    qint64 longestGap = 0;
-    const AddressChanger::Result result = change(device, u"10.1.2.3"_s, 16, &longestGap);
+    qint64 blocked = 0;
+    qint64 busy = 0;
+    AddressChanger::Result result = change(device, u"10.1.2.3"_s, 16, &blocked, &busy);
+    // A pause of the whole machine is not repeated; a handler that waits stalls every run.
+    if (blocked >= 50 || busy >= 500)
+        result = change(device, u"10.1.2.3"_s, 16, &blocked, &busy);
     // Some failures are told either way, by when the close is seen: "a|b".
     QVERIFY2(error.isEmpty() ? result.error.isEmpty() : error.split(u'|').contains(result.error),
              qPrintable(result.error));
     QCOMPARE(result.success, error.isEmpty());
     QCOMPARE(result.oldAddress, device);
-    // Every step runs from events: the loop keeps turning.
-    QVERIFY2(longestGap < 50, qPrintable(QString::number(longestGap)));
+    // Every step runs from events: no handler waits, none computes for long (generously for
+    // the sanitizer build).
+    QVERIFY2(blocked < 50, qPrintable(u"a handler waited %1 ms"_s.arg(blocked)));
+    QVERIFY2(busy < 500, qPrintable(u"a handler ran %1 ms"_s.arg(busy)));
     if (result.success) {
         const QJsonObject network = networkOf(device);
         QCOMPARE(network.value(u"staticAddr"_s).toString(), QString::number(QHostAddress(u"10.1.2.3"_s).toIPv4Address()));

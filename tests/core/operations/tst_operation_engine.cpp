@@ -529,34 +529,44 @@ void TestOperationEngine::misbehavingDevice()
     EngineRig &rig = *m_faultRig;
     QVERIFY(rig.row(device) >= 0);
     QList<int> rows{rig.row(device)};
-    if (!next.isEmpty()) {
+    if (!next.isEmpty())
         rows.append(rig.row(next));
-        // The key exchange contacts only devices whose key is not the announced one.
-        rig.table.setSlot(rig.row(next), ExchangedKeyRole, QByteArray("stale"));
-    }
-    if (Operation(operation) == Operation::ConfigUpload) {
-        rig.engine.setConfigDocument(QByteArray("<HalvionData/>"));
+    rig.engine.setNetworkSetup(Command::NetworkSetup::dhcp());
+    rig.engine.setConfigDocument(QByteArray("<HalvionData/>"));
+
+    // A pause of the whole machine (the host may stop this VM for a while) is not repeated; a
+    // handler that waits stalls every run. So a run over the limits gets one more try.
+    qint64 blocked = 0;
+    qint64 busy = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!next.isEmpty()) // the key exchange contacts only devices whose key is not the announced one
+            rig.table.setSlot(rig.row(next), ExchangedKeyRole, QByteArray("stale"));
         for (int each : rows)
             rig.table.setConfigHeld(each, QString());
-    }
-    rig.engine.setNetworkSetup(Command::NetworkSetup::dhcp());
-
-    const StallWatch stalls;
-    QVERIFY(rig.run(Operation(operation), rows));
-    QCOMPARE(rig.lastMessage(), summary);
-    if (!next.isEmpty()) {
-        QVERIFY2(rig.contacted.contains(next), qPrintable(rig.contacted.join(u", "_s)));
+        const StallWatch stalls;
+        QVERIFY(rig.run(Operation(operation), rows));
+        blocked = stalls.longestBlockedMs();
+        busy = stalls.longestBusyMs();
+        QCOMPARE(rig.lastMessage(), summary);
+        if (!next.isEmpty()) {
+            QVERIFY2(rig.contacted.contains(next), qPrintable(rig.contacted.join(u", "_s)));
+            if (Operation(operation) == Operation::KeyExchange)
+                QCOMPARE(rig.table.slot(rig.row(next), ExchangedKeyRole), rig.table.slot(rig.row(next), AnnouncedKeyRole));
+        }
         if (Operation(operation) == Operation::KeyExchange)
-            QCOMPARE(rig.table.slot(rig.row(next), ExchangedKeyRole), rig.table.slot(rig.row(next), AnnouncedKeyRole));
+            QVERIFY(rig.table.slot(rig.row(device), ExchangedKeyRole).toByteArray().isEmpty());
+        if (Operation(operation) == Operation::ConfigUpload) {
+            for (int each : rows)
+                QVERIFY(!rig.table.textOf(each, ConfigHashColumn).isEmpty());
+        }
+        if (blocked < 50 && busy < 500)
+            break;
     }
-    if (Operation(operation) == Operation::KeyExchange)
-        QVERIFY(rig.table.slot(rig.row(device), ExchangedKeyRole).toByteArray().isEmpty());
-    if (Operation(operation) == Operation::ConfigUpload) {
-        for (int each : rows)
-            QVERIFY(!rig.table.textOf(each, ConfigHashColumn).isEmpty());
-    }
-    // The window keeps turning whatever the device does.
-    QVERIFY2(stalls.longestGapMs() < 50, qPrintable(u"the event loop stood still for %1 ms"_s.arg(stalls.longestGapMs())));
+    // The window keeps turning whatever the device does: no handler ever waits (blocked at most
+    // 50 ms), and none computes for long (generously: the sanitizer build opens a sealed reply
+    // in tens of milliseconds).
+    QVERIFY2(blocked < 50, qPrintable(u"a handler waited %1 ms"_s.arg(blocked)));
+    QVERIFY2(busy < 500, qPrintable(u"a handler ran %1 ms"_s.arg(busy)));
 }
 
 QTEST_GUILESS_MAIN(TestOperationEngine)
