@@ -2,9 +2,13 @@
 
 #include "core/wire/probe_datagrams.h"
 
+#include <QLoggingCategory>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUdpSocket>
+
+Q_LOGGING_CATEGORY(lcLink, "halvion.link")
 
 DeviceLink::DeviceLink(quint16 announcementPort, QObject *parent)
     : QObject(parent)
@@ -31,13 +35,76 @@ quint16 DeviceLink::announcementPort() const
 
 void DeviceLink::acceptConnections()
 {
-    // The configurator never writes on these connections nor closes them; the device does.
+    // The configurator never writes on these connections; the device closes them after its
+    // announcement. Only connections beyond the bounds, idle ones and overlong ones are closed
+    // from here.
     while (QTcpSocket *connection = m_server->nextPendingConnection()) {
-        connect(connection, &QTcpSocket::disconnected, connection, &QObject::deleteLater);
-        connect(connection, &QTcpSocket::readyRead, this, [this, connection] {
-            Q_EMIT arrival(connection->peerAddress(), connection->readAll());
+        Connection entry;
+        entry.sender = connection->peerAddress();
+        bool isV4 = false;
+        entry.peerKey = entry.sender.toIPv4Address(&isV4);
+        if (!isV4)
+            entry.peerKey = static_cast<quint32>(qHash(entry.sender));
+        if (m_connections.size() >= m_limits.connections
+            || m_connectionsOfPeer.value(entry.peerKey) >= m_limits.connectionsPerPeer) {
+            qCDebug(lcLink) << "announcement connection refused, too many open:" << entry.sender.toString();
+            connection->abort();
+            connection->deleteLater();
+            continue;
+        }
+        m_connections.insert(connection, entry);
+        ++m_connectionsOfPeer[entry.peerKey];
+        connection->setReadBufferSize(m_limits.bytesPerConnection);
+
+        auto *idle = new QTimer(connection);
+        idle->setObjectName(QStringLiteral("idleTimer"));
+        idle->setSingleShot(true);
+        idle->setInterval(m_limits.idleCloseMs);
+        connect(idle, &QTimer::timeout, this, [this, connection] {
+            qCDebug(lcLink) << "idle announcement connection closed:" << m_connections.value(connection).sender.toString();
+            dropConnection(connection);
+        });
+        idle->start();
+        connect(connection, &QTcpSocket::readyRead, this, [this, connection] { readArrival(connection); });
+        connect(connection, &QTcpSocket::disconnected, this, [this, connection] {
+            // What came just before the close still counts.
+            readArrival(connection);
+            dropConnection(connection);
         });
     }
+}
+
+void DeviceLink::readArrival(QTcpSocket *connection)
+{
+    const auto found = m_connections.find(connection);
+    if (found == m_connections.end() || connection->bytesAvailable() <= 0)
+        return;
+    const QByteArray bytes = connection->readAll();
+    found->received += bytes.size();
+    const QHostAddress sender = found->sender;
+    const bool tooMuch = found->received >= m_limits.bytesPerConnection;
+    if (auto *idle = connection->findChild<QTimer *>(QStringLiteral("idleTimer")))
+        idle->start();
+    Q_EMIT arrival(sender, bytes);
+    // An announcement is a few hundred bytes; a peer that keeps sending is no device.
+    if (tooMuch) {
+        qCDebug(lcLink) << "announcement connection closed, too much data:" << sender.toString();
+        dropConnection(connection);
+    }
+}
+
+void DeviceLink::dropConnection(QTcpSocket *connection)
+{
+    const auto found = m_connections.constFind(connection);
+    if (found == m_connections.cend())
+        return;
+    const quint32 peer = found->peerKey;
+    m_connections.erase(found);
+    if (--m_connectionsOfPeer[peer] <= 0)
+        m_connectionsOfPeer.remove(peer);
+    connection->disconnect(this);
+    connection->abort();
+    connection->deleteLater();
 }
 
 void DeviceLink::bindTo(const QHostAddress &address)

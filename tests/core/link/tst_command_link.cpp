@@ -2,6 +2,7 @@
 #include "support/test_keys.h"
 
 #include "core/link/command_connection.h"
+#include "core/link/device_link.h"
 #include "core/wire/command_requests.h"
 #include "core/wire/device_reply.h"
 #include "core/wire/run_keys.h"
@@ -16,8 +17,9 @@
 using namespace Qt::StringLiterals;
 using Kind = CommandConnection::Reply::Kind;
 
-// The command connection against raw peers on loopback (block 127.0.35.0/24): what a device
-// sends, in what pieces and with what close, and what is made of it.
+// The command connection and the announcement listener against raw peers on loopback
+// (block 127.0.35.0/24): what a device sends, in what pieces and with what close, and what is
+// made of it.
 class TestCommandLink : public QObject
 {
     Q_OBJECT
@@ -27,6 +29,8 @@ private Q_SLOTS:
     void repliesAreGathered();
     void oversizedFrameIsRefusedFromItsHeader();
     void connectFailureIsTold();
+    void announcementConnectionsAreBounded();
+    void announcementJustBeforeTheCloseCounts();
 };
 
 namespace {
@@ -194,6 +198,73 @@ void TestCommandLink::connectFailureIsTold()
     QVERIFY(failed.wait(3000));
     QCOMPARE(failed.first().first().toString(), u"Connection refused"_s);
     QCOMPARE(closes.count(), 0);
+}
+
+void TestCommandLink::announcementConnectionsAreBounded()
+{
+    DeviceLink link(0);
+    DeviceLink::AnnouncementLimits limits;
+    limits.connectionsPerPeer = 2;
+    limits.connections = 3;
+    limits.idleCloseMs = 400;
+    limits.bytesPerConnection = 1000;
+    link.setAnnouncementLimits(limits);
+    QString error;
+    QVERIFY(link.listenForAnnouncements(&error));
+    QSignalSpy arrivals(&link, &DeviceLink::arrival);
+
+    // Idle connections from one host: two are kept, the third is closed at once.
+    QList<QTcpSocket *> idle;
+    for (int i = 0; i < 3; ++i) {
+        auto *socket = new QTcpSocket(this);
+        socket->bind(QHostAddress(u"127.0.35.10"_s));
+        socket->connectToHost(QHostAddress::LocalHost, link.announcementPort());
+        QVERIFY(socket->waitForConnected(3000));
+        idle.append(socket);
+    }
+    QTRY_COMPARE(idle.at(2)->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(link.announcementConnections(), 2);
+
+    // Another host still gets in, until the total is reached.
+    QTcpSocket other;
+    other.bind(QHostAddress(u"127.0.35.11"_s));
+    other.connectToHost(QHostAddress::LocalHost, link.announcementPort());
+    QVERIFY(other.waitForConnected(3000));
+    QTRY_COMPARE(link.announcementConnections(), 3);
+    QTcpSocket third;
+    third.bind(QHostAddress(u"127.0.35.12"_s));
+    third.connectToHost(QHostAddress::LocalHost, link.announcementPort());
+    QVERIFY(third.waitForConnected(3000));
+    QTRY_COMPARE(third.state(), QAbstractSocket::UnconnectedState);
+
+    // A peer that keeps sending is cut off once past the bound; what it sent was still told.
+    other.write(QByteArray(1500, 'a'));
+    QTRY_COMPARE(other.state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(arrivals.count() >= 1);
+    QCOMPARE(arrivals.first().first().value<QHostAddress>(), QHostAddress(u"127.0.35.11"_s));
+
+    // The quiet ones go after the idle time.
+    QTRY_COMPARE_WITH_TIMEOUT(link.announcementConnections(), 0, 3000);
+    for (QTcpSocket *socket : std::as_const(idle))
+        QTRY_COMPARE(socket->state(), QAbstractSocket::UnconnectedState);
+    qDeleteAll(idle);
+}
+
+void TestCommandLink::announcementJustBeforeTheCloseCounts()
+{
+    DeviceLink link(0);
+    QString error;
+    QVERIFY(link.listenForAnnouncements(&error));
+    QSignalSpy arrivals(&link, &DeviceLink::arrival);
+    QTcpSocket device;
+    device.bind(QHostAddress(u"127.0.35.20"_s));
+    device.connectToHost(QHostAddress::LocalHost, link.announcementPort());
+    QVERIFY(device.waitForConnected(3000));
+    device.write(QByteArray(36, 'r'));
+    device.disconnectFromHost();
+    QTRY_COMPARE(arrivals.count(), 1);
+    QCOMPARE(arrivals.first().at(1).toByteArray(), QByteArray(36, 'r'));
+    QTRY_COMPARE(link.announcementConnections(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLink)
