@@ -121,9 +121,11 @@ void TestDeviceSearch::rangeProbeTiming()
     QCOMPARE(probes.first().first, u"127.0.25.1"_s);
     QCOMPARE(probes.last().first, u"127.0.25.5"_s);
     QVERIFY(probes.first().second < timing.rangeStepMs); // the first at once
+    // A repeating timer keeps its schedule: a late tick is followed by a shorter gap, so each
+    // probe is judged by its distance from the first.
     for (int i = 1; i < probes.size(); ++i)
-        QVERIFY2(probes.at(i).second - probes.at(i - 1).second >= timing.rangeStepMs - 5,
-                 qPrintable(QString::number(probes.at(i).second - probes.at(i - 1).second)));
+        QVERIFY2(probes.at(i).second - probes.first().second >= i * timing.rangeStepMs - 5,
+                 qPrintable(QString::number(probes.at(i).second - probes.first().second)));
     QVERIFY(end - probes.last().second >= timing.searchCloseMs - 5); // closes after the last
     QVERIFY(!rig.search.isActive());
     QVERIFY(!rig.search.isRangeProbing());
