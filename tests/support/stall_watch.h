@@ -15,6 +15,10 @@ class StallWatch
 {
 public:
     static constexpr int tickMs = 5;
+    // What a test allows: no handler waits in place this long, and none computes this long
+    // (twice the wait, generously for the sanitizer build; a real handler takes a few ms).
+    static constexpr qint64 blockedLimitMs = 50;
+    static constexpr qint64 busyLimitMs = 100;
 
     StallWatch()
     {
@@ -28,6 +32,7 @@ public:
 
     qint64 longestBlockedMs() const { return m_longestBlockedNs / 1000000; }
     qint64 longestBusyMs() const { return m_longestBusyNs / 1000000; }
+    bool withinLimits() const { return longestBlockedMs() < blockedLimitMs && longestBusyMs() < busyLimitMs; }
 
 private:
     struct Times {

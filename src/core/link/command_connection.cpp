@@ -48,7 +48,8 @@ void CommandConnection::open(const QHostAddress &localAddress, const QString &ad
 
 void CommandConnection::write(const QByteArray &bytes)
 {
-    if (!m_closing)
+    // A device that closed right after its reply takes nothing more here.
+    if (!m_closing && m_socket->state() == QAbstractSocket::ConnectedState)
         m_socket->write(bytes);
 }
 

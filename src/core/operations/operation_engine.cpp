@@ -180,6 +180,12 @@ void OperationEngine::contactCurrentDevice()
     m_contact = Contact{};
     m_contact.index = m_currentIndex;
     m_contact.address = m_table.textOf(row, AddressColumn);
+    openConnection();
+}
+
+void OperationEngine::openConnection()
+{
+    const int row = currentRow();
     const QString version = m_table.versionOf(row);
     const bool ownHelmPort = m_table.kindOf(row) == DeviceType::Helm && helmUsesOwnCommandPort(version);
 
@@ -198,6 +204,7 @@ void OperationEngine::contactCurrentDevice()
         Q_EMIT bytesSent(bytes);
     });
     m_contact.connection = connection;
+    m_contact.stepAnswered = false;
     m_contact.activity.start();
     connection->open(m_link.boundAddress(), m_contact.address,
                      ownHelmPort ? Command::helmCommandPort : Command::commandPort);
@@ -311,6 +318,18 @@ void OperationEngine::onClosed(CommandConnection *connection)
 
 void OperationEngine::endContact()
 {
+    // A device that closes after every reply cannot take the next step on the same connection:
+    // it gets it on a new one, a bounded number of times.
+    if (m_contact.stepAnswered && !m_contact.answered && !m_contact.skipped && !m_contact.timedOut
+        && !m_errors.hasLine(m_contact.index) && m_contact.reconnects < reconnectLimit && !m_cancelRequested) {
+        ++m_contact.reconnects;
+        if (m_contact.connection)
+            m_contact.connection->deleteLater();
+        qCDebug(lcOperation) << "device closed between the steps of a new handshake; connecting again"
+                             << m_contact.address;
+        openConnection();
+        return;
+    }
     // The device is done only when its answer came; anything else is named.
     if (!m_contact.answered && !m_contact.skipped && !m_contact.timedOut && !m_errors.hasLine(m_contact.index))
         recordError(QString::fromLatin1(closedWithoutAnswer));
@@ -324,7 +343,14 @@ void OperationEngine::onConnected(CommandConnection *connection)
 {
     if (connection != m_contact.connection)
         return;
-    Q_EMIT deviceConnected(m_contact.index, m_contact.address);
+    if (m_contact.reconnects == 0)
+        Q_EMIT deviceConnected(m_contact.index, m_contact.address);
+    // On a new connection after "No RSA PubKey" the handshake goes first.
+    if (m_contact.handshakesSent > 0 && !m_contact.handshakeAnswered) {
+        m_contact.connection->write(Wire::plainFrame(Command::handshakeRequest(m_keys.keyPair().publicKeyDer)));
+        m_contact.activity.restart();
+        return;
+    }
     sendOperationRequest();
 }
 
@@ -450,6 +476,7 @@ void OperationEngine::handleMessage(const DeviceReply &reply)
         if (reply.description == Command::noPublicKey) {
             // The device lost our key (it restarted): exchange keys again, then resend; once.
             if (m_operation != Operation::KeyExchange && m_contact.handshakesSent < handshakeRetries) {
+                m_contact.stepAnswered = true;
                 sendHandshake();
                 return;
             }
@@ -516,6 +543,7 @@ void OperationEngine::handleHandshake(const DeviceReply &reply)
         return;
     }
     m_contact.handshakeAnswered = true;
+    m_contact.stepAnswered = true;
     sendOperationRequest();
 }
 

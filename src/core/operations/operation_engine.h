@@ -81,6 +81,9 @@ public:
     // A device that answers "No RSA PubKey" is given this many new handshakes; after that it
     // is listed instead of being asked for ever.
     static constexpr int handshakeRetries = 1;
+    // A device that closes after every reply is reached again this many times for the steps
+    // of a new handshake (the handshake, then the request).
+    static constexpr int reconnectLimit = 2;
 
 Q_SIGNALS:
     void busyChanged(bool busy);
@@ -113,11 +116,16 @@ private:
         bool timedOut = false;
         int handshakesSent = 0;        // on demand, after "No RSA PubKey"
         bool handshakeAnswered = false;
+        // The device answered a step ("No RSA PubKey" or the handshake) on this connection; if
+        // it closes before the next step is answered, the next step goes on a new connection.
+        bool stepAnswered = false;
+        int reconnects = 0;
     };
 
     int currentRow() const;
     bool shouldContact(int row) const;
     void contactCurrentDevice();
+    void openConnection();
     void scheduleNextDevice();
     void nextDevice();
     void finish();

@@ -150,7 +150,7 @@ void TestAddressChange::againstDevices()
     qint64 busy = 0;
     AddressChanger::Result result = change(device, u"10.1.2.3"_s, 16, &blocked, &busy);
     // A pause of the whole machine is not repeated; a handler that waits stalls every run.
-    if (blocked >= 50 || busy >= 500)
+    if (blocked >= StallWatch::blockedLimitMs || busy >= StallWatch::busyLimitMs)
         result = change(device, u"10.1.2.3"_s, 16, &blocked, &busy);
     // Some failures are told either way, by when the close is seen: "a|b".
     QVERIFY2(error.isEmpty() ? result.error.isEmpty() : error.split(u'|').contains(result.error),
@@ -159,8 +159,8 @@ void TestAddressChange::againstDevices()
     QCOMPARE(result.oldAddress, device);
     // Every step runs from events: no handler waits, none computes for long (generously for
     // the sanitizer build).
-    QVERIFY2(blocked < 50, qPrintable(u"a handler waited %1 ms"_s.arg(blocked)));
-    QVERIFY2(busy < 500, qPrintable(u"a handler ran %1 ms"_s.arg(busy)));
+    QVERIFY2(blocked < StallWatch::blockedLimitMs, qPrintable(u"a handler waited %1 ms"_s.arg(blocked)));
+    QVERIFY2(busy < StallWatch::busyLimitMs, qPrintable(u"a handler ran %1 ms"_s.arg(busy)));
     if (result.success) {
         const QJsonObject network = networkOf(device);
         QCOMPARE(network.value(u"staticAddr"_s).toString(), QString::number(QHostAddress(u"10.1.2.3"_s).toIPv4Address()));

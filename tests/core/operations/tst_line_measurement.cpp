@@ -1,4 +1,5 @@
 #include "support/engine_rig.h"
+#include "support/stall_watch.h"
 
 #include "core/operations/line_measurement.h"
 
@@ -113,32 +114,45 @@ void TestLineMeasurement::devicesThatNeverFinish()
                              u"--fault"_s, u"127.0.33.5:wrongType"_s},
                             6),
              qPrintable(rig.simulator.output));
-    // takeAndClose and closeAfterReply spoil the key exchange of the search; the first gets its
-    // key set here, as the others, so that only the measurement is judged.
+    // takeAndClose spoils the key exchange of the search: every row gets its key set here, so
+    // that only the measurement is judged.
     QVERIFY(rig.find(u"127.0.33.0"_s, 1, 6));
     for (int host = 1; host <= 6; ++host) {
         const int row = rig.row(u"127.0.33.%1"_s.arg(host));
         rig.table.setSlot(row, ExchangedKeyRole, rig.table.slot(row, AnnouncedKeyRole));
     }
 
-    LineMeasurement measurement(rig.table, rig.keys);
-    QSignalSpy finished(&measurement, &LineMeasurement::finished);
-    measurement.setSilenceLimitMs(1500);
-    measurement.setTickMs(100);
     QList<LineMeasurement::Choice> choices;
     for (int host = 1; host <= 6; ++host)
         choices.append({rig.row(u"127.0.33.%1"_s.arg(host)), 1});
-    measurement.start(false, choices);
-    QVERIFY(waitUntilIdle(measurement));
+    // A pause of the whole machine is not repeated; a handler that waits stalls every run.
+    qint64 blocked = 0;
+    qint64 busy = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        LineMeasurement measurement(rig.table, rig.keys);
+        QSignalSpy finished(&measurement, &LineMeasurement::finished);
+        measurement.setSilenceLimitMs(1500);
+        measurement.setTickMs(100);
+        const StallWatch stalls;
+        measurement.start(false, choices);
+        QVERIFY(waitUntilIdle(measurement));
+        blocked = stalls.longestBlockedMs();
+        busy = stalls.longestBusyMs();
 
-    // Only the trickling device and the sound one finished; each other one is named.
-    QCOMPARE(finished.count(), 1);
-    QCOMPARE(failureTexts(finished).join(u'\n'),
-             (QStringList{u"Device 127.0.33.1 closed the connection without answering"_s,
-                          u"Device 127.0.33.2 closed the connection before measuring finished"_s,
-                          u"Device 127.0.33.3 did not answer for 1 seconds; its measurement is given up"_s,
-                          u"Wrong reply"_s}).join(u'\n'));
-    QCOMPARE(rig.deviceState(u"127.0.33.4"_s).value(u"measuredChannels"_s).toInt(), 1);
+        // Only the trickling device and the sound one finished; each other one is named.
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(failureTexts(finished).join(u'\n'),
+                 (QStringList{u"Device 127.0.33.1 closed the connection without answering"_s,
+                              u"Device 127.0.33.2 closed the connection before measuring finished"_s,
+                              u"Device 127.0.33.3 did not answer for 1 seconds; its measurement is given up"_s,
+                              u"Wrong reply"_s}).join(u'\n'));
+        QCOMPARE(rig.deviceState(u"127.0.33.4"_s).value(u"measuredChannels"_s).toInt(), 1);
+        if (stalls.withinLimits())
+            break;
+    }
+    // The slow bytes and the devices that close or fall silent never hold the window.
+    QVERIFY2(blocked < StallWatch::blockedLimitMs, qPrintable(u"a handler waited %1 ms"_s.arg(blocked)));
+    QVERIFY2(busy < StallWatch::busyLimitMs, qPrintable(u"a handler ran %1 ms"_s.arg(busy)));
 }
 
 void TestLineMeasurement::stopGivesUpTheRest()

@@ -34,6 +34,7 @@ private Q_SLOTS:
     void networkSetupRefusedWhenAddressesDoNotFit();
     void misbehavingDevice_data();
     void misbehavingDevice();
+    void newHandshakeWithADeviceThatClosesAfterEachReply();
 
 private:
     std::unique_ptr<EngineRig> m_faultRig; // the misbehaving fleet, found once
@@ -468,6 +469,10 @@ void TestOperationEngine::misbehavingDevice_data()
     // 1: a whole reply followed at once by the close counts.
     row("reply then close: upload", Operation::ConfigUpload, 1, 100, u"Copying completed"_s);
     row("reply then close: reboot", Operation::Reboot, 1, 0, u"Sucessfully rebooted"_s);
+    row("reply then close: network set-up", Operation::NetworkSetup, 1, 100, changed);
+    row("reply then close: download", Operation::ConfigDownload, 1, 0, u"Config has been downloaded"_s);
+    row("reply then close: removal", Operation::ConfigRemoval, 1, 0, u"Sucessfully removed"_s);
+    row("reply then close: key exchange", Operation::KeyExchange, 1, 100, QString()); // says nothing
     row("reply then close: old update", Operation::SoftwareUpdate, 2, 101,
         u"Updating on devices started. Wait some time and refresh devices list."_s);
     // 2: nothing, or not the answer, is no success.
@@ -539,34 +544,78 @@ void TestOperationEngine::misbehavingDevice()
     qint64 blocked = 0;
     qint64 busy = 0;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!next.isEmpty()) // the key exchange contacts only devices whose key is not the announced one
-            rig.table.setSlot(rig.row(next), ExchangedKeyRole, QByteArray("stale"));
+        if (Operation(operation) == Operation::KeyExchange) {
+            // The key exchange contacts only devices whose key is not the announced one.
+            for (int each : rows)
+                rig.table.setSlot(each, ExchangedKeyRole, QByteArray("stale"));
+        }
         for (int each : rows)
             rig.table.setConfigHeld(each, QString());
+        // A download needs a configuration on the device.
+        if (Operation(operation) == Operation::ConfigDownload)
+            QVERIFY(rig.run(Operation::ConfigUpload, rows) && rig.outcomes.last().succeeded());
         const StallWatch stalls;
         QVERIFY(rig.run(Operation(operation), rows));
         blocked = stalls.longestBlockedMs();
         busy = stalls.longestBusyMs();
+        QCOMPARE(rig.outcomes.size(), 1);
         QCOMPARE(rig.lastMessage(), summary);
         if (!next.isEmpty()) {
             QVERIFY2(rig.contacted.contains(next), qPrintable(rig.contacted.join(u", "_s)));
             if (Operation(operation) == Operation::KeyExchange)
                 QCOMPARE(rig.table.slot(rig.row(next), ExchangedKeyRole), rig.table.slot(rig.row(next), AnnouncedKeyRole));
         }
-        if (Operation(operation) == Operation::KeyExchange)
-            QVERIFY(rig.table.slot(rig.row(device), ExchangedKeyRole).toByteArray().isEmpty());
+        if (Operation(operation) == Operation::KeyExchange) {
+            // The device's own key when it came, none when it was no key.
+            const QByteArray key = rig.table.slot(rig.row(device), ExchangedKeyRole).toByteArray();
+            QCOMPARE(key, summary.isEmpty() ? rig.table.slot(rig.row(device), AnnouncedKeyRole).toByteArray()
+                                            : QByteArray());
+        }
+        if (Operation(operation) == Operation::ConfigDownload) {
+            QFile downloaded(rig.outcomes.last().downloadedPath);
+            QVERIFY(downloaded.open(QIODevice::ReadOnly));
+            QCOMPARE(downloaded.readAll(), QByteArray("<HalvionData/>"));
+        }
         if (Operation(operation) == Operation::ConfigUpload) {
             for (int each : rows)
                 QVERIFY(!rig.table.textOf(each, ConfigHashColumn).isEmpty());
         }
-        if (blocked < 50 && busy < 500)
+        if (blocked < StallWatch::blockedLimitMs && busy < StallWatch::busyLimitMs)
             break;
     }
-    // The window keeps turning whatever the device does: no handler ever waits (blocked at most
-    // 50 ms), and none computes for long (generously: the sanitizer build opens a sealed reply
-    // in tens of milliseconds).
-    QVERIFY2(blocked < 50, qPrintable(u"a handler waited %1 ms"_s.arg(blocked)));
-    QVERIFY2(busy < 500, qPrintable(u"a handler ran %1 ms"_s.arg(busy)));
+    // The window keeps turning whatever the device does: no handler ever waits, and none
+    // computes for long.
+    QVERIFY2(blocked < StallWatch::blockedLimitMs, qPrintable(u"a handler waited %1 ms"_s.arg(blocked)));
+    QVERIFY2(busy < StallWatch::busyLimitMs, qPrintable(u"a handler ran %1 ms"_s.arg(busy)));
+}
+
+void TestOperationEngine::newHandshakeWithADeviceThatClosesAfterEachReply()
+{
+    EngineRig rig;
+    QVERIFY2(rig.startFleet({u"--device"_s, u"Booster@127.0.32.150"_s, u"--device"_s, u"Booster@127.0.32.151"_s,
+                             u"--fault"_s, u"127.0.32.150:closeAfterReply"_s, u"--fault"_s,
+                             u"127.0.32.151:closeAfterReply"_s, u"--fault"_s, u"127.0.32.151:noKeyAlways"_s},
+                            2),
+             qPrintable(rig.simulator.output));
+    QVERIFY(rig.find(u"127.0.32.0"_s, 150, 151));
+    const int device = rig.row(u"127.0.32.150"_s);
+
+    // The reboot makes the device forget the configurator's key. The upload then takes three
+    // connections, each closed by the device after its reply: the request ("No RSA PubKey"),
+    // the handshake, the request again.
+    QVERIFY(rig.run(Operation::Reboot, {device}));
+    QCOMPARE(rig.lastMessage(), u"Sucessfully rebooted"_s);
+    rig.engine.setConfigDocument(QByteArray("<HalvionData/>"));
+    QVERIFY(rig.run(Operation::ConfigUpload, {device}));
+    QCOMPARE(rig.lastMessage(), u"Copying completed"_s);
+    QVERIFY(!rig.table.textOf(device, ConfigHashColumn).isEmpty());
+    QCOMPARE(rig.contacted, QStringList{u"127.0.32.150"_s}); // one device, however many connections
+
+    // A device that never takes the key is reached again only a bounded number of times.
+    rig.engine.setNetworkSetup(Command::NetworkSetup::dhcp());
+    QVERIFY(rig.run(Operation::NetworkSetup, {rig.row(u"127.0.32.151"_s), device}));
+    QCOMPARE(rig.lastMessage(), u"Not all devices changed:\n127.0.32.151: Device does not accept the configurator's "
+                                "key (No RSA PubKey after a new key exchange)"_s);
 }
 
 QTEST_GUILESS_MAIN(TestOperationEngine)
