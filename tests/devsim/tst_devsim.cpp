@@ -5,6 +5,7 @@
 #include "core/model/secret_hash.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -372,7 +373,11 @@ void TestDeviceSimulator::faults()
         QElapsedTimer clock;
         clock.start();
         client.sendPlain(Command::handshakeRequest(testKeys(0).publicKeyDer));
-        QVERIFY(!client.readReply(150)); // some 340 bytes, 2 ms apart: not whole yet
+        // Some 340 bytes, 2 ms apart: the first come long before the reply is whole (however
+        // late the loaded simulator starts).
+        QDeadlineTimer firstBytes(5000);
+        while (client.bufferedBytes() == 0 && !firstBytes.hasExpired())
+            QVERIFY(!client.readReply(20));
         QVERIFY(client.bufferedBytes() > 0);
         const auto reply = client.readReply(10000);
         QVERIFY(reply && reply->hasFamilyIdentifiers());
