@@ -3,6 +3,10 @@
 #include "core/common/device_version.h"
 
 #include <QBrush>
+#include <QHash>
+
+#include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace DeviceTable;
@@ -19,17 +23,183 @@ QString configPassToolTip()
                                        "Password for current configuraion. Leave blank if no password.");
 }
 
+std::optional<QString> textKey(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<quint32> ipv4Key(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const quint32 address = QHostAddress(text).toIPv4Address(&ok);
+    if (!ok)
+        return std::nullopt;
+    return address;
+}
+
+// The rows of the table by a key drawn from one column's text. Entries are persistent indexes,
+// so sorting and removals carry them along; a changed cell adds its new key at once, and the
+// entry under its old key is dropped when that key is next looked up (every hit is checked
+// against the cell, so an entry can be stale but never wrong).
+template<typename Key>
+class RowIndex
+{
+public:
+    using KeyOf = std::optional<Key> (*)(const QString &);
+    RowIndex(const QStandardItemModel &model, int column, KeyOf keyOf)
+        : m_model(model), m_column(column), m_keyOf(keyOf) { }
+
+    int column() const { return m_column; }
+
+    void add(int row)
+    {
+        const std::optional<Key> key = keyAt(row);
+        if (!key)
+            return;
+        QList<QPersistentModelIndex> &entries = m_entries[*key];
+        for (const QPersistentModelIndex &entry : std::as_const(entries)) {
+            if (entry.isValid() && entry.row() == row)
+                return;
+        }
+        entries.append(QPersistentModelIndex(m_model.index(row, 0)));
+    }
+
+    void forget(int row)
+    {
+        const std::optional<Key> key = keyAt(row);
+        if (!key)
+            return;
+        const auto found = m_entries.find(*key);
+        if (found == m_entries.end())
+            return;
+        found->removeIf([row](const QPersistentModelIndex &entry) { return !entry.isValid() || entry.row() == row; });
+        if (found->isEmpty())
+            m_entries.erase(found);
+    }
+
+    void rebuild()
+    {
+        m_entries.clear();
+        for (int row = 0; row < m_model.rowCount(); ++row)
+            add(row);
+    }
+
+    QList<int> rows(const Key &key) const
+    {
+        const auto found = m_entries.find(key);
+        if (found == m_entries.end())
+            return {};
+        QList<int> rows;
+        found->removeIf([&](const QPersistentModelIndex &entry) {
+            if (!entry.isValid() || keyAt(entry.row()) != key)
+                return true;
+            rows.append(entry.row());
+            return false;
+        });
+        if (found->isEmpty())
+            m_entries.erase(found);
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+
+    int firstRow(const Key &key) const
+    {
+        const QList<int> found = rows(key);
+        return found.isEmpty() ? -1 : found.first();
+    }
+
+private:
+    std::optional<Key> keyAt(int row) const
+    {
+        const QStandardItem *cell = m_model.item(row, m_column);
+        return cell ? m_keyOf(cell->text()) : std::nullopt;
+    }
+
+    const QStandardItemModel &m_model;
+    const int m_column;
+    const KeyOf m_keyOf;
+    mutable QHash<Key, QList<QPersistentModelIndex>> m_entries;
+};
+
 } // namespace
+
+class DeviceTableModel::Indexes
+{
+public:
+    explicit Indexes(const QStandardItemModel &model)
+        : byMac(model, MacColumn, textKey)
+        , byAddress(model, AddressColumn, textKey)
+        , byConfigHash(model, ConfigHashColumn, textKey)
+        , byPeer(model, AddressColumn, ipv4Key)
+    {
+    }
+
+    template<typename Visit>
+    void forEach(Visit visit)
+    {
+        visit(byMac);
+        visit(byAddress);
+        visit(byConfigHash);
+        visit(byPeer);
+    }
+
+    RowIndex<QString> byMac;
+    RowIndex<QString> byAddress;
+    RowIndex<QString> byConfigHash;
+    RowIndex<quint32> byPeer;
+};
 
 DeviceTableModel::DeviceTableModel(QObject *parent)
     : QStandardItemModel(0, ColumnCount, parent)
     , m_summary(new QStandardItemModel(0, 2, this))
+    , m_indexes(std::make_unique<Indexes>(*this))
 {
     setHorizontalHeaderLabels({tr("Type"), tr("Version"), tr("Serial"), tr("Address"), tr("Mac"),
                                tr("Name"), tr("Config hash"), tr("Config pass"),
                                tr("Min. pr/Hidden calls"), tr("Settings")});
     m_summary->setHorizontalHeaderLabels({tr("Type"), tr("Qty.")});
+
+    // The indexes follow every change of the model, whoever makes it (views, editors, tests).
+    connect(this, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &under, int first, int last) {
+        if (under.isValid())
+            return;
+        m_indexes->forEach([&](auto &index) {
+            for (int row = first; row <= last; ++row)
+                index.add(row);
+        });
+    });
+    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex &under, int first, int last) {
+                if (under.isValid())
+                    return;
+                m_indexes->forEach([&](auto &index) {
+                    for (int row = first; row <= last; ++row)
+                        index.forget(row);
+                });
+            });
+    connect(this, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
+                if (topLeft.parent().isValid())
+                    return;
+                if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole) && !roles.contains(Qt::EditRole))
+                    return;
+                m_indexes->forEach([&](auto &index) {
+                    if (index.column() < topLeft.column() || index.column() > bottomRight.column())
+                        return;
+                    for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+                        index.add(row);
+                });
+            });
+    connect(this, &QAbstractItemModel::modelReset, this, [this] {
+        m_indexes->forEach([](auto &index) { index.rebuild(); });
+    });
 }
+
+DeviceTableModel::~DeviceTableModel() = default;
 
 QStandardItem *DeviceTableModel::cell(int row, int column) const
 {
@@ -211,20 +381,34 @@ int DeviceTableModel::removeRowKeepingPosition(int row)
 
 int DeviceTableModel::findRowByAddress(const QString &address) const
 {
-    for (int row = 0; row < rowCount(); ++row) {
-        if (textOf(row, AddressColumn) == address)
-            return row;
-    }
-    return -1;
+    return m_indexes->byAddress.firstRow(address);
 }
 
 int DeviceTableModel::findRowByMac(const QString &mac) const
 {
-    for (int row = 0; row < rowCount(); ++row) {
-        if (textOf(row, MacColumn) == mac)
-            return row;
-    }
-    return -1;
+    return m_indexes->byMac.firstRow(mac);
+}
+
+QList<int> DeviceTableModel::rowsWithAddress(const QString &address) const
+{
+    return m_indexes->byAddress.rows(address);
+}
+
+QList<int> DeviceTableModel::rowsWithMac(const QString &mac) const
+{
+    return m_indexes->byMac.rows(mac);
+}
+
+QList<int> DeviceTableModel::rowsWithConfigHash(const QString &configHash) const
+{
+    return m_indexes->byConfigHash.rows(configHash);
+}
+
+QList<int> DeviceTableModel::rowsForPeer(const QHostAddress &peer) const
+{
+    bool ok = false;
+    const quint32 address = peer.toIPv4Address(&ok);
+    return ok ? m_indexes->byPeer.rows(address) : QList<int>();
 }
 
 QString DeviceTableModel::textOf(int row, Column column) const
@@ -262,9 +446,14 @@ void DeviceTableModel::setSlot(int row, Role role, const QVariant &value)
 
 void DeviceTableModel::setConfigPassword(int row, const QString &password)
 {
+    if (row < 0 || row >= rowCount())
+        return;
+    ensureCell(row, ConfigPassColumn, readOnly)->setText(password);
     const QString hash = textOf(row, ConfigHashColumn);
-    for (int other = 0; other < rowCount(); ++other) {
-        if (other == row || (!hash.isEmpty() && textOf(other, ConfigHashColumn) == hash))
+    if (hash.isEmpty())
+        return;
+    for (int other : rowsWithConfigHash(hash)) {
+        if (other != row)
             ensureCell(other, ConfigPassColumn, readOnly)->setText(password);
     }
 }
@@ -290,6 +479,29 @@ QStringList DeviceTableModel::outpostAddresses() const
     return addresses;
 }
 
+QString DeviceTableModel::outpostAddressOf(const QString &mac) const
+{
+    for (int row : rowsWithMac(mac)) {
+        if (kindOf(row) == DeviceType::Outpost)
+            return textOf(row, AddressColumn);
+    }
+    return {};
+}
+
+QString DeviceTableModel::expanderTarget(int row) const
+{
+    const QVariant target = slot(row, DeskOrTargetRole);
+    return target.typeId() == QMetaType::QString ? target.toString() : QString();
+}
+
+void DeviceTableModel::setExpanderTarget(int row, const QString &outpostMac)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    setSlot(row, DeskOrTargetRole, outpostMac.isEmpty() ? QVariant() : QVariant(outpostMac));
+    ensureCell(row, PriorityColumn, readOnly)->setText(outpostAddressOf(outpostMac));
+}
+
 void DeviceTableModel::refreshExpanderTargets()
 {
     const QStringList outposts = outpostAddresses();
@@ -297,8 +509,8 @@ void DeviceTableModel::refreshExpanderTargets()
         if (kindOf(row) != DeviceType::Expander)
             continue;
         QStandardItem *target = ensureCell(row, PriorityColumn, readOnly);
-        const QString chosen = target->text();
         target->setData(outposts, ExpanderTargetsRole);
-        target->setText(outposts.contains(chosen) ? chosen : outposts.value(0));
+        // Only a view of the target: no Outpost is ever chosen for the user here.
+        target->setText(outpostAddressOf(expanderTarget(row)));
     }
 }

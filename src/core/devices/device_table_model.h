@@ -3,8 +3,11 @@
 #include "core/common/device_identity.h"
 
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QPersistentModelIndex>
 #include <QStandardItemModel>
+
+#include <memory>
 
 // The device table: one row per device address, its identity in the cells and everything the
 // user edits for it as item data of the row's Type cell. Every part of the program reads and
@@ -57,7 +60,9 @@ enum Role {
 
 // On the Name cell: true for a fake device, to which nothing is ever sent.
 inline constexpr int FakeMarkRole = Qt::UserRole;
-// On column 8 of an Expander row: the Outpost addresses its target can be chosen from.
+// On column 8 of an Expander row: the Outpost addresses its target can be chosen from. The cell's
+// text only shows the chosen Outpost's address; the target itself is the MAC under
+// DeskOrTargetRole (DeviceTableModel::expanderTarget).
 inline constexpr int ExpanderTargetsRole = Qt::UserRole + 1;
 
 inline const QString fakeConfigHash = QStringLiteral("FAKE DEV");
@@ -79,6 +84,7 @@ class DeviceTableModel final : public QStandardItemModel
 
 public:
     explicit DeviceTableModel(QObject *parent = nullptr);
+    ~DeviceTableModel() override;
 
     // The report-to-row rule: updates the row of the identity's address (or appends one),
     // keeps the settings data and the user's name when the report has none, and counts the
@@ -94,8 +100,17 @@ public:
     // same index, or the one before when the last row went), -1 when the table is empty.
     int removeRowKeepingPosition(int row);
 
+    // Lookups through indexes that follow rows as they are added, removed, changed or sorted, so
+    // that reports, replies, password sharing and merges cost the same with 10 or 5000 rows. The
+    // "find" forms give the first row in table order, -1 when none; the lists are in table order.
     int findRowByAddress(const QString &address) const;
     int findRowByMac(const QString &mac) const;
+    QList<int> rowsWithAddress(const QString &address) const;
+    QList<int> rowsWithMac(const QString &mac) const;
+    QList<int> rowsWithConfigHash(const QString &configHash) const;
+    // The rows a connection's peer belongs to: the Address cell holds the same IPv4 address,
+    // whether the socket shows it plain or IPv4-mapped.
+    QList<int> rowsForPeer(const QHostAddress &peer) const;
     Enums::DeviceType kindOf(int row) const;
     QString versionOf(int row) const;
     QString textOf(int row, DeviceTable::Column column) const;
@@ -117,8 +132,14 @@ public:
     // The filter rule: Type, Name, Serial, Address or Mac contains the text, ignoring case.
     bool rowMatchesFilter(int row, const QString &text) const;
 
-    // Refills every Expander's target choice with the Outpost addresses, keeping the choice
-    // when it is still offered.
+    // The one place an Expander's target Outpost lives: its MAC under DeskOrTargetRole. The
+    // document's Target and the routing of the Expander's files both read it; the hidden column-8
+    // cell only shows the address of the Outpost it names. An empty MAC unsets the target.
+    QString expanderTarget(int row) const;
+    void setExpanderTarget(int row, const QString &outpostMac);
+
+    // Refills every Expander's target choice with the Outpost addresses and shows the address of
+    // its target (empty when the target is no Outpost of the table); the target is never changed.
     void refreshExpanderTargets();
     QStringList outpostAddresses() const;
 
@@ -137,6 +158,9 @@ private:
     void fillKindColumns(int row, Enums::DeviceType kind);
     void ensureConfigPassCell(int row, bool editable);
     void countReport(const QString &typeText);
+    QString outpostAddressOf(const QString &mac) const;
 
     QStandardItemModel *m_summary;
+    class Indexes;
+    std::unique_ptr<Indexes> m_indexes;
 };

@@ -428,13 +428,9 @@ void OperationEngine::sendHandshake()
 
 QList<int> OperationEngine::rowsWithPeerAddress() const
 {
-    const QString peer = m_contact.connection ? m_contact.connection->peerText() : QString();
-    QList<int> rows;
-    for (int row = 0; row < m_table.rowCount(); ++row) {
-        if (m_table.textOf(row, AddressColumn) == peer)
-            rows.append(row);
-    }
-    return rows;
+if (!m_contact.connection)
+        return {};
+    return m_table.rowsForPeer(QHostAddress(m_contact.connection->peerText()));
 }
 
 void OperationEngine::onReply(CommandConnection *connection, const CommandConnection::Reply &reply)

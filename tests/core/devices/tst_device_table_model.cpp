@@ -2,6 +2,7 @@
 #include "core/devices/device_table_model.h"
 #include "core/devices/work_list.h"
 
+#include <QAbstractItemModelTester>
 #include <QBrush>
 #include <QTest>
 
@@ -60,6 +61,9 @@ private Q_SLOTS:
     void classification_data();
     void classification();
     void expanderTargets();
+    void indexesFollowTheRows_data();
+    void indexesFollowTheRows();
+    void peerLookup();
 };
 
 void TestDeviceTableModel::rolesAreTheDocumentedNumbers()
@@ -385,17 +389,162 @@ void TestDeviceTableModel::expanderTargets()
     table.applyReport(report(DeviceType::Expander, u"10.0.0.1"_s));
     table.applyReport(report(DeviceType::Outpost, u"10.0.0.2"_s));
     table.applyReport(report(DeviceType::Outpost, u"10.0.0.3"_s));
+    table.applyReport(report(DeviceType::Evac, u"10.0.0.5"_s));
     table.refreshExpanderTargets();
     QStandardItem *target = table.item(0, PriorityColumn);
     QCOMPARE(target->data(ExpanderTargetsRole).toStringList(), (QStringList{u"10.0.0.2"_s, u"10.0.0.3"_s}));
-    QCOMPARE(target->text(), u"10.0.0.2"_s);
-    target->setText(u"10.0.0.3"_s);
+    // Nothing is chosen for the user: no target, no address shown.
+    QCOMPARE(table.expanderTarget(0), QString());
+    QCOMPARE(target->text(), QString());
+    QVERIFY(!table.slot(0, DeskOrTargetRole).isValid());
+
+    table.setExpanderTarget(0, u"02:00:00:00:00:03"_s);
+    QCOMPARE(table.expanderTarget(0), u"02:00:00:00:00:03"_s);
+    QCOMPARE(table.slot(0, DeskOrTargetRole).toString(), u"02:00:00:00:00:03"_s);
+    QCOMPARE(target->text(), u"10.0.0.3"_s);
     table.applyReport(report(DeviceType::Outpost, u"10.0.0.4"_s));
+    table.sort(AddressColumn, Qt::DescendingOrder);
     table.refreshExpanderTargets();
-    QCOMPARE(target->text(), u"10.0.0.3"_s); // the choice is kept
-    table.removeRow(2);                      // 10.0.0.3 is gone
+    int expander = table.findRowByAddress(u"10.0.0.1"_s);
+    QCOMPARE(expander, 4);
+    QCOMPARE(table.expanderTarget(expander), u"02:00:00:00:00:03"_s);
+    QCOMPARE(table.textOf(expander, PriorityColumn), u"10.0.0.3"_s);
+
+    // The target's row goes: the target stays (the row checks name it invalid), no address shows.
+    table.removeRow(table.findRowByAddress(u"10.0.0.3"_s));
     table.refreshExpanderTargets();
-    QCOMPARE(table.item(0, PriorityColumn)->text(), u"10.0.0.2"_s);
+    expander = table.findRowByAddress(u"10.0.0.1"_s);
+    QCOMPARE(expander, 3);
+    QCOMPARE(table.expanderTarget(expander), u"02:00:00:00:00:03"_s);
+    QCOMPARE(table.textOf(expander, PriorityColumn), QString());
+    // A MAC of another kind shows no address either; an empty MAC unsets the target.
+    table.setExpanderTarget(expander, u"02:00:00:00:00:05"_s);
+    QCOMPARE(table.textOf(expander, PriorityColumn), QString());
+    table.setExpanderTarget(expander, QString());
+    QVERIFY(!table.slot(expander, DeskOrTargetRole).isValid());
+    // A Desk's record under the same role is no target.
+    table.applyReport(report(DeviceType::Desk, u"10.0.0.6"_s));
+    table.setSlot(table.findRowByAddress(u"10.0.0.6"_s), DeskOrTargetRole, QVariant::fromValue(0));
+    QCOMPARE(table.expanderTarget(table.findRowByAddress(u"10.0.0.6"_s)), QString());
+}
+
+namespace {
+
+// The lookups as a plain walk over the table, to hold the indexes against.
+QList<int> scan(const DeviceTableModel &table, Column column, const QString &text)
+{
+    QList<int> rows;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        if (!text.isEmpty() && table.textOf(row, column) == text)
+            rows.append(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+void TestDeviceTableModel::indexesFollowTheRows_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("reports only") << QString();
+    QTest::newRow("sorted by address") << u"sort"_s;
+    QTest::newRow("sorted, then rows removed") << u"sort remove"_s;
+    QTest::newRow("rows removed from the middle") << u"remove"_s;
+    QTest::newRow("stale rows removed") << u"stale"_s;
+    QTest::newRow("cells edited") << u"edit"_s;
+    QTest::newRow("cells replaced") << u"replace"_s;
+    QTest::newRow("row inserted at the top") << u"insert"_s;
+    QTest::newRow("table cleared and refilled") << u"clear"_s;
+}
+
+void TestDeviceTableModel::indexesFollowTheRows()
+{
+    QFETCH(QString, change);
+    DeviceTableModel table;
+    QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const auto fill = [&](int from, int to) {
+        for (int i = from; i <= to; ++i) {
+            DeviceIdentity identity = report(i % 3 ? DeviceType::Evac : DeviceType::Outpost, u"10.0.%1.%2"_s.arg(i % 7).arg(i),
+                                             85, 0, {}, u"hash %1"_s.arg(i % 4));
+            identity.lastSeen = i;
+            identity.mac = u"02:00:00:00:01:%1"_s.arg(i, 2, 16, QChar(u'0'));
+            table.applyReport(identity);
+        }
+    };
+    fill(1, 40);
+    fill(10, 15); // the same devices again: no new rows
+    QCOMPARE(table.rowCount(), 40);
+
+    if (change.contains(u"sort"_s))
+        table.sort(AddressColumn, Qt::DescendingOrder);
+    if (change.contains(u"remove"_s)) {
+        table.removeRows(5, 3);
+        table.removeRow(table.rowCount() - 1);
+        table.removeRow(0);
+    }
+    if (change == u"stale"_s)
+        QCOMPARE(table.removeRowsReportedBefore(20), 19);
+    if (change == u"edit"_s) {
+        table.item(3, MacColumn)->setText(u"02:00:00:00:01:ff"_s);
+        table.item(4, AddressColumn)->setText(u"10.9.9.9"_s);
+        table.item(5, MacColumn)->setText(table.textOf(6, MacColumn)); // two rows, one MAC
+        table.item(7, ConfigHashColumn)->setText(QString());
+        table.setConfigHeld(8, u"hash 9"_s);
+    }
+    if (change == u"replace"_s) {
+        table.setItem(3, MacColumn, new QStandardItem(u"02:00:00:00:01:fe"_s));
+        table.setItem(4, AddressColumn, new QStandardItem(u"10.8.8.8"_s));
+    }
+    if (change == u"insert"_s) {
+        table.insertRow(0, {new QStandardItem(u"Evac"_s), new QStandardItem(u"85"_s), new QStandardItem(u"S"_s),
+                            new QStandardItem(u"10.7.7.7"_s), new QStandardItem(u"02:00:00:00:01:0a"_s)});
+    }
+    if (change == u"clear"_s) {
+        table.clearDevices();
+        QCOMPARE(table.findRowByMac(u"02:00:00:00:01:05"_s), -1);
+        fill(30, 45);
+    }
+
+    // Every key that is or was in the table, looked up through the indexes and by a walk.
+    QStringList macs{u"02:00:00:00:01:ff"_s, u"02:00:00:00:01:fe"_s, u"02:00:00:00:01:0a"_s};
+    QStringList addresses{u"10.9.9.9"_s, u"10.8.8.8"_s, u"10.7.7.7"_s};
+    for (int i = 1; i <= 45; ++i) {
+        macs.append(u"02:00:00:00:01:%1"_s.arg(i, 2, 16, QChar(u'0')));
+        addresses.append(u"10.0.%1.%2"_s.arg(i % 7).arg(i));
+    }
+    for (const QString &mac : std::as_const(macs)) {
+        QCOMPARE(table.rowsWithMac(mac), scan(table, MacColumn, mac));
+        QCOMPARE(table.findRowByMac(mac), scan(table, MacColumn, mac).value(0, -1));
+    }
+    for (const QString &address : std::as_const(addresses)) {
+        QCOMPARE(table.rowsWithAddress(address), scan(table, AddressColumn, address));
+        QCOMPARE(table.findRowByAddress(address), scan(table, AddressColumn, address).value(0, -1));
+        QCOMPARE(table.rowsForPeer(QHostAddress(address)), scan(table, AddressColumn, address));
+    }
+    for (int i = 0; i < 4; ++i) {
+        const QString hash = u"hash %1"_s.arg(i);
+        QCOMPARE(table.rowsWithConfigHash(hash), scan(table, ConfigHashColumn, hash));
+    }
+    QCOMPARE(table.rowsWithMac(QString()), QList<int>());
+
+    // Password sharing goes through the index too.
+    const int first = scan(table, ConfigHashColumn, u"hash 1"_s).value(0, -1);
+    QVERIFY(first >= 0);
+    table.setConfigPassword(first, u"pw"_s);
+    for (int row = 0; row < table.rowCount(); ++row)
+        QCOMPARE(table.textOf(row, ConfigPassColumn) == u"pw"_s, table.textOf(row, ConfigHashColumn) == u"hash 1"_s || row == first);
+}
+
+void TestDeviceTableModel::peerLookup()
+{
+    DeviceTableModel table;
+    table.applyReport(report(DeviceType::Evac, u"10.0.0.5"_s));
+    table.applyReport(report(DeviceType::Evac, u"10.0.0.6"_s));
+    QCOMPARE(table.rowsForPeer(QHostAddress(u"10.0.0.6"_s)), QList<int>{1});
+    QCOMPARE(table.rowsForPeer(QHostAddress(u"::ffff:10.0.0.6"_s)), QList<int>{1}); // as a dual-stack socket shows it
+    QCOMPARE(table.rowsForPeer(QHostAddress(u"10.0.0.7"_s)), QList<int>());
+    QCOMPARE(table.rowsForPeer(QHostAddress(u"fe80::1"_s)), QList<int>());
+    QCOMPARE(table.rowsForPeer(QHostAddress()), QList<int>());
 }
 
 void TestDeviceTableModel::tableCommands_data()
