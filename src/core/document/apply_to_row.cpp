@@ -114,7 +114,7 @@ bool applyRecord(const ParsedDevice &device, DeviceTableModel &table, int row)
         if (!expander)
             return false;
         table.setSlot(row, InputsRole, editingInputs(*expander, false));
-        table.setSlot(row, DeskOrTargetRole, expander->target);
+        table.setExpanderTarget(row, expander->target);
         return true;
     }
     case DeviceType::Booster:

@@ -248,7 +248,7 @@ void Writer::kindAttributes(int row, DeviceType kind, StartTag &tag, QString &af
         break;
     }
     case DeviceType::Expander: {
-        const QString target = m_table.slot(row, DeskOrTargetRole).toString();
+        const QString target = m_table.expanderTarget(row);
         tag.addIf(!target.isEmpty(), literal(u"Target"_s, target));
         break;
     }

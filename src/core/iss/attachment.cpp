@@ -79,10 +79,11 @@ QJsonObject remoteAlarms(const DeviceTableModel &table, int row, const WorkList 
 QJsonArray expanderFiles(const DeviceTableModel &table, int row, const WorkList &workList,
                          QStringList *errorLines)
 {
-    const QString ownAddress = table.textOf(row, AddressColumn);
+    // Routed by the Expander's target MAC, the same value the document names as its Target.
+    const QString ownMac = table.textOf(row, MacColumn);
     QJsonArray expanders;
     for (int other : workList.rowNumbers()) {
-        if (table.kindOf(other) != DeviceType::Expander || table.textOf(other, PriorityColumn) != ownAddress)
+        if (table.kindOf(other) != DeviceType::Expander || ownMac.isEmpty() || table.expanderTarget(other) != ownMac)
             continue;
         expanders.append(QJsonObject{
                 {table.textOf(other, MacColumn),

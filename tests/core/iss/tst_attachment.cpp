@@ -136,9 +136,10 @@ void TestAttachment::outpostMembers()
                                                    u"o1"_s, 5, {ReactionType::File, m_sound, false}})});
     table.setSlot(third, RemoteNotifyRole, QVariantList{QVariant::fromValue(OutpostRemoteData{
                                                    u"o1"_s, 0, {ReactionType::File, QString(), true}})});
-    table.refreshExpanderTargets();
-    table.item(expander, PriorityColumn)->setText(u"10.0.0.1"_s);
-    table.item(elsewhere, PriorityColumn)->setText(u"10.0.0.2"_s);
+    table.setExpanderTarget(expander, u"o1"_s);
+    table.setExpanderTarget(elsewhere, u"o2"_s);
+    // The hidden cell only shows the target; what it shows never routes a file.
+    table.item(elsewhere, PriorityColumn)->setText(u"10.0.0.1"_s);
     table.setSlot(expander, InputsRole, inputs({input(ReactionType::File, QString(), true)}));
 
     const WorkList workList = buildWorkList(table, false, {});
