@@ -80,6 +80,8 @@ bool applyRecord(const ParsedDevice &device, DeviceTableModel &table, int row)
             return false;
         table.setSlot(row, InputsRole, editingInputs(*desk, true));
         table.setSlot(row, DeskOrTargetRole, QVariant::fromValue(*desk));
+        // The device's reset code (its hash, in the record) replaces one typed before.
+        table.setSlot(row, OutpostResetCodeRole, QVariant());
         return true;
     }
     case DeviceType::Evac: {
@@ -99,8 +101,12 @@ bool applyRecord(const ParsedDevice &device, DeviceTableModel &table, int row)
             return false;
         table.setSlot(row, InputsRole, editingInputs(*outpost, false));
         QList<OutpostRemoteData> notifications;
-        for (const OutpostDevice::RemoteNotification &read : outpost->remoteNotifications)
-            notifications.append({read.mac, read.delay, {ReactionType::None, QString(), true}});
+        for (const OutpostDevice::RemoteNotification &read : outpost->remoteNotifications) {
+            // A text comes back as the text; a file stays on the module that plays it.
+            notifications.append({read.mac, read.delay,
+                                  read.hasText ? AlarmMessage{ReactionType::Text, read.text, false}
+                                               : AlarmMessage{ReactionType::None, QString(), true}});
+        }
         table.setSlot(row, RemoteNotifyRole, listOf(notifications));
         table.setSlot(row, InvertFaultRelayRole, outpost->invertFaultRelay);
         table.setSlot(row, InvertFireRelayRole, outpost->invertFireRelay);

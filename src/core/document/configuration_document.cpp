@@ -1,7 +1,6 @@
 #include "core/document/configuration_document.h"
 
 #include "core/document/apply_to_row.h"
-#include "core/document/document_reader.h"
 #include "core/devices/device_table_model.h"
 #include "core/model/users_model.h"
 
@@ -39,28 +38,61 @@ QString ConfigurationDocument::downloadFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + u"/download"_s;
 }
 
-ConfigurationDocument::Merge ConfigurationDocument::mergeDownloaded(const QString &path, DeviceTableModel &table,
-                                                                    UsersModel &users, CommonMessageState &common,
-                                                                    const QList<QHostAddress> &localAddresses)
+ConfigurationDocument::Downloaded ConfigurationDocument::readDownloaded(const QString &path,
+                                                                      const QList<QHostAddress> &localAddresses)
 {
-    ParsedConfiguration parsed;
-    if (int(readDocument(path, parsed, localAddresses)) > 2)
-        return {false, tr("Error parsing Config"), {}};
+    Downloaded downloaded;
+    downloaded.result = readDocument(path, downloaded.configuration, localAddresses, &downloaded.problem);
+    return downloaded;
+}
+
+namespace {
+
+QString deviceLine(const ParsedDevice &device)
+{
+    return u"%1, S/N: %2, MAC address: %3\n"_s.arg(deviceTypeDisplayName(device.kind), device.serial, device.mac);
+}
+
+} // namespace
+
+ConfigurationDocument::Merge ConfigurationDocument::applyDownloaded(const Downloaded &downloaded,
+                                                                    DeviceTableModel &table, UsersModel &users,
+                                                                    CommonMessageState &common)
+{
+    // Code 2 (this computer has no address) reads nothing: taking it as a document would empty
+    // the users table.
+    if (downloaded.result != ReadResult::OwnDeviceFound && downloaded.result != ReadResult::OwnDeviceNotFound) {
+        QString error = tr("Error parsing Config");
+        if (!downloaded.problem.isEmpty())
+            error += u"\n\n"_s + downloaded.problem;
+        return {false, error, {}, {}};
+    }
+    const ParsedConfiguration &parsed = downloaded.configuration;
     if (parsed.devicesOfKind(Enums::DeviceType::Outpost).size() > 1) {
         common.severalOutposts = true;
         common.message.preserve = true;
     }
-    QString missing;
-    for (const ParsedDevice &device : std::as_const(parsed.devices)) {
+    Merge merge;
+    merge.merged = true;
+    for (const ParsedDevice &device : parsed.devices) {
         const int row = table.findRowByMac(device.mac);
         if (row < 0)
-            missing += u"%1, S/N: %2, MAC address: %3\n"_s.arg(deviceTypeDisplayName(device.kind), device.serial, device.mac);
+            merge.missingDevices += deviceLine(device);
+        else if (table.kindOf(row) != device.kind)
+            merge.refusedDevices += deviceLine(device); // its settings would not fit the row
         else
             applyToRow(device, table, row);
     }
     QList<UsersModel::DocumentUser> readUsers;
-    for (const ParsedUser &user : std::as_const(parsed.users))
+    for (const ParsedUser &user : parsed.users)
         readUsers.append({user.name, {}, user.password, QString::number(user.priority), user.accessLevel});
     users.readUsers(readUsers);
-    return {true, {}, missing};
+    return merge;
+}
+
+ConfigurationDocument::Merge ConfigurationDocument::mergeDownloaded(const QString &path, DeviceTableModel &table,
+                                                                    UsersModel &users, CommonMessageState &common,
+                                                                    const QList<QHostAddress> &localAddresses)
+{
+    return applyDownloaded(readDownloaded(path, localAddresses), table, users, common);
 }

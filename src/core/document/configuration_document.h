@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/document/document_reader.h"
 #include "core/document/document_writer.h"
 
 #include <QCoreApplication>
@@ -39,14 +40,29 @@ public:
     // makes it, owner-only, when a download needs it).
     static QString downloadFolder();
 
+    // A downloaded document as read, before anything of it is applied. Reading touches neither
+    // the table nor the users, so it may run away from the window's thread.
+    struct Downloaded {
+        ReadResult result = ReadResult::Unreadable;
+        ParsedConfiguration configuration;
+        QString problem; // why it was not read
+    };
+    static Downloaded readDownloaded(const QString &path,
+                                     const QList<QHostAddress> &localAddresses = QNetworkInterface::allAddresses());
+
     struct Merge {
         bool merged = false;
         QString error;          // why nothing was merged
         QString missingDevices; // the devices of the document that are not in the table
+        QString refusedDevices; // devices whose MAC names a row of another kind: not applied
     };
 
-    // Applies a downloaded document to the rows with the same MAC and replaces the users.
-    // When the document cannot be read nothing changes and `error` says so.
+    // Applies a document read with readDownloaded to the rows with the same MAC (of the same kind)
+    // and replaces the users. Only a document that was read (code 0 or 1) changes anything: for
+    // any other `error` says why, and the table, the users and the common message stay as they are.
+    static Merge applyDownloaded(const Downloaded &downloaded, DeviceTableModel &table, UsersModel &users,
+                                 CommonMessageState &common);
+    // Both at once, for callers on one thread.
     static Merge mergeDownloaded(const QString &path, DeviceTableModel &table, UsersModel &users,
                                  CommonMessageState &common,
                                  const QList<QHostAddress> &localAddresses = QNetworkInterface::allAddresses());

@@ -3,142 +3,116 @@
 #include "core/model/secret_hash.h"
 
 #include <QCryptographicHash>
-#include <QDomDocument>
 #include <QFile>
-#include <QMultiHash>
+#include <QFileInfo>
+#include <QHash>
+#include <QXmlStreamReader>
 
 using namespace Qt::StringLiterals;
 using Enums::DeviceType;
 
 namespace {
 
-int number(const QDomElement &element, const QString &name, int fallback = 0)
-{
-    bool ok = false;
-    const int value = element.attribute(name).toInt(&ok, 10);
-    return ok ? value : fallback;
-}
-
-bool flag(const QDomElement &element, const QString &name)
-{
-    return element.attribute(name) == u"1"_s;
-}
-
-// The flags some older writers spelled as words.
-bool flagOrTrue(const QDomElement &element, const QString &name)
-{
-    const QString value = element.attribute(name);
-    return value == u"1"_s || value.compare(u"true"_s, Qt::CaseInsensitive) == 0;
-}
-
-QStringList list(const QDomElement &element, const QString &name)
-{
-    return element.attribute(name).split(u',', Qt::SkipEmptyParts);
-}
-
-// The child elements whose tag is a name or, for inputs, starts with it ("Input", and "Input3"
-// in older documents); visited in place rather than collected first.
-class ChildElements
+// The attributes of one element, read as the format reads them.
+class Attributes
 {
 public:
-    enum Match { Exact, Prefix };
-    ChildElements(const QDomElement &parent, const QString &name, Match match = Exact)
-        : m_parent(parent), m_name(name), m_match(match) { }
+    explicit Attributes(QXmlStreamAttributes attributes) : m_attributes(std::move(attributes)) { }
 
-    class Iterator
+    bool has(QLatin1StringView name) const { return m_attributes.hasAttribute(name); }
+    QString text(QLatin1StringView name) const { return m_attributes.value(name).toString(); }
+    QStringView view(QLatin1StringView name) const { return m_attributes.value(name); }
+
+    // Decimal; an absent or malformed number reads as the fallback.
+    int number(QLatin1StringView name, int fallback = 0) const
     {
-    public:
-        Iterator() = default;
-        Iterator(const QDomElement &first, const ChildElements *range) : m_current(first), m_range(range) { skipOthers(); }
-        const QDomElement &operator*() const { return m_current; }
-        Iterator &operator++()
-        {
-            m_current = m_current.nextSiblingElement();
-            skipOthers();
-            return *this;
-        }
-        bool operator!=(const Iterator &other) const { return m_current != other.m_current; }
-
-    private:
-        void skipOthers()
-        {
-            while (!m_current.isNull() && !m_range->matches(m_current.tagName()))
-                m_current = m_current.nextSiblingElement();
-        }
-        QDomElement m_current;
-        const ChildElements *m_range = nullptr;
-    };
-    Iterator begin() const { return {m_parent.firstChildElement(), this}; }
-    Iterator end() const { return {}; }
-    bool matches(const QString &tag) const { return m_match == Exact ? tag == m_name : tag.startsWith(m_name); }
+        bool ok = false;
+        const int value = m_attributes.value(name).toInt(&ok, 10);
+        return ok ? value : fallback;
+    }
+    bool flag(QLatin1StringView name) const { return m_attributes.value(name) == u"1"; }
+    // The flags some older writers spelled as words.
+    bool flagOrTrue(QLatin1StringView name) const
+    {
+        const QStringView value = m_attributes.value(name);
+        return value == u"1" || value.compare(u"true", Qt::CaseInsensitive) == 0;
+    }
+    QStringList list(QLatin1StringView name) const
+    {
+        const QStringView value = m_attributes.value(name);
+        QStringList items;
+        for (QStringView item : value.tokenize(u',', Qt::SkipEmptyParts))
+            items.append(item.toString());
+        return items;
+    }
 
 private:
-    const QDomElement &m_parent;
-    const QString m_name;
-    const Match m_match;
+    QXmlStreamAttributes m_attributes;
 };
 
 // The pair of an input, under its current name or an older one; only within 0..limit-1 and
 // never the input itself.
-int duplicateIndex(const QDomElement &input, int index, int limit)
+int duplicateIndex(const Attributes &input, int index, int limit)
 {
-    for (const QString &name : {u"DuplicateInput"_s, u"DuplicateToInput"_s, u"DuplicatedInput"_s}) {
-        if (input.hasAttribute(name)) {
-            const int pair = number(input, name, -1);
+    for (QLatin1StringView name : {"DuplicateInput"_L1, "DuplicateToInput"_L1, "DuplicatedInput"_L1}) {
+        if (input.has(name)) {
+            const int pair = input.number(name, -1);
             return pair >= 0 && pair < limit && pair != index ? pair : -1;
         }
     }
     return -1;
 }
 
+bool isInputTag(QStringView tag)
+{
+    return tag.startsWith(u"Input");
+}
+
 // The index of an input element: its Number, or in older documents the digits of its tag
 // ("Input3"); -1 when neither reads.
-int inputIndex(const QDomElement &input)
+int inputIndex(QStringView tag, const Attributes &input)
 {
     bool ok = false;
-    const int index = input.tagName() == u"Input"_s ? input.attribute(u"Number"_s).toInt(&ok)
-                                                    : input.tagName().mid(5).toInt(&ok);
+    const int index = tag == u"Input" ? input.view("Number"_L1).toInt(&ok) : tag.mid(5).toInt(&ok);
     return ok ? index : -1;
 }
 
-void readInputs(const QDomElement &device, DeviceType kind, QList<AlarmInputSettings> &inputs)
+void readInput(QStringView tag, const Attributes &child, DeviceType kind, QList<AlarmInputSettings> &inputs)
 {
-    for (const QDomElement &child : ChildElements(device, u"Input"_s, ChildElements::Prefix)) {
-        const bool exact = child.tagName() == u"Input"_s;
-        const int index = inputIndex(child);
-        if (index < 0 || index >= inputs.size())
-            continue;
-        AlarmInputSettings &input = inputs[index];
-        input.boosters = list(child, u"Boosters"_s);
-        if (kind == DeviceType::Outpost && index < 8)
-            input.duplicateInput = duplicateIndex(child, index, 8);
-        input.useLineInputAudio = flag(child, u"UseLineInputAudio"_s);
-        if (kind == DeviceType::Desk) {
-            input.useCallpointRelay = flagOrTrue(child, u"UseCallpointRelay"_s);
-            input.relayMode = number(child, u"RelayMode"_s);
-            input.relayTimerSec = number(child, u"RelayTimerSec"_s);
-            input.relayCallpointMac = child.attribute(u"RelayCallpointMac"_s);
-            input.autoOff = exact && number(child, u"AutoOff"_s) != 0;
-        } else {
-            input.duration = number(child, u"PlayingDuration"_s);
-            // Evac inputs carry their check flag and text as Outpost inputs do; reading them
-            // keeps what the writer wrote.
-            if ((kind == DeviceType::Outpost || kind == DeviceType::Evac) && index < 8)
-                input.checkPpkp = flag(child, u"Ppkp"_s);
-            if ((kind == DeviceType::Outpost || kind == DeviceType::Evac) && child.hasAttribute(u"Text"_s))
-                input.text = child.attribute(u"Text"_s);
-        }
+    const bool exact = tag == u"Input";
+    const int index = inputIndex(tag, child);
+    if (index < 0 || index >= inputs.size())
+        return;
+    AlarmInputSettings &input = inputs[index];
+    input.boosters = child.list("Boosters"_L1);
+    if (kind == DeviceType::Outpost && index < 8)
+        input.duplicateInput = duplicateIndex(child, index, 8);
+    input.useLineInputAudio = child.flag("UseLineInputAudio"_L1);
+    if (kind == DeviceType::Desk) {
+        input.useCallpointRelay = child.flagOrTrue("UseCallpointRelay"_L1);
+        input.relayMode = child.number("RelayMode"_L1);
+        input.relayTimerSec = child.number("RelayTimerSec"_L1);
+        input.relayCallpointMac = child.text("RelayCallpointMac"_L1);
+        input.autoOff = exact && child.number("AutoOff"_L1) != 0;
+    } else {
+        input.duration = child.number("PlayingDuration"_L1);
+        // Evac inputs carry their check flag and text as Outpost inputs do; reading them keeps
+        // what the writer wrote.
+        if ((kind == DeviceType::Outpost || kind == DeviceType::Evac) && index < 8)
+            input.checkPpkp = child.flag("Ppkp"_L1);
+        if ((kind == DeviceType::Outpost || kind == DeviceType::Evac) && child.has("Text"_L1))
+            input.text = child.text("Text"_L1);
     }
 }
 
-ReactionType zoneKind(const QString &text)
+ReactionType zoneKind(QStringView text)
 {
-    return text == u"File"_s ? ReactionType::File : text == u"Text"_s ? ReactionType::Text : ReactionType::None;
+    return text == u"File" ? ReactionType::File : text == u"Text" ? ReactionType::Text : ReactionType::None;
 }
 
-ReactionType personnelKind(const QString &text)
+ReactionType personnelKind(QStringView text)
 {
-    if (text == u"Voiceover"_s)
+    if (text == u"Voiceover")
         return ReactionType::VoiceOver;
     return zoneKind(text);
 }
@@ -154,196 +128,368 @@ void addText(QList<OutpostDevice::ReactionText> &texts, const QString &text, int
     texts.append({text, {reaction}});
 }
 
-// Every notification one Outpost sends another: target MAC -> (sender MAC, text). Built once
-// per document, so that each Outpost does not search all the others.
-using RemoteNotifications = QMultiHash<QString, std::pair<QString, QString>>;
-
-RemoteNotifications remoteNotificationsOf(const QList<QDomElement> &allDevices)
-{
-    RemoteNotifications notifications;
-    for (const QDomElement &device : allDevices) {
-        if (deviceTypeFromText(device.attribute(u"Type"_s)) != DeviceType::Outpost)
-            continue;
-        for (const QDomElement &notify : ChildElements(device, u"RemoteNotify"_s))
-            notifications.insert(notify.attribute(u"Outpost"_s), {device.attribute(u"Mac"_s), notify.attribute(u"Text"_s)});
-    }
-    return notifications;
-}
-
-OutpostDevice readOutpost(const QDomElement &device, const RemoteNotifications &notifications)
-{
-    OutpostDevice outpost;
-    outpost.inputs.resize(10);
-    readInputs(device, DeviceType::Outpost, outpost.inputs);
-    outpost.invertFaultRelay = flagOrTrue(device, u"InvertFaultRelayFlag"_s);
-    outpost.invertFireRelay = flagOrTrue(device, u"InvertFireRelayFlag"_s);
-    outpost.alertDevices = list(device, u"AlertDevices"_s);
-    for (const QDomElement &notify : ChildElements(device, u"RemoteNotify"_s))
-        outpost.remoteNotifications.append({notify.attribute(u"Outpost"_s), number(notify, u"Delay"_s)});
-    for (const QDomElement &integration : ChildElements(device, u"Integration"_s)) {
-        outpost.issServer = QHostAddress(integration.attribute(u"ServerAddress"_s));
-        for (const QDomElement &element : ChildElements(integration, u"IssReaction"_s)) {
-            OutpostDevice::IssReaction reaction;
-            reaction.camId = number(element, u"CamId"_s);
-            reaction.detectorType = Iss::detectorFromKey(element.attribute(u"Event"_s));
-            if (element.hasAttribute(u"NotifyZones"_s)) {
-                reaction.zoneType = zoneKind(element.attribute(u"NotifyZones"_s));
-                reaction.amplifiers = list(element, u"Boosters"_s);
-            }
-            reaction.personnelType = personnelKind(element.attribute(u"NotifyPersonnel"_s));
-            const int index = static_cast<int>(outpost.issReactions.size());
-            if (reaction.zoneType == ReactionType::Text)
-                addText(outpost.zoneTexts, element.attribute(u"ZoneText"_s), index);
-            if (reaction.personnelType == ReactionType::Text)
-                addText(outpost.personnelTexts, element.attribute(u"PersonnelText"_s), index);
-            outpost.issReactions.append(reaction);
-        }
-    }
-    makeDuplicatesSymmetric(outpost.inputs, 8);
-    const QString ownMac = device.attribute(u"Mac"_s);
-    for (auto it = notifications.constFind(ownMac); it != notifications.cend() && it.key() == ownMac; ++it) {
-        if (it->first != ownMac)
-            outpost.remoteTexts.insert(it->first, it->second);
-    }
-    return outpost;
-}
-
 template<typename Record>
-void readCallpointCommon(const QDomElement &device, Record &record)
+void readCallpointCommon(const Attributes &device, Record &record)
 {
-    record.hiddenCalls = flag(device, u"HiddenCalls"_s);
-    record.consoleQueue = normaliseConsoleQueue(device.attribute(u"DeskQueue"_s), device.attribute(u"Desk"_s));
-    record.responseWaitTime = number(device, u"ResponseWaitTime"_s, 30);
-    record.queueCallCycles = std::max(1, number(device, u"QueueCallCycles"_s, 1));
+    record.hiddenCalls = device.flag("HiddenCalls"_L1);
+    record.consoleQueue = normaliseConsoleQueue(device.text("DeskQueue"_L1), device.text("Desk"_L1));
+    record.responseWaitTime = device.number("ResponseWaitTime"_L1, 30);
+    record.queueCallCycles = std::max(1, device.number("QueueCallCycles"_L1, 1));
 }
 
-SentinelDevice::IndicatorMode indicator(const QDomElement &device, const QString &name,
+SentinelDevice::IndicatorMode indicator(const Attributes &device, QLatin1StringView name,
                                         SentinelDevice::IndicatorMode fallback)
 {
-    const QString value = device.attribute(name);
-    if (value == u"Off"_s)
+    const QStringView value = device.view(name);
+    if (value == u"Off")
         return SentinelDevice::IndicatorMode::Off;
-    if (value == u"Glow"_s)
+    if (value == u"Glow")
         return SentinelDevice::IndicatorMode::Glow;
-    if (value == u"Blink"_s)
+    if (value == u"Blink")
         return SentinelDevice::IndicatorMode::Blink;
     return fallback;
 }
 
-// Nullopt stops the whole reading (an Expander without a usable target).
-std::optional<DeviceSettings> readSettings(const QDomElement &device, DeviceType kind,
-                                           const QList<QDomElement> &allDevices,
-                                           const RemoteNotifications &notifications)
+// One pass over the document with a stream reader: no tree is built, the nesting is bounded
+// before it can cost anything, and what one device needs of others (an older Expander's target,
+// the texts other Outposts send an Outpost) is settled after the pass.
+class StreamReader
 {
-    switch (kind) {
+public:
+    explicit StreamReader(const QByteArray &bytes) : m_xml(bytes) { m_xml.setNamespaceProcessing(false); }
+
+    ReadResult read(ParsedConfiguration &parsed, QString *problem);
+
+private:
+    bool nextChildOf(int depth);
+    QStringView tag() const { return m_xml.qualifiedName(); }
+    Attributes attributes() const { return Attributes(m_xml.attributes()); }
+    ReadResult fail(QString *problem, const QString &text) const;
+
+    void readDevice(ParsedConfiguration &parsed);
+    DeskDevice readDesk(const Attributes &device, DeviceType kind);
+    EvacDevice readEvac(const Attributes &device, DeviceType kind);
+    OutpostDevice readOutpost(const Attributes &device, const QString &ownMac);
+    ExpanderDevice readExpander(const Attributes &device);
+    DeviceSettings readBooster(const Attributes &device, DeviceType kind);
+
+    QXmlStreamReader m_xml;
+    int m_depth = 0;
+    bool m_tooDeep = false;
+    bool m_declaresType = false;
+    int m_deviceDepth = 2;
+
+    // Settled after the pass.
+    QHash<QString, QString> m_macByAddress;          // the first Device element with each Ip
+    QList<std::pair<int, QString>> m_expandersByAddress; // device index, target Outpost address
+    struct Notification {
+        QString sender;
+        QString text;
+    };
+    QHash<QString, QList<Notification>> m_notificationsTo; // target MAC -> senders in document order
+};
+
+// Moves to the next start element that is a direct child of the open element at `depth` (0: the
+// document itself); false once that element ends, on an error, or past the nesting limit.
+bool StreamReader::nextChildOf(int depth)
+{
+    while (!m_xml.atEnd()) {
+        switch (m_xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++m_depth > DocumentReader::maxDepth) {
+                m_tooDeep = true;
+                return false;
+            }
+            if (m_depth == depth + 1)
+                return true;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (--m_depth < depth)
+                return false;
+            break;
+        case QXmlStreamReader::DTD:
+            // A configuration never declares a document type; refusing it keeps entity
+            // declarations (and their expansion) out of the reader altogether.
+            m_declaresType = true;
+            return false;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+ReadResult StreamReader::fail(QString *problem, const QString &text) const
+{
+    if (problem)
+        *problem = text;
+    return ReadResult::Unreadable;
+}
+
+ReadResult StreamReader::read(ParsedConfiguration &parsed, QString *problem)
+{
+    bool isConfiguration = false;
+    QString rootName;
+    if (nextChildOf(0)) {
+        rootName = tag().toString();
+        isConfiguration = rootName == u"HalvionData"_s;
+        if (isConfiguration) {
+            const Attributes root = attributes();
+            parsed.creationTime = QDateTime::fromString(root.text("CreationTime"_L1), u"dd.MM.yyyy HH:mm:ss"_s);
+            while (nextChildOf(1)) {
+                const QStringView name = tag();
+                if (name == u"Device") {
+                    readDevice(parsed);
+                } else if (name == u"GlobalAlarm") {
+                    parsed.commonMessageText = attributes().text("Text"_L1);
+                } else if (name == u"User") {
+                    const Attributes user = attributes();
+                    parsed.users.append({user.text("Name"_L1), textToStored(user.text("Password"_L1)),
+                                         user.number("Priority"_L1), user.number("AccessLevel"_L1)});
+                } else if (name == u"ConfigurationPassword") {
+                    parsed.configPassword = textToStored(attributes().text("Value"_L1));
+                }
+            }
+        }
+    }
+    // The rest of the document must be well-formed too.
+    while (!m_tooDeep && !m_declaresType && nextChildOf(0)) { }
+
+    if (m_tooDeep) {
+        return fail(problem, DocumentReader::tr("The document is nested deeper than a configuration (more than %1 levels).")
+                                     .arg(DocumentReader::maxDepth));
+    }
+    if (m_declaresType)
+        return fail(problem, DocumentReader::tr("The document declares a document type, which a configuration never does."));
+    if (m_xml.hasError()) {
+        return fail(problem, DocumentReader::tr("The document is not well-formed XML (line %1, column %2): %3")
+                                     .arg(m_xml.lineNumber())
+                                     .arg(m_xml.columnNumber())
+                                     .arg(m_xml.errorString()));
+    }
+    if (!isConfiguration) {
+        if (rootName.isEmpty())
+            return fail(problem, DocumentReader::tr("The document holds no element."));
+        return fail(problem, DocumentReader::tr("The document is not a configuration: its root element is “%1”, not “HalvionData”.")
+                                     .arg(rootName.left(40)));
+    }
+
+    // Older Expanders name their target Outpost by its address.
+    for (const auto &[index, address] : std::as_const(m_expandersByAddress)) {
+        auto &expander = std::get<ExpanderDevice>(parsed.devices[index].settings);
+        expander.target = address.isEmpty() ? QString() : m_macByAddress.value(address);
+        if (expander.target.isEmpty()) {
+            return fail(problem, DocumentReader::tr("The Expander %1 names no target Outpost.")
+                                         .arg(parsed.devices.at(index).mac.left(40)));
+        }
+    }
+    // Each Outpost learns the texts the other Outposts send it (the last one of a sender wins).
+    for (ParsedDevice &device : parsed.devices) {
+        auto *outpost = std::get_if<OutpostDevice>(&device.settings);
+        if (!outpost || device.kind != DeviceType::Outpost)
+            continue;
+        for (const Notification &notification : m_notificationsTo.value(device.mac)) {
+            if (notification.sender != device.mac)
+                outpost->remoteTexts.insert(notification.sender, notification.text);
+        }
+    }
+    return ReadResult::OwnDeviceNotFound;
+}
+
+void StreamReader::readDevice(ParsedConfiguration &parsed)
+{
+    const Attributes element = attributes();
+    ParsedDevice device;
+    device.kind = deviceTypeFromText(element.text("Type"_L1));
+    device.mac = element.text("Mac"_L1);
+    const QString address = element.text("Ip"_L1);
+    if (!address.isEmpty() && !m_macByAddress.contains(address))
+        m_macByAddress.insert(address, device.mac);
+    if (device.kind == DeviceType::Unknown)
+        return; // skipped, with whatever it holds
+    device.serial = element.text("Serial"_L1);
+    device.name = element.text("Name"_L1);
+    device.address = QHostAddress(address);
+
+    switch (device.kind) {
     case DeviceType::Desk:
-    case DeviceType::Helm: {
-        DeskDevice desk;
-        desk.inputs.resize(kind == DeviceType::Desk ? 3 : 10);
-        readInputs(device, DeviceType::Desk, desk.inputs);
-        desk.responseWaitTime = number(device, u"ResponseWaitTime"_s, 30);
-        desk.outpostResetCode = textToStored(device.attribute(u"OutpostResetCode"_s));
-        return desk;
-    }
+    case DeviceType::Helm:
+        device.settings = readDesk(element, device.kind);
+        break;
     case DeviceType::Evac:
-    case DeviceType::Civdef: {
-        EvacDevice evac;
-        evac.inputs.resize(10);
-        readInputs(device, kind, evac.inputs);
-        evac.workMode = workModeFromText(device.attribute(u"Mode"_s));
-        evac.alarmFile = device.attribute(u"AlarmFile"_s);
-        evac.launchDevices = list(device, u"LaunchDevices"_s);
-        evac.microphoneDevices = list(device, u"MicrophoneDevices"_s);
-        evac.alertDevices = list(device, u"AlertDevices"_s);
-        // Written for evacuation modules as for Outposts; read back the same way.
-        evac.invertFaultRelay = flagOrTrue(device, u"InvertFaultRelayFlag"_s);
-        evac.invertFireRelay = flagOrTrue(device, u"InvertFireRelayFlag"_s);
-        return evac;
-    }
+    case DeviceType::Civdef:
+        device.settings = readEvac(element, device.kind);
+        break;
     case DeviceType::Outpost:
-        return readOutpost(device, notifications);
+        device.settings = readOutpost(element, device.mac);
+        break;
     case DeviceType::Booster:
     case DeviceType::BoosterM:
     case DeviceType::BoosterL:
     case DeviceType::BoosterS:
-    case DeviceType::BoosterX: {
-        const auto lineClass = amplifierLineClass(kind);
-        BoosterXDevice booster;
-        booster.minPriority = number(device, u"MinPriority"_s);
-        if (lineClass == Enums::AmplifierLineClass::LinkDeflection) {
-            const int deflection = number(device, u"LinkDeflection"_s);
-            booster.linkDeflection = deflection < 1 ? -1 : deflection;
-        }
-        if (lineClass != Enums::AmplifierLineClass::LineLoad)
-            return static_cast<const BoosterDevice &>(booster);
-        booster.overallLineLoad = number(device, u"OverallLineLoad"_s);
-        booster.leastSpeakerLoad = number(device, u"LeastSpeakerLoad"_s);
-        return booster;
-    }
+    case DeviceType::BoosterX:
+        device.settings = readBooster(element, device.kind);
+        break;
     case DeviceType::Callpoint: {
         CallpointDevice callpoint;
-        readCallpointCommon(device, callpoint);
-        callpoint.workMode = device.attribute(u"WorkMode"_s) == u"BlinkOnCall"_s ? 1 : 0;
-        callpoint.controlDevice = device.attribute(u"ControlDevice"_s);
-        callpoint.openOnFire = flag(device, u"OpenOnFire"_s);
-        callpoint.openOnCivdef = flag(device, u"OpenOnCivdef"_s);
-        return callpoint;
+        readCallpointCommon(element, callpoint);
+        callpoint.workMode = element.view("WorkMode"_L1) == u"BlinkOnCall" ? 1 : 0;
+        callpoint.controlDevice = element.text("ControlDevice"_L1);
+        callpoint.openOnFire = element.flag("OpenOnFire"_L1);
+        callpoint.openOnCivdef = element.flag("OpenOnCivdef"_L1);
+        device.settings = callpoint;
+        break;
     }
     case DeviceType::AssistPanel: {
         AssistDevice assist;
-        readCallpointCommon(device, assist);
-        assist.externalButtonSpeaks = device.attribute(u"ExtButMode"_s) == u"Voice"_s;
-        const QString banner = device.attribute(u"BannerMode"_s);
-        assist.bannerMode = banner == u"Off"_s ? 2 : banner == u"Continue"_s ? 1 : 0;
-        return assist;
+        readCallpointCommon(element, assist);
+        assist.externalButtonSpeaks = element.view("ExtButMode"_L1) == u"Voice";
+        const QStringView banner = element.view("BannerMode"_L1);
+        assist.bannerMode = banner == u"Off" ? 2 : banner == u"Continue" ? 1 : 0;
+        device.settings = assist;
+        break;
     }
     case DeviceType::Expander: {
-        ExpanderDevice expander;
-        expander.target = device.attribute(u"Target"_s);
-        if (expander.target.isEmpty()) {
-            // Older documents name the target Outpost by its address.
-            const QString address = device.attribute(u"Outpost"_s);
-            for (const QDomElement &other : allDevices) {
-                if (!address.isEmpty() && other.attribute(u"Ip"_s) == address) {
-                    expander.target = other.attribute(u"Mac"_s);
-                    break;
-                }
-            }
-        }
+        ExpanderDevice expander = readExpander(element);
         if (expander.target.isEmpty())
-            return std::nullopt;
-        expander.inputs.resize(12);
-        for (const QDomElement &child : ChildElements(device, u"Input"_s, ChildElements::Prefix)) {
-            const int index = inputIndex(child);
-            if (index < 0 || index >= 12)
-                continue;
-            AlarmInputSettings &input = expander.inputs[index];
-            input.boosters = list(child, u"Boosters"_s);
-            input.duration = number(child, u"PlayingDuration"_s);
-            input.checkPpkp = flag(child, u"Ppkp"_s);
-            input.duplicateInput = duplicateIndex(child, index, 12);
-        }
-        makeDuplicatesSymmetric(expander.inputs, 12);
-        return expander;
+            m_expandersByAddress.append({static_cast<int>(parsed.devices.size()), element.text("Outpost"_L1)});
+        device.settings = std::move(expander);
+        break;
     }
     case DeviceType::Sentinel: {
         SentinelDevice sentinel;
-        sentinel.standByMode1 = indicator(device, u"StandByMode1"_s, sentinel.standByMode1);
-        sentinel.activeMode1 = indicator(device, u"ActiveMode1"_s, sentinel.activeMode1);
-        sentinel.standByMode2 = indicator(device, u"StandByMode2"_s, sentinel.standByMode2);
-        sentinel.activeMode2 = indicator(device, u"ActiveMode2"_s, sentinel.activeMode2);
-        sentinel.link1Deflection = number(device, u"Link1Deflection"_s);
-        sentinel.link2Deflection = number(device, u"Link2Deflection"_s);
-        sentinel.controlDevice = device.attribute(u"ControlDevice"_s);
-        sentinel.open1OnFire = flag(device, u"Open1OnFire"_s);
-        sentinel.open1OnCivdef = flag(device, u"Open1OnCivdef"_s);
-        sentinel.open2OnFire = flag(device, u"Open2OnFire"_s);
-        sentinel.open2OnCivdef = flag(device, u"Open2OnCivdef"_s);
-        return sentinel;
+        sentinel.standByMode1 = indicator(element, "StandByMode1"_L1, sentinel.standByMode1);
+        sentinel.activeMode1 = indicator(element, "ActiveMode1"_L1, sentinel.activeMode1);
+        sentinel.standByMode2 = indicator(element, "StandByMode2"_L1, sentinel.standByMode2);
+        sentinel.activeMode2 = indicator(element, "ActiveMode2"_L1, sentinel.activeMode2);
+        sentinel.link1Deflection = element.number("Link1Deflection"_L1);
+        sentinel.link2Deflection = element.number("Link2Deflection"_L1);
+        sentinel.controlDevice = element.text("ControlDevice"_L1);
+        sentinel.open1OnFire = element.flag("Open1OnFire"_L1);
+        sentinel.open1OnCivdef = element.flag("Open1OnCivdef"_L1);
+        sentinel.open2OnFire = element.flag("Open2OnFire"_L1);
+        sentinel.open2OnCivdef = element.flag("Open2OnCivdef"_L1);
+        device.settings = sentinel;
+        break;
     }
     default: // Hub and the rest keep the default record
-        return DeviceSettings{};
+        break;
     }
+    parsed.devices.append(std::move(device));
+}
+
+DeskDevice StreamReader::readDesk(const Attributes &device, DeviceType kind)
+{
+    DeskDevice desk;
+    desk.inputs.resize(kind == DeviceType::Desk ? 3 : 10);
+    desk.responseWaitTime = device.number("ResponseWaitTime"_L1, 30);
+    desk.outpostResetCode = textToStored(device.text("OutpostResetCode"_L1));
+    while (nextChildOf(m_deviceDepth)) {
+        if (isInputTag(tag()))
+            readInput(tag(), attributes(), DeviceType::Desk, desk.inputs);
+    }
+    return desk;
+}
+
+EvacDevice StreamReader::readEvac(const Attributes &device, DeviceType kind)
+{
+    EvacDevice evac;
+    evac.inputs.resize(10);
+    evac.workMode = workModeFromText(device.text("Mode"_L1));
+    evac.alarmFile = device.text("AlarmFile"_L1);
+    evac.launchDevices = device.list("LaunchDevices"_L1);
+    evac.microphoneDevices = device.list("MicrophoneDevices"_L1);
+    evac.alertDevices = device.list("AlertDevices"_L1);
+    // Written for evacuation modules as for Outposts; read back the same way.
+    evac.invertFaultRelay = device.flagOrTrue("InvertFaultRelayFlag"_L1);
+    evac.invertFireRelay = device.flagOrTrue("InvertFireRelayFlag"_L1);
+    while (nextChildOf(m_deviceDepth)) {
+        if (isInputTag(tag()))
+            readInput(tag(), attributes(), kind, evac.inputs);
+    }
+    return evac;
+}
+
+OutpostDevice StreamReader::readOutpost(const Attributes &device, const QString &ownMac)
+{
+    OutpostDevice outpost;
+    outpost.inputs.resize(10);
+    outpost.invertFaultRelay = device.flagOrTrue("InvertFaultRelayFlag"_L1);
+    outpost.invertFireRelay = device.flagOrTrue("InvertFireRelayFlag"_L1);
+    outpost.alertDevices = device.list("AlertDevices"_L1);
+    while (nextChildOf(m_deviceDepth)) {
+        const QStringView name = tag();
+        if (isInputTag(name)) {
+            readInput(name, attributes(), DeviceType::Outpost, outpost.inputs);
+        } else if (name == u"RemoteNotify") {
+            const Attributes notify = attributes();
+            OutpostDevice::RemoteNotification notification{notify.text("Outpost"_L1), notify.number("Delay"_L1),
+                                                            notify.text("Text"_L1), notify.has("Text"_L1)};
+            m_notificationsTo[notification.mac].append({ownMac, notification.text});
+            outpost.remoteNotifications.append(std::move(notification));
+        } else if (name == u"Integration") {
+            outpost.issServer = QHostAddress(attributes().text("ServerAddress"_L1));
+            while (nextChildOf(m_deviceDepth + 1)) {
+                if (tag() != u"IssReaction")
+                    continue;
+                const Attributes element = attributes();
+                OutpostDevice::IssReaction reaction;
+                reaction.camId = element.number("CamId"_L1);
+                reaction.detectorType = Iss::detectorFromKey(element.text("Event"_L1));
+                if (element.has("NotifyZones"_L1)) {
+                    reaction.zoneType = zoneKind(element.view("NotifyZones"_L1));
+                    reaction.amplifiers = element.list("Boosters"_L1);
+                }
+                reaction.personnelType = personnelKind(element.view("NotifyPersonnel"_L1));
+                const int index = static_cast<int>(outpost.issReactions.size());
+                if (reaction.zoneType == ReactionType::Text)
+                    addText(outpost.zoneTexts, element.text("ZoneText"_L1), index);
+                if (reaction.personnelType == ReactionType::Text)
+                    addText(outpost.personnelTexts, element.text("PersonnelText"_L1), index);
+                outpost.issReactions.append(reaction);
+            }
+        }
+    }
+    makeDuplicatesSymmetric(outpost.inputs, 8);
+    return outpost;
+}
+
+ExpanderDevice StreamReader::readExpander(const Attributes &device)
+{
+    ExpanderDevice expander;
+    expander.target = device.text("Target"_L1);
+    expander.inputs.resize(12);
+    while (nextChildOf(m_deviceDepth)) {
+        if (!isInputTag(tag()))
+            continue;
+        const Attributes child = attributes();
+        const int index = inputIndex(tag(), child);
+        if (index < 0 || index >= 12)
+            continue;
+        AlarmInputSettings &input = expander.inputs[index];
+        input.boosters = child.list("Boosters"_L1);
+        input.duration = child.number("PlayingDuration"_L1);
+        input.checkPpkp = child.flag("Ppkp"_L1);
+        input.duplicateInput = duplicateIndex(child, index, 12);
+    }
+    makeDuplicatesSymmetric(expander.inputs, 12);
+    return expander;
+}
+
+DeviceSettings StreamReader::readBooster(const Attributes &device, DeviceType kind)
+{
+    const auto lineClass = amplifierLineClass(kind);
+    BoosterXDevice booster;
+    booster.minPriority = device.number("MinPriority"_L1);
+    if (lineClass == Enums::AmplifierLineClass::LinkDeflection) {
+        const int deflection = device.number("LinkDeflection"_L1);
+        booster.linkDeflection = deflection < 1 ? -1 : deflection;
+    }
+    if (lineClass != Enums::AmplifierLineClass::LineLoad)
+        return static_cast<const BoosterDevice &>(booster);
+    booster.overallLineLoad = device.number("OverallLineLoad"_L1);
+    booster.leastSpeakerLoad = device.number("LeastSpeakerLoad"_L1);
+    return booster;
 }
 
 } // namespace
@@ -386,52 +532,34 @@ int ParsedConfiguration::checkUser(const QString &name, const QString &password)
 }
 
 ReadResult readDocumentBytes(const QByteArray &bytes, ParsedConfiguration &configuration,
-                             const QList<QHostAddress> &localAddresses)
+                             const QList<QHostAddress> &localAddresses, QString *problem)
 {
     configuration = {};
-    if (localAddresses.isEmpty())
+    if (problem)
+        problem->clear();
+    if (localAddresses.isEmpty()) {
+        if (problem)
+            *problem = DocumentReader::tr("This computer has no network address, so the document was not read.");
         return ReadResult::NoNetworkAddresses;
-    if (bytes.isEmpty())
+    }
+    if (bytes.isEmpty()) {
+        if (problem)
+            *problem = DocumentReader::tr("The document is empty.");
         return ReadResult::Unreadable;
-    QDomDocument document;
-    if (!document.setContent(bytes))
+    }
+    if (bytes.size() > DocumentReader::maxBytes) {
+        if (problem) {
+            *problem = DocumentReader::tr("The document is larger than %1 MiB, more than any configuration.")
+                               .arg(DocumentReader::maxBytes / (1024 * 1024));
+        }
         return ReadResult::Unreadable;
+    }
 
     ParsedConfiguration parsed;
-    const QDomElement root = document.documentElement();
-    if (root.tagName() == u"HalvionData"_s) {
-        parsed.md5 = QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
-        parsed.creationTime = QDateTime::fromString(root.attribute(u"CreationTime"_s), u"dd.MM.yyyy HH:mm:ss"_s);
-        QList<QDomElement> allDevices;
-        for (const QDomElement &device : ChildElements(root, u"Device"_s))
-            allDevices.append(device);
-        const RemoteNotifications notifications = remoteNotificationsOf(allDevices);
-        for (QDomElement element = root.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
-            const QString tag = element.tagName();
-            if (tag == u"Device"_s) {
-                ParsedDevice device;
-                device.kind = deviceTypeFromText(element.attribute(u"Type"_s));
-                if (device.kind == DeviceType::Unknown)
-                    continue;
-                device.serial = element.attribute(u"Serial"_s);
-                device.mac = element.attribute(u"Mac"_s);
-                device.name = element.attribute(u"Name"_s);
-                device.address = QHostAddress(element.attribute(u"Ip"_s));
-                std::optional<DeviceSettings> settings = readSettings(element, device.kind, allDevices, notifications);
-                if (!settings)
-                    return ReadResult::Unreadable;
-                device.settings = std::move(*settings);
-                parsed.devices.append(std::move(device));
-            } else if (tag == u"GlobalAlarm"_s) {
-                parsed.commonMessageText = element.attribute(u"Text"_s);
-            } else if (tag == u"User"_s) {
-                parsed.users.append({element.attribute(u"Name"_s), textToStored(element.attribute(u"Password"_s)),
-                                     number(element, u"Priority"_s), number(element, u"AccessLevel"_s)});
-            } else if (tag == u"ConfigurationPassword"_s) {
-                parsed.configPassword = textToStored(element.attribute(u"Value"_s));
-            }
-        }
-    }
+    const ReadResult result = StreamReader(bytes).read(parsed, problem);
+    if (result == ReadResult::Unreadable)
+        return result;
+    parsed.md5 = QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
 
     bool ownFound = false;
     for (int i = 0; i < parsed.devices.size(); ++i) {
@@ -446,15 +574,35 @@ ReadResult readDocumentBytes(const QByteArray &bytes, ParsedConfiguration &confi
 }
 
 ReadResult readDocument(const QString &path, ParsedConfiguration &configuration,
-                        const QList<QHostAddress> &localAddresses)
+                        const QList<QHostAddress> &localAddresses, QString *problem)
 {
     configuration = {};
-    if (localAddresses.isEmpty())
+    if (problem)
+        problem->clear();
+    if (localAddresses.isEmpty()) {
+        if (problem)
+            *problem = DocumentReader::tr("This computer has no network address, so the document was not read.");
         return ReadResult::NoNetworkAddresses;
-    QFile file(path);
-    if (!file.exists())
+    }
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        if (problem)
+            *problem = DocumentReader::tr("The file %1 does not exist.").arg(path);
         return ReadResult::FileMissing;
-    if (!file.open(QIODevice::ReadOnly))
+    }
+    // Only a plain file is opened: a folder has nothing to read, and a pipe would block.
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        if (problem)
+            *problem = DocumentReader::tr("The file %1 cannot be read.").arg(path);
         return ReadResult::Unreadable;
-    return readDocumentBytes(file.readAll(), configuration, localAddresses);
+    }
+    if (file.size() > DocumentReader::maxBytes) {
+        if (problem) {
+            *problem = DocumentReader::tr("The document is larger than %1 MiB, more than any configuration.")
+                               .arg(DocumentReader::maxBytes / (1024 * 1024));
+        }
+        return ReadResult::Unreadable;
+    }
+    return readDocumentBytes(file.read(DocumentReader::maxBytes + 1), configuration, localAddresses, problem);
 }

@@ -3,6 +3,7 @@
 #include "core/document/parsed_device.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHostAddress>
 #include <QList>
@@ -38,11 +39,30 @@ enum class ReadResult {
     OwnDeviceNotFound = 1,
     NoNetworkAddresses = 2, // nothing is read
     FileMissing = 3,
-    Unreadable = 4, // unreadable, empty, not well-formed, or an Expander without target
+    // Unreadable, empty, too large, nested too deep, with a document type declaration, not
+    // well-formed, not a configuration (another root element), or an Expander without target.
+    Unreadable = 4,
 };
 
-// Codes 0 to 2 count as success. Nothing of a document is returned when the code is above 2.
+// The limits a document must keep before anything of it is built, and the texts of the reader.
+class DocumentReader
+{
+    Q_DECLARE_TR_FUNCTIONS(DocumentReader)
+
+public:
+    // 5000 devices with every input filled take 3 MiB.
+    static constexpr qsizetype maxBytes = 32 * 1024 * 1024;
+    // HalvionData > Device > Integration > IssReaction are four; elements the reader does not
+    // know may add a few.
+    static constexpr int maxDepth = 8;
+};
+
+// Codes 0 to 2 count as success for devices; the configurator takes only 0 and 1 (code 2 reads
+// nothing). Nothing of a document is returned when the code is above 2, and `problem` (when
+// given) then says why for the user. The reader is a single stream pass, so its time grows with
+// the size only, whatever the nesting.
 ReadResult readDocument(const QString &path, ParsedConfiguration &configuration,
-                        const QList<QHostAddress> &localAddresses = QNetworkInterface::allAddresses());
+                        const QList<QHostAddress> &localAddresses = QNetworkInterface::allAddresses(),
+                        QString *problem = nullptr);
 ReadResult readDocumentBytes(const QByteArray &bytes, ParsedConfiguration &configuration,
-                             const QList<QHostAddress> &localAddresses);
+                             const QList<QHostAddress> &localAddresses, QString *problem = nullptr);

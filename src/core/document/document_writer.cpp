@@ -8,35 +8,84 @@ using namespace Qt::StringLiterals;
 using namespace DeviceTable;
 using Enums::DeviceType;
 
+namespace {
+
+// What XML 1.0 lets a document hold at all: no other control character, no lone surrogate, and
+// neither U+FFFE nor U+FFFF. Such characters (a device may report them in its name) are left out,
+// since no reference can stand for them either; tab, line feed and carriage return are written as
+// references, so that an attribute keeps them instead of reading them back as spaces.
+bool isPlain(QStringView text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == u'&' || u == u'<' || u == u'>' || u == u'"' || c.isSurrogate() || u >= 0xFFFE)
+            return false;
+    }
+    return true;
+}
+
+// `text` with every character escaped that the attribute's quoting needs.
+QString escaped(const QString &text, bool escapeDoubleQuote)
+{
+    if (isPlain(text))
+        return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+            continue;
+        }
+        switch (u) {
+        case u'&': out += u"&amp;"; break;
+        case u'<': out += u"&lt;"; break;
+        case u'>': out += u"&gt;"; break;
+        case u'\t': out += u"&#9;"; break;
+        case u'\n': out += u"&#10;"; break;
+        case u'\r': out += u"&#13;"; break;
+        case u'"':
+            if (escapeDoubleQuote)
+                out += u"&quot;";
+            else
+                out += c;
+            break;
+        default:
+            if (u >= 0x20 && !c.isSurrogate() && u < 0xFFFE)
+                out += c;
+            break;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 QString quotedAttribute(const QString &value)
 {
     const bool hasDouble = value.contains(u'"');
     const bool hasSingle = value.contains(u'\'');
-    QString escaped = value;
-    escaped.replace(u'&', u"&amp;"_s).replace(u'<', u"&lt;"_s).replace(u'>', u"&gt;"_s);
     // With both kinds of quote the double quotes become &quot; and the value goes in double
     // quotes: in single quotes its own apostrophe would end the attribute and break the document.
-    if (hasDouble && hasSingle) {
-        escaped.replace(u'"', u"&quot;"_s);
-        return u'"' + escaped + u'"';
-    }
-    return hasDouble ? u'\'' + escaped + u'\'' : u'"' + escaped + u'"';
+    if (hasDouble && hasSingle)
+        return u'"' + escaped(value, true) + u'"';
+    return hasDouble ? u'\'' + escaped(value, false) + u'\'' : u'"' + escaped(value, false) + u'"';
 }
 
 QString escapedText(const QString &text)
 {
-    QString escaped = text;
-    return escaped.replace(u'&', u"&amp;"_s)
-            .replace(u'<', u"&lt;"_s)
-            .replace(u'>', u"&gt;"_s)
-            .replace(u'"', u"&quot;"_s);
+    return escaped(text, true);
 }
 
 namespace {
 
+// Inside the template's double quotes. Free texts and MACs alike are escaped: MACs come from the
+// devices' own reports, and numbers and fixed words pass unchanged.
 QString literal(const QString &name, const QString &value)
 {
-    return name + u"=\""_s + value + u'"';
+    return name + u"=\""_s + escapedText(value) + u'"';
 }
 
 QString quoted(const QString &name, const QString &value)
@@ -182,11 +231,19 @@ void Writer::kindAttributes(int row, DeviceType kind, StartTag &tag, QString &af
     switch (kind) {
     case DeviceType::Desk:
     case DeviceType::Helm: {
-        const QVariant desk = m_table.slot(row, DeskOrTargetRole);
-        tag.add(number(u"ResponseWaitTime"_s, desk.canConvert<DeskDevice>() ? desk.value<DeskDevice>().responseWaitTime : 30));
+        const QVariant deskSlot = m_table.slot(row, DeskOrTargetRole);
+        const DeskDevice desk = deskSlot.canConvert<DeskDevice>() ? deskSlot.value<DeskDevice>() : DeskDevice();
+        tag.add(number(u"ResponseWaitTime"_s, desk.responseWaitTime));
+        // A code typed in the editor wins; otherwise the hash the console already holds (read back
+        // from a device) travels again, so that reading back and sending never drops it.
         const QVariant code = m_table.slot(row, OutpostResetCodeRole);
+        QString resetCode;
         if (code.typeId() == QMetaType::QString && !code.toString().isEmpty())
-            afterTag += u' ' + quoted(u"OutpostResetCode"_s, hash(code.toString()));
+            resetCode = hash(code.toString());
+        else
+            resetCode = storedToText(desk.outpostResetCode);
+        if (!resetCode.isEmpty())
+            afterTag += u' ' + quoted(u"OutpostResetCode"_s, resetCode);
         break;
     }
     case DeviceType::Booster:
@@ -320,7 +377,7 @@ QString commonInputAttributes(const ConfAlarmInput &input, int duplicate, bool w
     if (duplicate >= 0)
         attributes += u' ' + number(u"DuplicateInput"_s, duplicate);
     if (withText && input.message.kind == ReactionType::Text)
-        attributes += u' ' + literal(u"Text"_s, escapedText(input.message.string));
+        attributes += u' ' + literal(u"Text"_s, input.message.string);
     return attributes;
 }
 
@@ -372,7 +429,7 @@ void Writer::outpostChildren(int row)
         m_out += u"      <RemoteNotify "_s + literal(u"Outpost"_s, notification.targetMac) + u' '
                 + number(u"Delay"_s, notification.delay);
         if (notification.message.kind == ReactionType::Text)
-            m_out += u' ' + literal(u"Text"_s, escapedText(notification.message.string));
+            m_out += u' ' + literal(u"Text"_s, notification.message.string);
         m_out += u"/>\n"_s;
     }
 
@@ -390,7 +447,7 @@ void Writer::outpostChildren(int row)
         if (reaction.zoneType != ReactionType::None) {
             m_out += u' ' + literal(u"Boosters"_s, list(reaction.zones));
             if (reaction.zoneType == ReactionType::Text && !reaction.zoneString.isEmpty())
-                m_out += u' ' + literal(u"ZoneText"_s, escapedText(reaction.zoneString));
+                m_out += u' ' + literal(u"ZoneText"_s, reaction.zoneString);
         }
         if (reaction.personnelType == ReactionType::Text)
             m_out += u' ' + literal(u"NotifyPersonnel"_s, u"Text"_s);
@@ -399,7 +456,7 @@ void Writer::outpostChildren(int row)
         else if (reaction.personnelType == ReactionType::File)
             m_out += u' ' + literal(u"NotifyPersonnel"_s, u"File"_s);
         if (reaction.personnelType == ReactionType::Text && !reaction.personnelString.isEmpty())
-            m_out += u' ' + literal(u"PersonnelText"_s, escapedText(reaction.personnelString));
+            m_out += u' ' + literal(u"PersonnelText"_s, reaction.personnelString);
         m_out += u"/>\n"_s;
     }
     m_out += u"      </Integration>\n"_s;

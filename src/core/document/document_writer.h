@@ -29,7 +29,9 @@ QByteArray writeDocument(const DocumentSources &sources);
 
 // The attribute-quoting rule: single quotes around a value holding a double quote, double
 // quotes otherwise; & < > always escaped; with both kinds of quote, " becomes &quot; inside
-// double quotes.
+// double quotes. Tab, line feed and carriage return become character references, and characters
+// no XML document may hold are left out.
 QString quotedAttribute(const QString &value);
-// Free texts inside a template's double quotes: & < > " escaped.
+// Values inside a template's double quotes: & < > " escaped, tab, line feed and carriage return
+// as character references, characters no XML document may hold left out.
 QString escapedText(const QString &text);

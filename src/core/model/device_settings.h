@@ -44,6 +44,8 @@ struct OutpostDevice : EvacDeviceCommon {
     struct RemoteNotification {
         QString mac;
         int delay = 0;
+        QString text;         // the message, when it is a text
+        bool hasText = false; // the element carried a Text
         bool operator==(const RemoteNotification &) const = default;
     };
     struct IssReaction {

@@ -189,6 +189,11 @@ void TestConfigurationFlows::mergeDownloaded()
     InstallationFixture target;
     const int hub = 8;
     target.table.setSlot(6, InputsRole, QVariantList());
+    // The document's Sentinel has the MAC of a row that holds an amplifier here: its settings
+    // would not fit that row.
+    const int sentinel = 11;
+    target.table.item(sentinel, TypeColumn)->setText(deviceTypeName(DeviceType::BoosterX));
+    target.table.setSlot(sentinel, SentinelSettingsRole, QVariant());
     UsersModel users;
     users.appendUser(u"old"_s, u"x"_s, u"1"_s, 0);
     CommonMessageState common;
@@ -203,6 +208,10 @@ void TestConfigurationFlows::mergeDownloaded()
     QCOMPARE(merge.missingDevices,
              deviceTypeDisplayName(DeviceType::Hub) + u", S/N: SN9, MAC address: 02:00:00:00:00:0A\n"_s);
     QVERIFY(target.table.textOf(hub, NameColumn) == u"Switch"_s);
+    QCOMPARE(merge.refusedDevices,
+             deviceTypeDisplayName(DeviceType::Sentinel) + u", S/N: SN12, MAC address: 02:00:00:00:00:0c\n"_s);
+    QVERIFY(!target.table.slot(sentinel, SentinelSettingsRole).isValid());
+    QCOMPARE(target.table.kindOf(sentinel), DeviceType::BoosterX);
 }
 
 void TestConfigurationFlows::mergeUnreadable()
@@ -219,7 +228,7 @@ void TestConfigurationFlows::mergeUnreadable()
     CommonMessageState common;
     const ConfigurationDocument::Merge merge = ConfigurationDocument::mergeDownloaded(path, target.table, users, common, lab);
     QVERIFY(!merge.merged);
-    QCOMPARE(merge.error, u"Error parsing Config"_s);
+    QVERIFY2(merge.error.startsWith(u"Error parsing Config\n\nThe document is not well-formed XML"_s), qPrintable(merge.error));
     QCOMPARE(users.item(0, UsersModel::NameColumn)->text(), u"keep"_s);
 }
 

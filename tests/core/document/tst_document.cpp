@@ -1,8 +1,10 @@
 #include "support/document_fixture.h"
 
 #include "core/document/apply_to_row.h"
+#include "core/document/configuration_document.h"
 #include "core/document/document_reader.h"
 #include "core/model/secret_hash.h"
+#include "core/model/users_model.h"
 
 #include <QTemporaryDir>
 
@@ -25,6 +27,8 @@ private Q_SLOTS:
     void readsTheGoldenInstallation();
     void olderForms();
     void roundTrip();
+    void textsKeepLineBreaksAndTabs();
+    void deviceSuppliedTextsCannotBreakTheDocument();
     void hostileDocuments_data();
     void hostileDocuments();
 };
@@ -62,6 +66,11 @@ void TestDocument::attributeQuoting_data()
     QTest::newRow("both quotes") << u"It's \"A\""_s << u"\"It's &quot;A&quot;\""_s;
     QTest::newRow("markup") << u"a&b<c>"_s << u"\"a&amp;b&lt;c&gt;\""_s;
     QTest::newRow("empty") << QString() << u"\"\""_s;
+    QTest::newRow("tab, line feed, carriage return") << u"a\tb\nc\r"_s << u"\"a&#9;b&#10;c&#13;\""_s;
+    QTest::newRow("control characters left out") << u"a\u0001b\u001b\u007f"_s << u"\"ab\u007f\""_s;
+    QTest::newRow("lone surrogate and U+FFFE left out")
+            << QString(QChar(0xD800)) + u"x"_s + QChar(0xFFFE) << u"\"x\""_s;
+    QTest::newRow("surrogate pair kept") << u"\U0001F514"_s << u"\"\U0001F514\""_s;
 }
 
 void TestDocument::attributeQuoting()
@@ -90,14 +99,30 @@ void TestDocument::readCodes_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("code");
     QTest::addColumn<int>("devices");
+    QByteArray eightLevels = "<a><b><c><d><e><f>";
+    QByteArray nineLevels = "<a><b><c><d><e><f><g>";
     QTest::newRow("own device found") << wrap("   <Device Type=\"Evac\" Ip=\"10.0.0.6\" Mac=\"m\"/>\n") << 0 << 1;
     QTest::newRow("own device not found") << wrap("   <Device Type=\"Evac\" Ip=\"10.0.0.7\" Mac=\"m\"/>\n") << 1 << 1;
     QTest::newRow("empty file") << QByteArray() << 4 << 0;
     QTest::newRow("not well-formed") << QByteArray("<HalvionData><Device></HalvionData>") << 4 << 0;
-    QTest::newRow("root Other") << QByteArray("<Other><Device Type=\"Evac\" Ip=\"10.0.0.6\"/></Other>") << 1 << 0;
+    QTest::newRow("cut short") << QByteArray("<HalvionData><Device Type=\"Evac\" Ip=\"10.0.0.6\"/>") << 4 << 0;
+    QTest::newRow("content after the root") << wrap({}) + "<HalvionData/>" << 4 << 0;
+    QTest::newRow("root Other is no configuration")
+            << QByteArray("<Other><Device Type=\"Evac\" Ip=\"10.0.0.6\"/></Other>") << 4 << 0;
     QTest::newRow("Expander without target")
             << wrap("   <Device Type=\"Expander\" Ip=\"10.0.0.6\" Mac=\"e\" Outpost=\"10.9.9.9\"/>\n") << 4 << 0;
+    QTest::newRow("older Expander finds its Outpost later in the document")
+            << wrap("   <Device Type=\"Expander\" Ip=\"10.0.0.6\" Mac=\"e\" Outpost=\"10.0.0.9\"/>\n"
+                    "   <Device Type=\"Outpost\" Ip=\"10.0.0.9\" Mac=\"o\"/>\n") << 0 << 2;
     QTest::newRow("unknown kind skipped") << wrap("   <Device Type=\"Toaster\" Ip=\"10.0.0.6\"/>\n") << 1 << 0;
+    QTest::newRow("unknown elements eight levels deep")
+            << wrap("   <Device Type=\"Evac\" Ip=\"10.0.0.6\" Mac=\"m\">" + eightLevels + "</f></e></d></c></b></a></Device>\n")
+            << 0 << 1;
+    QTest::newRow("nine levels") << wrap("   <Device Type=\"Evac\" Ip=\"10.0.0.6\" Mac=\"m\">" + nineLevels
+                                         + "</g></f></e></d></c></b></a></Device>\n")
+                                 << 4 << 0;
+    QTest::newRow("document type declared")
+            << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE HalvionData><HalvionData/>") << 4 << 0;
 }
 
 void TestDocument::readCodes()
@@ -106,13 +131,23 @@ void TestDocument::readCodes()
     QFETCH(int, code);
     QFETCH(int, devices);
     ParsedConfiguration parsed;
-    QCOMPARE(int(readDocumentBytes(bytes, parsed, lab)), code);
+    QString problem;
+    QCOMPARE(int(readDocumentBytes(bytes, parsed, lab, &problem)), code);
     QCOMPARE(parsed.devices.size(), devices);
-    QCOMPARE(int(readDocumentBytes(bytes, parsed, {})), 2); // no network addresses: nothing read
+    QCOMPARE(problem.isEmpty(), code < 2); // a refusal always says why
+    QCOMPARE(int(readDocumentBytes(bytes, parsed, {}, &problem)), 2); // no network addresses: nothing read
     QVERIFY(parsed.devices.isEmpty());
+    QVERIFY(!problem.isEmpty());
 
     QTemporaryDir dir;
-    QCOMPARE(int(readDocument(dir.filePath(u"absent.xml"_s), parsed, lab)), 3);
+    QCOMPARE(int(readDocument(dir.filePath(u"absent.xml"_s), parsed, lab, &problem)), 3);
+    QVERIFY(problem.contains(u"absent.xml"_s));
+    QCOMPARE(int(readDocument(dir.path(), parsed, lab)), 4); // a folder
+    QFile file(dir.filePath(u"Halvion.xml"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    QCOMPARE(int(readDocument(file.fileName(), parsed, lab)), code);
 }
 
 void TestDocument::readsTheGoldenInstallation()
@@ -188,19 +223,40 @@ void TestDocument::olderForms()
     QCOMPARE(callpoint.responseWaitTime, 30);
 }
 
-void TestDocument::roundTrip()
-{
-    // Two values are write-only by design: a reset code as typed (only its hash travels) and
-    // the text of a notification to another Outpost (read back as that Outpost's remote text).
-    InstallationFixture fixture;
-    fixture.table.setSlot(0, DeviceTable::OutpostResetCodeRole, QVariant());
-    fixture.table.setSlot(6, DeviceTable::RemoteNotifyRole,
-                          QVariantList{QVariant::fromValue(OutpostRemoteData{u"02:00:00:00:00:0a"_s, 10, {}})});
-    const QByteArray first = writeDocument(fixture.sources);
+namespace {
 
-    ParsedConfiguration parsed;
-    QCOMPARE(readDocumentBytes(first, parsed, lab), ReadResult::OwnDeviceFound);
-    DeviceTableModel fresh;
+// Everything the table and the users hold, to see that a refused document changed nothing.
+QString tableState(const DeviceTableModel &table)
+{
+    QString state;
+    QDebug out(&state);
+    for (int row = 0; row < table.rowCount(); ++row) {
+        for (int column = 0; column < table.columnCount(); ++column) {
+            if (const QStandardItem *cell = table.item(row, column))
+                out << cell->text() << cell->flags();
+        }
+        for (int role = DeviceTable::LastReportRole; role <= DeviceTable::DeskOrTargetRole; ++role)
+            out << table.slot(row, DeviceTable::Role(role));
+    }
+    return state;
+}
+
+QString usersState(const UsersModel &users)
+{
+    QString state;
+    QDebug out(&state);
+    for (int row = 0; row < users.rowCount(); ++row) {
+        for (int column = 0; column < users.columnCount(); ++column) {
+            if (const QStandardItem *cell = users.item(row, column))
+                out << cell->text() << cell->data(UsersModel::StoredPasswordRole) << cell->data(Qt::EditRole);
+        }
+    }
+    return state;
+}
+
+// A table with a row for every device of the document, as a search would have found them.
+void addRowsFor(const ParsedConfiguration &parsed, DeviceTableModel &table)
+{
     for (const ParsedDevice &device : parsed.devices) {
         DeviceIdentity identity;
         identity.kind = device.kind;
@@ -209,43 +265,165 @@ void TestDocument::roundTrip()
         identity.name = device.name;
         identity.address = device.address.toString();
         identity.versionMajor = 85;
-        applyToRow(device, fresh, fresh.applyReport(identity));
+        table.applyReport(identity);
     }
-    // The Expander's target is the Outpost chosen in the table (its address), read back as MAC.
+}
+
+} // namespace
+
+void TestDocument::roundTrip()
+{
+    // Written, read back through the merge a downloaded document takes, written again: the same
+    // bytes, with every value of the installation in the comparison (the reset code the console
+    // holds and the texts Outposts send each other included).
+    InstallationFixture fixture;
+    const QByteArray first = writeDocument(fixture.sources);
+
+    ConfigurationDocument::Downloaded downloaded;
+    downloaded.result = readDocumentBytes(first, downloaded.configuration, lab);
+    QCOMPARE(downloaded.result, ReadResult::OwnDeviceFound);
+    DeviceTableModel fresh;
+    addRowsFor(downloaded.configuration, fresh);
+    UsersModel users;
+    CommonMessageState common;
+    const ConfigurationDocument::Merge merge = ConfigurationDocument::applyDownloaded(downloaded, fresh, users, common);
+    QVERIFY(merge.merged);
+    QCOMPARE(merge.missingDevices, QString());
+    QCOMPARE(merge.refusedDevices, QString());
+
     DocumentSources again = fixture.sources;
     again.table = &fresh;
     again.workList = buildWorkList(fresh, false, {});
-    const QStringList firstLines = QString::fromUtf8(first).split(u'\n');
-    const QStringList againLines = QString::fromUtf8(writeDocument(again)).split(u'\n');
-    for (int i = 0; i < std::min(firstLines.size(), againLines.size()); ++i)
-        QCOMPARE(againLines.at(i), firstLines.at(i));
-    QCOMPARE(againLines.size(), firstLines.size());
+    again.users = users.usersForDocument();
+    const QByteArray second = writeDocument(again);
+    QCOMPARE(QString::fromUtf8(second), QString::fromUtf8(first));
+    QCOMPARE(second, first);
+
+    // And once more from the second table: nothing drifts.
+    downloaded.result = readDocumentBytes(second, downloaded.configuration, lab);
+    DeviceTableModel third;
+    addRowsFor(downloaded.configuration, third);
+    QVERIFY(ConfigurationDocument::applyDownloaded(downloaded, third, users, common).merged);
+    again.table = &third;
+    again.workList = buildWorkList(third, false, {});
+    again.users = users.usersForDocument();
+    QCOMPARE(writeDocument(again), first);
+}
+
+void TestDocument::textsKeepLineBreaksAndTabs()
+{
+    InstallationFixture fixture;
+    const QString text = u"Line one\nLine two\r\n\tindented  twice  spaced \"quoted\" & <marked>"_s;
+    QVariantList evacInputs = fixture.table.slot(5, DeviceTable::InputsRole).toList();
+    auto input = evacInputs.first().value<ConfAlarmInput>();
+    input.message.string = text;
+    evacInputs.first() = QVariant::fromValue(input);
+    fixture.table.setSlot(5, DeviceTable::InputsRole, evacInputs);
+    fixture.table.item(5, DeviceTable::NameColumn)->setText(u"Hall\t1\n"_s);
+    fixture.sources.commonMessage.string = text;
+    fixture.sources.users.first().name = u"ad\tmin"_s;
+
+    ParsedConfiguration parsed;
+    QCOMPARE(readDocumentBytes(writeDocument(fixture.sources), parsed, lab), ReadResult::OwnDeviceFound);
+    QCOMPARE(std::get<EvacDevice>(parsed.devices.at(5).settings).inputs.first().text, text);
+    QCOMPARE(parsed.devices.at(5).name, u"Hall\t1\n"_s);
+    QCOMPARE(parsed.commonMessageText, text);
+    QCOMPARE(parsed.users.first().name, u"ad\tmin"_s);
+}
+
+void TestDocument::deviceSuppliedTextsCannotBreakTheDocument()
+{
+    InstallationFixture fixture;
+    // What a device might report about itself, were it not checked on arrival; and control
+    // characters, which no XML document may hold.
+    const QString hostileMac = u"02:00:00:00:00:09\" Type=\"Desk"_s;
+    fixture.table.item(8, DeviceTable::MacColumn)->setText(hostileMac);
+    fixture.table.item(8, DeviceTable::NameColumn)->setText(u"Sw\x01itch\x1b"_s);
+    fixture.table.item(8, DeviceTable::SerialColumn)->setText(u"S'N\"9"_s);
+    fixture.table.setExpanderTarget(10, u"02:00:00:00:00:07\" Evil=\"1"_s);
+    CallpointDevice callpoint = fixture.table.slot(4, DeviceTable::CallpointSettingsRole).value<CallpointDevice>();
+    callpoint.controlDevice = u"a\"><Device Type=\"Hub\"/><x y=\""_s;
+    fixture.table.setSlot(4, DeviceTable::CallpointSettingsRole, QVariant::fromValue(callpoint));
+
+    const QByteArray bytes = writeDocument(fixture.sources);
+    ParsedConfiguration parsed;
+    QCOMPARE(readDocumentBytes(bytes, parsed, lab), ReadResult::OwnDeviceFound);
+    QCOMPARE(parsed.devices.size(), 14); // no device added, none lost
+    QCOMPARE(parsed.devices.at(8).kind, Enums::DeviceType::Hub);
+    QCOMPARE(parsed.devices.at(8).mac, hostileMac);
+    QCOMPARE(parsed.devices.at(8).name, u"Switch"_s);
+    QCOMPARE(parsed.devices.at(8).serial, u"S'N\"9"_s);
+    QCOMPARE(std::get<ExpanderDevice>(parsed.devices.at(10).settings).target, u"02:00:00:00:00:07\" Evil=\"1"_s);
+    QCOMPARE(std::get<CallpointDevice>(parsed.devices.at(4).settings).controlDevice, callpoint.controlDevice);
 }
 
 void TestDocument::hostileDocuments_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("withAddresses");
+    QTest::addColumn<int>("code");
     QByteArray deep;
     for (int i = 0; i < 2000; ++i)
         deep += "<a>";
-    QTest::newRow("deep nesting") << QByteArray("<HalvionData>" + deep);
-    QTest::newRow("huge attribute") << wrap("<Device Type=\"Evac\" Name=\"" + QByteArray(4 << 20, 'x') + "\"/>");
+    QByteArray deeper;
+    for (int i = 0; i < 100000; ++i)
+        deeper += "<Device>";
+    QTest::newRow("deep nesting") << QByteArray("<HalvionData>" + deep) << true << 4;
+    QTest::newRow("100000 levels, well-formed") << "<HalvionData>" + deeper + QByteArray("</Device>").repeated(100000)
+                                                        + "</HalvionData>"
+                                                << true << 4;
+    QTest::newRow("larger than any configuration")
+            << wrap("<Device Type=\"Evac\" Name=\"" + QByteArray(DocumentReader::maxBytes, 'x') + "\"/>") << true << 4;
     QTest::newRow("entity expansion")
             << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY a \"aaaaaaaaaa\">"
                           "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
                           "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
                           "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"><!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">]>"
-                          "<HalvionData><GlobalAlarm Text=\"&g;\"/></HalvionData>");
-    QTest::newRow("binary") << QByteArray::fromHex("00FF3C3E00");
+                          "<HalvionData><GlobalAlarm Text=\"&g;\"/></HalvionData>")
+            << true << 4;
+    QTest::newRow("external entity")
+            << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
+                          "<HalvionData><GlobalAlarm Text=\"&x;\"/></HalvionData>")
+            << true << 4;
+    QTest::newRow("binary") << QByteArray::fromHex("00FF3C3E00") << true << 4;
+    QTest::newRow("another root element") << QByteArray("<Other><User Name=\"x\"/></Other>") << true << 4;
+    QTest::newRow("a configuration, but no network address here") << wrap("   <User Name=\"x\" Password=\"a$00\"/>\n") << false << 2;
 }
 
 void TestDocument::hostileDocuments()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(bool, withAddresses);
+    QFETCH(int, code);
+    const QList<QHostAddress> addresses = withAddresses ? lab : QList<QHostAddress>();
     ParsedConfiguration parsed;
-    const ReadResult result = readDocumentBytes(bytes, parsed, lab);
-    QVERIFY(result == ReadResult::Unreadable || result == ReadResult::OwnDeviceNotFound);
-    QVERIFY(parsed.commonMessageText.size() < 1000000); // no runaway expansion
+    QString problem;
+    QCOMPARE(int(readDocumentBytes(bytes, parsed, addresses, &problem)), code);
+    QVERIFY(!problem.isEmpty());
+    QVERIFY(parsed.devices.isEmpty());
+    QVERIFY(parsed.users.isEmpty());
+    QVERIFY(parsed.commonMessageText.isEmpty());
+
+    // Merged as a downloaded document: refused, and nothing in the table or the users changes.
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"Halvion.xml"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    InstallationFixture target;
+    UsersModel users;
+    users.appendUser(u"keep"_s, u"x"_s, u"1"_s, 1);
+    CommonMessageState common;
+    const QString tableBefore = tableState(target.table);
+    const QString usersBefore = usersState(users);
+    const ConfigurationDocument::Merge merge =
+            ConfigurationDocument::mergeDownloaded(file.fileName(), target.table, users, common, addresses);
+    QVERIFY(!merge.merged);
+    QVERIFY2(merge.error.startsWith(u"Error parsing Config\n\n"_s), qPrintable(merge.error));
+    QCOMPARE(tableState(target.table), tableBefore);
+    QCOMPARE(usersState(users), usersBefore);
+    QCOMPARE(common.message, AlarmMessage{});
+    QVERIFY(!common.severalOutposts);
 }
 
 QTEST_GUILESS_MAIN(TestDocument)

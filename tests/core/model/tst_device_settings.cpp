@@ -271,7 +271,7 @@ void TestDeviceSettings::outpostReadBack()
     OneRow row(DeviceType::Outpost);
     OutpostDevice outpost;
     outpost.inputs = {inputWith(u"Alarm"_s, {u"a1"_s}), inputWith({}, {u"a2"_s})};
-    outpost.remoteNotifications = {{u"02:00:00:00:00:07"_s, 15}};
+    outpost.remoteNotifications = {{u"02:00:00:00:00:07"_s, 15, {}, false}, {u"02:00:00:00:00:08"_s, 5, u"Come"_s, true}};
     outpost.alertDevices = {u"c1"_s};
     outpost.invertFireRelay = true;
     outpost.issServer = QHostAddress(u"10.0.0.50"_s);
@@ -287,11 +287,13 @@ void TestDeviceSettings::outpostReadBack()
     QCOMPARE(inputs.at(1).value<ConfAlarmInput>().message.kind, ReactionType::File);
 
     const QVariantList notifications = row.table.slot(0, RemoteNotifyRole).toList();
-    QCOMPARE(notifications.size(), 1);
+    QCOMPARE(notifications.size(), 2);
     const auto notification = notifications.first().value<OutpostRemoteData>();
     QCOMPARE(notification.targetMac, u"02:00:00:00:00:07"_s);
     QCOMPARE(notification.delay, 15);
-    QCOMPARE(notification.message, (AlarmMessage{ReactionType::None, QString(), true}));
+    QCOMPARE(notification.message, (AlarmMessage{ReactionType::None, QString(), true})); // the file stays
+    // A text notification comes back as its text, so that sending again keeps it.
+    QCOMPARE(notifications.at(1).value<OutpostRemoteData>().message, (AlarmMessage{ReactionType::Text, u"Come"_s, false}));
 
     QCOMPARE(row.table.slot(0, AlertDevicesRole).toStringList(), QStringList{u"c1"_s});
     QCOMPARE(row.table.slot(0, InvertFireRelayRole).toBool(), true);
@@ -320,8 +322,13 @@ void TestDeviceSettings::otherKindsReadBack()
         desk.inputs = {AlarmInputSettings{}, AlarmInputSettings{}, AlarmInputSettings{}};
         desk.inputs[0].autoOff = true;
         desk.responseWaitTime = 45;
+        desk.outpostResetCode = "abcdefghABCDEFGH$01234567890123456789";
+        row.table.setSlot(0, OutpostResetCodeRole, u"1111"_s); // typed before the read-back
         applyToRow(parsed(DeviceType::Desk, desk), row.table, 0);
         QCOMPARE(row.table.slot(0, DeskOrTargetRole).value<DeskDevice>().responseWaitTime, 45);
+        // The device's code (its hash) is what the console holds now; the typed one is gone.
+        QCOMPARE(row.table.slot(0, DeskOrTargetRole).value<DeskDevice>().outpostResetCode, desk.outpostResetCode);
+        QVERIFY(!row.table.slot(0, OutpostResetCodeRole).isValid());
         QVERIFY(row.table.slot(0, InputsRole).toList().at(0).value<ConfAlarmInput>().settings.autoOff);
     }
     {
@@ -330,6 +337,7 @@ void TestDeviceSettings::otherKindsReadBack()
         expander.target = u"02:00:00:00:00:09"_s;
         applyToRow(parsed(DeviceType::Expander, expander), row.table, 0);
         QCOMPARE(row.table.slot(0, DeskOrTargetRole).toString(), u"02:00:00:00:00:09"_s);
+        QCOMPARE(row.table.expanderTarget(0), u"02:00:00:00:00:09"_s);
     }
     {
         OneRow row(DeviceType::Civdef);
