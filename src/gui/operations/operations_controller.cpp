@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QWidget>
+#include <QtConcurrent>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +27,7 @@ OperationsController::OperationsController(DeviceLink &link, DeviceTableModel &t
     connect(m_engine, &OperationEngine::busyChanged, this, &OperationsController::busyChanged);
     // After the view, which closes its progress display first.
     connect(m_engine, &OperationEngine::operationFinished, this, &OperationsController::tellOutcome);
+    connect(&m_downloadRead, &QFutureWatcherBase::finished, this, &OperationsController::applyDownloaded);
 }
 
 OperationsController::~OperationsController()
@@ -115,15 +117,36 @@ QString OperationsController::softwareUpdateUnavailableReason()
 
 void OperationsController::mergeDownloaded(const QString &path)
 {
-    CommonMessageState ownCommon;
-    const ConfigurationDocument::Merge merge = ConfigurationDocument::mergeDownloaded(
-            path, m_table, m_users, m_commonMessage ? *m_commonMessage : ownCommon);
-    if (!merge.merged) {
-        m_messages.show(MessageService::Icon::Critical, tr("Error"), merge.error, {MessageService::Button::Ok});
+    if (m_downloadRead.isRunning()) {
+        m_pendingDownload = path; // read when the one in hand is done
         return;
     }
-    if (!merge.missingDevices.isEmpty()) {
-        m_messages.warning(tr("Devices has been removed"),
-                           tr("The follwoing devices are not longer present:\n\n") + merge.missingDevices);
+    m_downloadRead.setFuture(QtConcurrent::run([path] { return ConfigurationDocument::readDownloaded(path); }));
+}
+
+void OperationsController::applyDownloaded()
+{
+    const ConfigurationDocument::Downloaded downloaded = m_downloadRead.result();
+    if (!m_pendingDownload.isEmpty()) {
+        mergeDownloaded(std::exchange(m_pendingDownload, QString()));
+        return; // a newer download replaced the file: that one counts
     }
+    CommonMessageState ownCommon;
+    const ConfigurationDocument::Merge merge = ConfigurationDocument::applyDownloaded(
+            downloaded, m_table, m_users, m_commonMessage ? *m_commonMessage : ownCommon);
+    if (!merge.merged) {
+        m_messages.show(MessageService::Icon::Critical, tr("Error"), merge.error, {MessageService::Button::Ok});
+    } else {
+        if (!merge.missingDevices.isEmpty()) {
+            m_messages.warning(tr("Devices has been removed"),
+                               tr("The follwoing devices are not longer present:\n\n") + merge.missingDevices);
+        }
+        if (!merge.refusedDevices.isEmpty()) {
+            m_messages.warning(tr("Warning"),
+                               tr("These devices of the configuration were not read back: the table holds a "
+                                  "device of another kind under the same MAC address.\n\n")
+                                       + merge.refusedDevices);
+        }
+    }
+    Q_EMIT downloadedConfigurationMerged();
 }

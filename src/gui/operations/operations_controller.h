@@ -5,6 +5,7 @@
 #include "core/link/link_timing.h"
 #include "core/operations/operation.h"
 
+#include <QFutureWatcher>
 #include <QObject>
 
 #include <functional>
@@ -54,11 +55,14 @@ public:
 
 Q_SIGNALS:
     void busyChanged();
+    // A downloaded configuration was read and applied (or refused): the boxes have been shown.
+    void downloadedConfigurationMerged();
 
 private:
     // The summary or success box of a finished operation.
     void tellOutcome(const OperationOutcome &outcome);
     void mergeDownloaded(const QString &path);
+    void applyDownloaded();
 
     DeviceTableModel &m_table;
     UsersModel &m_users;
@@ -66,4 +70,8 @@ private:
     OperationEngine *m_engine;
     OperationProgressView *m_progressView;
     CommonMessageState *m_commonMessage = nullptr;
+    // A downloaded document is read on the thread pool (a large one takes a while); only its
+    // merge into the table runs here.
+    QFutureWatcher<ConfigurationDocument::Downloaded> m_downloadRead;
+    QString m_pendingDownload;
 };
