@@ -1,9 +1,11 @@
 #include "core/devices/row_checks.h"
 
+#include "core/common/decimal_text.h"
 #include "core/model/device_settings.h"
 #include "core/devices/device_table_model.h"
 
 #include <QFile>
+#include <QSet>
 
 using namespace DeviceTable;
 using Enums::DeviceType;
@@ -15,11 +17,11 @@ ConfigurationChecks::Result failure(const QString &message, int row, int column,
     return {false, message, row, column, focusTable};
 }
 
-bool isConsoleOfWorkList(const DeviceTableModel &table, const WorkList &workList, const QString &mac)
+bool isConsoleOfWorkList(const DeviceTableModel &table, const QSet<int> &workListRows, const QString &mac)
 {
-    for (int row : workList.rowNumbers()) {
+    for (int row : table.rowsWithMac(mac)) {
         const DeviceType kind = table.kindOf(row);
-        if ((kind == DeviceType::Desk || kind == DeviceType::Helm) && table.textOf(row, MacColumn) == mac)
+        if ((kind == DeviceType::Desk || kind == DeviceType::Helm) && workListRows.contains(row))
             return true;
     }
     return false;
@@ -27,8 +29,8 @@ bool isConsoleOfWorkList(const DeviceTableModel &table, const WorkList &workList
 
 bool isOutpostOfTable(const DeviceTableModel &table, const QString &mac)
 {
-    for (int row = 0; row < table.rowCount(); ++row) {
-        if (table.kindOf(row) == DeviceType::Outpost && table.textOf(row, MacColumn) == mac)
+    for (int row : table.rowsWithMac(mac)) {
+        if (table.kindOf(row) == DeviceType::Outpost)
             return true;
     }
     return false;
@@ -38,6 +40,7 @@ bool isOutpostOfTable(const DeviceTableModel &table, const QString &mac)
 
 ConfigurationChecks::Result ConfigurationChecks::checkDeviceRows(DeviceTableModel &table, const WorkList &workList)
 {
+    m_civdefFiles.clear();
     for (int row : workList.rowNumbers()) {
         const Result result = checkRow(table, workList, row);
         if (!result.passed)
@@ -70,8 +73,8 @@ ConfigurationChecks::Result ConfigurationChecks::checkRow(DeviceTableModel &tabl
         const QString priority = table.textOf(row, PriorityColumn);
         if (priority.isEmpty())
             return failure(tr("Minimal priority can't be empty"), row, PriorityColumn);
-        bool ok = false;
-        if (priority.toUInt(&ok, 10) == 0 || !ok)
+        // As typed is how it is written: " 7", "+7" or a number beyond what devices read is refused.
+        if (!positiveDecimal(priority))
             return failure(tr("Invalid priority"), row, PriorityColumn);
         const auto lineClass = amplifierLineClass(kind);
         if ((lineClass == Enums::AmplifierLineClass::LinkDeflection && !settingsMarked)
@@ -95,11 +98,16 @@ ConfigurationChecks::Result ConfigurationChecks::checkRow(DeviceTableModel &tabl
             return failure(invalidFile, row, SettingsColumn);
         if (!sendFile.toBool())
             break;
+        // A missing, unreadable or empty file, or a folder, would reach the device as nothing.
         const QString path = table.slot(row, CivdefAlarmFileRole).toString();
-        if (path.isEmpty() || !QFile::exists(path))
-            return failure(invalidFile, row, SettingsColumn);
+        const QString problem = alarmFileProblem(path);
+        if (!problem.isEmpty())
+            return failure(invalidFile + u'\n' + problem, row, SettingsColumn);
         QFile file(path);
-        m_civdefFile = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (content.isEmpty())
+            return failure(invalidFile, row, SettingsColumn); // it went while being read
+        m_civdefFiles.insert(table.textOf(row, AddressColumn), content);
         break;
     }
     case DeviceType::Expander: {
@@ -116,8 +124,10 @@ ConfigurationChecks::Result ConfigurationChecks::checkRow(DeviceTableModel &tabl
         const auto assist = table.slot(row, AssistSettingsRole).value<AssistDevice>();
         if (assist.consoleQueue.isEmpty())
             return failure(tr("Not selected target device for panel"), row, SettingsColumn);
+        const QList<int> workListRows = workList.rowNumbers();
+        const QSet<int> rows(workListRows.cbegin(), workListRows.cend());
         for (const QString &console : assist.consoleQueue) {
-            if (!isConsoleOfWorkList(table, workList, console))
+            if (!isConsoleOfWorkList(table, rows, console))
                 return failure(tr("Selected invalid Desk device"), row, SettingsColumn);
         }
         if (!settingsMarked)

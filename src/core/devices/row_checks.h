@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QHash>
 #include <QString>
 
 class DeviceTableModel;
@@ -24,16 +25,16 @@ public:
     };
 
     // The row checks over the work list, in order. A Civdef that sends its alarm file has the
-    // file read here and held for the upload.
+    // file read here and held for the upload, each Civdef its own.
     Result checkDeviceRows(DeviceTableModel &table, const WorkList &workList);
     // The two configuration password fields must be equal (two empty fields are).
     static Result checkPasswordConfirmation(const QString &newPassword, const QString &confirmation);
 
-    // The Civdef alarm file read by the last row check that read one.
-    const QByteArray &heldCivdefFile() const { return m_civdefFile; }
+    // The alarm files the last row checks read, by the address of their Civdef's row.
+    const QHash<QString, QByteArray> &heldCivdefFiles() const { return m_civdefFiles; }
 
 private:
     Result checkRow(DeviceTableModel &table, const WorkList &workList, int row);
 
-    QByteArray m_civdefFile;
+    QHash<QString, QByteArray> m_civdefFiles;
 };

@@ -6,6 +6,7 @@
 #include <QCborValue>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -25,36 +26,48 @@ QList<T> slotList(const DeviceTableModel &table, int row, Role role)
     return values;
 }
 
+// Where the files of an attachment go: read into it, or only checked before an upload starts.
+struct Files {
+    QStringList *errorLines = nullptr;
+    bool checkOnly = false;
+};
+
 // The file's bytes in Base64, or false (and a line for the user) when it has none to give.
-QJsonValue fileValue(const QString &path, QStringList *errorLines)
+QJsonValue fileValue(const QString &path, const Files &files)
 {
+    if (files.checkOnly) {
+        const QString problem = alarmFileProblem(path);
+        if (!problem.isEmpty() && files.errorLines)
+            files.errorLines->append(problem);
+        return false;
+    }
     QFile file(path);
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const QByteArray bytes = QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     if (!bytes.isEmpty())
         return QString::fromLatin1(bytes.toBase64());
-    if (errorLines)
-        errorLines->append(Attachment::tr("Can't read file") + u' ' + path);
+    if (files.errorLines)
+        files.errorLines->append(Attachment::tr("Can't read file") + u' ' + path);
     return false;
 }
 
-QJsonArray inputFiles(const QList<ConfAlarmInput> &inputs, QStringList *errorLines)
+QJsonArray inputFiles(const QList<ConfAlarmInput> &inputs, const Files &files)
 {
-    QJsonArray files;
+    QJsonArray values;
     for (const ConfAlarmInput &input : inputs) {
         if (input.settings.useLineInputAudio || input.message.kind == ReactionType::Text)
-            files.append(false);
+            values.append(false);
         else if (input.message.preserve)
-            files.append(true);
+            values.append(true);
         else if (!input.message.string.isEmpty())
-            files.append(fileValue(input.message.string, errorLines));
+            values.append(fileValue(input.message.string, files));
         else
-            files.append(false);
+            values.append(false);
     }
-    return files;
+    return values;
 }
 
 QJsonObject remoteAlarms(const DeviceTableModel &table, int row, const WorkList &workList,
-                         QStringList *errorLines)
+                         const Files &files)
 {
     const QString ownMac = table.textOf(row, MacColumn);
     QJsonObject alarms;
@@ -69,7 +82,7 @@ QJsonObject remoteAlarms(const DeviceTableModel &table, int row, const WorkList 
             if (message.preserve)
                 value = true;
             else if (message.kind == ReactionType::File && !message.string.isEmpty())
-                value = fileValue(message.string, errorLines);
+                value = fileValue(message.string, files);
             alarms.insert(table.textOf(other, MacColumn), value);
         }
     }
@@ -77,7 +90,7 @@ QJsonObject remoteAlarms(const DeviceTableModel &table, int row, const WorkList 
 }
 
 QJsonArray expanderFiles(const DeviceTableModel &table, int row, const WorkList &workList,
-                         QStringList *errorLines)
+                         const Files &files)
 {
     // Routed by the Expander's target MAC, the same value the document names as its Target.
     const QString ownMac = table.textOf(row, MacColumn);
@@ -87,7 +100,7 @@ QJsonArray expanderFiles(const DeviceTableModel &table, int row, const WorkList 
             continue;
         expanders.append(QJsonObject{
                 {table.textOf(other, MacColumn),
-                 inputFiles(slotList<ConfAlarmInput>(table, other, InputsRole), errorLines)}});
+                 inputFiles(slotList<ConfAlarmInput>(table, other, InputsRole), files)}});
     }
     return expanders;
 }
@@ -104,7 +117,7 @@ const IssRename *renameTo(const QList<IssRename> &renames, const ConfIssIntegrat
 
 void addReactionFile(QJsonObject &entry, const QString &prefix, ReactionType kind, bool preserve,
                      const QString &path, const QList<IssRename> &renames,
-                     const ConfIssIntegrationData &reaction, QStringList *errorLines)
+                     const ConfIssIntegrationData &reaction, const Files &files)
 {
     if (kind != ReactionType::File)
         return; // texts travel in the configuration document
@@ -115,11 +128,11 @@ void addReactionFile(QJsonObject &entry, const QString &prefix, ReactionType kin
                      QJsonObject{{u"camId"_s, rename->oldCamId},
                                  {u"detectorType"_s, Iss::detectorKey(static_cast<Iss::DetectorType>(rename->oldDetectorType))}});
     } else {
-        entry.insert(prefix + u"File"_s, fileValue(path, errorLines));
+        entry.insert(prefix + u"File"_s, fileValue(path, files));
     }
 }
 
-QJsonArray issIntegration(const DeviceTableModel &table, int row, QStringList *errorLines)
+QJsonArray issIntegration(const DeviceTableModel &table, int row, const Files &files)
 {
     const QList<IssRename> zoneRenames = slotList<IssRename>(table, row, IssZoneRenamesRole);
     const QList<IssRename> personnelRenames = slotList<IssRename>(table, row, IssPersonnelRenamesRole);
@@ -138,12 +151,38 @@ QJsonArray issIntegration(const DeviceTableModel &table, int row, QStringList *e
         QJsonObject entry{{u"camId"_s, reaction.camId},
                           {u"detectorType"_s, Iss::detectorKey(reaction.detectorType)}};
         addReactionFile(entry, u"zone"_s, reaction.zoneType, reaction.zonePreserve, reaction.zoneString,
-                        zoneRenames, reaction, errorLines);
+                        zoneRenames, reaction, files);
         addReactionFile(entry, u"personnel"_s, reaction.personnelType, reaction.personnelPreserve,
-                        reaction.personnelString, personnelRenames, reaction, errorLines);
+                        reaction.personnelString, personnelRenames, reaction, files);
         reactions.append(entry);
     }
     return reactions;
+}
+
+QJsonObject attachment(const DeviceTableModel &table, int row, const WorkList &workList,
+                       const AlarmMessage &commonMessage, const Files &files)
+{
+    const QList<ConfAlarmInput> inputs = slotList<ConfAlarmInput>(table, row, InputsRole);
+    QJsonArray preserveFlags;
+    for (const ConfAlarmInput &input : inputs)
+        preserveFlags.append(input.message.preserve);
+
+    QJsonObject document{{u"filesOutpost"_s, inputFiles(inputs, files)},
+                         {u"preserveFilesOutpost"_s, preserveFlags}};
+    if (table.kindOf(row) == DeviceType::Outpost) {
+        const QJsonObject alarms = remoteAlarms(table, row, workList, files);
+        if (!alarms.isEmpty())
+            document.insert(u"remoteAlarms"_s, alarms);
+        document.insert(u"filesExpander"_s, expanderFiles(table, row, workList, files));
+        if (commonMessage.preserve)
+            document.insert(u"outpostGlobal"_s, true);
+        else if (commonMessage.kind == ReactionType::File && !commonMessage.string.isEmpty())
+            document.insert(u"outpostGlobal"_s, fileValue(commonMessage.string, files));
+        const QJsonArray reactions = issIntegration(table, row, files);
+        if (!reactions.isEmpty())
+            document.insert(u"issIntegrationData"_s, reactions);
+    }
+    return document;
 }
 
 } // namespace
@@ -151,25 +190,14 @@ QJsonArray issIntegration(const DeviceTableModel &table, int row, QStringList *e
 QByteArray Attachment::build(const DeviceTableModel &table, int row, const WorkList &workList,
                              const AlarmMessage &commonMessage, QStringList *errorLines)
 {
-    const QList<ConfAlarmInput> inputs = slotList<ConfAlarmInput>(table, row, InputsRole);
-    QJsonArray preserveFlags;
-    for (const ConfAlarmInput &input : inputs)
-        preserveFlags.append(input.message.preserve);
+    return QCborValue::fromJsonValue(attachment(table, row, workList, commonMessage, {errorLines, false})).toCbor();
+}
 
-    QJsonObject document{{u"filesOutpost"_s, inputFiles(inputs, errorLines)},
-                         {u"preserveFilesOutpost"_s, preserveFlags}};
-    if (table.kindOf(row) == DeviceType::Outpost) {
-        const QJsonObject alarms = remoteAlarms(table, row, workList, errorLines);
-        if (!alarms.isEmpty())
-            document.insert(u"remoteAlarms"_s, alarms);
-        document.insert(u"filesExpander"_s, expanderFiles(table, row, workList, errorLines));
-        if (commonMessage.preserve)
-            document.insert(u"outpostGlobal"_s, true);
-        else if (commonMessage.kind == ReactionType::File && !commonMessage.string.isEmpty())
-            document.insert(u"outpostGlobal"_s, fileValue(commonMessage.string, errorLines));
-        const QJsonArray reactions = issIntegration(table, row, errorLines);
-        if (!reactions.isEmpty())
-            document.insert(u"issIntegrationData"_s, reactions);
-    }
-    return QCborValue::fromJsonValue(document).toCbor();
+QStringList Attachment::unreadableFiles(const DeviceTableModel &table, int row, const WorkList &workList,
+                                        const AlarmMessage &commonMessage)
+{
+    QStringList problems;
+    attachment(table, row, workList, commonMessage, {&problems, true});
+    problems.removeDuplicates();
+    return problems;
 }

@@ -20,4 +20,8 @@ public:
     // false and add a "Can't read file <path>" line to *errorLines.
     static QByteArray build(const DeviceTableModel &table, int row, const WorkList &workList,
                             const AlarmMessage &commonMessage, QStringList *errorLines);
+    // The files that attachment would carry and that cannot be sent, each line with its reason
+    // (alarmFileProblem); the files are checked, not read. Empty when all can be sent.
+    static QStringList unreadableFiles(const DeviceTableModel &table, int row, const WorkList &workList,
+                                       const AlarmMessage &commonMessage);
 };

@@ -1,5 +1,10 @@
 #include "core/model/alarm_input.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
 
 OrderedMap inputMap(const AlarmInputSettings &input)
@@ -47,4 +52,23 @@ void makeDuplicatesSymmetric(QList<AlarmInputSettings> &inputs, int count)
         if (pair >= 0 && inputs[pair].duplicateInput < 0)
             inputs[pair].duplicateInput = i;
     }
+}
+
+QString alarmFileProblem(const QString &path)
+{
+    if (path.isEmpty())
+        return QCoreApplication::translate("AlarmInput", "No alarm file is chosen.");
+    const QString shown = QDir::toNativeSeparators(path);
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QCoreApplication::translate("AlarmInput", "The file %1 does not exist.").arg(shown);
+    if (info.isDir())
+        return QCoreApplication::translate("AlarmInput", "%1 is a folder, not a file.").arg(shown);
+    // A pipe or a device is no file to send (and opening a pipe would wait for a writer).
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return QCoreApplication::translate("AlarmInput", "The file %1 cannot be read.").arg(shown);
+    if (file.size() == 0)
+        return QCoreApplication::translate("AlarmInput", "The file %1 is empty.").arg(shown);
+    return {};
 }

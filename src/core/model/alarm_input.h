@@ -50,6 +50,11 @@ struct ConfAlarmInput {
 };
 Q_DECLARE_METATYPE(ConfAlarmInput)
 
+// Whether the file can be sent as an alarm file: empty when it can, otherwise the reason for the
+// user (no file chosen, it does not exist, it is a folder, it cannot be read, it is empty). The
+// file is opened but not read.
+QString alarmFileProblem(const QString &path);
+
 // Typed to editing form. `index` is the input's position; `isConsoleInput` keeps the auto-off
 // flag, which only console inputs use.
 ConfAlarmInput toEditingForm(const AlarmInputSettings &input, int index, bool isConsoleInput);

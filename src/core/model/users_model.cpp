@@ -1,5 +1,6 @@
 #include "core/model/users_model.h"
 
+#include "core/common/decimal_text.h"
 #include "core/model/secret_hash.h"
 
 #include <QSet>
@@ -99,15 +100,20 @@ UsersModel::Check UsersModel::checkUsers() const
         const QString name = item(row, NameColumn)->text();
         if (name.isEmpty())
             return {false, tr("User name can't be empty"), row, NameColumn};
-        if (names.contains(name))
+        // A name that differs from another only in blanks, or begins or ends with one, or holds a
+        // tab or a line break, is one that nobody can tell apart when logging in at a device.
+        const bool hasControl = std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+        if (hasControl || name.front().isSpace() || name.back().isSpace())
+            return {false, tr("User name can't begin or end with a space or hold tabs or line breaks"), row, NameColumn};
+        const QString simplified = name.simplified();
+        if (names.contains(simplified))
             return {false, tr("User names must be unique"), row, NameColumn};
-        names.insert(name);
+        names.insert(simplified);
         const QStandardItem *password = item(row, PasswordColumn);
         if (password->text().isEmpty() && password->data(StoredPasswordRole).toByteArray().isEmpty())
             return {false, tr("Password can't be empty"), row, PasswordColumn};
-        bool ok = false;
-        const uint priority = item(row, PriorityColumn)->text().toUInt(&ok, 10);
-        if (!ok || priority == 0)
+        // As typed is how it is written: " 7", "+7" or a number beyond what devices read is refused.
+        if (!positiveDecimal(item(row, PriorityColumn)->text()))
             return {false, tr("Invalid priority"), row, PriorityColumn};
     }
     return {};

@@ -6,6 +6,8 @@
 #include "core/model/users_model.h"
 #include "core/devices/device_table_model.h"
 
+#include <QDebug>
+
 using namespace Qt::StringLiterals;
 using Button = MessageService::Button;
 using Icon = MessageService::Icon;
@@ -36,6 +38,15 @@ std::optional<QByteArray> UploadPreparation::prepareConfigUpload(const UsersMode
                       {Button::Cancel});
         return std::nullopt;
     }
+    // Nothing is sent while a file the upload needs cannot be read: a device would otherwise be
+    // told there is no file, and the user would see success.
+    const QStringList unreadable = unreadableFiles(*sources.table, sources.workList, sources.commonMessage);
+    if (!unreadable.isEmpty()) {
+        messages.show(Icon::Critical, tr("Error"),
+                      tr("The configuration was not sent: these files cannot be read.\n\n%1").arg(unreadable.join(u'\n')),
+                      {Button::Ok});
+        return std::nullopt;
+    }
     if ((versions.outdatedMajor || versions.downgradeMajor || versions.downgradeMinor)
         && messages.show(Icon::Warning, tr("Warning"),
                          tr("There are deviecs with different versions. Consider update. \nContinue?"),
@@ -59,17 +70,39 @@ std::optional<QByteArray> UploadPreparation::prepareConfigUpload(const UsersMode
     return built.bytes;
 }
 
+QStringList UploadPreparation::unreadableFiles(const DeviceTableModel &table, const WorkList &workList,
+                                               const AlarmMessage &commonMessage)
+{
+    using Enums::DeviceType;
+    QStringList problems;
+    for (int row : workList.rowNumbers()) {
+        const DeviceType kind = table.kindOf(row);
+        if (kind == DeviceType::Desk || kind == DeviceType::Evac || kind == DeviceType::Outpost)
+            problems += Attachment::unreadableFiles(table, row, workList, commonMessage);
+        else if (kind == DeviceType::Civdef && table.slot(row, DeviceTable::CivdefSendFileRole).toBool())
+            problems += alarmFileProblem(table.slot(row, DeviceTable::CivdefAlarmFileRole).toString());
+    }
+    problems.removeAll(QString());
+    problems.removeDuplicates();
+    return problems;
+}
+
 QByteArray UploadPreparation::configExtraFor(const DeviceTableModel &table, int row, const WorkList &workList,
-                                             const AlarmMessage &commonMessage, const QByteArray &civdefFile)
+                                             const AlarmMessage &commonMessage,
+                                             const QHash<QString, QByteArray> &civdefFiles)
 {
     using Enums::DeviceType;
     const DeviceType kind = table.kindOf(row);
     if (kind == DeviceType::Desk || kind == DeviceType::Evac || kind == DeviceType::Outpost) {
         QStringList unreadableFiles;
-        return Attachment::build(table, row, workList, commonMessage, &unreadableFiles);
+        const QByteArray attachment = Attachment::build(table, row, workList, commonMessage, &unreadableFiles);
+        // Checked before the upload began; a file that went since then is at least on record.
+        for (const QString &line : std::as_const(unreadableFiles))
+            qWarning().noquote() << line;
+        return attachment;
     }
     if (kind == DeviceType::Civdef && table.slot(row, DeviceTable::CivdefSendFileRole).toBool())
-        return civdefFile;
+        return civdefFiles.value(table.textOf(row, DeviceTable::AddressColumn));
     return {};
 }
 

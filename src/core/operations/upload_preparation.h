@@ -3,7 +3,9 @@
 #include "core/document/document_writer.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -23,10 +25,17 @@ public:
     static std::optional<QByteArray> prepareConfigUpload(const UsersModel &users, const DocumentSources &sources,
                                                          bool selectionEnabled, MessageService &messages);
 
+    // The files the upload of the work list would send that cannot be sent, with their reasons:
+    // the attachments' files and the alarm files of the Civdefs that send theirs.
+    static QStringList unreadableFiles(const DeviceTableModel &table, const WorkList &workList,
+                                       const AlarmMessage &commonMessage);
+
     // The array sent after the document to the device in `row`: the attachment of a Desk, Evac or
-    // Outpost, the held alarm file of a Civdef that sends it, nothing (null) for the rest.
+    // Outpost, the alarm file the row checks held for a Civdef that sends it (by its address),
+    // nothing (null) for the rest.
     static QByteArray configExtraFor(const DeviceTableModel &table, int row, const WorkList &workList,
-                                     const AlarmMessage &commonMessage, const QByteArray &civdefFile);
+                                     const AlarmMessage &commonMessage,
+                                     const QHash<QString, QByteArray> &civdefFiles);
 
     // The warnings before a software update; false when the user did not go on.
     static bool confirmSoftwareUpdate(const DeviceTableModel &table, const WorkList &workList,

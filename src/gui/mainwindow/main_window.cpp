@@ -487,7 +487,7 @@ void MainDlg::startUpload()
                               [this](int row) {
                                   return UploadPreparation::configExtraFor(*m_table, row, m_workList,
                                                                            m_commonMessage.message,
-                                                                           m_rowChecks.heldCivdefFile());
+                                                                           m_rowChecks.heldCivdefFiles());
                               });
 }
 

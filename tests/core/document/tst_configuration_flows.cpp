@@ -2,9 +2,12 @@
 
 #include "core/devices/row_checks.h"
 #include "core/document/configuration_document.h"
+#include "core/operations/upload_preparation.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace DeviceTable;
@@ -48,7 +51,14 @@ void TestConfigurationFlows::rowChecks_data()
     QTest::newRow("BoosterX never set") << u"lineControl"_s << u"Link test is not set"_s << 3 << int(SettingsColumn);
     QTest::newRow("callpoint queue") << u"callpointQueue"_s << u"Not selected target device for panel"_s << 4 << -1;
     QTest::newRow("civdef never opened") << u"civdefUnset"_s << u"Not valid alarm file for evacuation module selected"_s << 7 << int(SettingsColumn);
-    QTest::newRow("civdef file missing") << u"civdefMissing"_s << u"Not valid alarm file for evacuation module selected"_s << 7 << int(SettingsColumn);
+    const QString invalidFile = u"Not valid alarm file for evacuation module selected\n"_s;
+    QTest::newRow("civdef file missing") << u"civdefMissing"_s << invalidFile + u"The file /alarms/siren.mp3 does not exist."_s << 7 << int(SettingsColumn);
+    QTest::newRow("civdef file empty") << u"civdefEmpty"_s << invalidFile + u"The file %1 is empty."_s << 7 << int(SettingsColumn);
+    QTest::newRow("civdef file is a folder") << u"civdefFolder"_s << invalidFile + u"%1 is a folder, not a file."_s << 7 << int(SettingsColumn);
+    QTest::newRow("civdef file is a pipe") << u"civdefPipe"_s << invalidFile + u"The file %1 cannot be read."_s << 7 << int(SettingsColumn);
+    QTest::newRow("civdef without a file") << u"civdefNoPath"_s << invalidFile + u"No alarm file is chosen."_s << 7 << int(SettingsColumn);
+    QTest::newRow("priority with a blank") << u"priorityBlank"_s << u"Invalid priority"_s << 1 << int(PriorityColumn);
+    QTest::newRow("priority beyond what reads back") << u"priorityHuge"_s << u"Invalid priority"_s << 1 << int(PriorityColumn);
     QTest::newRow("expander target unset") << u"expanderUnset"_s << u"Not selected target Outpost for Expander"_s << 10 << int(SettingsColumn);
     QTest::newRow("expander targets an Evac") << u"expanderEvac"_s << u"Selected invalid Outpost device"_s << 10 << int(SettingsColumn);
     QTest::newRow("assist console outside work list") << u"assistConsole"_s << u"Selected invalid Desk device"_s << 12 << int(SettingsColumn);
@@ -77,6 +87,26 @@ void TestConfigurationFlows::rowChecks()
     if (breakage == u"callpointQueue"_s) table.setSlot(4, CallpointSettingsRole, QVariant::fromValue(CallpointDevice{}));
     if (breakage == u"civdefUnset"_s) table.setSlot(7, CivdefSendFileRole, QVariant());
     if (breakage == u"civdefMissing"_s) table.setSlot(7, CivdefSendFileRole, true);
+    QTemporaryDir dir;
+    QString path;
+    if (breakage == u"civdefEmpty"_s) {
+        path = dir.filePath(u"empty.mp3"_s);
+        QFile empty(path);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+    }
+    if (breakage == u"civdefFolder"_s)
+        path = dir.path();
+    if (breakage == u"civdefPipe"_s) {
+        path = dir.filePath(u"pipe"_s);
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    if (breakage.startsWith(u"civdef"_s) && breakage != u"civdefUnset"_s && breakage != u"civdefMissing"_s) {
+        table.setSlot(7, CivdefSendFileRole, true);
+        table.setSlot(7, CivdefAlarmFileRole, path);
+        message = message.arg(path);
+    }
+    if (breakage == u"priorityBlank"_s) table.item(1, PriorityColumn)->setText(u" 3"_s);
+    if (breakage == u"priorityHuge"_s) table.item(1, PriorityColumn)->setText(u"4294967299"_s);
     if (breakage == u"expanderUnset"_s) table.setSlot(10, DeskOrTargetRole, QVariant());
     if (breakage == u"expanderEvac"_s) table.setSlot(10, DeskOrTargetRole, u"02:00:00:00:00:06"_s);
     if (breakage == u"assistConsole"_s) workList = buildWorkList(table, true, {12});
@@ -92,17 +122,34 @@ void TestConfigurationFlows::rowChecks()
 void TestConfigurationFlows::civdefFileIsHeldForTheUpload()
 {
     QTemporaryDir dir;
-    QFile file(dir.filePath(u"siren.mp3"_s));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("SIREN");
-    file.close();
+    const auto alarmFile = [&](const QString &name, const QByteArray &content) -> QString {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(content);
+        return file.fileName();
+    };
     InstallationFixture fixture;
     fixture.table.setSlot(7, CivdefSendFileRole, true);
-    fixture.table.setSlot(7, CivdefAlarmFileRole, file.fileName());
+    fixture.table.setSlot(7, CivdefAlarmFileRole, alarmFile(u"siren.mp3"_s, "SIREN"));
     fixture.table.item(7, SettingsColumn)->setText(u"+"_s);
+    // A second Civdef with a file of its own: each keeps its own.
+    const int second = fixture.add(DeviceType::Civdef, u"15"_s, u"Sirens 2"_s);
+    fixture.table.setSlot(second, CivdefSendFileRole, true);
+    fixture.table.setSlot(second, CivdefAlarmFileRole, alarmFile(u"horn.mp3"_s, "HORN"));
+    fixture.table.item(second, SettingsColumn)->setText(u"+"_s);
+    const WorkList workList = buildWorkList(fixture.table, true, {7, second});
     ConfigurationChecks checks;
-    QVERIFY(checks.checkDeviceRows(fixture.table, buildWorkList(fixture.table, true, {7})).passed);
-    QCOMPARE(checks.heldCivdefFile(), QByteArray("SIREN"));
+    QVERIFY(checks.checkDeviceRows(fixture.table, workList).passed);
+    QCOMPARE(checks.heldCivdefFiles().value(u"10.0.0.8"_s), QByteArray("SIREN"));
+    QCOMPARE(checks.heldCivdefFiles().value(u"10.0.0.15"_s), QByteArray("HORN"));
+    for (const auto &[row, file] : {std::pair{7, QByteArray("SIREN")}, std::pair{second, QByteArray("HORN")}}) {
+        QCOMPARE(UploadPreparation::configExtraFor(fixture.table, row, workList, {}, checks.heldCivdefFiles()), file);
+    }
+    // Checked again after one of them stopped sending its file: only the other is held.
+    fixture.table.setSlot(7, CivdefSendFileRole, false);
+    QVERIFY(checks.checkDeviceRows(fixture.table, workList).passed);
+    QCOMPARE(checks.heldCivdefFiles().size(), 1);
 }
 
 void TestConfigurationFlows::passwordConfirmation()

@@ -57,6 +57,20 @@ void TestUsersModel::check_data()
     QTest::newRow("priority letters") << QList<QStringList>{{u"a"_s, u"p"_s, u"x"_s}} << u"Invalid priority"_s << 0 << 2;
     QTest::newRow("priority empty") << QList<QStringList>{{u"a"_s, u"p"_s, QString()}} << u"Invalid priority"_s << 0 << 2;
     QTest::newRow("priority 7") << QList<QStringList>{{u"a"_s, u"p"_s, u"7"_s}} << QString() << -1 << -1;
+    // Numbers as typed are what the document carries: anything devices would read otherwise fails.
+    for (const QString &priority : {u" 7"_s, u"7 "_s, u"+7"_s, u"07"_s, u"2147483648"_s, u"4294967297"_s, u"٧"_s})
+        QTest::newRow(qPrintable(u"priority '%1'"_s.arg(priority))) << QList<QStringList>{{u"a"_s, u"p"_s, priority}}
+                                                                   << u"Invalid priority"_s << 0 << 2;
+    QTest::newRow("priority 2147483647") << QList<QStringList>{{u"a"_s, u"p"_s, u"2147483647"_s}} << QString() << -1 << -1;
+    const QString blanks = u"User name can't begin or end with a space or hold tabs or line breaks"_s;
+    QTest::newRow("names differing only in inner blanks")
+            << QList<QStringList>{{u"Ann Lee"_s, u"p"_s, u"1"_s}, {u"Ann  Lee"_s, u"p"_s, u"2"_s}}
+            << u"User names must be unique"_s << 1 << 0;
+    QTest::newRow("trailing blank") << QList<QStringList>{{u"Ann "_s, u"p"_s, u"1"_s}} << blanks << 0 << 0;
+    QTest::newRow("leading blank") << QList<QStringList>{{u" Ann"_s, u"p"_s, u"1"_s}} << blanks << 0 << 0;
+    QTest::newRow("tab") << QList<QStringList>{{u"Ann\tLee"_s, u"p"_s, u"1"_s}} << blanks << 0 << 0;
+    QTest::newRow("line break") << QList<QStringList>{{u"Ann\nLee"_s, u"p"_s, u"1"_s}} << blanks << 0 << 0;
+    QTest::newRow("one inner blank passes") << QList<QStringList>{{u"Ann Lee"_s, u"p"_s, u"1"_s}} << QString() << -1 << -1;
     QTest::newRow("name checked before password")
             << QList<QStringList>{{QString(), QString(), u"0"_s}} << u"User name can't be empty"_s << 0 << 0;
 }

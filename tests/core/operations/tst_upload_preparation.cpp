@@ -5,6 +5,7 @@
 #include "core/model/users_model.h"
 #include "core/devices/device_table_model.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void softwareUpdateWarnings_data();
     void softwareUpdateWarnings();
     void extraArrayByKind();
+    void unreadableFilesStopTheUpload();
 };
 
 namespace {
@@ -160,13 +162,79 @@ void TestUploadPreparation::extraArrayByKind()
     table.setSlot(table.findRowByAddress(u"10.0.0.4"_s), DeviceTable::CivdefSendFileRole, false);
     const WorkList workList = buildWorkList(table, false, {});
     const QByteArray file("alarm file");
+    const QHash<QString, QByteArray> held{{u"10.0.0.3"_s, file}, {u"10.0.0.4"_s, "not sent"}};
     const auto extra = [&](const QString &address) {
-        return UploadPreparation::configExtraFor(table, table.findRowByAddress(address), workList, {}, file);
+        return UploadPreparation::configExtraFor(table, table.findRowByAddress(address), workList, {}, held);
     };
     QVERIFY(!extra(u"10.0.0.1"_s).isEmpty()); // the Evac's attachment
     QVERIFY(extra(u"10.0.0.2"_s).isNull());
     QCOMPARE(extra(u"10.0.0.3"_s), file);
     QVERIFY(extra(u"10.0.0.4"_s).isNull());
+}
+
+void TestUploadPreparation::unreadableFilesStopTheUpload()
+{
+    QTemporaryDir dir;
+    QFile sound(dir.filePath(u"ok.mp3"_s));
+    QVERIFY(sound.open(QIODevice::WriteOnly));
+    sound.write("ID3");
+    sound.close();
+    QFile empty(dir.filePath(u"empty.mp3"_s));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+
+    DeviceTableModel table;
+    const auto add = [&](Enums::DeviceType kind, int host) {
+        DeviceIdentity identity;
+        identity.kind = kind;
+        identity.address = u"10.0.0.%1"_s.arg(host);
+        identity.mac = u"02:00:00:00:00:%1"_s.arg(host, 2, 10, QChar(u'0'));
+        identity.versionMajor = 85;
+        return table.applyReport(identity);
+    };
+    const auto fileInput = [](const QString &path) {
+        ConfAlarmInput input;
+        input.settings.boosters = {u"02:00:00:00:00:09"_s};
+        input.message = {ReactionType::File, path, false};
+        return QVariant::fromValue(input);
+    };
+    const int evac = add(Enums::DeviceType::Evac, 1);
+    const int outpost = add(Enums::DeviceType::Outpost, 2);
+    const int expander = add(Enums::DeviceType::Expander, 3);
+    const int civdef = add(Enums::DeviceType::Civdef, 4);
+    table.setSlot(evac, DeviceTable::InputsRole, QVariantList{fileInput(sound.fileName()), fileInput(dir.filePath(u"gone.mp3"_s))});
+    table.setSlot(outpost, DeviceTable::InputsRole, QVariantList{fileInput(empty.fileName())});
+    table.setExpanderTarget(expander, u"02:00:00:00:00:02"_s);
+    table.setSlot(expander, DeviceTable::InputsRole, QVariantList{fileInput(dir.path())});
+    table.setSlot(civdef, DeviceTable::CivdefSendFileRole, true);
+    table.setSlot(civdef, DeviceTable::CivdefAlarmFileRole, dir.filePath(u"siren.mp3"_s));
+
+    UsersModel users;
+    users.appendUser(u"admin"_s, u"pw"_s, u"1"_s, 1);
+    DocumentSources sources;
+    sources.table = &table;
+    sources.workList = buildWorkList(table, false, {});
+    sources.commonMessage = {ReactionType::File, dir.filePath(u"common.mp3"_s), false};
+    ScriptedMessages messages;
+    QVERIFY(!UploadPreparation::prepareConfigUpload(users, sources, false, messages));
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown.first().icon, Icon::Critical);
+    // Each file once, with its reason; the Outpost's lists its Expander's and the common file.
+    const QStringList problems{u"The file %1 does not exist."_s.arg(dir.filePath(u"gone.mp3"_s)),
+                               u"The file %1 is empty."_s.arg(empty.fileName()),
+                               u"%1 is a folder, not a file."_s.arg(dir.path()),
+                               u"The file %1 does not exist."_s.arg(dir.filePath(u"common.mp3"_s)),
+                               u"The file %1 does not exist."_s.arg(dir.filePath(u"siren.mp3"_s))};
+    QCOMPARE(messages.shown.first().text,
+             u"The configuration was not sent: these files cannot be read.\n\n"_s + problems.join(u'\n'));
+
+    // With every file in place the upload goes on.
+    table.setSlot(evac, DeviceTable::InputsRole, QVariantList{fileInput(sound.fileName())});
+    table.setSlot(outpost, DeviceTable::InputsRole, QVariantList{fileInput(sound.fileName())});
+    table.setSlot(expander, DeviceTable::InputsRole, QVariantList{fileInput(sound.fileName())});
+    table.setSlot(civdef, DeviceTable::CivdefAlarmFileRole, sound.fileName());
+    sources.commonMessage = {ReactionType::File, sound.fileName(), false};
+    QCOMPARE(UploadPreparation::unreadableFiles(table, sources.workList, sources.commonMessage), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestUploadPreparation)
