@@ -13,6 +13,11 @@ namespace Announcement {
 
 namespace {
 
+bool isAsciiHexDigit(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
 // Text of a fixed field, up to the first zero byte within it.
 QString fixedText(const QByteArray &arrival, qsizetype offset, qsizetype size)
 {
@@ -122,7 +127,38 @@ std::optional<DeviceIdentity> parse(const QByteArray &arrival, const QHostAddres
     }
     identity.address = reachableAddress(senderText(sender), reportedAddress);
     identity.lastSeen = nowMilliseconds;
+    // What a device says about itself names rows, goes into every device's document and picks
+    // the peers of commands: only a MAC of the MAC form and a plain IPv4 address are taken.
+    if (!isMacText(identity.mac)) {
+        qDebug() << "---Received report with an invalid MAC address:" << identity.mac.left(64);
+        return std::nullopt;
+    }
+    if (!isIpv4Text(identity.address)) {
+        qDebug() << "---Received report with an invalid address:" << identity.address.left(64);
+        return std::nullopt;
+    }
     return identity;
+}
+
+bool isMacText(const QString &text)
+{
+    if (text.size() != 17)
+        return false;
+    for (int i = 0; i < 17; ++i) {
+        const QChar c = text.at(i);
+        const bool ok = i % 3 == 2 ? c == u':' : isAsciiHexDigit(c.unicode());
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool isIpv4Text(const QString &text)
+{
+    QHostAddress address;
+    // The address exactly as Qt writes it: no shortened forms, no blanks, no leading zeros.
+    return address.setAddress(text) && address.protocol() == QAbstractSocket::IPv4Protocol
+            && address.toString() == text;
 }
 
 QString senderText(const QHostAddress &sender)

@@ -20,7 +20,8 @@ enum class Form { ShortFixed, LongFixed, Map };
 Form formOf(const QByteArray &arrival);
 
 // The identity in an arrival from the sender, stamped with now; nullopt when a map-form arrival is
-// not a CBOR map or its key does not load (the reason goes to the diagnostic log).
+// not a CBOR map or its key does not load, or when the MAC is not of the MAC form or the address
+// the device is reached under is no plain IPv4 address (the reason goes to the diagnostic log).
 std::optional<DeviceIdentity> parse(const QByteArray &arrival, const QHostAddress &sender,
                                     qint64 nowMilliseconds);
 
@@ -29,6 +30,11 @@ QString senderText(const QHostAddress &sender);
 // The address the device is reached under: the reported one when it is set, is not link-local
 // ("fe80...") nor scoped ("%"), and differs from the sender's; else the sender's.
 QString reachableAddress(const QString &senderText, const QString &reportedAddress);
+
+// "^([0-9a-fA-F]{2}:){5}[0-9a-fA-F]{2}$", the form of a valid MAC cell.
+bool isMacText(const QString &text);
+// A dotted IPv4 address exactly as the toolkit writes one ("10.0.0.5").
+bool isIpv4Text(const QString &text);
 
 // Six bytes as lower-case hexadecimal pairs joined by ":".
 QString macText(const QByteArray &sixBytes);

@@ -58,6 +58,8 @@ private Q_SLOTS:
     void mapAnnouncementRejects();
     void addressRule_data();
     void addressRule();
+    void macRule_data();
+    void macRule();
 
     void malformedInputNeverCrashes_data();
     void malformedInputNeverCrashes();
@@ -496,6 +498,13 @@ void TestWireCodec::addressRule_data()
     QTest::newRow("link-local upper case") << u"FE80::1"_s << u"10.0.0.1"_s;
     QTest::newRow("scoped") << u"10.0.0.5%3"_s << u"10.0.0.1"_s;
     QTest::newRow("same") << u"10.0.0.1"_s << u"10.0.0.1"_s;
+    // Refused: whatever else a report names is no address a row can stand for.
+    QTest::newRow("quote injected") << u"10.0.0.9\" Evil=\"1"_s << QString();
+    QTest::newRow("IPv6") << u"2001:db8::1"_s << QString();
+    QTest::newRow("shortened IPv4") << u"10.1"_s << QString();
+    QTest::newRow("leading zero") << u"10.0.0.09"_s << QString();
+    QTest::newRow("blank") << u" 10.0.0.9"_s << QString();
+    QTest::newRow("a name") << u"evac.local"_s << QString();
 }
 
 void TestWireCodec::addressRule()
@@ -504,9 +513,47 @@ void TestWireCodec::addressRule()
     QFETCH(QString, reachable);
     DeviceIdentity device;
     device.kind = Enums::DeviceType::Hub;
+    device.mac = u"02:00:00:00:00:01"_s;
     const QByteArray arrival = Announcement::encodeMapForm(Announcement::reportMap(device, reported),
                                                            testKeys(0).publicKeyDer);
-    QCOMPARE(Announcement::parse(arrival, ip("::FFFF:10.0.0.1"), 0)->address, reachable);
+    const LogCapture log;
+    const auto identity = Announcement::parse(arrival, ip("::FFFF:10.0.0.1"), 0);
+    if (reachable.isEmpty()) {
+        QVERIFY(!identity);
+        QCOMPARE(LogCapture::takeLines(), QStringList{u"---Received report with an invalid address: \"%1\""_s.arg(reported).replace(u"\" Evil=\""_s, u"\\\" Evil=\\\""_s)});
+    } else {
+        QCOMPARE(identity->address, reachable);
+    }
+}
+
+void TestWireCodec::macRule_data()
+{
+    QTest::addColumn<QString>("mac");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("lower case") << u"02:00:7f:00:0a:05"_s << true;
+    QTest::newRow("upper case") << u"02:00:7F:00:0A:05"_s << true;
+    QTest::newRow("quote injected") << u"02:00:00:00:00:01\" Type=\"Desk"_s << false;
+    QTest::newRow("five pairs") << u"02:00:00:00:01"_s << false;
+    QTest::newRow("dashes") << u"02-00-00-00-00-01"_s << false;
+    QTest::newRow("not hexadecimal") << u"02:00:00:00:00:0g"_s << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestWireCodec::macRule()
+{
+    QFETCH(QString, mac);
+    QFETCH(bool, taken);
+    DeviceIdentity device;
+    device.kind = Enums::DeviceType::Evac;
+    device.mac = mac;
+    const QByteArray arrival = Announcement::encodeMapForm(Announcement::reportMap(device), testKeys(0).publicKeyDer);
+    const LogCapture log;
+    const auto identity = Announcement::parse(arrival, ip("10.0.0.1"), 0);
+    QCOMPARE(identity.has_value(), taken);
+    if (taken)
+        QCOMPARE(identity->mac, mac);
+    else
+        QCOMPARE(LogCapture::takeLines().size(), 1);
 }
 
 void TestWireCodec::malformedInputNeverCrashes_data()
