@@ -1,7 +1,11 @@
-// Writes and reads a 1000-device installation (every kind, full inputs) and, in the same run,
-// parses the same bytes with a bare QDomDocument as the baseline for reading.
-//   ./build/bin/bench_document [devices]
+// Writes, reads, and reads back into the table (read + merge, as a downloaded configuration takes
+// it) an installation of 1000 and of 5000 devices of every kind, and in the same run parses the
+// same bytes with a bare QDomDocument as the baseline. The phases take turns round by round on a
+// heap that stays warm, as it is in a program that has been running; each keeps its fastest round.
+//   ./build/bin/bench_document [devices...]        (default: 1000 5000)
 #include "core/model/device_settings.h"
+#include "core/model/users_model.h"
+#include "core/document/configuration_document.h"
 #include "core/document/document_reader.h"
 #include "core/document/document_writer.h"
 #include "core/devices/device_table_model.h"
@@ -9,6 +13,8 @@
 #include <QCoreApplication>
 #include <QDomDocument>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <malloc.h>
 
@@ -22,149 +28,247 @@ using Enums::DeviceType;
 
 namespace {
 
-QVariantList fullInputs(int count)
+constexpr int rounds = 9;
+constexpr double goal = 1.5;
+
+const QList<DeviceType> everyKind{DeviceType::Desk,      DeviceType::Booster,  DeviceType::BoosterM,
+                                  DeviceType::BoosterL,  DeviceType::Callpoint, DeviceType::Evac,
+                                  DeviceType::Outpost,   DeviceType::Civdef,   DeviceType::Helm,
+                                  DeviceType::Hub,       DeviceType::Expander, DeviceType::BoosterS,
+                                  DeviceType::Sentinel,  DeviceType::AssistPanel, DeviceType::BoosterX};
+
+QString macOf(int i)
+{
+    return u"02:00:00:%1:%2:%3"_s.arg(i / 65536, 2, 16, QChar(u'0')).arg(i / 256 % 256, 2, 16, QChar(u'0')).arg(i % 256, 2, 16, QChar(u'0'));
+}
+
+QVariantList fullInputs(int count, int variant)
 {
     QVariantList inputs;
     for (int i = 0; i < count; ++i) {
         ConfAlarmInput input;
-        input.settings.boosters = {u"02:00:00:00:10:01"_s, u"02:00:00:00:10:02"_s, u"02:00:00:00:10:03"_s};
-        input.settings.duration = 60 + i;
-        input.settings.checkPpkp = i % 2 == 0;
-        input.message = {ReactionType::Text, u"Attention, alarm on line %1. Please leave the building."_s.arg(i), false};
+        input.settings.boosters = {macOf(1), macOf(2), macOf(3)};
+        input.settings.duration = 60 + i + variant;
+        input.settings.checkPpkp = (i + variant) % 2 == 0;
+        input.message = {ReactionType::Text, u"Attention, alarm on line %1. Please leave the building (%2)."_s.arg(i).arg(variant), false};
         inputs.append(QVariant::fromValue(input));
     }
     return inputs;
 }
 
-void fill(DeviceTableModel &table, int devices)
+// Rows of every kind with their settings filled; `variant` changes every value, so that a
+// document of one variant merged into a table of the other changes every slot.
+void fill(DeviceTableModel &table, int devices, int variant)
 {
-    const QList<DeviceType> kinds{DeviceType::Desk, DeviceType::Booster, DeviceType::BoosterS, DeviceType::BoosterX,
-                                  DeviceType::Callpoint, DeviceType::Evac, DeviceType::Outpost, DeviceType::Civdef,
-                                  DeviceType::Hub, DeviceType::Expander, DeviceType::Sentinel, DeviceType::AssistPanel};
     for (int i = 0; i < devices; ++i) {
         DeviceIdentity identity;
-        identity.kind = kinds.at(i % kinds.size());
+        identity.kind = everyKind.at(i % everyKind.size());
         identity.address = u"10.%1.%2.%3"_s.arg(i / 65536).arg(i / 256 % 256).arg(i % 256);
-        identity.mac = u"02:00:00:%1:%2:%3"_s.arg(i / 65536, 2, 16, QChar(u'0')).arg(i / 256 % 256, 2, 16, QChar(u'0')).arg(i % 256, 2, 16, QChar(u'0'));
+        identity.mac = macOf(i);
         identity.serial = u"SN%1"_s.arg(i);
         identity.name = u"Device %1"_s.arg(i);
         identity.versionMajor = 85;
         const int row = table.applyReport(identity);
-        table.item(row, PriorityColumn)->setText(u"5"_s);
-        table.item(row, SettingsColumn)->setText(u"10%"_s);
         const DeviceType kind = identity.kind;
-        if (kind == DeviceType::Desk)
-            table.setSlot(row, InputsRole, fullInputs(3));
-        if (kind == DeviceType::Evac || kind == DeviceType::Outpost)
-            table.setSlot(row, InputsRole, fullInputs(10));
-        if (kind == DeviceType::Expander) {
-            table.setSlot(row, InputsRole, fullInputs(12));
-            table.setSlot(row, DeskOrTargetRole, u"02:00:00:00:00:06"_s);
+        switch (kind) {
+        case DeviceType::Desk: {
+            DeskDevice desk;
+            desk.responseWaitTime = 30 + variant;
+            table.setSlot(row, DeskOrTargetRole, QVariant::fromValue(desk));
+            table.setSlot(row, OutpostResetCodeRole, u"12%1"_s.arg(34 + variant));
+            table.setSlot(row, InputsRole, fullInputs(3, variant));
+            break;
         }
-        if (kind == DeviceType::BoosterX) {
+        case DeviceType::Evac:
+            table.setSlot(row, InputsRole, fullInputs(10, variant));
+            table.setSlot(row, EvacWorkModeRole, QVariant::fromValue(EvacDevice::WorkMode(variant)));
+            table.setSlot(row, MicrophoneDevicesRole, QStringList{macOf(0)});
+            break;
+        case DeviceType::Outpost: {
+            table.setSlot(row, InputsRole, fullInputs(10, variant));
+            table.setSlot(row, AlertDevicesRole, QStringList{macOf(7 + variant)});
+            table.setSlot(row, RemoteNotifyRole,
+                          QVariantList{QVariant::fromValue(OutpostRemoteData{macOf((i + 15) % devices), 10 + variant,
+                                                                             {ReactionType::Text, u"Come %1"_s.arg(variant), false}})});
+            ConfIssIntegrationData reaction;
+            reaction.camId = 5 + variant;
+            reaction.detectorType = Iss::DetectorType::LineCross;
+            reaction.zones = {macOf(1)};
+            reaction.zoneType = ReactionType::Text;
+            reaction.zoneString = u"Leave %1"_s.arg(variant);
+            reaction.personnelType = ReactionType::VoiceOver;
+            table.setSlot(row, IssServerRole, QVariant::fromValue(QHostAddress(u"10.200.0.1"_s)));
+            table.setSlot(row, IssReactionsRole, QVariantList{QVariant::fromValue(reaction)});
+            break;
+        }
+        case DeviceType::Expander:
+            table.setSlot(row, InputsRole, fullInputs(12, variant));
+            table.setExpanderTarget(row, macOf(6 + variant * 15));
+            break;
+        case DeviceType::Civdef:
+            table.setSlot(row, CivdefAlarmFileRole, u"/alarms/siren%1.mp3"_s.arg(variant));
+            table.setSlot(row, LaunchDevicesRole, QStringList{macOf(5)});
+            break;
+        case DeviceType::Callpoint: {
+            CallpointDevice callpoint;
+            callpoint.consoleQueue = {macOf(0)};
+            callpoint.responseWaitTime = 30 + variant;
+            table.setSlot(row, CallpointSettingsRole, QVariant::fromValue(callpoint));
+            break;
+        }
+        case DeviceType::AssistPanel: {
+            AssistDevice assist;
+            assist.consoleQueue = {macOf(0)};
+            assist.bannerMode = 1 + variant;
+            table.setSlot(row, AssistSettingsRole, QVariant::fromValue(assist));
+            break;
+        }
+        case DeviceType::Sentinel: {
+            SentinelDevice sentinel;
+            sentinel.link1Deflection = 20 + variant;
+            sentinel.controlDevice = macOf(5);
+            table.setSlot(row, SentinelSettingsRole, QVariant::fromValue(sentinel));
+            break;
+        }
+        case DeviceType::BoosterX: {
             BoosterXDevice limits;
-            limits.overallLineLoad = 200;
+            limits.overallLineLoad = 200 + variant;
             limits.leastSpeakerLoad = 10;
             table.setSlot(row, BoosterMeasurementRole, QVariant::fromValue(limits));
+            table.item(row, PriorityColumn)->setText(QString::number(5 + variant));
+            table.item(row, SettingsColumn)->setText(u"+"_s);
+            break;
         }
-        if (kind == DeviceType::Callpoint) {
-            CallpointDevice callpoint;
-            callpoint.consoleQueue = {u"02:00:00:00:00:00"_s};
-            table.setSlot(row, CallpointSettingsRole, QVariant::fromValue(callpoint));
+        case DeviceType::Booster:
+        case DeviceType::BoosterM:
+        case DeviceType::BoosterL:
+        case DeviceType::BoosterS:
+            table.item(row, PriorityColumn)->setText(QString::number(5 + variant));
+            table.item(row, SettingsColumn)->setText(u"%1%"_s.arg(10 + variant));
+            break;
+        default:
+            break;
         }
     }
 }
 
-double bestOf(int runs, const std::function<void()> &work, bool trimmedHeap)
+QByteArray documentOf(DeviceTableModel &table)
 {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        // A run that starts from a heap handed back to the system inherits no free lists from the
-        // phase before it (which alone moved the ratios by 20 to 40 % here), but pays for fresh pages.
-        if (trimmedHeap)
-            malloc_trim(0);
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    DocumentSources sources;
+    sources.table = &table;
+    sources.workList = buildWorkList(table, false, {});
+    sources.hashSecret = [](const QString &plain) -> QString { return u"abcdefghABCDEFGH$"_s + plain; };
+    sources.creationTime = QDateTime(QDate(2026, 3, 14), QTime(9, 15, 2));
+    for (int i = 1; i <= 10; ++i)
+        sources.users.append({u"user %1"_s.arg(i), u"abcdefghABCDEFGH$0011223344556677889900112233445566778899"_s, {},
+                              QString::number(i), i % 2});
+    return writeDocument(sources);
+}
+
+double elapsedMs(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+struct Figures {
+    double bare = 1e300, write = 1e300, read = 1e300, readMerge = 1e300;
+    qsizetype bytes = 0;
+};
+
+Figures measure(int devices, const QString &folder)
+{
+    // Two installations that differ in every value: the table is merged with one and the other
+    // in turn, so that every merge changes every slot, as a real read-back does.
+    DeviceTableModel variants[2];
+    fill(variants[0], devices, 0);
+    fill(variants[1], devices, 1);
+    const QByteArray documents[2]{documentOf(variants[0]), documentOf(variants[1])};
+    QString paths[2];
+    for (int v = 0; v < 2; ++v) {
+        paths[v] = u"%1/Halvion-%2-%3.xml"_s.arg(folder).arg(devices).arg(v);
+        QFile file(paths[v]);
+        if (!file.open(QIODevice::WriteOnly) || file.write(documents[v]) != documents[v].size())
+            qFatal("cannot write %s", qPrintable(paths[v]));
     }
-    return best;
+
+    DeviceTableModel table; // found by a search: identities, no settings yet
+    fill(table, devices, 1);
+    UsersModel users;
+    CommonMessageState common;
+    const QList<QHostAddress> local{QHostAddress::LocalHost};
+
+    Figures f;
+    f.bytes = documents[0].size();
+    int variant = 0;
+    QByteArray written;
+    ParsedConfiguration parsed;
+    // One round more than counted: the first warms the heap and the caches.
+    for (int round = 0; round <= rounds; ++round) {
+        const bool counted = round > 0;
+        const QByteArray &bytes = documents[variant];
+        const double bare = elapsedMs([&] {
+            QDomDocument document;
+            if (!document.setContent(bytes))
+                qFatal("the baseline could not parse the document");
+        });
+        const double write = elapsedMs([&] { written = documentOf(variants[variant]); });
+        const double read = elapsedMs([&] {
+            if (readDocumentBytes(bytes, parsed, local) != ReadResult::OwnDeviceNotFound || parsed.devices.size() != devices)
+                qFatal("the document did not read back");
+        });
+        parsed = {};
+        // The real path of a download: the file read, the document merged into the rows.
+        const double readMerge = elapsedMs([&] {
+            const ConfigurationDocument::Merge merge = ConfigurationDocument::mergeDownloaded(paths[variant], table, users, common, local);
+            if (!merge.merged || !merge.missingDevices.isEmpty() || !merge.refusedDevices.isEmpty())
+                qFatal("the merge failed");
+        });
+        if (written != bytes)
+            qFatal("writing is not repeatable");
+        if (counted) {
+            f.bare = std::min(f.bare, bare);
+            f.write = std::min(f.write, write);
+            f.read = std::min(f.read, read);
+            f.readMerge = std::min(f.readMerge, readMerge);
+        }
+        variant = 1 - variant;
+    }
+    return f;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // A warm heap, as a program that has been running has one: what was freed stays with the
+    // process, so no phase pays for fresh pages that the phase before it handed back. Without
+    // this the baseline, which allocates the most, would pay the most (2 to 3 times its warm time).
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
     QCoreApplication app(argc, argv);
-    const int devices = argc > 1 ? std::atoi(argv[1]) : 1000;
     registerSettingsTypes();
-    DeviceTableModel table;
-    fill(table, devices);
-    DocumentSources sources;
-    sources.table = &table;
-    sources.workList = buildWorkList(table, false, {});
-    sources.hashSecret = [](const QString &plain) -> QString { return u"SALT$"_s + plain; };
+    chooseDeviceTypeNames(u"en_US"_s);
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.append(std::atoi(argv[i]));
+    if (sizes.isEmpty())
+        sizes = {1000, 5000};
+    QTemporaryDir folder;
 
-    const QList<QHostAddress> local{QHostAddress::LocalHost};
-    QByteArray bytes = writeDocument(sources);
-    int parsedDevices = 0;
-    const std::function<void()> writing = [&] { bytes = writeDocument(sources); };
-    // The result outlives the timed part: freeing it is the caller's business, not reading.
-    ParsedConfiguration parsed;
-    const std::function<void()> reading = [&] {
-        readDocumentBytes(bytes, parsed, local);
-        parsedDevices = static_cast<int>(parsed.devices.size());
-    };
-    const std::function<void()> releaseResult = [&] { parsed = {}; };
-    const std::function<void()> bareParse = [&] {
-        QDomDocument document;
-        document.setContent(bytes);
-    };
-    // The least any DOM reader does: parse, then visit every element and read its attributes.
-    const std::function<void()> walking = [&] {
-        QDomDocument document;
-        document.setContent(bytes);
-        qsizetype touched = 0;
-        QList<QDomElement> pending{document.documentElement()};
-        while (!pending.isEmpty()) {
-            const QDomElement element = pending.takeLast();
-            const QDomNamedNodeMap attributes = element.attributes();
-            for (int i = 0; i < attributes.size(); ++i)
-                touched += attributes.item(i).nodeValue().size();
-            for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
-                pending.append(child);
-        }
-        if (touched == 0)
-            std::puts("nothing read");
-    };
-
-    // The phases alternate round by round and each keeps its fastest run, so that a slow moment
-    // of the machine does not fall on one phase only. Measured twice: on a warm heap, as they
-    // follow each other, and each from a trimmed heap.
-    struct Figures {
-        double write = 1e300, read = 1e300, bare = 1e300, walk = 1e300;
-    };
-    const auto measure = [&](bool trimmedHeap) {
-        Figures f;
-        for (int round = 0; round < 9; ++round) {
-            f.bare = std::min(f.bare, bestOf(1, bareParse, trimmedHeap));
-            f.read = std::min(f.read, bestOf(1, reading, trimmedHeap));
-            releaseResult();
-            f.walk = std::min(f.walk, bestOf(1, walking, trimmedHeap));
-            f.write = std::min(f.write, bestOf(1, writing, trimmedHeap));
-        }
-        return f;
-    };
-    const Figures warm = measure(false);
-    const Figures trimmed = measure(true);
-
-    std::printf("%d devices, document %.1f KiB, fastest of 9 alternating rounds\n", devices, double(bytes.size()) / 1024.0);
-    for (const auto &[name, f] : {std::pair{"warm heap", warm}, std::pair{"trimmed heap", trimmed}}) {
-        std::printf("%s: write %.1f ms, read %.1f ms (%d devices read back), bare QDomDocument parse %.1f ms, "
-                    "parse and walk every attribute %.1f ms\n",
-                    name, f.write, f.read, parsedDevices, f.bare, f.walk);
-        std::printf("%s: read / bare parse %.2f (goal <= 1.5); walk / bare parse %.2f; write / read %.2f (goal < 1)\n",
-                    name, f.read / f.bare, f.walk / f.bare, f.write / f.read);
+    bool met = true;
+    for (int devices : std::as_const(sizes)) {
+        const Figures f = measure(devices, folder.path());
+        std::printf("%d devices of %lld kinds, document %.1f KiB, fastest of %d interleaved rounds on a warm heap\n",
+                    devices, static_cast<long long>(everyKind.size()), double(f.bytes) / 1024.0, rounds);
+        std::printf("  bare QDomDocument parse %.1f ms; write %.1f ms; read %.1f ms; read + merge %.1f ms\n", f.bare,
+                    f.write, f.read, f.readMerge);
+        const double ratio = f.readMerge / f.bare;
+        std::printf("  %d devices: read + merge / bare parse %.2f (goal <= %.1f)\n", devices, ratio, goal);
+        met = met && ratio <= goal;
     }
-    return parsedDevices == devices ? 0 : 1;
+    std::printf("verdict: read + merge %s %.1f times a bare parse at every size\n", met ? "within" : "NOT within", goal);
+    return met ? 0 : 1;
 }
