@@ -75,20 +75,28 @@
         <source>Failed to change address</source>
         <translation>Не удалось изменить адрес</translation>
     </message>
-    <message>
-        <source>Connection timed out</source>
-        <translation>Время ожидания соединения истекло</translation>
-    </message>
-    <message>
-        <source>Connection closed</source>
-        <translation>Соединение закрыто</translation>
-    </message>
 </context>
 <context>
-    <name>AddressPlan</name>
+    <name>AlarmInput</name>
     <message>
-        <source>The network settings cannot be given to %1 devices: from %2 to the end of the network %3/%4 only %5 addresses are free. The network and broadcast addresses, the gateway and this computer&apos;s addresses are not handed out. Choose another start address or fewer devices.</source>
-        <translation>Сетевые настройки нельзя назначить %1 устройствам: от %2 до конца сети %3/%4 свободно только адресов: %5. Адрес сети, широковещательный адрес, шлюз и адреса этого компьютера не назначаются. Выберите другой начальный адрес или меньше устройств.</translation>
+        <source>No alarm file is chosen.</source>
+        <translation>Файл оповещения не выбран.</translation>
+    </message>
+    <message>
+        <source>The file %1 does not exist.</source>
+        <translation>Файл %1 не существует.</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file.</source>
+        <translation>%1 — это папка, а не файл.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be read.</source>
+        <translation>Файл %1 невозможно прочитать.</translation>
+    </message>
+    <message>
+        <source>The file %1 is empty.</source>
+        <translation>Файл %1 пуст.</translation>
     </message>
 </context>
 <context>
@@ -332,6 +340,53 @@
     </message>
 </context>
 <context>
+    <name>DocumentReader</name>
+    <message>
+        <source>The document is nested deeper than a configuration (more than %1 levels).</source>
+        <translation>Вложенность документа глубже, чем у конфигурации (более %1 уровней).</translation>
+    </message>
+    <message>
+        <source>The document declares a document type, which a configuration never does.</source>
+        <translation>Документ объявляет тип документа, чего в конфигурации никогда не бывает.</translation>
+    </message>
+    <message>
+        <source>The document is not well-formed XML (line %1, column %2): %3</source>
+        <translation>Документ не является правильно построенным XML (строка %1, столбец %2): %3</translation>
+    </message>
+    <message>
+        <source>The document holds no element.</source>
+        <translation>Документ не содержит ни одного элемента.</translation>
+    </message>
+    <message>
+        <source>The document is not a configuration: its root element is “%1”, not “HalvionData”.</source>
+        <translation>Документ не является конфигурацией: его корневой элемент «%1», а не «HalvionData».</translation>
+    </message>
+    <message>
+        <source>The Expander %1 names no target Outpost.</source>
+        <translation>Для модуля расширения %1 не указан целевой выносной модуль.</translation>
+    </message>
+    <message>
+        <source>This computer has no network address, so the document was not read.</source>
+        <translation>У этого компьютера нет сетевого адреса, поэтому документ не прочитан.</translation>
+    </message>
+    <message>
+        <source>The document is empty.</source>
+        <translation>Документ пуст.</translation>
+    </message>
+    <message>
+        <source>The document is larger than %1 MiB, more than any configuration.</source>
+        <translation>Документ больше %1 МиБ — больше любой конфигурации.</translation>
+    </message>
+    <message>
+        <source>The file %1 does not exist.</source>
+        <translation>Файл %1 не существует.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be read.</source>
+        <translation>Файл %1 невозможно прочитать.</translation>
+    </message>
+</context>
+<context>
     <name>ErrorMessages</name>
     <message>
         <source>Wrong reply</source>
@@ -352,18 +407,6 @@
     <message>
         <source>Cancelled</source>
         <translation>Отменено</translation>
-    </message>
-    <message>
-        <source>Device public key is invalid</source>
-        <translation>Открытый ключ устройства недействителен</translation>
-    </message>
-    <message>
-        <source>Device closed the connection without answering</source>
-        <translation>Устройство закрыло соединение, не ответив</translation>
-    </message>
-    <message>
-        <source>Device does not accept the configurator&apos;s key (No RSA PubKey after a new key exchange)</source>
-        <translation>Устройство не принимает ключ конфигуратора (No RSA PubKey после повторного обмена ключами)</translation>
     </message>
 </context>
 <context>
@@ -479,6 +522,10 @@
         <translation>световых</translation>
     </message>
     <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
         <source>Failed to decrypt response</source>
         <translation>Не удалось расшифровать ответ</translation>
     </message>
@@ -495,39 +542,16 @@
         <translation>Усилитель не может начать измерение линии</translation>
     </message>
     <message>
+        <source>Info</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
         <source>Measuring completed</source>
         <translation>Измерение завершено</translation>
     </message>
     <message>
         <source>Device %1 did not answer for %2 seconds; its measurement is given up</source>
         <translation>Устройство %1 не отвечало %2 с; его измерение прекращено</translation>
-    </message>
-    <message>
-        <source>Device %1: measuring stopped by the user</source>
-        <translation>Устройство %1: измерение остановлено пользователем</translation>
-    </message>
-    <message>
-        <source>Device %1 closed the connection before measuring finished</source>
-        <translation>Устройство %1 закрыло соединение до окончания измерения</translation>
-    </message>
-    <message>
-        <source>Device %1 closed the connection without answering</source>
-        <translation>Устройство %1 закрыло соединение, не ответив</translation>
-    </message>
-</context>
-<context>
-    <name>LineMeasurementController</name>
-    <message>
-        <source>Stop measuring</source>
-        <translation>Остановить измерение</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Ошибка</translation>
-    </message>
-    <message>
-        <source>Info</source>
-        <translation>Информация</translation>
     </message>
 </context>
 <context>
@@ -844,6 +868,18 @@
 <context>
     <name>OperationEngine</name>
     <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
         <source>The downloaded configuration could not be saved to %1: %2</source>
         <translation>Загруженную конфигурацию не удалось сохранить в %1: %2</translation>
     </message>
@@ -857,14 +893,6 @@
     <message>
         <source>Total:</source>
         <translation>Всего:</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
-    </message>
-    <message>
-        <source>Stopping after the current device...</source>
-        <translation>Остановка после текущего устройства...</translation>
     </message>
 </context>
 <context>
@@ -977,8 +1005,12 @@
         <translation>Предупреждение</translation>
     </message>
     <message>
-        <source>Info</source>
-        <translation>Информация</translation>
+        <source>These devices of the configuration were not read back: the table holds a device of another kind under the same MAC address.
+
+</source>
+        <translation>Эти устройства конфигурации не прочитаны: в таблице под тем же MAC-адресом находится устройство другого типа.
+
+</translation>
     </message>
 </context>
 <context>
@@ -1070,6 +1102,18 @@ Continue?</source>
         <source>Continue?</source>
         <translation>Продолжить?</translation>
     </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>The configuration was not sent: these files cannot be read.
+
+%1</source>
+        <translation>Конфигурация не отправлена: эти файлы невозможно прочитать.
+
+%1</translation>
+    </message>
 </context>
 <context>
     <name>UsersModel</name>
@@ -1116,6 +1160,10 @@ Continue?</source>
     <message>
         <source>Invalid priority</source>
         <translation>Неверный приоритет</translation>
+    </message>
+    <message>
+        <source>User name can&apos;t begin or end with a space or hold tabs or line breaks</source>
+        <translation>Имя пользователя не может начинаться или заканчиваться пробелом и не может содержать табуляции или переводы строк</translation>
     </message>
 </context>
 <context>
