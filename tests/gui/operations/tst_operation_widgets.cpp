@@ -46,6 +46,7 @@ private Q_SLOTS:
     void measureDialogSound();
     void measureDialogLight();
     void delayedOkCountsDown();
+    void downloadedConfigurationIsReadAway();
 };
 
 namespace {
@@ -368,6 +369,54 @@ void TestOperationWidgets::delayedOkCountsDown()
     QCOMPARE(answer, MessageService::Button::Ok);
     QVERIFY(!enabledAtStart);
     QCOMPARE(seen, (QStringList{u"2"_s, u"1"_s, u"enabled"_s}));
+}
+
+void TestOperationWidgets::downloadedConfigurationIsReadAway()
+{
+    QWidget window;
+    DeviceTableModel table;
+    const int evac = addDevice(table, DeviceType::Evac, 1);
+    UsersModel users;
+    users.appendUser(u"keep"_s, u"x"_s, u"1"_s, 0);
+    DeviceLink link(0);
+    RunKeys keys({}, {});
+    ScriptedMessages messages;
+    OperationsController controller(link, table, users, keys, messages, LinkTiming{}, &window);
+    CommonMessageState common;
+    controller.setCommonMessage(&common);
+    QSignalSpy merged(&controller, &OperationsController::downloadedConfigurationMerged);
+
+    QTemporaryDir dir;
+    const auto download = [&](const QByteArray &bytes) {
+        QFile file(dir.filePath(u"Halvion.xml"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        Q_EMIT controller.engine().downloadedConfigurationAccepted(file.fileName());
+    };
+    download("<?xml version=\"1.0\"?>\n<HalvionData>\n"
+             "   <Device Type=\"Evac\" Serial=\"S1\" Ip=\"10.0.0.1\" Mac=\"02:00:00:00:00:01\" Name=\"Hall\" Mode=\"InputOpen\"/>\n"
+             "   <Device Type=\"Hub\" Serial=\"S9\" Ip=\"10.0.0.9\" Mac=\"02:00:00:00:00:09\" Name=\"Gone\"/>\n"
+             "   <User Name=\"admin\" Password=\"abcdefghABCDEFGH$00\" Priority=\"2\" AccessLevel=\"1\" />\n"
+             "</HalvionData>\n");
+    // The document is read away from the window's thread: nothing has changed yet.
+    QVERIFY(!table.slot(evac, EvacWorkModeRole).isValid());
+    QCOMPARE(merged.count(), 0);
+    QVERIFY(merged.wait(10000));
+    QCOMPARE(table.slot(evac, EvacWorkModeRole).value<EvacDevice::WorkMode>(), EvacDevice::WorkMode::InputOpen);
+    QCOMPARE(users.item(0, UsersModel::NameColumn)->text(), u"admin"_s);
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown.first().title, u"Devices has been removed"_s);
+    QVERIFY(messages.shown.first().text.endsWith(u"S/N: S9, MAC address: 02:00:00:00:00:09\n"_s));
+
+    // A document that is no configuration: the error box, and nothing changes.
+    download("<Other/>");
+    QVERIFY(merged.wait(10000));
+    QCOMPARE(messages.shown.size(), 2);
+    QCOMPARE(messages.shown.last().icon, MessageService::Icon::Critical);
+    QVERIFY(messages.shown.last().text.startsWith(u"Error parsing Config\n\nThe document is not a configuration"_s));
+    QCOMPARE(users.item(0, UsersModel::NameColumn)->text(), u"admin"_s);
+    QCOMPARE(users.userCount(), 1);
 }
 
 QTEST_MAIN(TestOperationWidgets)
