@@ -496,7 +496,8 @@ QString DeviceTableModel::expanderTarget(int row) const
 
 void DeviceTableModel::setExpanderTarget(int row, const QString &outpostMac)
 {
-    if (row < 0 || row >= rowCount())
+    // The same role holds a console's record: only an Expander's row takes a target.
+    if (row < 0 || row >= rowCount() || kindOf(row) != DeviceType::Expander)
         return;
     setSlot(row, DeskOrTargetRole, outpostMac.isEmpty() ? QVariant() : QVariant(outpostMac));
     ensureCell(row, PriorityColumn, readOnly)->setText(outpostAddressOf(outpostMac));

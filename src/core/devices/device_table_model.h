@@ -134,7 +134,8 @@ public:
 
     // The one place an Expander's target Outpost lives: its MAC under DeskOrTargetRole. The
     // document's Target and the routing of the Expander's files both read it; the hidden column-8
-    // cell only shows the address of the Outpost it names. An empty MAC unsets the target.
+    // cell only shows the address of the Outpost it names. An empty MAC unsets the target; rows of
+    // other kinds are left alone.
     QString expanderTarget(int row) const;
     void setExpanderTarget(int row, const QString &outpostMac);
 

@@ -422,10 +422,12 @@ void TestDeviceTableModel::expanderTargets()
     QCOMPARE(table.textOf(expander, PriorityColumn), QString());
     table.setExpanderTarget(expander, QString());
     QVERIFY(!table.slot(expander, DeskOrTargetRole).isValid());
-    // A Desk's record under the same role is no target.
-    table.applyReport(report(DeviceType::Desk, u"10.0.0.6"_s));
-    table.setSlot(table.findRowByAddress(u"10.0.0.6"_s), DeskOrTargetRole, QVariant::fromValue(0));
-    QCOMPARE(table.expanderTarget(table.findRowByAddress(u"10.0.0.6"_s)), QString());
+    // A console's record under the same role is no target, and is never replaced by one.
+    const int desk = table.applyReport(report(DeviceType::Desk, u"10.0.0.6"_s));
+    table.setSlot(desk, DeskOrTargetRole, QVariant::fromValue(7));
+    QCOMPARE(table.expanderTarget(desk), QString());
+    table.setExpanderTarget(desk, u"02:00:00:00:00:02"_s);
+    QCOMPARE(table.slot(desk, DeskOrTargetRole), QVariant::fromValue(7));
 }
 
 namespace {
