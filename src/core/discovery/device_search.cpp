@@ -24,6 +24,9 @@ DeviceSearch::DeviceSearch(DeviceLink &link, DeviceTableModel &table, MessageSer
     m_stepTimer.setTimerType(Qt::PreciseTimer);
     m_closeTimer.setSingleShot(true);
     m_closeTimer.setInterval(m_timing.searchCloseMs);
+    // Restarted after each probe: a repeating timer keeps its first schedule, so one late step
+    // would be followed by one too soon on a busy machine.
+    m_stepTimer.setSingleShot(true);
     m_stepTimer.setInterval(m_timing.rangeStepMs);
     connect(&m_closeTimer, &QTimer::timeout, this, &DeviceSearch::onCloseTimer);
     connect(&m_stepTimer, &QTimer::timeout, this, &DeviceSearch::stepRangeProbe);
@@ -85,10 +88,10 @@ void DeviceSearch::stepRangeProbe()
     m_probeCurrent = (m_probeCurrent & m_probeMask) | ((m_probeCurrent & ~m_probeMask) + 1);
     qDebug() << "Trying" << QHostAddress(m_probeCurrent).toString();
     m_link.sendProbe(QHostAddress(m_probeCurrent));
-    if (m_probeCurrent == m_probeLast) {
-        m_stepTimer.stop();
+    if (m_probeCurrent == m_probeLast)
         m_closeTimer.start();
-    }
+    else
+        m_stepTimer.start();
 }
 
 void DeviceSearch::searchDialogShown()
