@@ -75,6 +75,21 @@
         <source>Failed to change address</source>
         <translation>Не удалось изменить адрес</translation>
     </message>
+    <message>
+        <source>Connection timed out</source>
+        <translation>Время ожидания соединения истекло</translation>
+    </message>
+    <message>
+        <source>Connection closed</source>
+        <translation>Соединение закрыто</translation>
+    </message>
+</context>
+<context>
+    <name>AddressPlan</name>
+    <message>
+        <source>The network settings cannot be given to %1 devices: from %2 to the end of the network %3/%4 only %5 addresses are free. The network and broadcast addresses, the gateway and this computer&apos;s addresses are not handed out. Choose another start address or fewer devices.</source>
+        <translation>Сетевые настройки нельзя назначить %1 устройствам: от %2 до конца сети %3/%4 свободно только адресов: %5. Адрес сети, широковещательный адрес, шлюз и адреса этого компьютера не назначаются. Выберите другой начальный адрес или меньше устройств.</translation>
+    </message>
 </context>
 <context>
     <name>AlarmInput</name>
@@ -408,6 +423,18 @@
         <source>Cancelled</source>
         <translation>Отменено</translation>
     </message>
+    <message>
+        <source>Device public key is invalid</source>
+        <translation>Открытый ключ устройства недействителен</translation>
+    </message>
+    <message>
+        <source>Device closed the connection without answering</source>
+        <translation>Устройство закрыло соединение, не ответив</translation>
+    </message>
+    <message>
+        <source>Device does not accept the configurator&apos;s key (No RSA PubKey after a new key exchange)</source>
+        <translation>Устройство не принимает ключ конфигуратора (No RSA PubKey после повторного обмена ключами)</translation>
+    </message>
 </context>
 <context>
     <name>ExtractSoftwareWindow</name>
@@ -522,10 +549,6 @@
         <translation>световых</translation>
     </message>
     <message>
-        <source>Error</source>
-        <translation>Ошибка</translation>
-    </message>
-    <message>
         <source>Failed to decrypt response</source>
         <translation>Не удалось расшифровать ответ</translation>
     </message>
@@ -542,16 +565,39 @@
         <translation>Усилитель не может начать измерение линии</translation>
     </message>
     <message>
-        <source>Info</source>
-        <translation>Информация</translation>
-    </message>
-    <message>
         <source>Measuring completed</source>
         <translation>Измерение завершено</translation>
     </message>
     <message>
         <source>Device %1 did not answer for %2 seconds; its measurement is given up</source>
         <translation>Устройство %1 не отвечало %2 с; его измерение прекращено</translation>
+    </message>
+    <message>
+        <source>Device %1: measuring stopped by the user</source>
+        <translation>Устройство %1: измерение остановлено пользователем</translation>
+    </message>
+    <message>
+        <source>Device %1 closed the connection before measuring finished</source>
+        <translation>Устройство %1 закрыло соединение до окончания измерения</translation>
+    </message>
+    <message>
+        <source>Device %1 closed the connection without answering</source>
+        <translation>Устройство %1 закрыло соединение, не ответив</translation>
+    </message>
+</context>
+<context>
+    <name>LineMeasurementController</name>
+    <message>
+        <source>Stop measuring</source>
+        <translation>Остановить измерение</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Информация</translation>
     </message>
 </context>
 <context>
@@ -868,18 +914,6 @@
 <context>
     <name>OperationEngine</name>
     <message>
-        <source>Error</source>
-        <translation>Ошибка</translation>
-    </message>
-    <message>
-        <source>Warning</source>
-        <translation>Предупреждение</translation>
-    </message>
-    <message>
-        <source>Info</source>
-        <translation>Информация</translation>
-    </message>
-    <message>
         <source>The downloaded configuration could not be saved to %1: %2</source>
         <translation>Загруженную конфигурацию не удалось сохранить в %1: %2</translation>
     </message>
@@ -893,6 +927,14 @@
     <message>
         <source>Total:</source>
         <translation>Всего:</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Stopping after the current device...</source>
+        <translation>Остановка после текущего устройства...</translation>
     </message>
 </context>
 <context>
@@ -1011,6 +1053,10 @@
         <translation>Эти устройства конфигурации не прочитаны: в таблице под тем же MAC-адресом находится устройство другого типа.
 
 </translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Информация</translation>
     </message>
 </context>
 <context>

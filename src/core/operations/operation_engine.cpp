@@ -428,7 +428,7 @@ void OperationEngine::sendHandshake()
 
 QList<int> OperationEngine::rowsWithPeerAddress() const
 {
-if (!m_contact.connection)
+    if (!m_contact.connection)
         return {};
     return m_table.rowsForPeer(QHostAddress(m_contact.connection->peerText()));
 }
