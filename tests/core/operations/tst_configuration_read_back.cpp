@@ -110,9 +110,10 @@ void TestConfigurationReadBack::sentReadBackAndSentAgainIsTheSame()
     QCOMPARE(rig.lastMessage(), u"Copying completed"_s);
 
     // Read back from the Outpost into a table that knows the devices only from a search.
-    QSignalSpy accepted(&rig.engine, &OperationEngine::downloadedConfigurationAccepted);
     QVERIFY(rig.run(Operation::ConfigDownload, {outpost}));
-    QCOMPARE(accepted.count(), 1);
+    QCOMPARE(rig.outcomes.size(), 1);
+    QVERIFY(rig.outcomes.last().offersDownload());
+    const QString downloaded = rig.outcomes.last().downloadedPath;
     DeviceTableModel fresh;
     for (int row = 0; row < rig.table.rowCount(); ++row) {
         DeviceIdentity identity;
@@ -127,7 +128,7 @@ void TestConfigurationReadBack::sentReadBackAndSentAgainIsTheSame()
     UsersModel readUsers;
     CommonMessageState common;
     const ConfigurationDocument::Merge merge = ConfigurationDocument::mergeDownloaded(
-            accepted.first().first().toString(), fresh, readUsers, common);
+            downloaded, fresh, readUsers, common);
     QVERIFY2(merge.merged, qPrintable(merge.error));
     QCOMPARE(merge.missingDevices, QString());
 
@@ -145,10 +146,11 @@ void TestConfigurationReadBack::sentReadBackAndSentAgainIsTheSame()
     // The device holding no configuration: refused with its reason, nothing changes.
     const int holder = rig.row(u"127.0.36.15"_s);
     QVERIFY(rig.run(Operation::ConfigDownload, {holder}));
-    QCOMPARE(accepted.count(), 2);
+    QCOMPARE(rig.outcomes.size(), 1);
+    QVERIFY(rig.outcomes.last().offersDownload());
     const QString usersBefore = readUsers.item(0, UsersModel::NameColumn)->text();
     const ConfigurationDocument::Merge refused = ConfigurationDocument::mergeDownloaded(
-            accepted.last().first().toString(), fresh, readUsers, common);
+            rig.outcomes.last().downloadedPath, fresh, readUsers, common);
     QVERIFY(!refused.merged);
     QVERIFY2(refused.error.contains(u"its root element is “Other”"_s), qPrintable(refused.error));
     QCOMPARE(readUsers.userCount(), 1);

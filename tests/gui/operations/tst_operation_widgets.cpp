@@ -243,9 +243,11 @@ void TestOperationWidgets::downloadIsMergedOnlyAfterOk()
     messages.setNextAnswer(MessageService::Button::Cancel);
     Q_EMIT controller.engine().operationFinished({Operation::ConfigDownload, {}, path});
     QCOMPARE(messages.texts(), QStringList{u"Config has been downloaded"_s});
-    // OK: it is read (this one is no configuration, which is told).
+    // OK: it is read, away from the window's thread (this one is no configuration, which is told).
+    QSignalSpy merged(&controller, &OperationsController::downloadedConfigurationMerged);
     messages.shown.clear();
     Q_EMIT controller.engine().operationFinished({Operation::ConfigDownload, {}, path});
+    QVERIFY(merged.wait(10000));
     QCOMPARE(messages.shown.size(), 2);
     QCOMPARE(messages.shown.last().title, u"Error"_s);
 }
@@ -392,7 +394,11 @@ void TestOperationWidgets::downloadedConfigurationIsReadAway()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
-        Q_EMIT controller.engine().downloadedConfigurationAccepted(file.fileName());
+        // As the engine ends a download that went well; the success box's OK merges the file.
+        OperationOutcome outcome;
+        outcome.operation = Operation::ConfigDownload;
+        outcome.downloadedPath = file.fileName();
+        Q_EMIT controller.engine().operationFinished(outcome);
     };
     download("<?xml version=\"1.0\"?>\n<HalvionData>\n"
              "   <Device Type=\"Evac\" Serial=\"S1\" Ip=\"10.0.0.1\" Mac=\"02:00:00:00:00:01\" Name=\"Hall\" Mode=\"InputOpen\"/>\n"
@@ -405,14 +411,15 @@ void TestOperationWidgets::downloadedConfigurationIsReadAway()
     QVERIFY(merged.wait(10000));
     QCOMPARE(table.slot(evac, EvacWorkModeRole).value<EvacDevice::WorkMode>(), EvacDevice::WorkMode::InputOpen);
     QCOMPARE(users.item(0, UsersModel::NameColumn)->text(), u"admin"_s);
-    QCOMPARE(messages.shown.size(), 1);
-    QCOMPARE(messages.shown.first().title, u"Devices has been removed"_s);
-    QVERIFY(messages.shown.first().text.endsWith(u"S/N: S9, MAC address: 02:00:00:00:00:09\n"_s));
+    QCOMPARE(messages.shown.size(), 2);
+    QCOMPARE(messages.shown.first().title, u"Info"_s);
+    QCOMPARE(messages.shown.last().title, u"Devices has been removed"_s);
+    QVERIFY(messages.shown.last().text.endsWith(u"S/N: S9, MAC address: 02:00:00:00:00:09\n"_s));
 
     // A document that is no configuration: the error box, and nothing changes.
     download("<Other/>");
     QVERIFY(merged.wait(10000));
-    QCOMPARE(messages.shown.size(), 2);
+    QCOMPARE(messages.shown.size(), 4);
     QCOMPARE(messages.shown.last().icon, MessageService::Icon::Critical);
     QVERIFY(messages.shown.last().text.startsWith(u"Error parsing Config\n\nThe document is not a configuration"_s));
     QCOMPARE(users.item(0, UsersModel::NameColumn)->text(), u"admin"_s);
