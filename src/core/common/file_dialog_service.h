@@ -17,4 +17,13 @@ public:
         Q_UNUSED(title);
         return {};
     }
+    // An existing file to open, the dialog starting in `directory`; empty when cancelled. A
+    // service without file choice answers as if cancelled.
+    virtual QString openFileName(const QString &title, const QString &directory, const QString &filter)
+    {
+        Q_UNUSED(title);
+        Q_UNUSED(directory);
+        Q_UNUSED(filter);
+        return {};
+    }
 };

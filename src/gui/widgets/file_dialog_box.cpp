@@ -14,3 +14,8 @@ QString FileDialogBox::existingFolder(const QString &title)
     return QFileDialog::getExistingDirectory(m_parent, title, QDir::currentPath(),
                                              QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
 }
+
+QString FileDialogBox::openFileName(const QString &title, const QString &directory, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(m_parent, title, directory, filter);
+}

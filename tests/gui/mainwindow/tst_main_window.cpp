@@ -1,3 +1,4 @@
+#include "support/scripted_files.h"
 #include "support/scripted_messages.h"
 #include "support/simulator_process.h"
 #include "support/test_keys.h"
@@ -36,18 +37,6 @@ using namespace DeviceTable;
 using Enums::DeviceType;
 
 namespace {
-
-class ScriptedFiles final : public FileDialogService
-{
-public:
-    QString saveFileName(const QString &title, const QString &filter) override
-    {
-        asked.append(title + u" | "_s + filter);
-        return nextName;
-    }
-    QString nextName;
-    QStringList asked;
-};
 
 // The window on loopback: its configuration port chosen by the system, the link bound to
 // 127.0.0.1, short timing, scripted answers. Devices come from a simulator fleet (block
