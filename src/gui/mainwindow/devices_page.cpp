@@ -5,6 +5,7 @@
 #include "gui/widgets/password_delegate.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 
 using namespace DeviceTable;
 
@@ -34,6 +35,25 @@ DevicesPage::DevicesPage(DeviceTableModel &table, QWidget *parent)
     // The model switches sorting off around changes of many cells, so rows do not jump meanwhile.
     connect(&table, &DeviceTableModel::bulkUpdateStarted, this, [view] { view->setSortingEnabled(false); });
     connect(&table, &DeviceTableModel::bulkUpdateFinished, this, [view] { view->setSortingEnabled(true); });
+
+    connect(view, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid() && index.column() == SettingsColumn)
+            Q_EMIT settingsRequested(index.row());
+    });
+    view->installEventFilter(this);
+}
+
+bool DevicesPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_ui->table && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const QModelIndex current = m_ui->table->currentIndex();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && current.isValid() && current.column() == SettingsColumn) {
+            Q_EMIT settingsRequested(current.row());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 DevicesPage::~DevicesPage() = default;

@@ -33,6 +33,13 @@ public:
     // The selected rows, in table order.
     QList<int> selectedRows() const;
 
+Q_SIGNALS:
+    // A double click on a row's Settings cell, or Enter while that cell is current.
+    void settingsRequested(int row);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     std::unique_ptr<Ui::DevicesPage> m_ui;
     DeviceTableModel &m_table;

@@ -15,6 +15,7 @@
 #include "gui/app/configurator_app.h"
 #include "gui/archiver/archiver_controller.h"
 #include "gui/dhcp/dhcp_controller.h"
+#include "gui/editors/editors_controller.h"
 #include "gui/discovery/search_controller.h"
 #include "gui/mainwindow/devices_page.h"
 #include "gui/mainwindow/users_page.h"
@@ -120,6 +121,7 @@ MainDlg::MainDlg(MainWindowOptions options, QWidget *parent)
 MainDlg::~MainDlg()
 {
     // The controllers' engines talk to the link and the table: they go first.
+    delete m_editors;
     delete m_dhcp;
     delete m_lineMeasurement;
     delete m_networkSetup;
@@ -154,6 +156,8 @@ void MainDlg::buildControllers()
     m_dhcp = new DhcpController([this] { return m_link->boundAddress(); }, *m_messages, this);
     m_archiver = new ArchiverController(m_options.messages, m_options.files, this);
     m_ui->m_updateDevicesSoftBut->setToolTip(OperationsController::softwareUpdateUnavailableReason());
+    m_editors = new EditorsController(*m_table, *m_messages, *m_files,
+                                      [this]() -> const WorkList & { return rebuildWorkList(); }, m_commonMessage, this);
 }
 
 void MainDlg::buildPages()
@@ -242,6 +246,7 @@ void MainDlg::connectPages()
         if (std::unique_ptr<QMenu> menu = contextMenuAt(position))
             menu->exec(m_devicesPage->table()->viewport()->mapToGlobal(position));
     });
+    connect(m_devicesPage, &DevicesPage::settingsRequested, m_editors, &EditorsController::openEditor);
     connect(m_devicesPage->passwordDelegate(), &PasswordDelegate::textChanged, this,
             [this](int row, int, const QString &text) { m_table->setConfigPassword(row, text); });
     connect(page.m_quickSetupButton, &QPushButton::clicked, this, &MainDlg::showNotAvailable);

@@ -17,6 +17,7 @@ class DeviceTableModel;
 class DevicesPage;
 class DhcpController;
 class DhcpServerSlot;
+class EditorsController;
 class LineMeasurementController;
 class NetworkSetupController;
 class OperationsController;
@@ -53,6 +54,7 @@ public:
     SearchController &searchController() const { return *m_searchController; }
     OperationsController &operationsController() const { return *m_operations; }
     LineMeasurementController &lineMeasurementController() const { return *m_lineMeasurement; }
+    EditorsController &editorsController() const { return *m_editors; }
     DhcpServerSlot &dhcpServerSlot() const;
     QDialog &searchingDialog() const;
     QStatusBar &statusBar() const { return *m_statusBar; }
@@ -125,6 +127,7 @@ private:
     LineMeasurementController *m_lineMeasurement = nullptr;
     DhcpController *m_dhcp = nullptr;
     ArchiverController *m_archiver = nullptr;
+    EditorsController *m_editors = nullptr;
 
     DevicesPage *m_devicesPage = nullptr;
     UsersPage *m_usersPage = nullptr;

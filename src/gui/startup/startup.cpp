@@ -2,6 +2,7 @@
 
 #include "core/platform/command_line.h"
 #include "gui/app/configurator_app.h"
+#include "gui/app/media_backend.h"
 #include "core/platform/crash_handler.h"
 #include "gui/app/my_proxy_style.h"
 #include "gui/app/style_sheet.h"
@@ -16,6 +17,7 @@ using namespace Qt::StringLiterals;
 
 int runConfigurator(int argc, char **argv)
 {
+    chooseMediaBackend();
     ConfiguratorApp app(argc, argv);
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);

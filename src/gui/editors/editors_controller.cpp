@@ -1,0 +1,97 @@
+#include "gui/editors/editors_controller.h"
+
+#include "core/common/message_service.h"
+#include "core/devices/device_table_model.h"
+#include "gui/editors/desk_dlg.h"
+#include "gui/editors/evac_dlg.h"
+#include "gui/editors/expander_dlg.h"
+
+using Enums::DeviceType;
+
+EditorsController::EditorsController(DeviceTableModel &table, MessageService &messages, FileDialogService &files,
+                                     std::function<const WorkList &()> buildWorkList, CommonMessageState &common,
+                                     QWidget *window)
+    : QObject(window)
+    , m_table(table)
+    , m_messages(messages)
+    , m_files(files)
+    , m_buildWorkList(std::move(buildWorkList))
+    , m_common(common)
+    , m_window(window)
+{
+}
+
+EditorsController::~EditorsController()
+{
+    delete m_editor;
+}
+
+EvacDlg *EditorsController::openEditorDialog() const
+{
+    return m_editor;
+}
+
+void EditorsController::openEditor(int row)
+{
+    if (m_editor || row < 0 || row >= m_table.rowCount())
+        return;
+    const DeviceType kind = m_table.kindOf(row);
+    switch (kind) {
+    case DeviceType::Desk:
+    case DeviceType::Evac:
+    case DeviceType::Outpost:
+    case DeviceType::Expander:
+        break;
+    case DeviceType::Booster:
+    case DeviceType::BoosterM:
+    case DeviceType::BoosterL:
+    case DeviceType::BoosterS:
+    case DeviceType::BoosterX:
+    case DeviceType::Callpoint:
+    case DeviceType::AssistPanel:
+    case DeviceType::Civdef:
+    case DeviceType::Sentinel:
+        m_messages.show(MessageService::Icon::Information, tr("Info"), tr("This feature comes in a later version."),
+                        {MessageService::Button::Ok});
+        return;
+    default: // Hub, Helm: nothing to set
+        return;
+    }
+
+    // The editors offer the other devices of the work list, built afresh for each opening.
+    EditorContext context;
+    context.table = &m_table;
+    context.row = row;
+    context.workList = m_buildWorkList();
+    context.common = m_common;
+    context.messages = &m_messages;
+    context.files = &m_files;
+    if (kind == DeviceType::Desk)
+        m_editor = new DeskDlg(context, m_window);
+    else if (kind == DeviceType::Expander)
+        m_editor = new ExpanderDlg(context, m_window);
+    else
+        m_editor = new EvacDlg(context, m_window);
+    m_editedRow = QPersistentModelIndex(m_table.index(row, 0));
+
+    EvacDlg *editor = m_editor;
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    connect(editor, &QDialog::accepted, this, [this, editor] { store(editor); });
+    // Closed, it is gone for the controller at once (deleted a moment later).
+    connect(editor, &QDialog::finished, this, [this] { m_editor.clear(); });
+    editor->setWindowModality(Qt::ApplicationModal);
+    editor->show();
+}
+
+void EditorsController::store(EvacDlg *editor)
+{
+    // The row may have gone while the editor was open (a device removed): then nothing is stored.
+    if (!m_editedRow.isValid())
+        return;
+    const int row = m_editedRow.row();
+    const DeviceType kind = m_table.kindOf(row);
+    ModuleEditing::store(m_table, row, editor->settings());
+    if (kind == DeviceType::Evac || kind == DeviceType::Outpost)
+        m_common = editor->commonMessage();
+    Q_EMIT settingsStored(row);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/document/configuration_document.h"
+
+#include <QObject>
+#include <QPersistentModelIndex>
+#include <QPointer>
+
+#include <functional>
+
+class DeviceTableModel;
+class EvacDlg;
+class FileDialogService;
+class MessageService;
+class QWidget;
+
+// Opens the settings editor of a device table row and stores what an accepted editor returns;
+// a cancelled editor changes nothing. The main window only wires the devices page to it.
+class EditorsController final : public QObject
+{
+    Q_OBJECT
+
+public:
+    EditorsController(DeviceTableModel &table, MessageService &messages, FileDialogService &files,
+                      std::function<const WorkList &()> buildWorkList, CommonMessageState &common,
+                      QWidget *window);
+    ~EditorsController() override;
+
+    // Opens the editor of the row's kind (modal to the window); nothing while one is open.
+    void openEditor(int row);
+    // The editor now open, if any.
+    EvacDlg *openEditorDialog() const;
+
+Q_SIGNALS:
+    // An accepted edit was stored on the row.
+    void settingsStored(int row);
+
+private:
+    void store(EvacDlg *editor);
+
+    DeviceTableModel &m_table;
+    MessageService &m_messages;
+    FileDialogService &m_files;
+    std::function<const WorkList &()> m_buildWorkList;
+    CommonMessageState &m_common;
+    QWidget *m_window;
+    QPointer<EvacDlg> m_editor;
+    QPersistentModelIndex m_editedRow;
+};

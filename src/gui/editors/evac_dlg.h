@@ -1,0 +1,140 @@
+#pragma once
+
+#include "core/devices/module_editing.h"
+#include "core/devices/work_list.h"
+#include "core/document/configuration_document.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <memory>
+
+class DeviceTableModel;
+class FileDialogService;
+class MessageService;
+class QAction;
+class QAudioOutput;
+class QCheckBox;
+class QMediaPlayer;
+class QPushButton;
+class QSpinBox;
+
+namespace Ui {
+class EvacDlg;
+}
+
+// What a module editor is opened with: the row it edits (read once, at opening), the work list
+// its device choices come from, a copy of the installation's common message, and the services
+// that ask the user.
+struct EditorContext {
+    const DeviceTableModel *table = nullptr;
+    int row = -1;
+    WorkList workList;
+    CommonMessageState common;
+    MessageService *messages = nullptr;
+    FileDialogService *files = nullptr;
+};
+
+// The editor of an evacuation module (Evac) or remote evacuation module (Outpost): per input its
+// alarm message, the amplifiers that play it, duration, line check and pairing; for the module
+// its reset mode, relay inversion, device lists, remote notifications and the installation's
+// common message. The Expander and console editors derive from it.
+class EvacDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit EvacDlg(const EditorContext &context, QWidget *parent = nullptr);
+    ~EvacDlg() override;
+
+    // The results, read after acceptance.
+    virtual ModuleSettings settings() const;
+    const CommonMessageState &commonMessage() const { return m_common; }
+
+    void accept() override;
+
+    Ui::EvacDlg &form() const { return *m_ui; }
+    QAction *applyToAllAction() const { return m_applyToAll; }
+    // The preview player; none until something was played.
+    QMediaPlayer *player() const { return m_player; }
+    int currentEntry() const { return m_currentEntry; }
+    bool hasRemotePart() const { return m_remotePart; }
+
+protected:
+    // `inputNames` replace the form's entries (and name the pairing choices) when not empty.
+    EvacDlg(const EditorContext &context, const QStringList &inputNames, QWidget *parent);
+
+    // Leaving one entry writes the widgets into it, then the new one is loaded.
+    virtual void switchEntry(int previous, int current);
+    // The alarm file of the current entry, from an open-file dialog.
+    virtual void chooseAlarmFile();
+
+    // The checks of the module editor; on failure the message is shown, the failing entry made
+    // current and false returned.
+    bool passesModuleChecks();
+
+    Enums::DeviceType kind() const { return m_kind; }
+    const EditorContext &context() const { return m_context; }
+    // The title "<title> - <name>, <address>" (no name part for an unnamed row).
+    QString titleFor(const QString &title) const;
+
+private:
+    struct RemoteRow {
+        QString mac;
+        QCheckBox *notify = nullptr;
+        QSpinBox *delay = nullptr;
+        QPushButton *reaction = nullptr;
+        AlarmMessage message;
+    };
+
+    void fillCallpoints();
+    void fillBoosters();
+    void showKindParts();
+    void prepareRemotePart();
+    void loadCommonMessage();
+    void connectForm();
+
+    ConfAlarmInput inputAt(int entry) const;
+    void setInputAt(int entry, const ConfAlarmInput &input);
+    QList<ConfAlarmInput> inputs() const;
+    void setInputs(const QList<ConfAlarmInput> &inputs);
+    void writeBack(int entry);
+    void load(int entry);
+    void showEntryParts();
+    void showRelayParts();
+    void showFileControls();
+    void showPairing();
+
+    void onCurrentEntryChanged(int current);
+    void onFileOrTextToggled(bool text);
+    void onDuplicationChosen(int index);
+    void applyToAll();
+    void togglePreview();
+    void showPreviewState();
+    void chooseDevices(bool microphones);
+    void editReaction(int remoteRow);
+    void onCommonTextModeToggled(bool text);
+    void chooseCommonFile();
+    void showLaterVersion();
+    void updateIssIcon();
+    // A chosen alarm file that could not be sent is refused with its reason.
+    bool refusesFile(const QString &path);
+
+    std::unique_ptr<Ui::EvacDlg> m_ui;
+    EditorContext m_context;
+    Enums::DeviceType m_kind = Enums::DeviceType::Unknown;
+    ModuleSettings m_stored;
+    CommonMessageState m_common;
+    QAction *m_applyToAll = nullptr;
+    QMediaPlayer *m_player = nullptr;
+    QAudioOutput *m_audio = nullptr;
+    QString m_lastDirectory;
+    QStringList m_microphoneDevices;
+    QStringList m_alertDevices;
+    QList<RemoteRow> m_remoteRows;
+    QPointer<QDialog> m_openChild;
+    int m_currentEntry = -1;
+    int m_pairingCount = 0;
+    bool m_remotePart = false;
+    bool m_issCapable = false;
+};
