@@ -75,43 +75,24 @@
         <source>Failed to change address</source>
         <translation>Не удалось изменить адрес</translation>
     </message>
-    <message>
-        <source>Connection timed out</source>
-        <translation>Время ожидания соединения истекло</translation>
-    </message>
-    <message>
-        <source>Connection closed</source>
-        <translation>Соединение закрыто</translation>
-    </message>
 </context>
 <context>
-    <name>AddressPlan</name>
+    <name>AlarmFile</name>
     <message>
-        <source>The network settings cannot be given to %1 devices: from %2 to the end of the network %3/%4 only %5 addresses are free. The network and broadcast addresses, the gateway and this computer&apos;s addresses are not handed out. Choose another start address or fewer devices.</source>
-        <translation>Сетевые настройки нельзя назначить %1 устройствам: от %2 до конца сети %3/%4 свободно только адресов: %5. Адрес сети, широковещательный адрес, шлюз и адреса этого компьютера не назначаются. Выберите другой начальный адрес или меньше устройств.</translation>
-    </message>
-</context>
-<context>
-    <name>AlarmInput</name>
-    <message>
-        <source>No alarm file is chosen.</source>
-        <translation>Файл оповещения не выбран.</translation>
+        <source>the file does not exist</source>
+        <translation>файл не существует</translation>
     </message>
     <message>
-        <source>The file %1 does not exist.</source>
-        <translation>Файл %1 не существует.</translation>
+        <source>it is a folder, not a file</source>
+        <translation>это папка, а не файл</translation>
     </message>
     <message>
-        <source>%1 is a folder, not a file.</source>
-        <translation>%1 — это папка, а не файл.</translation>
+        <source>the file cannot be read</source>
+        <translation>файл невозможно прочитать</translation>
     </message>
     <message>
-        <source>The file %1 cannot be read.</source>
-        <translation>Файл %1 невозможно прочитать.</translation>
-    </message>
-    <message>
-        <source>The file %1 is empty.</source>
-        <translation>Файл %1 пуст.</translation>
+        <source>the file is empty</source>
+        <translation>файл пуст</translation>
     </message>
 </context>
 <context>
@@ -221,6 +202,44 @@
     <message>
         <source>Start</source>
         <translation>Запустить</translation>
+    </message>
+</context>
+<context>
+    <name>DeskDlg</name>
+    <message>
+        <source>Input1</source>
+        <translation>Вход1</translation>
+    </message>
+    <message>
+        <source>Input2</source>
+        <translation>Вход2</translation>
+    </message>
+    <message>
+        <source>Input3</source>
+        <translation>Вход3</translation>
+    </message>
+    <message>
+        <source>Zones</source>
+        <translation>Зоны</translation>
+    </message>
+    <message>
+        <source>Broadcasting console built-in messages setup</source>
+        <translation>Настройка встроенных сообщений пульта</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>The reset code must have four digits</source>
+        <translation>Код сброса должен состоять из четырёх цифр</translation>
+    </message>
+</context>
+<context>
+    <name>DeskSelectDialog</name>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
     </message>
 </context>
 <context>
@@ -355,50 +374,49 @@
     </message>
 </context>
 <context>
-    <name>DocumentReader</name>
+    <name>EditorChecks</name>
     <message>
-        <source>The document is nested deeper than a configuration (more than %1 levels).</source>
-        <translation>Вложенность документа глубже, чем у конфигурации (более %1 уровней).</translation>
+        <source>File not found</source>
+        <translation>Файл не найден</translation>
     </message>
     <message>
-        <source>The document declares a document type, which a configuration never does.</source>
-        <translation>Документ объявляет тип документа, чего в конфигурации никогда не бывает.</translation>
+        <source>The alarm file &quot;%1&quot; can&apos;t be used: %2</source>
+        <translation>Файл тревоги «%1» нельзя использовать: %2</translation>
     </message>
     <message>
-        <source>The document is not well-formed XML (line %1, column %2): %3</source>
-        <translation>Документ не является правильно построенным XML (строка %1, столбец %2): %3</translation>
+        <source>File or text must be specified</source>
+        <translation>Необходимо указать файл или текст</translation>
     </message>
     <message>
-        <source>The document holds no element.</source>
-        <translation>Документ не содержит ни одного элемента.</translation>
+        <source>At least one target amplifier must be selected</source>
+        <translation>Необходимо выбрать хотя бы один усилитель</translation>
     </message>
     <message>
-        <source>The document is not a configuration: its root element is “%1”, not “HalvionData”.</source>
-        <translation>Документ не является конфигурацией: его корневой элемент «%1», а не «HalvionData».</translation>
+        <source>Invalid playing duration value</source>
+        <translation>Недопустимая длительность воспроизведения</translation>
     </message>
     <message>
-        <source>The Expander %1 names no target Outpost.</source>
-        <translation>Для модуля расширения %1 не указан целевой выносной модуль.</translation>
+        <source>Panel must be selected for relay control</source>
+        <translation>Для управления реле необходимо выбрать панель</translation>
     </message>
     <message>
-        <source>This computer has no network address, so the document was not read.</source>
-        <translation>У этого компьютера нет сетевого адреса, поэтому документ не прочитан.</translation>
+        <source>At least common message must be filled</source>
+        <translation>Необходимо заполнить хотя бы общее сообщение</translation>
     </message>
     <message>
-        <source>The document is empty.</source>
-        <translation>Документ пуст.</translation>
+        <source>Not selected target Outpost for Expander</source>
+        <translation>Не выбран целевой выносной модуль для модуля расширения</translation>
+    </message>
+</context>
+<context>
+    <name>EditorsController</name>
+    <message>
+        <source>Info</source>
+        <translation>Информация</translation>
     </message>
     <message>
-        <source>The document is larger than %1 MiB, more than any configuration.</source>
-        <translation>Документ больше %1 МиБ — больше любой конфигурации.</translation>
-    </message>
-    <message>
-        <source>The file %1 does not exist.</source>
-        <translation>Файл %1 не существует.</translation>
-    </message>
-    <message>
-        <source>The file %1 cannot be read.</source>
-        <translation>Файл %1 невозможно прочитать.</translation>
+        <source>This feature comes in a later version.</source>
+        <translation>Эта функция появится в следующей версии.</translation>
     </message>
 </context>
 <context>
@@ -423,104 +441,346 @@
         <source>Cancelled</source>
         <translation>Отменено</translation>
     </message>
-    <message>
-        <source>Device public key is invalid</source>
-        <translation>Открытый ключ устройства недействителен</translation>
-    </message>
-    <message>
-        <source>Device closed the connection without answering</source>
-        <translation>Устройство закрыло соединение, не ответив</translation>
-    </message>
-    <message>
-        <source>Device does not accept the configurator&apos;s key (No RSA PubKey after a new key exchange)</source>
-        <translation>Устройство не принимает ключ конфигуратора (No RSA PubKey после повторного обмена ключами)</translation>
-    </message>
 </context>
 <context>
-    <name>ExtractSoftwareWindow</name>
+    <name>EvacDlg</name>
     <message>
-        <source>Archiver</source>
-        <translation>Архиватор</translation>
+        <source>Evacuation module setup</source>
+        <translation>Настройка модуля эвакуации</translation>
     </message>
     <message>
-        <source>Select output dir</source>
-        <translation>Выберите папку назначения</translation>
+        <source>Input1</source>
+        <translation>Вход1</translation>
     </message>
     <message>
-        <source>Select</source>
-        <translation>Выбрать</translation>
+        <source>Input2</source>
+        <translation>Вход2</translation>
     </message>
     <message>
-        <source>Extract</source>
-        <translation>Извлечь</translation>
+        <source>Input3</source>
+        <translation>Вход3</translation>
     </message>
     <message>
-        <source>Update HELM</source>
-        <translation>Обновить HELM</translation>
+        <source>Input4</source>
+        <translation>Вход4</translation>
     </message>
     <message>
-        <source>Extract Archive</source>
-        <translation>Извлечь архив</translation>
+        <source>Input5</source>
+        <translation>Вход5</translation>
     </message>
     <message>
-        <source>Password</source>
-        <translation>Пароль</translation>
+        <source>Input6</source>
+        <translation>Вход6</translation>
     </message>
     <message>
-        <source>Enter password</source>
-        <translation>Введите пароль</translation>
+        <source>Input7</source>
+        <translation>Вход7</translation>
     </message>
     <message>
-        <source>This build does not carry %1.</source>
-        <translation>Эта сборка не содержит %1.</translation>
+        <source>Input8</source>
+        <translation>Вход8</translation>
     </message>
     <message>
-        <source>This build carries no terminal client.</source>
-        <translation>Эта сборка не содержит терминального клиента.</translation>
+        <source>Personal</source>
+        <translation>Персонал</translation>
     </message>
     <message>
-        <source>Select dir</source>
-        <translation>Выбор папки</translation>
+        <source>Common message</source>
+        <translation>Общее сообщение</translation>
     </message>
     <message>
-        <source>Unpacking</source>
-        <translation>Распаковка</translation>
+        <source>Alarm file:</source>
+        <translation>Файл тревоги:</translation>
     </message>
     <message>
-        <source>Complete!</source>
-        <translation>Готово!</translation>
+        <source>File/Text</source>
+        <translation>Файл/Текст</translation>
     </message>
     <message>
-        <source>Invalid path</source>
-        <translation>Неверный путь</translation>
+        <source>Use line input audio</source>
+        <translation>Звук с линейного входа</translation>
     </message>
     <message>
-        <source>Output path not exist</source>
-        <translation>Папка назначения не существует</translation>
+        <source>Auto off streaming</source>
+        <translation>Автоотключение трансляции</translation>
     </message>
     <message>
-        <source>Error</source>
-        <translation>Ошибка</translation>
+        <source>Target:</source>
+        <translation>Цель:</translation>
     </message>
     <message>
-        <source>HELM</source>
-        <translation>HELM</translation>
+        <source>Dublicate to: </source>
+        <translation>Дублировать на: </translation>
     </message>
     <message>
-        <source>Unable to read embedded HELM file</source>
-        <translation>Не удалось прочитать встроенный файл HELM</translation>
+        <source>High priority zones:</source>
+        <translation>Зоны высокого приоритета:</translation>
     </message>
     <message>
-        <source>Unable to update HELM file</source>
-        <translation>Не удалось обновить файл HELM</translation>
+        <source>Playing duration (seconds):</source>
+        <translation>Длительность воспроизведения (с):</translation>
+    </message>
+    <message>
+        <source>Line check</source>
+        <translation>Контроль линии</translation>
+    </message>
+    <message>
+        <source>Use panel relay</source>
+        <translation>Реле панели</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Обычный</translation>
+    </message>
+    <message>
+        <source>Timer</source>
+        <translation>Таймер</translation>
+    </message>
+    <message>
+        <source>sec.</source>
+        <translation>сек.</translation>
+    </message>
+    <message>
+        <source>Reset mode:</source>
+        <translation>Режим сброса:</translation>
+    </message>
+    <message>
+        <source>Reset on button press</source>
+        <translation>Сброс по кнопке</translation>
+    </message>
+    <message>
+        <source>Reset on input open</source>
+        <translation>Сброс при размыкании входа</translation>
+    </message>
+    <message>
+        <source>Address / Name</source>
+        <translation>Адрес / Имя</translation>
+    </message>
+    <message>
+        <source>Target Outpost</source>
+        <translation>Выносной модуль, который оповещается</translation>
+    </message>
+    <message>
+        <source>Notify</source>
+        <translation>Оповещать</translation>
+    </message>
+    <message>
+        <source>Notify when triggers</source>
+        <translation>Оповещать при срабатывании</translation>
+    </message>
+    <message>
+        <source>Delay, s</source>
+        <translation>Задержка, с</translation>
+    </message>
+    <message>
+        <source>How many seconds to dealy before notify</source>
+        <translation>Сколько секунд ждать перед оповещением</translation>
+    </message>
+    <message>
+        <source>Alarm file</source>
+        <translation>Файл тревоги</translation>
+    </message>
+    <message>
+        <source>Common message (global alarm file):</source>
+        <translation>Общее сообщение (общий файл тревоги):</translation>
+    </message>
+    <message>
+        <source>Outpost reset code:</source>
+        <translation>Код сброса выносных модулей:</translation>
+    </message>
+    <message>
+        <source>Inversion of the fire relay</source>
+        <translation>Инверсия реле «Пожар»</translation>
+    </message>
+    <message>
+        <source>Inversion of the fault relay</source>
+        <translation>Инверсия реле «Неисправность»</translation>
+    </message>
+    <message>
+        <source>Civdef notify targets</source>
+        <translation>Цели оповещения ГО</translation>
+    </message>
+    <message>
+        <source>Microphone devices</source>
+        <translation>Микрофонные устройства</translation>
+    </message>
+    <message>
+        <source>Speech Gen Voice Ctrl</source>
+        <translation>Голоса синтеза речи</translation>
+    </message>
+    <message>
+        <source>ISS SecurOS integration options</source>
+        <translation>Параметры интеграции с ISS SecurOS</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>&amp;Apply to all</source>
+        <translation>&amp;Применить ко всем</translation>
+    </message>
+    <message>
+        <source>Evacuation block setup</source>
+        <translation>Настройка блока эвакуации</translation>
+    </message>
+    <message>
+        <source>Input%1</source>
+        <translation>Вход%1</translation>
+    </message>
+    <message>
+        <source>Not used</source>
+        <translation>Не используется</translation>
+    </message>
+    <message>
+        <source>Reaction</source>
+        <translation>Реакция</translation>
+    </message>
+    <message>
+        <source>File will be preserved</source>
+        <translation>Файл будет сохранён</translation>
+    </message>
+    <message>
+        <source>Common message (global alarm text):</source>
+        <translation>Общее сообщение (общий текст тревоги):</translation>
+    </message>
+    <message>
+        <source>Files will be preserved</source>
+        <translation>Файлы будут сохранены</translation>
+    </message>
+    <message>
+        <source>Personnel zones:</source>
+        <translation>Зоны персонала:</translation>
+    </message>
+    <message>
+        <source>Zones of personnel which will be notified first</source>
+        <translation>Зоны персонала, оповещаемые первыми</translation>
+    </message>
+    <message>
+        <source>Duration of notification of personnel zones</source>
+        <translation>Длительность оповещения зон персонала</translation>
+    </message>
+    <message>
+        <source>All zones:</source>
+        <translation>Все зоны:</translation>
+    </message>
+    <message>
+        <source>Zones which will be notified last</source>
+        <translation>Зоны, оповещаемые последними</translation>
+    </message>
+    <message>
+        <source>Notify remote Outpost&apos;s</source>
+        <translation>Оповещать выносные модули</translation>
+    </message>
+    <message>
+        <source>Zones</source>
+        <translation>Зоны</translation>
+    </message>
+    <message>
+        <source>Zones for selected input</source>
+        <translation>Зоны выбранного входа</translation>
+    </message>
+    <message>
+        <source>High priority zones for selected input</source>
+        <translation>Зоны высокого приоритета выбранного входа</translation>
+    </message>
+    <message>
+        <source>Duration of notification of high prioprity zones</source>
+        <translation>Длительность оповещения зон высокого приоритета</translation>
+    </message>
+    <message>
+        <source>Text:</source>
+        <translation>Текст:</translation>
     </message>
     <message>
         <source>Warning</source>
         <translation>Предупреждение</translation>
     </message>
     <message>
-        <source>Wrong password</source>
-        <translation>Неверный пароль</translation>
+        <source>File preservation will be lost. Continue?</source>
+        <translation>Сохранённый на устройстве файл будет потерян. Продолжить?</translation>
+    </message>
+    <message>
+        <source>Open alarm file</source>
+        <translation>Открыть файл тревоги</translation>
+    </message>
+    <message>
+        <source>Alarm files (*.mp3)</source>
+        <translation>Файлы тревоги (*.mp3)</translation>
+    </message>
+    <message>
+        <source>Player error</source>
+        <translation>Ошибка проигрывателя</translation>
+    </message>
+    <message>
+        <source>Alert devices</source>
+        <translation>Устройства оповещения</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>This feature comes in a later version.</source>
+        <translation>Эта функция появится в следующей версии.</translation>
+    </message>
+</context>
+<context>
+    <name>ExpanderDlg</name>
+    <message>
+        <source>Input%1</source>
+        <translation>Вход%1</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+</context>
+<context>
+    <name>FileOrTextDlg</name>
+    <message>
+        <source>Reaction</source>
+        <translation>Реакция</translation>
+    </message>
+    <message>
+        <source>&amp;File / Text</source>
+        <translation>&amp;Файл / Текст</translation>
+    </message>
+    <message>
+        <source>&amp;Preconfigured</source>
+        <translation>&amp;Заготовленное</translation>
+    </message>
+    <message>
+        <source>Event &amp;voiceover</source>
+        <translation>&amp;Озвучивание события</translation>
+    </message>
+    <message>
+        <source>&amp;Drop reaction</source>
+        <translation>&amp;Сбросить реакцию</translation>
+    </message>
+    <message>
+        <source>Files will be preserved</source>
+        <translation>Файлы будут сохранены</translation>
+    </message>
+    <message>
+        <source>Open alarm file</source>
+        <translation>Открыть файл тревоги</translation>
+    </message>
+    <message>
+        <source>Alarm files (*.mp3)</source>
+        <translation>Файлы тревоги (*.mp3)</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>Text must not be empty</source>
+        <translation>Текст не должен быть пустым</translation>
     </message>
 </context>
 <context>
@@ -549,6 +809,10 @@
         <translation>световых</translation>
     </message>
     <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
         <source>Failed to decrypt response</source>
         <translation>Не удалось расшифровать ответ</translation>
     </message>
@@ -565,39 +829,16 @@
         <translation>Усилитель не может начать измерение линии</translation>
     </message>
     <message>
+        <source>Info</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
         <source>Measuring completed</source>
         <translation>Измерение завершено</translation>
     </message>
     <message>
         <source>Device %1 did not answer for %2 seconds; its measurement is given up</source>
         <translation>Устройство %1 не отвечало %2 с; его измерение прекращено</translation>
-    </message>
-    <message>
-        <source>Device %1: measuring stopped by the user</source>
-        <translation>Устройство %1: измерение остановлено пользователем</translation>
-    </message>
-    <message>
-        <source>Device %1 closed the connection before measuring finished</source>
-        <translation>Устройство %1 закрыло соединение до окончания измерения</translation>
-    </message>
-    <message>
-        <source>Device %1 closed the connection without answering</source>
-        <translation>Устройство %1 закрыло соединение, не ответив</translation>
-    </message>
-</context>
-<context>
-    <name>LineMeasurementController</name>
-    <message>
-        <source>Stop measuring</source>
-        <translation>Остановить измерение</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Ошибка</translation>
-    </message>
-    <message>
-        <source>Info</source>
-        <translation>Информация</translation>
     </message>
 </context>
 <context>
@@ -914,6 +1155,18 @@
 <context>
     <name>OperationEngine</name>
     <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
         <source>The downloaded configuration could not be saved to %1: %2</source>
         <translation>Загруженную конфигурацию не удалось сохранить в %1: %2</translation>
     </message>
@@ -927,14 +1180,6 @@
     <message>
         <source>Total:</source>
         <translation>Всего:</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
-    </message>
-    <message>
-        <source>Stopping after the current device...</source>
-        <translation>Остановка после текущего устройства...</translation>
     </message>
 </context>
 <context>
@@ -1042,22 +1287,6 @@
 
 </translation>
     </message>
-    <message>
-        <source>Warning</source>
-        <translation>Предупреждение</translation>
-    </message>
-    <message>
-        <source>These devices of the configuration were not read back: the table holds a device of another kind under the same MAC address.
-
-</source>
-        <translation>Эти устройства конфигурации не прочитаны: в таблице под тем же MAC-адресом находится устройство другого типа.
-
-</translation>
-    </message>
-    <message>
-        <source>Info</source>
-        <translation>Информация</translation>
-    </message>
 </context>
 <context>
     <name>RunKeys</name>
@@ -1075,35 +1304,6 @@
     <message>
         <source>Stop</source>
         <translation>Остановить</translation>
-    </message>
-</context>
-<context>
-    <name>SoftwareWriter</name>
-    <message>
-        <source>Unable to write %1: %2</source>
-        <translation>Не удалось записать %1: %2</translation>
-    </message>
-    <message>
-        <source>this build does not carry it</source>
-        <translation>эта сборка его не содержит</translation>
-    </message>
-    <message>
-        <source>a folder of that name is in the way</source>
-        <translation>на этом месте уже есть папка с таким именем</translation>
-    </message>
-    <message>
-        <source>Confirmation</source>
-        <translation>Подтверждение</translation>
-    </message>
-    <message>
-        <source>%1 already exists.
-Do you want to replace it?</source>
-        <translation>%1 уже существует.
-Заменить его?</translation>
-    </message>
-    <message>
-        <source>the carried file cannot be read</source>
-        <translation>встроенный файл не читается</translation>
     </message>
 </context>
 <context>
@@ -1147,18 +1347,6 @@ Continue?</source>
     <message>
         <source>Continue?</source>
         <translation>Продолжить?</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Ошибка</translation>
-    </message>
-    <message>
-        <source>The configuration was not sent: these files cannot be read.
-
-%1</source>
-        <translation>Конфигурация не отправлена: эти файлы невозможно прочитать.
-
-%1</translation>
     </message>
 </context>
 <context>
@@ -1206,10 +1394,6 @@ Continue?</source>
     <message>
         <source>Invalid priority</source>
         <translation>Неверный приоритет</translation>
-    </message>
-    <message>
-        <source>User name can&apos;t begin or end with a space or hold tabs or line breaks</source>
-        <translation>Имя пользователя не может начинаться или заканчиваться пробелом и не может содержать табуляции или переводы строк</translation>
     </message>
 </context>
 <context>

@@ -13,12 +13,14 @@
 #include <QAudioOutput>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIntValidator>
 #include <QMediaPlayer>
 #include <QMenu>
 #include <QPainter>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QStyle>
 
 using namespace Qt::StringLiterals;
 using namespace DeviceTable;
@@ -223,7 +225,25 @@ void EvacDlg::prepareRemotePart()
         connect(remote.reaction, &QPushButton::clicked, this, [this, index] { editReaction(index); });
         m_remoteRows.append(remote);
     }
+    fitRemoteColumns();
+}
+
+void EvacDlg::fitRemoteColumns()
+{
+    // Each title and cell fits: a style sheet leaves room for a sort mark beside a section's
+    // title even where none is shown, and the title's own size does not count it.
+    QTableWidget *view = m_ui->m_outpostTable;
     view->resizeColumnsToContents();
+    QHeaderView *header = view->horizontalHeader();
+    const int mark = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    for (int column = 0; column < view->columnCount() - 1; ++column)
+        header->resizeSection(column, std::max(header->sectionSize(column), header->sectionSizeHint(column) + mark));
+}
+
+void EvacDlg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    fitRemoteColumns();
 }
 
 void EvacDlg::loadCommonMessage()

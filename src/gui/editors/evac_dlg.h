@@ -73,6 +73,8 @@ protected:
     // current and false returned.
     bool passesModuleChecks();
 
+    void showEvent(QShowEvent *event) override;
+
     Enums::DeviceType kind() const { return m_kind; }
     const EditorContext &context() const { return m_context; }
     // The title "<title> - <name>, <address>" (no name part for an unnamed row).
@@ -91,6 +93,7 @@ private:
     void fillBoosters();
     void showKindParts();
     void prepareRemotePart();
+    void fitRemoteColumns();
     void loadCommonMessage();
     void connectForm();
 

@@ -20,10 +20,12 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QMediaPlayer>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
@@ -1047,7 +1049,12 @@ void TestEditors::textsFitBothLanguages()
         QVERIFY(translator.load(u":/i18n/Configurator_ru.qm"_s));
         QCoreApplication::installTranslator(&translator);
     }
-    const auto cleanup = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    // With the program's style sheet, whose fonts and paddings are what the user sees.
+    qApp->setStyleSheet(readStyleSheet(styleSheetResourceFor(QApplication::palette().color(QPalette::Window))));
+    const auto cleanup = qScopeGuard([&translator] {
+        QCoreApplication::removeTranslator(&translator);
+        qApp->setStyleSheet(QString());
+    });
 
     QStringList cut;
     const auto check = [&cut](QWidget *dialog) {
@@ -1075,6 +1082,16 @@ void TestEditors::textsFitBothLanguages()
                 }
                 if (needed > button->width())
                     cut.append(u"%1 \"%2\" %3 > %4"_s.arg(name, text).arg(needed).arg(button->width()));
+            } else if (auto *header = qobject_cast<QHeaderView *>(widget)) {
+                // A style sheet keeps room for a sort mark beside each title that the title's size
+                // does not count.
+                const int mark = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+                for (int section = 0; section < header->count() - (header->stretchLastSection() ? 1 : 0); ++section) {
+                    const int needed = header->sectionSizeHint(section) + mark;
+                    if (!header->isSectionHidden(section) && needed > header->sectionSize(section))
+                        cut.append(u"%1 section %2: %3 > %4"_s.arg(header->parent()->objectName()).arg(section)
+                                           .arg(needed).arg(header->sectionSize(section)));
+                }
             } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
                 const int needed = combo->fontMetrics().horizontalAdvance(combo->currentText());
                 if (needed > combo->width())
@@ -1100,6 +1117,8 @@ void TestEditors::textsFitBothLanguages()
     EvacDlg *editor = rig.open(host);
     QVERIFY(editor);
     QCOMPARE(editor->size(), QSize(896, 601));
+    QCOMPARE(editor->form().m_ok->text() == u"OK"_s, true);
+    QCOMPARE(editor->form().label1->text() == u"Alarm file:"_s, language == u"en"_s); // the language is in use
     for (int entry : entries) {
         chooseEntry(editor, entry);
         check(editor);
@@ -1128,12 +1147,16 @@ void TestEditors::screenshot()
     rig.addInstallation();
     rig.add(DeviceType::BoosterL, 13, u"Stairs"_s);
     rig.add(DeviceType::BoosterM, 14, u"Lobby"_s);
-    rig.store(2, {fileInput(m_file, {macOf(11), macOf(13)}, 120)});
+    rig.store(2, {fileInput(u"/home/installer/alarms/fire_hall.mp3"_s, {macOf(11), macOf(13)}, 120)});
     EvacDlg *editor = rig.open(2);
     QVERIFY(editor);
     editor->form().m_ppkpCheck->setChecked(true);
     choosePartner(editor, 1);
     QVERIFY(editor->grab().save(folder.filePath(u"evac_editor.png"_s)));
+    if (qEnvironmentVariableIsSet("HALVION_SCREENSHOT_ALL")) {
+        chooseEntry(editor, 9);
+        QVERIFY(editor->grab().save(folder.filePath(u"evac_editor_common.png"_s)));
+    }
     editor->form().m_cancel->click();
     qApp->setStyleSheet(QString());
 }
