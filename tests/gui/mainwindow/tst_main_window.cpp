@@ -13,13 +13,19 @@
 #include "core/model/users_model.h"
 #include "core/devices/device_table_model.h"
 #include "gui/archiver/extract_software_window.h"
+#include "gui/editors/editors_controller.h"
+#include "gui/editors/evac_dlg.h"
 #include "gui/mainwindow/devices_page.h"
 #include "gui/mainwindow/main_window.h"
 #include "gui/network/network_dialogs.h"
 #include "gui/mainwindow/users_page.h"
 
 #include <QApplication>
+#include <QCborValue>
 #include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QListWidget>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QLabel>
@@ -138,6 +144,31 @@ QStringList actionTexts(const QMenu *menu, bool enabledOnly = false)
     return texts;
 }
 
+// A double click as a user makes it: the first click, then the second.
+void doubleClick(QTableView *view, int row, int column)
+{
+    const QPoint centre = cellCentre(view, row, column);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
+}
+
+// Ticks the amplifier of that name in an editor's amplifier list.
+bool tickAmplifier(EvacDlg *editor, const QString &name)
+{
+    auto *list = editor->findChild<QListWidget *>(u"m_boostersList"_s);
+    const QList<QListWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
+    if (found.size() != 1)
+        return false;
+    found.first()->setCheckState(Qt::Checked);
+    return true;
+}
+
+// The attachment a simulated device received with its configuration, as JSON.
+QJsonObject attachmentOf(const QByteArray &bytes)
+{
+    return QCborValue::fromCbor(bytes).toJsonValue().toObject();
+}
+
 } // namespace
 
 // The main window's flow from search to "&Copy config", offscreen.
@@ -151,6 +182,7 @@ private Q_SLOTS:
     void optionsFromEnvironment();
     void startsOnTheDevicesPage();
     void mainFlowAgainstTheSimulator();
+    void editorsFlowAgainstTheSimulator();
     void contextMenuByVersion();
     void deleteFilterAndSharedPassword();
     void usersPageTyping();
@@ -314,6 +346,108 @@ void TestMainWindow::mainFlowAgainstTheSimulator()
     QVERIFY(!rig.button(u"m_backBut"_s)->isEnabled());
     QVERIFY(rig.button(u"m_networkBut"_s)->isEnabled());
     QVERIFY(rig.button(u"m_settingsWizardButton"_s)->isEnabled());
+}
+
+// The settings of an Evac, an Outpost and its Expander filled in through their editors, opened
+// from the Settings cells (double click, Enter), and copied to the simulator (block 127.0.37.0/24).
+void TestMainWindow::editorsFlowAgainstTheSimulator()
+{
+    WindowRig rig;
+    QFile alarm(rig.folder.filePath(u"fire.mp3"_s));
+    QVERIFY(alarm.open(QIODevice::WriteOnly));
+    alarm.write("ID3 fire alarm");
+    alarm.close();
+    QVERIFY2(rig.startFleet({u"--device"_s, u"Evac@127.0.37.1"_s, u"--device"_s, u"Outpost@127.0.37.2"_s,
+                             u"--device"_s, u"Booster@127.0.37.3"_s, u"--device"_s, u"Expander@127.0.37.4"_s},
+                            4),
+             qPrintable(rig.simulator.output));
+    QVERIFY(rig.searchAnotherNetwork(u"127.0.37.0"_s, u"1-4"_s));
+    DeviceTableModel &table = rig.window->deviceTable();
+    QCOMPARE(table.rowCount(), 4);
+    QTableView *view = rig.window->devicesPage().table();
+    EditorsController &editors = rig.window->editorsController();
+    const auto row = [&table](int host) { return table.findRowByAddress(u"127.0.37.%1"_s.arg(host)); };
+    const QString amplifier = table.textOf(row(3), NameColumn);
+    const QString outpostMac = table.textOf(row(2), MacColumn);
+
+    // The Evac, by a double click on its Settings cell: a file on input 1 and as its common message.
+    doubleClick(view, row(1), SettingsColumn);
+    EvacDlg *editor = editors.openEditorDialog();
+    QVERIFY(editor);
+    QVERIFY(editor->windowTitle().startsWith(u"Evacuation block setup - "_s));
+    rig.files.nextOpenNames = {alarm.fileName(), alarm.fileName()};
+    editor->findChild<QPushButton *>(u"m_browseBut"_s)->click();
+    QVERIFY(tickAmplifier(editor, amplifier));
+    editor->findChild<QListWidget *>(u"m_inputsList"_s)->setCurrentRow(9);
+    editor->findChild<QPushButton *>(u"m_browseBut"_s)->click();
+    QVERIFY(tickAmplifier(editor, amplifier));
+    editor->findChild<QPushButton *>(u"m_ok"_s)->click();
+    QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.texts().join(u'\n')));
+    QCOMPARE(table.textOf(row(1), SettingsColumn), u"+"_s);
+
+    // The Outpost, by Enter on its Settings cell: a text on input 1 for 30 seconds, a common message file.
+    view->setCurrentIndex(table.index(row(2), SettingsColumn));
+    QTest::keyClick(view, Qt::Key_Return);
+    editor = editors.openEditorDialog();
+    QVERIFY(editor);
+    editor->findChild<QCheckBox *>(u"m_fileOrTextCheckBox"_s)->setChecked(true);
+    editor->findChild<QLineEdit *>(u"m_fileEdit"_s)->setText(u"Leave by the east stairs"_s);
+    editor->findChild<QLineEdit *>(u"m_durationEdit"_s)->setText(u"30"_s);
+    QVERIFY(tickAmplifier(editor, amplifier));
+    editor->findChild<QListWidget *>(u"m_inputsList"_s)->setCurrentRow(9);
+    rig.files.nextOpenNames = {alarm.fileName()};
+    editor->findChild<QPushButton *>(u"m_browseBut"_s)->click();
+    QVERIFY(tickAmplifier(editor, amplifier));
+    editor->findChild<QPushButton *>(u"m_ok"_s)->click();
+    QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.texts().join(u'\n')));
+
+    // The Expander extends that Outpost; its input 2 plays the alarm file for 10 seconds.
+    doubleClick(view, row(4), SettingsColumn);
+    editor = editors.openEditorDialog();
+    QVERIFY(editor);
+    QCOMPARE(editor->findChild<QComboBox *>(u"m_targetComboBox"_s)->currentData().toString(), outpostMac);
+    editor->findChild<QListWidget *>(u"m_inputsList"_s)->setCurrentRow(1);
+    rig.files.nextOpenNames = {alarm.fileName()};
+    editor->findChild<QPushButton *>(u"m_browseBut"_s)->click();
+    editor->findChild<QLineEdit *>(u"m_durationEdit"_s)->setText(u"10"_s);
+    QVERIFY(tickAmplifier(editor, amplifier));
+    editor->findChild<QPushButton *>(u"m_ok"_s)->click();
+    QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.texts().join(u'\n')));
+    QCOMPARE(table.expanderTarget(row(4)), outpostMac);
+
+    // The amplifier's editor comes later: its cells as that editor would leave them.
+    table.item(row(3), PriorityColumn)->setText(u"5"_s);
+    table.item(row(3), SettingsColumn)->setText(u"+"_s);
+
+    rig.button(u"m_ok"_s)->click();
+    QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.texts().join(u'\n')));
+    QCOMPARE(rig.window->currentPage(), 1);
+    rig.window->users().appendUser(u"admin"_s, u"secret"_s, u"2"_s, 1);
+    rig.button(u"m_ok"_s)->click();
+    QVERIFY(rig.waitIdle());
+    QCOMPARE(rig.messages.texts(), QStringList{u"Copying completed"_s});
+
+    // Every device holds the document with what the editors set, and the files travelled with it.
+    const QByteArray document = rig.deviceFile(u"127.0.37.1"_s, u"configuration.xml"_s);
+    for (int host = 2; host <= 4; ++host)
+        QCOMPARE(rig.deviceFile(u"127.0.37.%1"_s.arg(host), u"configuration.xml"_s), document);
+    const QString text = QString::fromUtf8(document);
+    const QString amplifierMac = table.textOf(row(3), MacColumn);
+    QVERIFY2(text.contains(u"<Input Number=\"0\" Boosters=\"%1\" PlayingDuration=\"30\" Text=\"Leave by the east stairs\"/>"_s.arg(amplifierMac)),
+             qPrintable(text));
+    QVERIFY2(text.contains(u"Target=\"%1\""_s.arg(outpostMac)), qPrintable(text));
+    const QString fileBytes = QString::fromLatin1(QByteArray("ID3 fire alarm").toBase64());
+    const QJsonObject evacFiles = attachmentOf(rig.deviceFile(u"127.0.37.1"_s, u"attachment.bin"_s));
+    QCOMPARE(evacFiles.value(u"filesOutpost"_s).toArray().at(0).toString(), fileBytes);
+    QCOMPARE(evacFiles.value(u"filesOutpost"_s).toArray().at(9).toString(), fileBytes);
+    const QJsonObject outpostFiles = attachmentOf(rig.deviceFile(u"127.0.37.2"_s, u"attachment.bin"_s));
+    QCOMPARE(outpostFiles.value(u"filesOutpost"_s).toArray().at(0), QJsonValue(false)); // a text travels in the document
+    QCOMPARE(outpostFiles.value(u"filesOutpost"_s).toArray().at(9).toString(), fileBytes);
+    // The Expander's files go to the Outpost it extends.
+    const QJsonArray expanders = outpostFiles.value(u"filesExpander"_s).toArray();
+    QCOMPARE(expanders.size(), 1);
+    const QJsonArray expanderFiles = expanders.at(0).toObject().value(table.textOf(row(4), MacColumn)).toArray();
+    QCOMPARE(expanderFiles.at(1).toString(), fileBytes);
 }
 
 void TestMainWindow::contextMenuByVersion()
