@@ -238,6 +238,9 @@ private Q_SLOTS:
     void pairingThroughTheChoice();
     void applyToAll();
     void textModeOverAKeptFile();
+    void typedPathReplacesAKeptFile();
+    void textReadBackStaysText();
+    void rangesCannotBeExceeded();
     void preview();
     void laterFeaturesAndOtherKinds();
     void textsFitBothLanguages_data();
@@ -973,6 +976,78 @@ void TestEditors::textModeOverAKeptFile()
     QCOMPARE(rig.messages.shown.size(), 2); // the two questions, nothing more
     const ModuleSettings stored = rig.stored(2);
     QCOMPARE(stored.inputs.at(0).message, (AlarmMessage{ReactionType::Text, u"Fire in hall"_s, false}));
+}
+
+void TestEditors::typedPathReplacesAKeptFile()
+{
+    Rig rig;
+    rig.addInstallation();
+    ConfAlarmInput kept;
+    kept.message = {ReactionType::File, QString(), true};
+    kept.settings.boosters = {macOf(11)};
+    rig.store(1, {kept});
+    EvacDlg *editor = rig.open(1);
+    QLineEdit *field = editor->form().m_fileEdit;
+    Q_EMIT field->editingFinished(); // nothing typed: the file stays kept
+    QCOMPARE(field->placeholderText(), u"Files will be preserved"_s);
+    field->setText(m_file);
+    Q_EMIT field->editingFinished();
+    QCOMPARE(field->placeholderText(), QString());
+    QVERIFY(editor->form().m_playButton->isEnabled());
+    chooseEntry(editor, 9);
+    field->setText(m_otherFile);
+    tick(editor, u"Amp1"_s);
+    editor->form().m_ok->click();
+    QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.texts().join(u'\n')));
+    QCOMPARE(rig.stored(1).inputs.at(0).message, (AlarmMessage{ReactionType::File, m_file, false}));
+}
+
+void TestEditors::textReadBackStaysText()
+{
+    // An evacuation module's input read back with a text: the editor has no text switch for it,
+    // and accepting keeps the text rather than taking it for a file name.
+    Rig rig;
+    rig.addInstallation();
+    AlarmInputSettings read;
+    read.boosters = {macOf(11)};
+    read.text = u"Evacuate"_s;
+    QList<ConfAlarmInput> inputs{toEditingForm(read, 0, false)};
+    inputs.resize(10);
+    inputs[9] = fileInput(m_file, {macOf(11)});
+    rig.store(1, inputs);
+    EvacDlg *editor = rig.open(1);
+    QVERIFY(!editor->form().m_fileOrTextCheckBox->isVisibleTo(editor));
+    QCOMPARE(editor->form().label1->text(), u"Text:"_s);
+    QCOMPARE(editor->form().m_fileEdit->text(), u"Evacuate"_s);
+    editor->form().m_ok->click();
+    QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.texts().join(u'\n')));
+    QCOMPARE(rig.stored(1).inputs.at(0).message, (AlarmMessage{ReactionType::Text, u"Evacuate"_s, false}));
+}
+
+void TestEditors::rangesCannotBeExceeded()
+{
+    Rig rig;
+    rig.addInstallation();
+    EvacDlg *editor = rig.open(31);
+    QLineEdit *code = editor->form().m_outpostResetCodeEdit;
+    code->clear();
+    QTest::keyClicks(code, u"1a2b3c45"_s);
+    QCOMPARE(code->text(), u"1234"_s);
+    editor->form().m_useCallpointRelayCheckBox->setChecked(true);
+    editor->form().m_relayModeComboBox->setCurrentIndex(1);
+    editor->form().m_relayTimerSpinBox->setValue(11);
+    QCOMPARE(editor->form().m_relayTimerSpinBox->value(), 10);
+    editor->form().m_cancel->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    editor = rig.open(2);
+    QLineEdit *duration = editor->form().m_durationEdit;
+    QTest::keyClicks(duration, u"-x123456"_s);
+    QCOMPARE(duration->text(), u"12345"_s); // digits only, five at most
+    duration->clear();
+    QTest::keyClicks(duration, u"99999"_s);
+    QCOMPARE(duration->text(), u"99999"_s);
+    editor->form().m_cancel->click();
 }
 
 void TestEditors::preview()
