@@ -505,7 +505,7 @@ void TestEditors::expanderEditor()
 
     const int row = rig.row(41);
     QCOMPARE(rig.table.slot(row, DeskOrTargetRole).toString(), macOf(3));
-    QCOMPARE(rig.table.textOf(row, PriorityColumn), u"10.0.0.3"_s); // the attachment routes by this
+    QCOMPARE(rig.table.textOf(row, PriorityColumn), u"10.0.0.3"_s); // the hidden cell shows the target
     const ModuleSettings stored = rig.stored(41);
     QCOMPARE(stored.inputs.size(), 12);
     QCOMPARE(stored.inputs.at(11).settings.boosters, QStringList{macOf(11)});
