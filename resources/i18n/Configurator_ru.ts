@@ -75,24 +75,43 @@
         <source>Failed to change address</source>
         <translation>Не удалось изменить адрес</translation>
     </message>
+    <message>
+        <source>Connection timed out</source>
+        <translation>Время ожидания соединения истекло</translation>
+    </message>
+    <message>
+        <source>Connection closed</source>
+        <translation>Соединение закрыто</translation>
+    </message>
 </context>
 <context>
-    <name>AlarmFile</name>
+    <name>AddressPlan</name>
     <message>
-        <source>the file does not exist</source>
-        <translation>файл не существует</translation>
+        <source>The network settings cannot be given to %1 devices: from %2 to the end of the network %3/%4 only %5 addresses are free. The network and broadcast addresses, the gateway and this computer&apos;s addresses are not handed out. Choose another start address or fewer devices.</source>
+        <translation>Сетевые настройки нельзя назначить %1 устройствам: от %2 до конца сети %3/%4 свободно только адресов: %5. Адрес сети, широковещательный адрес, шлюз и адреса этого компьютера не назначаются. Выберите другой начальный адрес или меньше устройств.</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmInput</name>
+    <message>
+        <source>No alarm file is chosen.</source>
+        <translation>Файл оповещения не выбран.</translation>
     </message>
     <message>
-        <source>it is a folder, not a file</source>
-        <translation>это папка, а не файл</translation>
+        <source>The file %1 does not exist.</source>
+        <translation>Файл %1 не существует.</translation>
     </message>
     <message>
-        <source>the file cannot be read</source>
-        <translation>файл невозможно прочитать</translation>
+        <source>%1 is a folder, not a file.</source>
+        <translation>%1 — это папка, а не файл.</translation>
     </message>
     <message>
-        <source>the file is empty</source>
-        <translation>файл пуст</translation>
+        <source>The file %1 cannot be read.</source>
+        <translation>Файл %1 невозможно прочитать.</translation>
+    </message>
+    <message>
+        <source>The file %1 is empty.</source>
+        <translation>Файл %1 пуст.</translation>
     </message>
 </context>
 <context>
@@ -374,14 +393,57 @@
     </message>
 </context>
 <context>
+    <name>DocumentReader</name>
+    <message>
+        <source>The document is nested deeper than a configuration (more than %1 levels).</source>
+        <translation>Вложенность документа глубже, чем у конфигурации (более %1 уровней).</translation>
+    </message>
+    <message>
+        <source>The document declares a document type, which a configuration never does.</source>
+        <translation>Документ объявляет тип документа, чего в конфигурации никогда не бывает.</translation>
+    </message>
+    <message>
+        <source>The document is not well-formed XML (line %1, column %2): %3</source>
+        <translation>Документ не является правильно построенным XML (строка %1, столбец %2): %3</translation>
+    </message>
+    <message>
+        <source>The document holds no element.</source>
+        <translation>Документ не содержит ни одного элемента.</translation>
+    </message>
+    <message>
+        <source>The document is not a configuration: its root element is “%1”, not “HalvionData”.</source>
+        <translation>Документ не является конфигурацией: его корневой элемент «%1», а не «HalvionData».</translation>
+    </message>
+    <message>
+        <source>The Expander %1 names no target Outpost.</source>
+        <translation>Для модуля расширения %1 не указан целевой выносной модуль.</translation>
+    </message>
+    <message>
+        <source>This computer has no network address, so the document was not read.</source>
+        <translation>У этого компьютера нет сетевого адреса, поэтому документ не прочитан.</translation>
+    </message>
+    <message>
+        <source>The document is empty.</source>
+        <translation>Документ пуст.</translation>
+    </message>
+    <message>
+        <source>The document is larger than %1 MiB, more than any configuration.</source>
+        <translation>Документ больше %1 МиБ — больше любой конфигурации.</translation>
+    </message>
+    <message>
+        <source>The file %1 does not exist.</source>
+        <translation>Файл %1 не существует.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be read.</source>
+        <translation>Файл %1 невозможно прочитать.</translation>
+    </message>
+</context>
+<context>
     <name>EditorChecks</name>
     <message>
         <source>File not found</source>
         <translation>Файл не найден</translation>
-    </message>
-    <message>
-        <source>The alarm file &quot;%1&quot; can&apos;t be used: %2</source>
-        <translation>Файл тревоги «%1» нельзя использовать: %2</translation>
     </message>
     <message>
         <source>File or text must be specified</source>
@@ -440,6 +502,18 @@
     <message>
         <source>Cancelled</source>
         <translation>Отменено</translation>
+    </message>
+    <message>
+        <source>Device public key is invalid</source>
+        <translation>Открытый ключ устройства недействителен</translation>
+    </message>
+    <message>
+        <source>Device closed the connection without answering</source>
+        <translation>Устройство закрыло соединение, не ответив</translation>
+    </message>
+    <message>
+        <source>Device does not accept the configurator&apos;s key (No RSA PubKey after a new key exchange)</source>
+        <translation>Устройство не принимает ключ конфигуратора (No RSA PubKey после повторного обмена ключами)</translation>
     </message>
 </context>
 <context>
@@ -741,6 +815,93 @@
     </message>
 </context>
 <context>
+    <name>ExtractSoftwareWindow</name>
+    <message>
+        <source>Archiver</source>
+        <translation>Архиватор</translation>
+    </message>
+    <message>
+        <source>Select output dir</source>
+        <translation>Выберите папку назначения</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Выбрать</translation>
+    </message>
+    <message>
+        <source>Extract</source>
+        <translation>Извлечь</translation>
+    </message>
+    <message>
+        <source>Update HELM</source>
+        <translation>Обновить HELM</translation>
+    </message>
+    <message>
+        <source>Extract Archive</source>
+        <translation>Извлечь архив</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Пароль</translation>
+    </message>
+    <message>
+        <source>Enter password</source>
+        <translation>Введите пароль</translation>
+    </message>
+    <message>
+        <source>This build does not carry %1.</source>
+        <translation>Эта сборка не содержит %1.</translation>
+    </message>
+    <message>
+        <source>This build carries no terminal client.</source>
+        <translation>Эта сборка не содержит терминального клиента.</translation>
+    </message>
+    <message>
+        <source>Select dir</source>
+        <translation>Выбор папки</translation>
+    </message>
+    <message>
+        <source>Unpacking</source>
+        <translation>Распаковка</translation>
+    </message>
+    <message>
+        <source>Complete!</source>
+        <translation>Готово!</translation>
+    </message>
+    <message>
+        <source>Invalid path</source>
+        <translation>Неверный путь</translation>
+    </message>
+    <message>
+        <source>Output path not exist</source>
+        <translation>Папка назначения не существует</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>HELM</source>
+        <translation>HELM</translation>
+    </message>
+    <message>
+        <source>Unable to read embedded HELM file</source>
+        <translation>Не удалось прочитать встроенный файл HELM</translation>
+    </message>
+    <message>
+        <source>Unable to update HELM file</source>
+        <translation>Не удалось обновить файл HELM</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>Wrong password</source>
+        <translation>Неверный пароль</translation>
+    </message>
+</context>
+<context>
     <name>FileOrTextDlg</name>
     <message>
         <source>Reaction</source>
@@ -809,10 +970,6 @@
         <translation>световых</translation>
     </message>
     <message>
-        <source>Error</source>
-        <translation>Ошибка</translation>
-    </message>
-    <message>
         <source>Failed to decrypt response</source>
         <translation>Не удалось расшифровать ответ</translation>
     </message>
@@ -829,16 +986,39 @@
         <translation>Усилитель не может начать измерение линии</translation>
     </message>
     <message>
-        <source>Info</source>
-        <translation>Информация</translation>
-    </message>
-    <message>
         <source>Measuring completed</source>
         <translation>Измерение завершено</translation>
     </message>
     <message>
         <source>Device %1 did not answer for %2 seconds; its measurement is given up</source>
         <translation>Устройство %1 не отвечало %2 с; его измерение прекращено</translation>
+    </message>
+    <message>
+        <source>Device %1: measuring stopped by the user</source>
+        <translation>Устройство %1: измерение остановлено пользователем</translation>
+    </message>
+    <message>
+        <source>Device %1 closed the connection before measuring finished</source>
+        <translation>Устройство %1 закрыло соединение до окончания измерения</translation>
+    </message>
+    <message>
+        <source>Device %1 closed the connection without answering</source>
+        <translation>Устройство %1 закрыло соединение, не ответив</translation>
+    </message>
+</context>
+<context>
+    <name>LineMeasurementController</name>
+    <message>
+        <source>Stop measuring</source>
+        <translation>Остановить измерение</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Информация</translation>
     </message>
 </context>
 <context>
@@ -1155,18 +1335,6 @@
 <context>
     <name>OperationEngine</name>
     <message>
-        <source>Error</source>
-        <translation>Ошибка</translation>
-    </message>
-    <message>
-        <source>Warning</source>
-        <translation>Предупреждение</translation>
-    </message>
-    <message>
-        <source>Info</source>
-        <translation>Информация</translation>
-    </message>
-    <message>
         <source>The downloaded configuration could not be saved to %1: %2</source>
         <translation>Загруженную конфигурацию не удалось сохранить в %1: %2</translation>
     </message>
@@ -1180,6 +1348,14 @@
     <message>
         <source>Total:</source>
         <translation>Всего:</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Stopping after the current device...</source>
+        <translation>Остановка после текущего устройства...</translation>
     </message>
 </context>
 <context>
@@ -1287,6 +1463,22 @@
 
 </translation>
     </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>These devices of the configuration were not read back: the table holds a device of another kind under the same MAC address.
+
+</source>
+        <translation>Эти устройства конфигурации не прочитаны: в таблице под тем же MAC-адресом находится устройство другого типа.
+
+</translation>
+    </message>
 </context>
 <context>
     <name>RunKeys</name>
@@ -1304,6 +1496,35 @@
     <message>
         <source>Stop</source>
         <translation>Остановить</translation>
+    </message>
+</context>
+<context>
+    <name>SoftwareWriter</name>
+    <message>
+        <source>Unable to write %1: %2</source>
+        <translation>Не удалось записать %1: %2</translation>
+    </message>
+    <message>
+        <source>this build does not carry it</source>
+        <translation>эта сборка его не содержит</translation>
+    </message>
+    <message>
+        <source>a folder of that name is in the way</source>
+        <translation>на этом месте уже есть папка с таким именем</translation>
+    </message>
+    <message>
+        <source>Confirmation</source>
+        <translation>Подтверждение</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 уже существует.
+Заменить его?</translation>
+    </message>
+    <message>
+        <source>the carried file cannot be read</source>
+        <translation>встроенный файл не читается</translation>
     </message>
 </context>
 <context>
@@ -1347,6 +1568,18 @@ Continue?</source>
     <message>
         <source>Continue?</source>
         <translation>Продолжить?</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>The configuration was not sent: these files cannot be read.
+
+%1</source>
+        <translation>Конфигурация не отправлена: эти файлы невозможно прочитать.
+
+%1</translation>
     </message>
 </context>
 <context>
@@ -1394,6 +1627,10 @@ Continue?</source>
     <message>
         <source>Invalid priority</source>
         <translation>Неверный приоритет</translation>
+    </message>
+    <message>
+        <source>User name can&apos;t begin or end with a space or hold tabs or line breaks</source>
+        <translation>Имя пользователя не может начинаться или заканчиваться пробелом и не может содержать табуляции или переводы строк</translation>
     </message>
 </context>
 <context>

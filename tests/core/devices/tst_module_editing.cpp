@@ -157,7 +157,7 @@ void TestModuleEditing::inputChecks_data()
         auto inputs = withCommon(module());
         inputs[1] = fileInput(m_emptyFile, amp);
         QTest::newRow("empty file") << DeviceType::Evac << inputs
-                                    << u"The alarm file \"%1\" can't be used: the file is empty"_s.arg(m_emptyFile) << 1
+                                    << u"The file %1 is empty."_s.arg(m_emptyFile) << 1
                                     << field;
         inputs[1] = fileInput(m_folder.filePath(u"gone.mp3"_s), amp);
         QTest::newRow("missing file") << DeviceType::Evac << inputs << u"File not found"_s << 1 << field;
@@ -239,7 +239,7 @@ void TestModuleEditing::commonMessageCheck_data()
     QTest::newRow("a file") << m_goodFile << false << QString();
     QTest::newRow("no such file") << m_folder.filePath(u"x.mp3"_s) << false << u"File not found"_s;
     QTest::newRow("a folder") << m_folder.path() << false
-                              << u"The alarm file \"%1\" can't be used: it is a folder, not a file"_s.arg(m_folder.path());
+                              << u"%1 is a folder, not a file."_s.arg(m_folder.path());
     QTest::newRow("a path as text") << m_folder.filePath(u"x.mp3"_s) << true << QString();
 }
 

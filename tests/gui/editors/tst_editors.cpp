@@ -762,7 +762,7 @@ void TestEditors::acceptanceChecks_data()
                                             << u"At least one target amplifier must be selected"_s << 3 << QString();
     QTest::newRow("evac empty file")
             << 1 << withCommon({fileInput(m_emptyFile, amp)}) << false << QString() << false
-            << u"The alarm file \"%1\" can't be used: the file is empty"_s.arg(m_emptyFile) << 0 << u"m_fileEdit"_s;
+            << u"The file %1 is empty."_s.arg(m_emptyFile) << 0 << u"m_fileEdit"_s;
     QTest::newRow("evac untimed") << 1 << withCommon({fileInput(m_file, amp, 0)}) << false << QString() << false << QString() << 0
                                   << QString();
     QTest::newRow("outpost common empty") << 2 << withCommon({}) << true << QString() << false
@@ -1060,7 +1060,7 @@ void TestEditors::preview()
     form.m_fileEdit->setText(m_emptyFile);
     form.m_playButton->click();
     QCOMPARE(rig.messages.texts(),
-             QStringList{u"The alarm file \"%1\" can't be used: the file is empty"_s.arg(m_emptyFile)});
+             QStringList{u"The file %1 is empty."_s.arg(m_emptyFile)});
     QCOMPARE(rig.messages.shown.first().title, u"Player error"_s);
     QVERIFY(!editor->player());
 

@@ -290,7 +290,7 @@ void TestWidgets::fileOrTextAccept_data()
     QTest::newRow("missing file") << AlarmMessage{} << u"file"_s << m_folder.filePath(u"no.mp3"_s) << u"File not found"_s
                                   << AlarmMessage{};
     QTest::newRow("folder") << AlarmMessage{} << u"file"_s << m_folder.path()
-                            << u"The alarm file \"%1\" can't be used: it is a folder, not a file"_s.arg(m_folder.path())
+                            << u"%1 is a folder, not a file."_s.arg(m_folder.path())
                             << AlarmMessage{};
     QTest::newRow("file") << AlarmMessage{} << u"file"_s << m_file << QString()
                           << AlarmMessage{ReactionType::File, m_file, false};
@@ -349,7 +349,7 @@ void TestWidgets::fileOrTextDropAndChoose()
     empty.close();
     files.nextOpenNames = {empty.fileName(), m_file};
     dialog.findChild<QPushButton *>(u"fileBtn"_s)->click();
-    QCOMPARE(messages.texts(), QStringList{u"The alarm file \"%1\" can't be used: the file is empty"_s.arg(empty.fileName())});
+    QCOMPARE(messages.texts(), QStringList{u"The file %1 is empty."_s.arg(empty.fileName())});
     QVERIFY(!fileEdit->isEnabled());
     dialog.findChild<QPushButton *>(u"fileBtn"_s)->click();
     QCOMPARE(files.asked.first(), u"Open alarm file | Alarm files (*.mp3)"_s);
