@@ -61,11 +61,10 @@ field Description | head -n 1 | grep -q 'voice-evacuation' || fail "Description:
 [ "$(field Installed-Size)" -gt 0 ] || fail "no Installed-Size"
 depends=$(field Depends)
 echo "Depends: $depends"
-# Found by dpkg-shlibdeps from the program's libraries, plus the SVG plugin named by hand.
-# (Not Qt Multimedia: the libraries link it, but the linker drops it from the program, which
-# uses none of it.)
+# Found by dpkg-shlibdeps from the program's libraries, plus the SVG plugin named by hand. Qt
+# Multimedia plays the editors' alarm file preview; its package also carries the FFmpeg plugin.
 for package in libc6 libstdc++6 libssl3 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6xml6 \
-    libqt6svg6; do
+    libqt6multimedia6 libqt6svg6; do
     echo "$depends" | tr ',' '\n' | sed 's/^ *//' | grep -q "^$package\\b" || fail "Depends lacks $package"
 done
 

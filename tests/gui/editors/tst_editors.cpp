@@ -467,7 +467,7 @@ void TestEditors::outpostEditor()
     QCOMPARE(outpost->inputs.at(8).duration, 30);
     QCOMPARE(outpost->alertDevices, QStringList{macOf(12)});
     QVERIFY(outpost->invertFireRelay);
-    QCOMPARE(outpost->remoteNotifications, (QList<OutpostDevice::RemoteNotification>{{macOf(3), 45}}));
+    QCOMPARE(outpost->remoteNotifications, (QList<OutpostDevice::RemoteNotification>{{macOf(3), 45, u"Out A alarm"_s, true}}));
     const ParsedDevice otherDevice = rig.readBack(3);
     const auto *other = std::get_if<OutpostDevice>(&otherDevice.settings);
     QVERIFY(other);
