@@ -1,0 +1,165 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFutureWatcher>
+#include <QHostAddress>
+#include <QList>
+#include <QMap>
+#include <QMetaType>
+#include <QNetworkAddressEntry>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Sweeps the IPv4 subnet of one network interface again and again and keeps a list of what
+// answers there: devices that report after the discovery datagram (their reports reach the
+// configuration port and are handed over through handleDeviceReply), and every other host that
+// answers a connection attempt to port 80, as a placeholder. After each sweep it publishes the
+// list and the addresses claimed by more than one MAC address.
+//
+// The sweep runs on a thread of the global pool and shares nothing with this object but a stop
+// flag; everything else lives on the thread this object belongs to. Hosts are probed in
+// parallel (a bounded number of connection attempts in flight, started in ascending order), so
+// that a /24 is fully classified well inside the search time.
+class Finder final : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct DeviceInfo {
+        QString deviceType;
+        QString version;
+        QString serial;
+        QString address;
+        QString macAddress;
+        QString deviceName;
+        QString hash;
+        QByteArray publicKey;
+        QHostAddress peer;
+        bool flaggedMac = false;
+
+        // A host that only answered the port-80 probe.
+        static DeviceInfo placeholder(const QString &dottedAddress);
+        bool isPlaceholder() const;
+        bool operator==(const DeviceInfo &) const = default;
+    };
+
+    struct ScanResult {
+        QMap<QString, DeviceInfo> devices;  // placeholders by dotted address
+        QSet<QString> silentAddresses;      // probed and did not answer
+    };
+
+    using StopFlag = std::shared_ptr<std::atomic_bool>;
+
+    // What one sweep is given: copies, so that it touches nothing of the Finder.
+    struct SweepSettings {
+        QString preferredInterfaceName;
+        quint16 udpPort = 6002;
+        quint16 tcpPort = 6000;
+        int searchTimeoutMs = 10000;
+        int probesInFlight = defaultProbesInFlight;
+        // Reports need a moment to come back after the datagram; a sweep stays open at least
+        // this long (never beyond its deadline) so that a quickly probed subnet still hears them.
+        int reportWindowMs = defaultReportWindowMs;
+    };
+    // The sweep itself; tests replace it to drive the Finder without any network.
+    using Sweeper = std::function<ScanResult(const SweepSettings &, const StopFlag &)>;
+
+    static constexpr int defaultProbesInFlight = 128;
+    static constexpr int maximumProbesInFlight = 512;
+    static constexpr int defaultReportWindowMs = 500;
+    static constexpr int probeLimitMs = 200;
+    static constexpr quint16 probePort = 80;
+    static constexpr int minimumSearchTimeoutMs = 100;
+    static constexpr int maximumSearchTimeoutMs = 120000;
+    // A report larger than this is not a report.
+    static constexpr qsizetype maximumReportBytes = 64 * 1024;
+    // Distinct MAC addresses kept per sweep; later ones are dropped.
+    static constexpr qsizetype maximumRepliesPerSweep = 16384;
+
+    Finder(quint16 udpPort, quint16 tcpPort, QObject *parent = nullptr);
+    ~Finder() override;
+
+    QSet<QString> silentAddresses() const { return m_silentAddresses; }
+    bool isActive() const { return m_active; }
+    bool isScanInProgress() const { return m_scanInProgress; }
+    bool isWorkerRunning() const { return m_workerBusy; }
+    int searchTimeoutMs() const { return m_searchTimeoutMs; }
+    QString preferredInterfaceName() const { return m_preferredInterfaceName; }
+    quint16 udpPort() const { return m_udpPort; }
+    quint16 tcpPort() const { return m_tcpPort; }
+
+    void setProbesInFlight(int count);
+    void setReportWindowMs(int milliseconds) { m_reportWindowMs = std::max(0, milliseconds); }
+    void setSweeper(Sweeper sweeper);
+
+    // The interface entry a sweep works on: the first IPv4, non-loopback entry of the interface
+    // with the preferred system name when there is one (no fallback to others then), otherwise
+    // of the first interface that is up, running and not a loopback. Empty entry when none.
+    static QNetworkAddressEntry chooseInterfaceEntry(const QString &preferredName);
+    // The real sweep: the datagram, then the probes until the deadline or the stop flag.
+    static ScanResult sweep(const SweepSettings &settings, const StopFlag &stop);
+    // One report as the Finder reads it; nullopt when it cannot be read or carries no MAC.
+    static std::optional<DeviceInfo> parseReport(const QHostAddress &peer, const QByteArray &payload);
+    // Trimmed, upper case, ":" separated; empty when it is not six pairs of hexadecimal digits.
+    static QString normaliseMac(const QString &text);
+
+public Q_SLOTS:
+    void startScan();
+    // Does not wait for a running sweep: it sees the stop flag within a few milliseconds and
+    // ends through scanFinished like any other.
+    void stopScan();
+    void resetConflicts();
+    void setPreferredInterfaceName(const QString &ifaceName);
+    void setSearchTimeoutMs(int timeoutMs);
+    void handleDeviceReply(const QHostAddress &peer, const QByteArray &payload);
+    // A device at oldAddress was moved to newAddress: the conflict history of the old address
+    // starts afresh (the next sweeps tell whether a conflict is left), and the new address is
+    // no longer a candidate.
+    void addressChanged(const QString &oldAddress, const QString &newAddress);
+
+Q_SIGNALS:
+    void devicesChanged(const QList<Finder::DeviceInfo> &devices);
+    void conflictsChanged(const QList<Finder::DeviceInfo> &devices);
+    // A sweep began on this interface address (null when no interface could be used).
+    void sweepStarted(const QHostAddress &localAddress, int prefixLength);
+
+private:
+    void scheduleSweep();
+    void scanFinished();
+
+    quint16 m_udpPort;
+    quint16 m_tcpPort;
+    QString m_preferredInterfaceName;
+    int m_searchTimeoutMs = 10000;
+    int m_probesInFlight = defaultProbesInFlight;
+    int m_reportWindowMs = defaultReportWindowMs;
+    bool m_active = false;
+    QMap<QString, DeviceInfo> m_currentDevices;
+    QSet<QString> m_silentAddresses;
+    QMap<QString, DeviceInfo> m_replies;
+    QHostAddress m_localAddress;
+    int m_prefixLength = -1;
+    bool m_scanInProgress = false;
+    // From the start of a worker until its result has been taken.
+    bool m_workerBusy = false;
+    // A sweep came due while the previous worker was still winding down.
+    bool m_sweepDue = false;
+    QMap<QString, QSet<QString>> m_previousMacs;
+    QMap<QString, QMap<QString, DeviceInfo>> m_conflictHistory;
+    QFutureWatcher<ScanResult> m_watcher;
+    QTimer m_timer;
+    // Each sweep gets a flag of its own, so that a stopped sweep still winding down is never
+    // revived by the next start.
+    StopFlag m_stopFlag;
+    Sweeper m_sweeper;
+};
+
+Q_DECLARE_METATYPE(Finder::DeviceInfo)
