@@ -1,5 +1,7 @@
 #include "device_commands.h"
 
+#include "sweep_side.h"
+
 #include "core/wire/command_requests.h"
 #include "core/wire/device_reply.h"
 #include "core/wire/handshake_identity.h"
@@ -177,6 +179,8 @@ RequestOutcome handleRequest(const QJsonObject &request, const QList<QByteArray>
                                                 {u"stage"_s, stage}}, {}, 0});
         outcome.replies.append(success(type));
         outcome.stateChanged = true;
+        outcome.newAddress = SweepSide::requestedAddress(network.value(u"staticAddr"_s).toString());
+        outcome.newPrefixLength = SweepSide::requestedPrefixLength(network.value(u"netMask"_s).toString());
         return outcome;
     }
     if (type == Command::Type::updateDevice) {

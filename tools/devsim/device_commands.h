@@ -3,6 +3,7 @@
 #include "device_state.h"
 #include "fleet_file.h"
 
+#include <QHostAddress>
 #include <QJsonObject>
 #include <QList>
 
@@ -19,6 +20,10 @@ struct RequestOutcome {
     QList<PlannedReply> replies;
     bool forgetConfiguratorKey = false; // after the replies (a reboot restarts the device)
     bool stateChanged = false;
+    // A network set-up with a static address: the device moves there once the configurator has
+    // hung up (null: it stays).
+    QHostAddress newAddress;
+    int newPrefixLength = 24;
 };
 
 // Timing of multi-step answers; tests may shorten it.

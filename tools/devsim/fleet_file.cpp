@@ -38,6 +38,19 @@ bool readAddress(const QString &text, DeviceDescription &device)
     return device.address.protocol() == QAbstractSocket::IPv4Protocol;
 }
 
+// "accept" or "refuse"; absent: refuse.
+bool readPort80(const QJsonValue &value, DeviceDescription &device, QString *error)
+{
+    if (value.isUndefined())
+        return true;
+    if (value.toString() == u"accept"_s || value.toString() == u"refuse"_s) {
+        device.acceptsPort80 = value.toString() == u"accept"_s;
+        return true;
+    }
+    *error = QString::fromUtf8("port80 must be \"accept\" or \"refuse\".");
+    return false;
+}
+
 } // namespace
 
 std::optional<DeviceDescription> FleetFile::parseDevice(const QString &text, QString *error)
@@ -192,6 +205,10 @@ std::optional<QList<DeviceDescription>> FleetFile::parseFleet(const QByteArray &
         device->serial = entry.value(u"serial"_s).toString();
         device->mac = entry.value(u"mac"_s).toString();
         device->name = entry.value(u"name"_s).toString();
+        if (!readPort80(entry.value(u"port80"_s), *device, error)) {
+            *error = where + *error;
+            return std::nullopt;
+        }
         const QJsonObject faults = entry.value(u"faults"_s).toObject();
         for (auto it = faults.begin(); it != faults.end(); ++it) {
             bool handled = true;

@@ -43,6 +43,8 @@ struct DeviceDescription {
     QString mac;
     QString name;
     DeviceFaults faults;
+    // Accepts connection attempts on port 80 (a web server); otherwise they are refused.
+    bool acceptsPort80 = false;
 
     // The port the device serves commands on: 6009 for a Helm from version 68, else 6000.
     quint16 commandPort() const;
@@ -56,7 +58,7 @@ class FleetFile
 public:
     // "KIND@ADDRESS[:VERSION]"
     static std::optional<DeviceDescription> parseDevice(const QString &text, QString *error);
-    // A JSON list of {kind, address, version, serial, mac, name, faults}.
+    // A JSON list of {kind, address, version, serial, mac, name, faults, port80}.
     static std::optional<QList<DeviceDescription>> parseFleet(const QByteArray &json, QString *error);
     // "ADDRESS:NAME[=VALUE]" applied to the device with that address.
     static bool applyFault(QList<DeviceDescription> &devices, const QString &text, QString *error);

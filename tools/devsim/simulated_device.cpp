@@ -1,5 +1,7 @@
 #include "simulated_device.h"
 
+#include "sweep_side.h"
+
 #include "core/wire/announcement.h"
 #include "core/wire/command_requests.h"
 #include "core/wire/device_reply.h"
@@ -61,7 +63,7 @@ bool SimulatedDevice::start(QString *error)
         return false;
     }
     connect(m_commandServer, &QTcpServer::newConnection, this, &SimulatedDevice::acceptConnections);
-    return true;
+    return !m_device.acceptsPort80 || listenOnWebPort(m_device.address, error);
 }
 
 bool SimulatedDevice::speaksCurrentProtocol() const
@@ -80,7 +82,7 @@ void SimulatedDevice::readProbes()
     while (m_probeSocket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_probeSocket->receiveDatagram();
         log(u"probe from %1"_s.arg(datagram.senderAddress().toString()));
-        answerProbe(datagram.senderAddress());
+        answerDatagram(datagram.senderAddress(), datagram.data());
     }
 }
 
@@ -235,6 +237,8 @@ void SimulatedDevice::handleFrame(QTcpSocket *socket, bool sealed, const QByteAr
     bool closeAfter = false;
     misbehave(outcome.replies, &closeAfter);
     send(socket, outcome.replies, outcome.forgetConfiguratorKey || m_device.faults.forgetKey, closeAfter);
+    if (!outcome.newAddress.isNull())
+        moveAfterHangUp(socket, outcome.newAddress, outcome.newPrefixLength);
 }
 
 void SimulatedDevice::misbehave(QList<PlannedReply> &replies, bool *closeAfter) const
@@ -341,4 +345,82 @@ void SimulatedDevice::send(QTcpSocket *socket, const QList<PlannedReply> &replie
                 m_configuratorKey.clear();
         });
     }
+}
+
+// ---- the sweep side ------------------------------------------------------------------------
+
+void SimulatedDevice::answerDatagram(const QHostAddress &sender, const QByteArray &datagram)
+{
+    answerProbe(SweepSide::reportTarget(sender, datagram));
+}
+
+bool SimulatedDevice::listenOnWebPort(const QHostAddress &address, QString *error)
+{
+    auto *webPort = new SweepSide::WebPort(this);
+    if (!webPort->listen(address, error)) {
+        delete webPort;
+        return false;
+    }
+    delete m_webPort;
+    m_webPort = webPort;
+    return true;
+}
+
+void SimulatedDevice::moveAfterHangUp(QTcpSocket *socket, const QHostAddress &address, int prefixLength)
+{
+    // A device applies new network settings when the configurator has hung up, or a little
+    // later at the latest.
+    auto moveOnce = std::make_shared<bool>(false);
+    const auto move = [this, moveOnce, address, prefixLength] {
+        if (std::exchange(*moveOnce, true))
+            return;
+        moveTo(address, prefixLength);
+    };
+    connect(socket, &QTcpSocket::disconnected, this, move, Qt::QueuedConnection);
+    QTimer::singleShot(3000, this, move);
+}
+
+void SimulatedDevice::moveTo(const QHostAddress &address, int prefixLength)
+{
+    const QHostAddress from = m_device.address;
+    if (address == from)
+        return;
+    QString error;
+    const QString &interfaceName = m_options.addressInterface;
+    if (!interfaceName.isEmpty() && !SweepSide::addInterfaceAddress(interfaceName, address, prefixLength, &error)) {
+        log(u"cannot move to %1: %2"_s.arg(address.toString(), error));
+        return;
+    }
+    auto *probeSocket = new QUdpSocket(this);
+    auto *commandServer = new QTcpServer(this);
+    QObject *oldWebPort = m_webPort;
+    m_webPort = nullptr;
+    const bool bound = probeSocket->bind(address, Probe::devicePort, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)
+            && commandServer->listen(address, m_device.commandPort())
+            && (!m_device.acceptsPort80 || listenOnWebPort(address, &error));
+    if (!bound) {
+        // Stays where it is: the new address is not one this computer has.
+        log(u"cannot move to %1: %2 %3"_s.arg(address.toString(), probeSocket->errorString(), error));
+        delete probeSocket;
+        delete commandServer;
+        delete m_webPort;
+        m_webPort = oldWebPort;
+        if (!interfaceName.isEmpty())
+            SweepSide::removeInterfaceAddress(interfaceName, address, &error);
+        return;
+    }
+    delete oldWebPort;
+    m_probeSocket->close();
+    m_probeSocket->deleteLater();
+    m_probeSocket = probeSocket;
+    connect(m_probeSocket, &QUdpSocket::readyRead, this, &SimulatedDevice::readProbes);
+    // Connections still open on the old address end by themselves.
+    m_commandServer->close();
+    m_commandServer = commandServer;
+    connect(m_commandServer, &QTcpServer::newConnection, this, &SimulatedDevice::acceptConnections);
+    m_device.address = address;
+    if (!interfaceName.isEmpty() && !SweepSide::removeInterfaceAddress(interfaceName, from, &error))
+        log(u"cannot give up %1: %2"_s.arg(from.toString(), error));
+    log(u"moved to %1/%2"_s.arg(address.toString()).arg(prefixLength));
+    Q_EMIT moved(from, address);
 }

@@ -26,6 +26,10 @@ public:
         QString stateFolder; // empty: nothing is kept across restarts
         bool verbose = false;
         CommandTiming timing;
+        // Moving to another address also moves it on this interface (ip(8); only inside a
+        // network namespace of the simulator's own). Empty: the address must already be local,
+        // as every 127.x.y.z is.
+        QString addressInterface;
     };
 
     SimulatedDevice(DeviceDescription device, Crypto::KeyPair keys, Options options, QObject *parent = nullptr);
@@ -36,6 +40,12 @@ public:
 
     // Announces the device to the sender of a probe.
     void answerProbe(const QHostAddress &sender);
+    // Announces the device where a datagram on port 6002 asks for it.
+    void answerDatagram(const QHostAddress &sender, const QByteArray &datagram);
+
+Q_SIGNALS:
+    // The device took the address of a network set-up.
+    void moved(const QHostAddress &from, const QHostAddress &to);
 
 private:
     void readProbes();
@@ -53,6 +63,10 @@ private:
     QByteArray announcement() const;
     bool speaksCurrentProtocol() const;
     void log(const QString &text) const;
+    // The sweep side: port 80 and the move to a new address.
+    bool listenOnWebPort(const QHostAddress &address, QString *error);
+    void moveAfterHangUp(QTcpSocket *socket, const QHostAddress &address, int prefixLength);
+    void moveTo(const QHostAddress &address, int prefixLength);
 
     DeviceDescription m_device;
     Crypto::KeyPair m_keys;
@@ -62,6 +76,7 @@ private:
     QByteArray m_configuratorKey; // from the last handshake; forgotten on reboot
     QUdpSocket *m_probeSocket = nullptr;
     QTcpServer *m_commandServer = nullptr;
+    QObject *m_webPort = nullptr;
     QHash<QTcpSocket *, QByteArray> m_pending; // bytes received but not yet a whole request
     QHash<QTcpSocket *, QByteArray> m_trickle; // reply bytes still to trickle out
     QSet<QTcpSocket *> m_trickleClose;         // closed once their trickle is out

@@ -1,5 +1,7 @@
 #include "simulator_app.h"
 
+#include "sweep_side.h"
+
 #include "core/wire/probe_datagrams.h"
 
 #include <QCommandLineParser>
@@ -62,15 +64,16 @@ std::optional<int> SimulatorApp::start(const QStringList &arguments)
     parser.setApplicationDescription(
             u"Plays devices of a Halvion installation, so that the configurator can be run, "
             "shown and tested without hardware. Each device answers probes on ADDRESS, UDP 6002, "
-            "by announcing itself to the sender, and serves commands on ADDRESS, TCP 6000 "
-            "(6009 for a Helm from version 68). Prints \"ready KIND ADDRESS PORT\" per device "
+            "by announcing itself to the sender (to the address a subnet sweep's datagram carries), "
+            "and serves commands on ADDRESS, TCP 6000 (6009 for a Helm from version 68); a network "
+            "set-up moves it to its new address. Prints \"ready KIND ADDRESS PORT\" per device "
             "when all listen; runs until SIGINT or SIGTERM."_s);
     parser.addHelpOption();
     const QCommandLineOption device(u"device"_s, u"Adds a device, for example Evac@127.0.0.5 or "
                                                  "Booster@127.0.0.6:70. VERSION defaults to 85.0."_s,
                                     u"KIND@ADDRESS[:VERSION]"_s);
     const QCommandLineOption fleet(u"fleet"_s, u"Adds the devices of a JSON file: a list of "
-                                               "{kind, address, version, serial, mac, name, faults}."_s,
+                                               "{kind, address, version, serial, mac, name, faults, port80}."_s,
                                    u"FILE"_s);
     const QCommandLineOption fault(u"fault"_s, u"Makes a device misbehave (see the list of faults below)."_s,
                                    u"ADDRESS:NAME[=VALUE]"_s);
@@ -86,6 +89,7 @@ std::optional<int> SimulatorApp::start(const QStringList &arguments)
     const QCommandLineOption fast(u"fast"_s, u"Answers multi-step commands without pauses (for tests)."_s);
     const QCommandLineOption verbose(u"verbose"_s, u"Logs each request and reply."_s);
     parser.addOptions({device, fleet, fault, port, stateDir, broadcast, fast, verbose});
+    const SweepOptions sweepOptions = addSweepOptions(parser);
 
     if (!parser.parse(arguments)) {
         printError(parser.errorText());
@@ -133,6 +137,11 @@ std::optional<int> SimulatorApp::start(const QStringList &arguments)
             return 2;
         }
     }
+    QList<QHostAddress> webHosts;
+    if (!readWebHosts(parser, sweepOptions, devices, &webHosts, &error)) {
+        printError(error);
+        return 2;
+    }
     if (!FleetFile::complete(devices, &error)) {
         printError(error);
         return 2;
@@ -159,6 +168,7 @@ std::optional<int> SimulatorApp::start(const QStringList &arguments)
     options.verbose = parser.isSet(verbose);
     if (parser.isSet(fast))
         options.timing = {0, 0};
+    options.addressInterface = parser.value(sweepOptions.addressInterface);
     for (qsizetype i = 0; i < devices.size(); ++i) {
         auto *simulated = new SimulatedDevice(devices.at(i), keys.at(i % keys.size()), options, this);
         if (!simulated->start(&error)) {
@@ -166,6 +176,17 @@ std::optional<int> SimulatorApp::start(const QStringList &arguments)
             return 1;
         }
         m_devices.append(simulated);
+        connect(simulated, &SimulatedDevice::moved, this, [](const QHostAddress &from, const QHostAddress &to) {
+            std::printf("moved %s %s\n", qPrintable(from.toString()), qPrintable(to.toString()));
+            std::fflush(stdout);
+        });
+    }
+    for (const QHostAddress &address : std::as_const(webHosts)) {
+        auto *host = new SweepSide::WebPort(this);
+        if (!host->listen(address, &error)) {
+            printError(error);
+            return 1;
+        }
     }
 
     if (parser.isSet(broadcast)) {
@@ -191,6 +212,44 @@ void SimulatorApp::readBroadcastProbes()
     while (m_broadcastSocket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_broadcastSocket->receiveDatagram();
         for (SimulatedDevice *simulated : std::as_const(m_devices))
-            simulated->answerProbe(datagram.senderAddress());
+            simulated->answerDatagram(datagram.senderAddress(), datagram.data());
     }
+}
+
+// ---- the sweep side's options ---------------------------------------------------------------
+
+SimulatorApp::SweepOptions SimulatorApp::addSweepOptions(QCommandLineParser &parser)
+{
+    SweepOptions options{
+            QCommandLineOption(u"web-host"_s, u"Accepts connection attempts on ADDRESS, TCP 80, as a web server "
+                                              "does: the device of that address, or else a plain host that is "
+                                              "no device. Elsewhere they are refused. Port 80 needs root."_s,
+                               u"ADDRESS"_s),
+            QCommandLineOption(u"address-interface"_s, u"A device moved by a network set-up also moves its "
+                                                       "address on this interface (with ip; only inside a "
+                                                       "network namespace of your own). Without it the new "
+                                                       "address must already be local (any 127.x.y.z is)."_s,
+                               u"IFACE"_s)};
+    parser.addOption(options.webHost);
+    parser.addOption(options.addressInterface);
+    return options;
+}
+
+bool SimulatorApp::readWebHosts(const QCommandLineParser &parser, const SweepOptions &options,
+                                QList<DeviceDescription> &devices, QList<QHostAddress> *plainHosts, QString *error)
+{
+    for (const QString &text : parser.values(options.webHost)) {
+        const QHostAddress address(text);
+        if (address.protocol() != QAbstractSocket::IPv4Protocol) {
+            *error = u"\"%1\" is not an IPv4 address."_s.arg(text);
+            return false;
+        }
+        const auto device = std::find_if(devices.begin(), devices.end(),
+                                         [&address](const DeviceDescription &d) { return d.address == address; });
+        if (device != devices.end())
+            device->acceptsPort80 = true;
+        else if (!plainHosts->contains(address))
+            plainHosts->append(address);
+    }
+    return true;
 }

@@ -2,10 +2,12 @@
 
 #include "simulated_device.h"
 
+#include <QCommandLineOption>
 #include <QList>
 #include <QObject>
 #include <QStringList>
 
+class QCommandLineParser;
 class QUdpSocket;
 
 // The whole simulator: reads the command line, builds the devices and starts them.
@@ -22,6 +24,15 @@ public:
 
 private:
     void readBroadcastProbes();
+
+    // The options of the configurator's subnet sweep (port 80, moving addresses).
+    struct SweepOptions {
+        QCommandLineOption webHost;
+        QCommandLineOption addressInterface;
+    };
+    static SweepOptions addSweepOptions(QCommandLineParser &parser);
+    static bool readWebHosts(const QCommandLineParser &parser, const SweepOptions &options,
+                             QList<DeviceDescription> &devices, QList<QHostAddress> *plainHosts, QString *error);
 
     QList<SimulatedDevice *> m_devices;
     QUdpSocket *m_broadcastSocket = nullptr;
