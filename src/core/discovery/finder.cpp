@@ -1,6 +1,7 @@
 #include "core/discovery/finder.h"
 
 #include "core/common/ipv4_prefix.h"
+#include "core/platform/connection_probes.h"
 #include "core/wire/announcement.h"
 #include "core/wire/probe_datagrams.h"
 #include "core/wire/wire_codec.h"
@@ -8,11 +9,10 @@
 #include <QCborMap>
 #include <QCborValue>
 #include <QDebug>
-#include <QEventLoop>
 #include <QHash>
 #include <QNetworkInterface>
 #include <QRegularExpression>
-#include <QTcpSocket>
+#include <QThread>
 #include <QUdpSocket>
 #include <QtConcurrent>
 
@@ -160,9 +160,10 @@ std::optional<Finder::DeviceInfo> readTextReport(const QByteArray &payload, cons
 // ---- probing ----------------------------------------------------------------------------------
 
 // Probes the addresses first..last (inclusive, ascending) with connection attempts to port 80,
-// at most `inFlight` at a time, each for at most 200 ms and never beyond the deadline. Lives and
-// runs on the sweep's pool thread, inside a local event loop.
-class SubnetProber final : public QObject
+// at most `inFlight` at a time, each for at most 200 ms and never beyond the deadline. Runs on
+// the sweep's pool thread; it waits on the attempts themselves, in slices short enough to see
+// the stop flag within milliseconds.
+class SubnetProber
 {
 public:
     SubnetProber(quint64 first, quint64 last, QSet<quint32> skipped, int inFlight, qint64 deadlineMs,
@@ -172,7 +173,7 @@ public:
         , m_skipped(std::move(skipped))
         , m_limit(inFlight)
         , m_deadlineMs(deadlineMs)
-        , m_minimumEndMs(minimumEndMs)
+        , m_minimumEndMs(std::min(minimumEndMs, deadlineMs))
         , m_clock(clock)
         , m_stop(std::move(stop))
     {
@@ -180,19 +181,39 @@ public:
 
     void run()
     {
-        // The stop flag is looked at often, so that a stop ends the sweep within milliseconds.
-        QTimer watch;
-        watch.setInterval(stopCheckMs);
-        QObject::connect(&watch, &QTimer::timeout, this, [this] {
-            if (m_stop->load())
-                stopAll();
-            else
-                checkDone();
-        });
-        watch.start();
-        fill();
-        if (!m_done)
-            m_loop.exec();
+        while (!m_stop->load()) {
+            fill();
+            if (m_limits.isEmpty() && m_next > m_last) {
+                const qint64 rest = m_minimumEndMs - m_clock.elapsed();
+                if (rest <= 0)
+                    return;
+                // Nothing left to probe: the reports still get their moment.
+                QThread::msleep(ulong(std::min<qint64>(rest, stopCheckMs)));
+                continue;
+            }
+            qint64 earliest = m_clock.elapsed() + stopCheckMs;
+            for (const qint64 limit : std::as_const(m_limits))
+                earliest = std::min(earliest, limit);
+            // Answers first: one that came in time counts even when this thread woke up late.
+            for (const ConnectionProbes::Ended &ended :
+                 m_probes.wait(int(std::max<qint64>(0, earliest - m_clock.elapsed())))) {
+                m_limits.remove(ended.address);
+                (ended.answered ? answered : silent).insert(dotted(ended.address));
+            }
+            const qint64 now = m_clock.elapsed();
+            for (auto it = m_limits.begin(); it != m_limits.end();) {
+                if (it.value() > now) {
+                    ++it;
+                    continue;
+                }
+                m_probes.cancel(it.key());
+                silent.insert(dotted(it.key()));
+                it = m_limits.erase(it);
+            }
+        }
+        // Stopped: what is still in flight ends unclassified.
+        m_probes.cancelAll();
+        m_limits.clear();
     }
 
     QSet<QString> answered;
@@ -203,80 +224,19 @@ private:
 
     void fill()
     {
-        if (m_filling)
-            return; // the running loop below takes up the freed slot
-        m_filling = true;
-        while (!m_stopped && m_probes.size() < m_limit && m_next <= m_last) {
-            if (m_stop->load()) {
-                m_filling = false;
-                stopAll();
-                return;
-            }
-            const qint64 remaining = m_deadlineMs - m_clock.elapsed();
+        while (m_limits.size() < m_limit && m_next <= m_last) {
+            const qint64 now = m_clock.elapsed();
+            const qint64 remaining = m_deadlineMs - now;
             if (remaining <= 0) {
                 m_next = m_last + 1; // never reached: in neither set
-                break;
+                return;
             }
             const auto address = static_cast<quint32>(m_next++);
             if (m_skipped.contains(address))
                 continue;
-            start(address, int(std::min<qint64>(remaining, Finder::probeLimitMs)));
+            m_limits.insert(address, now + std::min<qint64>(remaining, Finder::probeLimitMs));
+            m_probes.start(address, Finder::probePort);
         }
-        m_filling = false;
-        checkDone();
-    }
-
-    void start(quint32 address, int limitMs)
-    {
-        auto *socket = new QTcpSocket(this);
-        m_probes.insert(socket, address);
-        QObject::connect(socket, &QTcpSocket::connected, this, [this, socket] { finish(socket, true); });
-        QObject::connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError error) {
-            finish(socket, error == QAbstractSocket::ConnectionRefusedError
-                                   || error == QAbstractSocket::RemoteHostClosedError);
-        });
-        QTimer::singleShot(limitMs, Qt::PreciseTimer, socket, [this, socket] { finish(socket, false); });
-        socket->connectToHost(QHostAddress(address), Finder::probePort);
-    }
-
-    void finish(QTcpSocket *socket, bool hostAnswered)
-    {
-        const auto found = m_probes.constFind(socket);
-        if (found == m_probes.constEnd())
-            return;
-        const QString address = dotted(found.value());
-        m_probes.erase(found);
-        (hostAnswered ? answered : silent).insert(address);
-        socket->disconnect(this);
-        socket->abort();
-        socket->deleteLater();
-        fill();
-    }
-
-    // Probes still in flight are dropped unclassified: a stopped sweep ends at once.
-    void stopAll()
-    {
-        m_stopped = true;
-        for (auto it = m_probes.begin(); it != m_probes.end(); ++it) {
-            it.key()->disconnect(this);
-            it.key()->abort();
-            it.key()->deleteLater();
-        }
-        m_probes.clear();
-        m_minimumEndMs = 0;
-        checkDone();
-    }
-
-    void checkDone()
-    {
-        if (m_done || m_filling || !m_probes.isEmpty())
-            return;
-        if (!m_stopped && m_next <= m_last)
-            return;
-        if (!m_stopped && m_clock.elapsed() < std::min(m_minimumEndMs, m_deadlineMs))
-            return; // the watch timer comes back
-        m_done = true;
-        m_loop.quit();
     }
 
     quint64 m_next;
@@ -287,11 +247,8 @@ private:
     qint64 m_minimumEndMs;
     const QElapsedTimer &m_clock;
     Finder::StopFlag m_stop;
-    QHash<QTcpSocket *, quint32> m_probes;
-    QEventLoop m_loop;
-    bool m_filling = false;
-    bool m_stopped = false;
-    bool m_done = false;
+    ConnectionProbes m_probes;
+    QHash<quint32, qint64> m_limits; // address in flight -> when it counts as silent
 };
 
 } // namespace
@@ -370,6 +327,7 @@ void Finder::resetConflicts()
     m_previousMacs.clear();
     m_currentDevices.clear();
     m_silentAddresses.clear();
+    m_moves.clear();
     Q_EMIT conflictsChanged({});
 }
 
@@ -571,10 +529,42 @@ void Finder::addressChanged(const QString &oldAddress, const QString &newAddress
     m_conflictHistory.remove(oldAddress);
     m_previousMacs.remove(oldAddress);
     m_silentAddresses.remove(newAddress);
+    if (m_moves.size() < maximumPendingMoves || m_moves.contains(newAddress))
+        m_moves.insert(newAddress, oldAddress);
+    publishConflicts();
+}
+
+void Finder::forgetMovedDevices(const QMap<QString, QSet<QString>> &macsByAddress)
+{
+    for (auto move = m_moves.begin(); move != m_moves.end();) {
+        const auto seen = macsByAddress.constFind(move.key());
+        if (seen == macsByAddress.constEnd()) {
+            ++move;
+            continue;
+        }
+        const QString &oldAddress = move.value();
+        for (const QString &mac : seen.value()) {
+            if (auto previous = m_previousMacs.find(oldAddress); previous != m_previousMacs.end()) {
+                previous->remove(mac);
+                if (previous->isEmpty())
+                    m_previousMacs.erase(previous);
+            }
+            if (auto history = m_conflictHistory.find(oldAddress); history != m_conflictHistory.end()) {
+                history->remove(mac);
+                if (history->isEmpty())
+                    m_conflictHistory.erase(history);
+            }
+        }
+        move = m_moves.erase(move);
+    }
+}
+
+void Finder::publishConflicts()
+{
     QList<DeviceInfo> conflicts;
-    for (const QMap<QString, DeviceInfo> &devices : std::as_const(m_conflictHistory)) {
-        if (devices.size() > 1)
-            conflicts.append(devices.values());
+    for (const QMap<QString, DeviceInfo> &history : std::as_const(m_conflictHistory)) {
+        if (history.size() > 1)
+            conflicts.append(history.values());
     }
     Q_EMIT conflictsChanged(conflicts);
 }
@@ -609,6 +599,7 @@ void Finder::scanFinished()
         newInfos[device.address].insert(mac, device);
         newMacs[device.address].insert(mac);
     }
+    forgetMovedDevices(newMacs);
     m_conflictHistory.removeIf([&newMacs](const auto &entry) { return !newMacs.contains(entry.key()); });
     for (auto it = newInfos.cbegin(); it != newInfos.cend(); ++it) {
         const QString &address = it.key();
@@ -628,12 +619,7 @@ void Finder::scanFinished()
         for (auto device = it.value().cbegin(); device != it.value().cend(); ++device)
             history.insert(device.key(), device.value());
     }
-    QList<DeviceInfo> conflicts;
-    for (const QMap<QString, DeviceInfo> &history : std::as_const(m_conflictHistory)) {
-        if (history.size() > 1)
-            conflicts.append(history.values());
-    }
-    Q_EMIT conflictsChanged(conflicts);
+    publishConflicts();
 
     m_currentDevices = devices;
     m_silentAddresses = result.silentAddresses;

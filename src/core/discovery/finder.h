@@ -83,6 +83,8 @@ public:
     static constexpr qsizetype maximumReportBytes = 64 * 1024;
     // Distinct MAC addresses kept per sweep; later ones are dropped.
     static constexpr qsizetype maximumRepliesPerSweep = 16384;
+    // Moves remembered until a sweep finds the device at its new address.
+    static constexpr qsizetype maximumPendingMoves = 256;
 
     Finder(quint16 udpPort, quint16 tcpPort, QObject *parent = nullptr);
     ~Finder() override;
@@ -121,8 +123,9 @@ public Q_SLOTS:
     void setSearchTimeoutMs(int timeoutMs);
     void handleDeviceReply(const QHostAddress &peer, const QByteArray &payload);
     // A device at oldAddress was moved to newAddress: the conflict history of the old address
-    // starts afresh (the next sweeps tell whether a conflict is left), and the new address is
-    // no longer a candidate.
+    // starts afresh, the new address is no longer a candidate, and once a sweep finds the
+    // device at its new address its MAC is forgotten at the old one (a sweep that ran during
+    // the move may still have seen it there). The next sweeps tell whether a conflict is left.
     void addressChanged(const QString &oldAddress, const QString &newAddress);
 
 Q_SIGNALS:
@@ -134,6 +137,8 @@ Q_SIGNALS:
 private:
     void scheduleSweep();
     void scanFinished();
+    void forgetMovedDevices(const QMap<QString, QSet<QString>> &macsByAddress);
+    void publishConflicts();
 
     quint16 m_udpPort;
     quint16 m_tcpPort;
@@ -154,6 +159,8 @@ private:
     bool m_sweepDue = false;
     QMap<QString, QSet<QString>> m_previousMacs;
     QMap<QString, QMap<QString, DeviceInfo>> m_conflictHistory;
+    // Devices moved away from an address in conflict: new address -> old address.
+    QMap<QString, QString> m_moves;
     QFutureWatcher<ScanResult> m_watcher;
     QTimer m_timer;
     // Each sweep gets a flag of its own, so that a stopped sweep still winding down is never

@@ -102,6 +102,7 @@ private Q_SLOTS:
     void conflictHistoryAcrossSweeps();
     void conflictFromAnAddressThatChangedHands();
     void movedDeviceLeavesNoConflict();
+    void moveDuringASweep();
     void stopEndsTheSweepAndPublishesWhatItHas();
     void startRightAfterStop();
     void sweepsRepeatAfterTheSearchTime();
@@ -383,6 +384,37 @@ void TestFinder::movedDeviceLeavesNoConflict()
     QVERIFY(rig.awaitSweep());
     rig.finder.handleDeviceReply(QHostAddress(u"10.0.0.20"_s), report(u"02:00:00:00:00:01"_s, u"10.0.0.20"_s));
     rig.finder.handleDeviceReply(QHostAddress(u"10.0.0.77"_s), report(u"02:00:00:00:00:02"_s, u"10.0.0.77"_s));
+    rig.endSweep({u"10.0.0.20"_s, u"10.0.0.77"_s});
+    QVERIFY(rig.lastConflicts().isEmpty());
+}
+
+void TestFinder::moveDuringASweep()
+{
+    FinderRig rig;
+    const auto reportBoth = [&rig](const QString &second) {
+        rig.finder.handleDeviceReply(QHostAddress(u"10.0.0.20"_s), report(u"02:00:00:00:00:01"_s, u"10.0.0.20"_s));
+        rig.finder.handleDeviceReply(QHostAddress(second), report(u"02:00:00:00:00:02"_s, second));
+    };
+    QVERIFY(rig.awaitSweep());
+    reportBoth(u"10.0.0.20"_s);
+    rig.endSweep({u"10.0.0.20"_s}, {u"10.0.0.77"_s});
+    QCOMPARE(rig.lastConflicts().size(), 2);
+
+    // The move happens while the next sweep runs, which still finds both at the old address.
+    QVERIFY(rig.awaitSweep());
+    reportBoth(u"10.0.0.20"_s);
+    rig.finder.addressChanged(u"10.0.0.20"_s, u"10.0.0.77"_s);
+    QVERIFY(rig.lastConflicts().isEmpty());
+    rig.endSweep({u"10.0.0.20"_s});
+    QCOMPARE(rig.lastConflicts().size(), 2);
+
+    // The sweep that finds the device at its new address forgets it at the old one.
+    QVERIFY(rig.awaitSweep());
+    reportBoth(u"10.0.0.77"_s);
+    rig.endSweep({u"10.0.0.20"_s, u"10.0.0.77"_s});
+    QVERIFY(rig.lastConflicts().isEmpty());
+    QVERIFY(rig.awaitSweep());
+    reportBoth(u"10.0.0.77"_s);
     rig.endSweep({u"10.0.0.20"_s, u"10.0.0.77"_s});
     QVERIFY(rig.lastConflicts().isEmpty());
 }
