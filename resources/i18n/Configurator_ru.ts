@@ -1481,10 +1481,131 @@
     </message>
 </context>
 <context>
+    <name>ResolveConflictDialog</name>
+    <message>
+        <source>Resolve conflict</source>
+        <translation>Устранение конфликта</translation>
+    </message>
+    <message>
+        <source>Change address:</source>
+        <translation>Изменить адрес:</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
     <name>RunKeys</name>
     <message>
         <source>The encryption keys of this session could not be created, so nothing can be sent to devices encrypted. Restart the program; if this persists, check the system&apos;s random number source.</source>
         <translation>Не удалось создать ключи шифрования этого сеанса, поэтому отправить что-либо устройствам в зашифрованном виде невозможно. Перезапустите программу; если ошибка повторится, проверьте системный источник случайных чисел.</translation>
+    </message>
+</context>
+<context>
+    <name>Scanner::DeviceTableModel</name>
+    <message>
+        <source>Type</source>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Версия</translation>
+    </message>
+    <message>
+        <source>Serial</source>
+        <translation>Серийный номер</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Адрес</translation>
+    </message>
+    <message>
+        <source>Mac</source>
+        <translation>MAC</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Config hash</source>
+        <translation>Хеш конфигурации</translation>
+    </message>
+</context>
+<context>
+    <name>ScannerWindow</name>
+    <message>
+        <source>Scanner</source>
+        <translation>Сканер</translation>
+    </message>
+    <message>
+        <source>Network interface:</source>
+        <translation>Сетевой интерфейс:</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Обновить</translation>
+    </message>
+    <message>
+        <source>Search time (s):</source>
+        <translation>Время поиска (с):</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Запустить</translation>
+    </message>
+    <message>
+        <source>Reset conflicts</source>
+        <translation>Сбросить конфликты</translation>
+    </message>
+    <message>
+        <source>Show unknown</source>
+        <translation>Показывать неизвестные</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Остановить</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>Address is empty</source>
+        <translation>Адрес не задан</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>Selected address is the same</source>
+        <translation>Выбран тот же адрес</translation>
+    </message>
+    <message>
+        <source>Replace address</source>
+        <translation>Замена адреса</translation>
+    </message>
+    <message>
+        <source>Replace address %1 with address %2
+This IP address may be in use or blocked by a firewall.
+Continue anyway?</source>
+        <translation>Заменить адрес %1 на адрес %2
+Этот IP-адрес может быть занят или заблокирован межсетевым экраном.
+Всё равно продолжить?</translation>
+    </message>
+    <message>
+        <source>Address setup handler is unavailable</source>
+        <translation>Обработчик смены адреса недоступен</translation>
+    </message>
+    <message>
+        <source>Failed to change address</source>
+        <translation>Не удалось изменить адрес</translation>
     </message>
 </context>
 <context>

@@ -4,8 +4,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Scanner {
-
 namespace {
 
 bool sameShownFields(const Finder::DeviceInfo &a, const Finder::DeviceInfo &b)
@@ -17,12 +15,12 @@ bool sameShownFields(const Finder::DeviceInfo &a, const Finder::DeviceInfo &b)
 
 } // namespace
 
-DeviceTableModel::DeviceTableModel(QObject *parent)
+Scanner::DeviceTableModel::DeviceTableModel(QObject *parent)
     : QAbstractTableModel(parent)
 {
 }
 
-QString DeviceTableModel::rowKey(const Finder::DeviceInfo &info)
+QString Scanner::DeviceTableModel::rowKey(const Finder::DeviceInfo &info)
 {
     if (const QString mac = info.macAddress.trimmed().toUpper(); !mac.isEmpty())
         return u"mac:%1"_s.arg(mac);
@@ -33,17 +31,17 @@ QString DeviceTableModel::rowKey(const Finder::DeviceInfo &info)
     return {};
 }
 
-int DeviceTableModel::rowCount(const QModelIndex &parent) const
+int Scanner::DeviceTableModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
 }
 
-int DeviceTableModel::columnCount(const QModelIndex &parent) const
+int Scanner::DeviceTableModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QVariant DeviceTableModel::data(const QModelIndex &index, int role) const
+QVariant Scanner::DeviceTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
@@ -74,7 +72,7 @@ QVariant DeviceTableModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-QVariant DeviceTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant Scanner::DeviceTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role != Qt::DisplayRole)
         return {};
@@ -92,7 +90,7 @@ QVariant DeviceTableModel::headerData(int section, Qt::Orientation orientation, 
     }
 }
 
-void DeviceTableModel::setDevices(const QList<Finder::DeviceInfo> &devices)
+void Scanner::DeviceTableModel::setDevices(const QList<Finder::DeviceInfo> &devices)
 {
     QMap<QString, Finder::DeviceInfo> byKey;
     for (const Finder::DeviceInfo &info : devices) {
@@ -128,7 +126,7 @@ void DeviceTableModel::setDevices(const QList<Finder::DeviceInfo> &devices)
     }
 }
 
-void DeviceTableModel::setConflicts(const QList<Finder::DeviceInfo> &devices)
+void Scanner::DeviceTableModel::setConflicts(const QList<Finder::DeviceInfo> &devices)
 {
     QSet<QString> conflicts;
     for (const Finder::DeviceInfo &info : devices)
@@ -141,7 +139,7 @@ void DeviceTableModel::setConflicts(const QList<Finder::DeviceInfo> &devices)
     }
 }
 
-void DeviceTableModel::clear()
+void Scanner::DeviceTableModel::clear()
 {
     beginResetModel();
     m_rows.clear();
@@ -150,19 +148,19 @@ void DeviceTableModel::clear()
     endResetModel();
 }
 
-void DeviceTableModel::reportAddressColumnChanged(int row)
+void Scanner::DeviceTableModel::reportAddressColumnChanged(int row)
 {
     const QModelIndex cell = index(row, AddressColumn);
     Q_EMIT dataChanged(cell, cell, {Qt::BackgroundRole, Qt::ForegroundRole});
 }
 
-DeviceTableProxyModel::DeviceTableProxyModel(QObject *parent)
+Scanner::DeviceTableProxyModel::DeviceTableProxyModel(QObject *parent)
     : QSortFilterProxyModel(parent)
 {
     setFilterRole(Qt::DisplayRole);
 }
 
-void DeviceTableProxyModel::setShowUnknown(bool show)
+void Scanner::DeviceTableProxyModel::setShowUnknown(bool show)
 {
     if (show == m_showUnknown)
         return;
@@ -170,7 +168,7 @@ void DeviceTableProxyModel::setShowUnknown(bool show)
     invalidateFilter();
 }
 
-bool DeviceTableProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+bool Scanner::DeviceTableProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
     if (m_showUnknown)
         return true;
@@ -180,4 +178,3 @@ bool DeviceTableProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &s
     return type.data(Qt::DisplayRole).toString().trimmed().compare(u"UNKNOWN"_s, Qt::CaseInsensitive) != 0;
 }
 
-} // namespace Scanner

@@ -22,6 +22,7 @@
 #include "gui/network/network_setup_controller.h"
 #include "gui/operations/line_measurement_controller.h"
 #include "gui/operations/operations_controller.h"
+#include "gui/scanner/scanner_controller.h"
 #include "gui/widgets/box_message_service.h"
 #include "gui/widgets/file_dialog_box.h"
 #include "gui/widgets/password_delegate.h"
@@ -122,6 +123,7 @@ MainDlg::~MainDlg()
 {
     // The controllers' engines talk to the link and the table: they go first.
     delete m_editors;
+    delete m_scanner;
     delete m_dhcp;
     delete m_lineMeasurement;
     delete m_networkSetup;
@@ -154,6 +156,8 @@ void MainDlg::buildControllers()
     m_networkSetup = new NetworkSetupController(*m_operations, *m_table, *m_messages, this);
     m_lineMeasurement = new LineMeasurementController(*m_table, *m_keys, *m_messages, this);
     m_dhcp = new DhcpController([this] { return m_link->boundAddress(); }, *m_messages, this);
+    m_scanner = new ScannerController(*m_keys, m_options.messages, [this] { return m_operations->isContacting(); },
+                                      this);
     m_archiver = new ArchiverController(m_options.messages, m_options.files, this);
     m_ui->m_updateDevicesSoftBut->setToolTip(OperationsController::softwareUpdateUnavailableReason());
     m_editors = new EditorsController(*m_table, *m_messages, *m_files,
@@ -250,7 +254,7 @@ void MainDlg::connectPages()
     connect(m_devicesPage->passwordDelegate(), &PasswordDelegate::textChanged, this,
             [this](int row, int, const QString &text) { m_table->setConfigPassword(row, text); });
     connect(page.m_quickSetupButton, &QPushButton::clicked, this, &MainDlg::showNotAvailable);
-    connect(page.m_scannerButton, &QPushButton::clicked, this, &MainDlg::showNotAvailable);
+    connect(page.m_scannerButton, &QPushButton::clicked, m_scanner, &ScannerController::showWindow);
     connect(m_ui->m_archiverButton, &QPushButton::clicked, m_archiver, &ArchiverController::openWindow);
     connect(m_ui->m_settingsWizardButton, &QPushButton::clicked, this, &MainDlg::openSettingsWizard);
 
@@ -271,6 +275,7 @@ void MainDlg::connectControllers()
 {
     DeviceSearch &search = m_searchController->search();
     connect(&search, &DeviceSearch::deviceReplyReceived, this, &MainDlg::deviceReplyReceived);
+    connect(this, &MainDlg::deviceReplyReceived, m_scanner, &ScannerController::handleDeviceReply);
     connect(m_searchController, &SearchController::busyChanged, this, &MainDlg::setSearchBusy);
     connect(&search, &DeviceSearch::totalChanged, this,
             [this](int devices) { m_devicesPage->form().totalDevicesLabel->setText(QString::number(devices)); });

@@ -24,6 +24,7 @@ class OperationsController;
 class QAction;
 class QMenu;
 class QStatusBar;
+class ScannerController;
 class SearchController;
 class UsersModel;
 class UsersPage;
@@ -36,6 +37,8 @@ class MainDlg;
 // buttons under them and a status bar. It owns the device link, the table and the users; each
 // feature (search, operations, network set-up, line measurement, DHCP, archiver) has a
 // controller that owns its engine and opens its dialogs, and the window wires them to the pages.
+// The scanner window is made with it, hidden, and hears every report that reaches the
+// configuration port.
 class MainDlg final : public QDialog
 {
     Q_OBJECT
@@ -52,6 +55,7 @@ public:
     DevicesPage &devicesPage() const { return *m_devicesPage; }
     UsersPage &usersPage() const { return *m_usersPage; }
     SearchController &searchController() const { return *m_searchController; }
+    ScannerController &scannerController() const { return *m_scanner; }
     OperationsController &operationsController() const { return *m_operations; }
     LineMeasurementController &lineMeasurementController() const { return *m_lineMeasurement; }
     EditorsController &editorsController() const { return *m_editors; }
@@ -126,6 +130,7 @@ private:
     NetworkSetupController *m_networkSetup = nullptr;
     LineMeasurementController *m_lineMeasurement = nullptr;
     DhcpController *m_dhcp = nullptr;
+    ScannerController *m_scanner = nullptr;
     ArchiverController *m_archiver = nullptr;
     EditorsController *m_editors = nullptr;
 

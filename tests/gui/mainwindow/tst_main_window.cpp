@@ -1,3 +1,4 @@
+#include "support/fake_sweeps.h"
 #include "support/scripted_files.h"
 #include "support/scripted_messages.h"
 #include "support/simulator_process.h"
@@ -19,6 +20,8 @@
 #include "gui/mainwindow/main_window.h"
 #include "gui/network/network_dialogs.h"
 #include "gui/mainwindow/users_page.h"
+#include "gui/scanner/scanner_controller.h"
+#include "gui/scanner/scanner_window.h"
 
 #include <QApplication>
 #include <QCborValue>
@@ -32,6 +35,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -188,6 +192,7 @@ private Q_SLOTS:
     void usersPageTyping();
     void saveFlow();
     void listenFailure();
+    void scannerFromTheDevicesPage();
     void archiverAndCarriedSoftware();
     void demoInstallationScreenshot();
 };
@@ -686,6 +691,41 @@ void TestMainWindow::archiverAndCarriedSoftware()
         QCOMPARE(rig.button(u"m_updateDevicesSoftBut"_s)->toolTip(),
                  u"This build carries no device software to install."_s);
     }
+}
+
+void TestMainWindow::scannerFromTheDevicesPage()
+{
+    WindowRig rig;
+    ScannerWindow &scanner = rig.window->scannerController().window();
+    QCOMPARE(scanner.parentWidget(), rig.window.get());
+    QVERIFY(!scanner.isVisible());
+    rig.pageWidget<QPushButton>(u"m_scannerButton"_s)->click();
+    QVERIFY(scanner.isVisible());
+    QVERIFY(rig.messages.shown.isEmpty());
+
+    // Every report that reaches the configuration port reaches the scanner's sweep too, also
+    // outside a search (block 127.0.48.0/24).
+    FakeSweeps sweeps;
+    scanner.finder().setSweeper(sweeps.sweeper());
+    scanner.finder().setPreferredInterfaceName(u"lo"_s);
+    QSignalSpy started(&scanner.finder(), &Finder::sweepStarted);
+    QSignalSpy published(&scanner.finder(), &Finder::devicesChanged);
+    scanner.finder().startScan();
+    QVERIFY(started.wait(5000));
+    QVERIFY2(rig.startFleet({u"--device"_s, u"Evac@127.0.48.1"_s}, 1), qPrintable(rig.simulator.output));
+    QSignalSpy replies(rig.window.get(), &MainDlg::deviceReplyReceived);
+    rig.simulator.probe(u"127.0.48.1"_s);
+    QVERIFY(replies.wait(10000));
+    sweeps.finish({});
+    QVERIFY(published.wait(5000));
+    const auto devices = published.last().first().value<QList<Finder::DeviceInfo>>();
+    QCOMPARE(devices.size(), 1);
+    QCOMPARE(devices.first().address, u"127.0.48.1"_s);
+    QCOMPARE(devices.first().deviceType, u"Evac"_s);
+    QCOMPARE(devices.first().macAddress, u"02:00:7F:00:30:01"_s);
+    // No search was running: the device table did not take it.
+    QCOMPARE(rig.window->deviceTable().rowCount(), 0);
+    scanner.finder().stopScan();
 }
 
 void TestMainWindow::demoInstallationScreenshot()

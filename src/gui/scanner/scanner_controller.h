@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QObject>
+
+#include <functional>
+
+class MessageService;
+class RunKeys;
+class ScannerWindow;
+class QWidget;
+
+// The scanner from the main window: owns the scanner window (created hidden, shown by the
+// devices page's "Scanner" button) and performs the address changes its "Resolve" asks for,
+// without blocking the window.
+class ScannerController final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `messages` null: message boxes over the scanner window. `operationRunning` tells whether
+    // an operation over devices is contacting one right now (no address change then).
+    ScannerController(const RunKeys &keys, MessageService *messages, std::function<bool()> operationRunning,
+                      QWidget *window);
+    ~ScannerController() override;
+
+    ScannerWindow &window() const { return *m_window; }
+    void showWindow();
+    void handleDeviceReply(const QHostAddress &peer, const QByteArray &payload);
+
+private:
+    // The one place that runs the address change transaction.
+    void changeAddress(const QString &oldAddress, const QString &newAddress, int prefixLength,
+                       std::function<void(bool, const QString &)> done);
+
+    const RunKeys &m_keys;
+    std::function<bool()> m_operationRunning;
+    ScannerWindow *m_window = nullptr;
+};
