@@ -71,7 +71,11 @@ public:
 
     static QString macOf(Side side)
     {
-        return run(side, {QStringLiteral("cat"), QStringLiteral("/sys/class/net/lan0/address")});
+        // "lan0@if7  UP  aa:bb:cc:dd:ee:ff <...>"
+        const QStringList fields = run(side, {QStringLiteral("ip"), QStringLiteral("-br"), QStringLiteral("link"),
+                                              QStringLiteral("show"), QStringLiteral("dev"), QStringLiteral("lan0")})
+                                           .split(u' ', Qt::SkipEmptyParts);
+        return fields.value(2);
     }
 
     // This side sends everything for the address to that MAC, whoever else claims it.

@@ -169,6 +169,10 @@ std::optional<int> SimulatorApp::start(const QStringList &arguments)
     if (parser.isSet(fast))
         options.timing = {0, 0};
     options.addressInterface = parser.value(sweepOptions.addressInterface);
+    if (!options.addressInterface.isEmpty() && !SweepSide::keepSecondaryAddresses(options.addressInterface, &error)) {
+        printError(error);
+        return 1;
+    }
     for (qsizetype i = 0; i < devices.size(); ++i) {
         auto *simulated = new SimulatedDevice(devices.at(i), keys.at(i % keys.size()), options, this);
         if (!simulated->start(&error)) {

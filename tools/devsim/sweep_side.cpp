@@ -2,6 +2,8 @@
 
 #include "core/wire/probe_datagrams.h"
 
+#include <QFile>
+#include <QNetworkInterface>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -81,6 +83,20 @@ bool removeInterfaceAddress(const QString &interfaceName, const QHostAddress &ad
 {
     // Without a prefix ip removes the address whatever its prefix length.
     return runIp({u"addr"_s, u"del"_s, address.toString(), u"dev"_s, interfaceName}, error);
+}
+
+bool keepSecondaryAddresses(const QString &interfaceName, QString *error)
+{
+    // The name becomes part of a path: only the name of an interface that exists will do.
+    if (interfaceName.contains(u'/') || !QNetworkInterface::interfaceFromName(interfaceName).isValid()) {
+        *error = u"there is no interface \"%1\" here"_s.arg(interfaceName);
+        return false;
+    }
+    QFile setting(u"/proc/sys/net/ipv4/conf/%1/promote_secondaries"_s.arg(interfaceName));
+    if (setting.open(QIODevice::WriteOnly) && setting.write("1\n") == 2)
+        return true;
+    *error = u"cannot keep the secondary addresses of %1: %2"_s.arg(interfaceName, setting.errorString());
+    return false;
 }
 
 WebPort::WebPort(QObject *parent)

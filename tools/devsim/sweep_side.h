@@ -31,6 +31,9 @@ int requestedPrefixLength(const QString &netMask);
 bool addInterfaceAddress(const QString &interfaceName, const QHostAddress &address, int prefixLength,
                          QString *error);
 bool removeInterfaceAddress(const QString &interfaceName, const QHostAddress &address, QString *error);
+// Giving up the interface's first address must not take the others of its subnet along (the
+// kernel's default): a move adds the new address before it removes the old one.
+bool keepSecondaryAddresses(const QString &interfaceName, QString *error);
 
 // A listener on ADDRESS:80 that accepts every connection and closes it again: a host with a web
 // server, as far as a connection attempt can tell. Without one the address refuses (nothing
