@@ -9,6 +9,7 @@
 
 #include "core/wire/probe_datagrams.h"
 
+#include <QFile>
 #include <QTcpServer>
 #include <QTest>
 #include <QUdpSocket>
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void requestedNetwork();
     void fleetPort80_data();
     void fleetPort80();
+    void scannerLabFleets();
     void datagramsAreAnsweredWhereTheyAsk();
     void networkSetupMovesTheDevice();
 };
@@ -107,6 +109,30 @@ void TestDevsimSweep::fleetPort80()
         return;
     }
     QCOMPARE(fleet->first().acceptsPort80, accepts);
+}
+
+void TestDevsimSweep::scannerLabFleets()
+{
+    // The demonstration of the scanner (scripts/scanner-lab.sh): two sides, one address twice.
+    QList<DeviceDescription> sides[2];
+    const char *files[2] = {"scanner_lab.json", "scanner_lab_twin.json"};
+    for (int side = 0; side < 2; ++side) {
+        QFile file(QStringLiteral(HALVION_SOURCE_DIR "/tools/devsim/fleets/") + QString::fromLatin1(files[side]));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString error;
+        const auto fleet = FleetFile::parseFleet(file.readAll(), &error);
+        QVERIFY2(fleet, qPrintable(error));
+        sides[side] = *fleet;
+        QVERIFY2(FleetFile::complete(sides[side], &error), qPrintable(error));
+        for (const DeviceDescription &device : std::as_const(sides[side]))
+            QVERIFY(device.address.isInSubnet(QHostAddress(u"10.81.0.0"_s), 24));
+    }
+    QCOMPARE(sides[1].size(), 1);
+    const DeviceDescription &twinB = sides[1].first();
+    const auto twinA = std::find_if(sides[0].cbegin(), sides[0].cend(),
+                                    [&twinB](const DeviceDescription &device) { return device.address == twinB.address; });
+    QVERIFY(twinA != sides[0].cend());
+    QVERIFY(twinA->mac.compare(twinB.mac, Qt::CaseInsensitive) != 0);
 }
 
 void TestDevsimSweep::datagramsAreAnsweredWhereTheyAsk()
