@@ -9,6 +9,7 @@
 #include <QCborMap>
 #include <QCborValue>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QNetworkInterface>
 #include <QRegularExpression>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QHostAddress>
 #include <QList>
