@@ -1538,6 +1538,13 @@
     </message>
 </context>
 <context>
+    <name>ScannerController</name>
+    <message>
+        <source>Another address change is in progress</source>
+        <translation>Уже выполняется смена адреса</translation>
+    </message>
+</context>
+<context>
     <name>ScannerWindow</name>
     <message>
         <source>Scanner</source>

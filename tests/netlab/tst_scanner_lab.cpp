@@ -3,6 +3,7 @@
 // web host answers at .10. Which of the two gets this side's packets for .30 is steered through
 // the neighbour table, as the race between two such hosts decides it on a real network.
 #include "support/scripted_messages.h"
+#include "support/stall_watch.h"
 #include "support/sweep_lab.h"
 #include "support/test_keys.h"
 
@@ -24,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using Side = SweepLab::Side;
@@ -207,9 +210,14 @@ void TestScannerLab::conflictHistoryResetAndResolve()
     candidates->setCurrentIndex(candidates->findText(u"10.81.0.99"_s));
     m_messages.shown.clear();
     m_messages.setNextAnswer(MessageService::Button::Yes);
+    std::optional<StallWatch> stalls(std::in_place);
     window.resolveDialog().findChild<QPushButton *>(u"m_saveButton"_s)->click();
     QVERIFY(window.isChangingAddress());
     QTRY_VERIFY_WITH_TIMEOUT(!window.resolveDialog().isVisible(), 30000);
+    // The change runs from the window thread's events: no step of it waits there in place.
+    QVERIFY2(stalls->longestBlockedMs() < StallWatch::blockedLimitMs,
+             qPrintable(u"the window thread waited %1 ms"_s.arg(stalls->longestBlockedMs())));
+    stalls.reset();
     QCOMPARE(m_messages.texts().size(), 1); // the question only: no failure
     QVERIFY(!model.isInConflict(conflicted));
 

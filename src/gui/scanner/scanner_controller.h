@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class AddressChanger;
 class MessageService;
 class RunKeys;
 class ScannerWindow;
@@ -29,11 +30,12 @@ public:
     void handleDeviceReply(const QHostAddress &peer, const QByteArray &payload);
 
 private:
-    // The one place that runs the address change transaction.
+    // The one place that runs the address change transaction; `done` is called from the event
+    // loop once the device has answered, refused or stayed silent.
     void changeAddress(const QString &oldAddress, const QString &newAddress, int prefixLength,
                        std::function<void(bool, const QString &)> done);
 
-    const RunKeys &m_keys;
-    std::function<bool()> m_operationRunning;
     ScannerWindow *m_window = nullptr;
+    AddressChanger *m_changer = nullptr;
+    std::function<void(bool, const QString &)> m_changeDone; // of the change running now
 };
