@@ -19,6 +19,8 @@ packages=(
     busybox isc-dhcp-client dhcpcd-base
     # the Debian package: dpkg-shlibdeps (dpkg-dev) for its dependencies, lintian to check it
     dpkg-dev lintian
+    # an HTTP server nobody here wrote, for the ISS camera-list client tests
+    lighttpd
 )
 if [ "${1:-}" = "--benchmarks" ]; then
     packages+=(kea-dhcp4-server kea-admin)

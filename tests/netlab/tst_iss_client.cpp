@@ -1,0 +1,370 @@
+// The ISS camera-list client against a real HTTP server nobody here wrote: lighttpd from Debian,
+// started by this test on loopback addresses of the test's own network namespace, serving the
+// camera lists as static files with Basic and Digest authentication.
+#include "core/iss/iss_client.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString host = u"127.0.43.1"_s;
+const QString login = u"operator"_s;
+const QString password = u"Secret-42"_s;
+
+// One server of the lab: a port with its own document root and authentication.
+struct Site {
+    QString name;
+    int port;
+    QString auth; // "", "basic" or "digest"
+    QByteArray body; // served as /api/v1/cameras; empty: no such file (404)
+    int kbytesPerSecond = 0;
+};
+
+QByteArray camerasBody(const QByteArray &cameras)
+{
+    return R"({"status":"success","data":[)" + cameras + "]}";
+}
+
+QList<Site> sites()
+{
+    QByteArray big(5 * 1024 * 1024, ' ');
+    big.replace(0, 2, "[]");
+    QByteArray slow = camerasBody(R"({"id":"1","name":"Slow","status":{"enabled":true}})");
+    slow.append(QByteArray(256 * 1024, ' '));
+    return {
+        {u"basic"_s, 8101, u"basic"_s,
+         camerasBody(R"({"id":"3","name":"Gate","status":{"enabled":true}},)"
+                     R"({"id":"17","name":"Hall <b>west</b>","status":{"enabled":false}})")},
+        {u"digest"_s, 8102, u"digest"_s, camerasBody(R"({"id":"5","name":"Dock","status":{"enabled":true}})")},
+        {u"open"_s, 8103, QString(), camerasBody(R"({"id":"8","name":"Roof","status":{"enabled":true}})")},
+        {u"numeric"_s, 8104, u"basic"_s,
+         camerasBody(R"({"id":7,"name":"Seven","status":{"enabled":true}},)"
+                     R"({"id":7.5,"name":"Half","status":{"enabled":true}},)"
+                     R"({"id":"x9","name":"Letters","status":{"enabled":true}})")},
+        {u"missing"_s, 8105, u"basic"_s, QByteArray()},
+        {u"html"_s, 8106, QString(), "<html><body><h1>Internal <a href=\"x\">error</a></h1></body></html>\n"},
+        {u"array"_s, 8107, QString(), "[1,2,3]"},
+        {u"nofields"_s, 8108, QString(), R"({"Status":"success","data":[]})"},
+        {u"failed"_s, 8109, QString(), R"({"status":"error","data":[{"id":"1","name":"A"}]})"},
+        {u"dataobject"_s, 8110, QString(), R"({"status":"success","data":{"id":"1"}})"},
+        {u"typed"_s, 8111, QString(),
+         camerasBody(R"(5,null,{"id":true,"name":7,"status":"on"},)"
+                     R"({"id":"12","name":"Yard","status":{"enabled":"yes"}})")},
+        {u"empty"_s, 8112, u"basic"_s, camerasBody("")},
+        {u"disabled"_s, 8113, QString(),
+         camerasBody(R"({"id":"1","name":"A","status":{"enabled":false}},{"id":"2","name":"B"})")},
+        {u"big"_s, 8114, QString(), big},
+        {u"slow"_s, 8115, QString(), slow, 1},
+    };
+}
+
+struct Outcome {
+    bool read = false;           // camerasRead was signalled
+    QList<Iss::Camera> cameras;
+    QStringList statuses;
+    QString raw;
+    int challengesAnswered = 0;
+};
+
+} // namespace
+
+class TestIssClient : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void replies_data();
+    void replies();
+    void wrongThenCorrectedCredentials_data();
+    void wrongThenCorrectedCredentials();
+    void slowServerAborted();
+    void refusedAndUnusableAddresses_data();
+    void refusedAndUnusableAddresses();
+
+private:
+    Outcome run(IssClient &client, const QString &address, const QString &user, const QString &secret);
+    QString address(int port) const { return u"%1:%2"_s.arg(host).arg(port); }
+
+    QTemporaryDir m_dir;
+    QProcess m_server;
+};
+
+void TestIssClient::initTestCase()
+{
+    const QString lighttpd = QStandardPaths::findExecutable(u"lighttpd"_s, {u"/usr/sbin"_s, u"/usr/bin"_s});
+    if (lighttpd.isEmpty())
+        QSKIP("lighttpd is not installed (scripts/install-deps.sh installs it)");
+    QVERIFY(m_dir.isValid());
+    const QString root = m_dir.path();
+    {
+        QFile users(root + u"/users"_s);
+        QVERIFY(users.open(QIODevice::WriteOnly));
+        users.write((login + u':' + password + u'\n').toUtf8());
+    }
+    QString conf = uR"(server.modules = ("mod_auth", "mod_authn_file")
+server.document-root = "%1/default"
+server.bind = "%2"
+server.port = 8100
+server.errorlog = "%1/error.log"
+mimetype.assign = ("" => "application/json")
+auth.backend = "plain"
+auth.backend.plain.userfile = "%1/users"
+)"_s.arg(root, host);
+    for (const Site &site : sites()) {
+        const QString docs = root + u"/sites/"_s + site.name;
+        QVERIFY(QDir().mkpath(docs + u"/api/v1"_s));
+        if (!site.body.isEmpty()) {
+            QFile file(docs + u"/api/v1/cameras"_s);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(site.body);
+        }
+        conf += u"$SERVER[\"socket\"] == \"%1:%2\" {\n  server.document-root = \"%3\"\n"_s.arg(host).arg(site.port).arg(docs);
+        if (!site.auth.isEmpty()) {
+            conf += u"  auth.require = (\"/\" => (\"method\" => \"%1\", \"realm\" => \"ISS\", "
+                    "\"require\" => \"valid-user\"%2))\n"_s.arg(site.auth, site.auth == u"digest"_s
+                                                                           ? u", \"algorithm\" => \"MD5\""_s
+                                                                           : QString());
+        }
+        if (site.kbytesPerSecond > 0)
+            conf += u"  connection.kbytes-per-second = %1\n"_s.arg(site.kbytesPerSecond);
+        conf += u"}\n"_s;
+    }
+    QVERIFY(QDir().mkpath(root + u"/default"_s));
+    {
+        QFile file(root + u"/lighttpd.conf"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(conf.toUtf8());
+    }
+    m_server.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_server.start(lighttpd, {u"-D"_s, u"-f"_s, root + u"/lighttpd.conf"_s});
+    QVERIFY2(m_server.waitForStarted(5000), qPrintable(m_server.errorString()));
+    // Ready when the last site accepts connections.
+    bool ready = false;
+    for (int attempt = 0; attempt < 50 && !ready; ++attempt) {
+        QTcpSocket probe;
+        probe.connectToHost(host, 8115);
+        ready = probe.waitForConnected(200);
+        if (!ready)
+            QTest::qWait(100);
+    }
+    QVERIFY2(ready, "lighttpd did not start listening");
+}
+
+void TestIssClient::cleanupTestCase()
+{
+    if (m_server.state() != QProcess::NotRunning) {
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000))
+            m_server.kill();
+        m_server.waitForFinished(2000);
+    }
+}
+
+Outcome TestIssClient::run(IssClient &client, const QString &serverAddress, const QString &user, const QString &secret)
+{
+    Outcome outcome;
+    QSignalSpy ended(&client, &IssClient::requestEnded);
+    QSignalSpy status(&client, &IssClient::statusMessage);
+    QSignalSpy read(&client, &IssClient::camerasRead);
+    if (client.listCameras(serverAddress, user, secret) && ended.isEmpty())
+        ended.wait(15000);
+    for (const QList<QVariant> &arguments : std::as_const(status))
+        outcome.statuses.append(arguments.first().toString());
+    outcome.challengesAnswered = static_cast<int>(outcome.statuses.count(u"Requesting credentials..."_s));
+    outcome.read = !read.isEmpty();
+    outcome.cameras = client.cameras();
+    outcome.raw = client.rawViewText();
+    return outcome;
+}
+
+void TestIssClient::replies_data()
+{
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("secret");
+    QTest::addColumn<QString>("lastStatus");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QString>("cameras"); // "id name enabled;..."
+    QTest::addColumn<int>("camsState");
+    QTest::addColumn<int>("challenges");
+    QTest::addColumn<QString>("rawContains");
+
+    const QString success = u"Cameras list sucessfully downloaded"_s;
+    QTest::newRow("basic, id as text") << 8101 << login << password << success << true
+                                       << u"3 Gate 1;17 Hall <b>west</b> 0"_s << 2 << 1 << u"\"Hall <b>west</b>\""_s;
+    QTest::newRow("digest") << 8102 << login << password << success << true << u"5 Dock 1"_s << 2 << 1 << u"Dock"_s;
+    QTest::newRow("no authentication") << 8103 << login << password << success << true << u"8 Roof 1"_s << 2 << 0
+                                       << u"Roof"_s;
+    QTest::newRow("numeric id taken, fraction and letters give 0")
+            << 8104 << login << password << success << true << u"7 Seven 1;0 Half 1;0 Letters 1"_s << 2 << 1
+            << u"Seven"_s;
+    QTest::newRow("wrong password, basic") << 8101 << login << u"wrong"_s
+                                           << u"Http request has been finished with an error: Host requires authentication"_s
+                                           << false << QString() << 0 << 1 << QString();
+    QTest::newRow("wrong password, digest") << 8102 << login << u"wrong"_s
+                                            << u"Http request has been finished with an error: Host requires authentication"_s
+                                            << false << QString() << 0 << 1 << QString();
+    QTest::newRow("404") << 8105 << login << password
+                         << u"Http request has been finished with an error: Error transferring "
+                            "http://127.0.43.1:8105/api/v1/cameras - server replied: Not Found"_s
+                         << false << QString() << 0 << 1 << u"404"_s;
+    QTest::newRow("html page") << 8106 << login << password
+                               << u"Error parsing JSON. Loaded data doesn't represent a valid JSON document"_s << false
+                               << QString() << 0 << 0 << u"<h1>Internal <a href=\"x\">error</a></h1>"_s;
+    QTest::newRow("array") << 8107 << login << password
+                           << u"Error. Unknown JSON. Loaded data doesn't represent a valid JSON object\n"_s << false
+                           << QString() << 0 << 0 << u"1,"_s;
+    QTest::newRow("fields missing") << 8108 << login << password
+                                    << u"JSON document doesn't contains expected fields \"data\" and \"status\""_s
+                                    << false << QString() << 0 << 0 << u"\"Status\""_s;
+    QTest::newRow("status error") << 8109 << login << password
+                                  << u"Request return status different from \"success\""_s << false << QString() << 0
+                                  << 0 << u"\"error\""_s;
+    QTest::newRow("data not an array") << 8110 << login << password
+                                       << u"\"data\" section doesn't contains an array"_s << false << QString() << 0
+                                       << 0 << u"\"data\""_s;
+    QTest::newRow("wrongly typed fields") << 8111 << login << password << success << true
+                                          << u"0  0;0  0;0  0;12 Yard 0"_s << 1 << 0 << u"Yard"_s;
+    QTest::newRow("empty list") << 8112 << login << password << success << true << QString() << 0 << 1
+                                << u"\"data\": ["_s;
+    QTest::newRow("all disabled") << 8113 << login << password << success << true << u"1 A 0;2 B 0"_s << 1 << 0
+                                  << u"\"A\""_s;
+    QTest::newRow("too large") << 8114 << login << password << u"The reply is larger than 4 MB and was refused"_s
+                               << false << QString() << 0 << 0 << u"Nothing to show"_s;
+}
+
+void TestIssClient::replies()
+{
+    QFETCH(int, port);
+    QFETCH(QString, user);
+    QFETCH(QString, secret);
+    QFETCH(QString, lastStatus);
+    QFETCH(bool, read);
+    QFETCH(QString, cameras);
+    QFETCH(int, camsState);
+    QFETCH(int, challenges);
+    QFETCH(QString, rawContains);
+
+    IssClient client;
+    const Outcome outcome = run(client, address(port), user, secret);
+    QCOMPARE(outcome.statuses.value(0), u"Executing http request: List cameras"_s);
+    QCOMPARE(outcome.statuses.last(), lastStatus);
+    QCOMPARE(outcome.read, read);
+    QStringList shown;
+    for (const Iss::Camera &camera : outcome.cameras)
+        shown.append(u"%1 %2 %3"_s.arg(camera.id).arg(camera.name).arg(camera.enabled ? 1 : 0));
+    QCOMPARE(shown.join(u';'), cameras);
+    QCOMPARE(static_cast<int>(Iss::camsStateOf(outcome.cameras)), camsState);
+    QCOMPARE(outcome.challengesAnswered, challenges);
+    QVERIFY2(outcome.raw.contains(rawContains), qPrintable(outcome.raw.left(300)));
+    QVERIFY(!client.isBusy());
+    QCOMPARE(client.serverAddress().isNull(), !read);
+}
+
+void TestIssClient::wrongThenCorrectedCredentials_data()
+{
+    QTest::addColumn<int>("port");
+    QTest::newRow("basic") << 8101;
+    QTest::newRow("digest") << 8102;
+}
+
+void TestIssClient::wrongThenCorrectedCredentials()
+{
+    QFETCH(int, port);
+    IssClient client;
+    Outcome outcome = run(client, address(port), login, u"wrong"_s);
+    QCOMPARE(outcome.challengesAnswered, 1);
+    QVERIFY(!outcome.read);
+    QVERIFY(client.credentialsSupplied());
+
+    // Unedited, the same wrong credentials are not offered again.
+    outcome = run(client, address(port), login, u"wrong"_s);
+    QCOMPARE(outcome.challengesAnswered, 0);
+    QVERIFY(!outcome.read);
+
+    client.credentialsEdited();
+    outcome = run(client, address(port), login, password);
+    QCOMPARE(outcome.challengesAnswered, 1);
+    QVERIFY(outcome.read);
+    QCOMPARE(outcome.statuses.last(), u"Cameras list sucessfully downloaded"_s);
+
+    // Right credentials keep working for the next list.
+    outcome = run(client, address(port), login, password);
+    QVERIFY(outcome.read);
+
+    // Changed to a wrong password, a kept connection or answer must not speak for it.
+    client.credentialsEdited();
+    outcome = run(client, address(port), login, u"wrong again"_s);
+    QVERIFY(!outcome.read);
+    QVERIFY(outcome.statuses.last().startsWith(u"Http request has been finished with an error"_s));
+}
+
+void TestIssClient::slowServerAborted()
+{
+    IssClient client;
+    QSignalSpy ended(&client, &IssClient::requestEnded);
+    QSignalSpy status(&client, &IssClient::statusMessage);
+    QSignalSpy started(&client, &IssClient::requestStarted);
+    QVERIFY(client.listCameras(address(8115), login, password));
+    QCOMPARE(started.size(), 1);
+    QVERIFY(client.isBusy());
+    // A second request while one is in flight is refused.
+    QVERIFY(!client.listCameras(address(8101), login, password));
+    QTest::qWait(500);
+    QVERIFY(ended.isEmpty());
+    client.abort();
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(status.last().first().toString(), u"Request aborted"_s);
+    QVERIFY(!client.isBusy());
+    QVERIFY(client.cameras().isEmpty());
+    QTest::qWait(200);
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(status.last().first().toString(), u"Request aborted"_s);
+
+    // A transfer that stalls longer than the limit ends with an error of its own.
+    client.setTransferTimeout(300);
+    const Outcome outcome = run(client, address(8115), login, password);
+    QVERIFY(!outcome.read);
+    QVERIFY(outcome.statuses.last().startsWith(u"Http request has been finished with an error"_s));
+}
+
+void TestIssClient::refusedAndUnusableAddresses_data()
+{
+    QTest::addColumn<QString>("serverAddress");
+    QTest::addColumn<QString>("lastStatus");
+    const QString unusable = u"The server address must be an IPv4 address and a port, like 192.168.0.10:8888"_s;
+    QTest::newRow("refused") << address(8199)
+                             << u"Http request has been finished with an error: Connection refused"_s;
+    QTest::newRow("no port") << host << unusable;
+    QTest::newRow("empty port") << host + u':' << unusable;
+    QTest::newRow("letters") << u"iss.example.org:8101"_s << unusable;
+    QTest::newRow("path smuggled") << address(8101) + u"/x?y"_s << unusable;
+    QTest::newRow("user part") << u"a@127.0.43.1:8101"_s << unusable;
+    QTest::newRow("octet too large") << u"127.0.43.256:8101"_s << unusable;
+    QTest::newRow("port too large") << u"127.0.43.1:65536"_s << unusable;
+    QTest::newRow("port zero") << u"127.0.43.1:0"_s << unusable;
+}
+
+void TestIssClient::refusedAndUnusableAddresses()
+{
+    QFETCH(QString, serverAddress);
+    QFETCH(QString, lastStatus);
+    IssClient client;
+    const Outcome outcome = run(client, serverAddress, login, password);
+    QCOMPARE(outcome.statuses.last(), lastStatus);
+    QVERIFY(!outcome.read);
+    QVERIFY(!client.isBusy());
+}
+
+QTEST_GUILESS_MAIN(TestIssClient)
+#include "tst_iss_client.moc"
