@@ -90,6 +90,7 @@ private Q_SLOTS:
     void slowServerAborted();
     void refusedAndUnusableAddresses_data();
     void refusedAndUnusableAddresses();
+    void requestAsTheServerSawIt();
 
 private:
     Outcome run(IssClient &client, const QString &address, const QString &user, const QString &secret);
@@ -111,7 +112,9 @@ void TestIssClient::initTestCase()
         QVERIFY(users.open(QIODevice::WriteOnly));
         users.write((login + u':' + password + u'\n').toUtf8());
     }
-    QString conf = uR"(server.modules = ("mod_auth", "mod_authn_file")
+    QString conf = uR"(server.modules = ("mod_auth", "mod_authn_file", "mod_accesslog")
+accesslog.filename = "%1/access.log"
+accesslog.format = "%{User-Agent}i %r %>s"
 server.document-root = "%1/default"
 server.bind = "%2"
 server.port = 8100
@@ -364,6 +367,18 @@ void TestIssClient::refusedAndUnusableAddresses()
     QCOMPARE(outcome.statuses.last(), lastStatus);
     QVERIFY(!outcome.read);
     QVERIFY(!client.isBusy());
+}
+
+void TestIssClient::requestAsTheServerSawIt()
+{
+    IssClient client;
+    QVERIFY(run(client, address(8103), login, password).read);
+    const auto logged = [this] {
+        QFile log(m_dir.filePath(u"access.log"_s));
+        return log.open(QIODevice::ReadOnly) && log.readAll().contains("HalvionIp/85 GET /api/v1/cameras HTTP/1.1 200");
+    };
+    // lighttpd writes its log a moment later.
+    QTRY_VERIFY_WITH_TIMEOUT(logged(), 5000);
 }
 
 QTEST_GUILESS_MAIN(TestIssClient)

@@ -7,6 +7,7 @@
 #include "core/devices/device_table_model.h"
 #include "core/devices/editor_checks.h"
 #include "gui/app/media_backend.h"
+#include "gui/iss/iss_integr_dialog.h"
 #include "gui/widgets/desk_select_dialog.h"
 #include "gui/widgets/file_or_text_dlg.h"
 
@@ -296,7 +297,7 @@ void EvacDlg::connectForm()
     connect(m_ui->m_outpostCommonFileBrowseBut, &QPushButton::clicked, this, &EvacDlg::chooseCommonFile);
     connect(m_ui->m_outpostCommonFileEdit, &QLineEdit::editingFinished, this,
             [this] { m_common.message.string = m_ui->m_outpostCommonFileEdit->text(); });
-    connect(m_ui->m_iss, &QPushButton::clicked, this, &EvacDlg::showLaterVersion);
+    connect(m_ui->m_iss, &QPushButton::clicked, this, &EvacDlg::openIssIntegration);
     connect(m_ui->m_voiceCtrlBut, &QPushButton::clicked, this, &EvacDlg::showLaterVersion);
     connect(m_ui->m_ok, &QPushButton::clicked, this, &EvacDlg::accept);
     connect(m_ui->m_cancel, &QPushButton::clicked, this, &EvacDlg::reject);
@@ -680,6 +681,23 @@ void EvacDlg::showLaterVersion()
 {
     m_context.messages->show(MessageService::Icon::Information, tr("Info"),
                              tr("This feature comes in a later version."), {MessageService::Button::Ok});
+}
+
+void EvacDlg::openIssIntegration()
+{
+    if (m_openChild)
+        return;
+    auto *dialog = new IssIntegrDialog({m_context.table, m_context.row, m_context.workList, m_context.messages,
+                                        m_context.files},
+                                       this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        // The caller stores it on the row before the mark is drawn from the row again.
+        Q_EMIT issIntegrationAccepted(dialog->result());
+        updateIssIcon();
+    });
+    m_openChild = dialog;
+    dialog->open();
 }
 
 void EvacDlg::updateIssIcon()

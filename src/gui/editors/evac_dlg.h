@@ -3,6 +3,7 @@
 #include "core/devices/module_editing.h"
 #include "core/devices/work_list.h"
 #include "core/document/configuration_document.h"
+#include "core/iss/iss_integration.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -59,6 +60,12 @@ public:
     QMediaPlayer *player() const { return m_player; }
     int currentEntry() const { return m_currentEntry; }
     bool hasRemotePart() const { return m_remotePart; }
+    // The child dialog now open (alarm message, device choice or ISS integration), if any.
+    QDialog *openChildDialog() const { return m_openChild; }
+
+Q_SIGNALS:
+    // The ISS integration dialog was accepted: its result belongs on the row at once.
+    void issIntegrationAccepted(const IssIntegration &integration);
 
 protected:
     // `inputNames` replace the form's entries (and name the pairing choices) when not empty.
@@ -119,6 +126,7 @@ private:
     void onCommonTextModeToggled(bool text);
     void chooseCommonFile();
     void showLaterVersion();
+    void openIssIntegration();
     void updateIssIcon();
     // A chosen alarm file that could not be sent is refused with its reason.
     bool refusesFile(const QString &path);

@@ -1077,10 +1077,14 @@ void TestEditors::laterFeaturesAndOtherKinds()
     Rig rig;
     rig.addInstallation();
     EvacDlg *editor = rig.open(2);
+    // The ISS button opens the integration dialog (tests/gui/iss follow it further).
     editor->form().m_iss->click();
+    QVERIFY(editor->openChildDialog());
+    QCOMPARE(editor->openChildDialog()->windowTitle(), u"ISS SecurOS Integration"_s);
+    editor->openChildDialog()->reject();
+    QTRY_VERIFY(!editor->openChildDialog());
     editor->form().m_voiceCtrlBut->click();
-    QCOMPARE(rig.messages.texts(), (QStringList{u"This feature comes in a later version."_s,
-                                                u"This feature comes in a later version."_s}));
+    QCOMPARE(rig.messages.texts(), QStringList{u"This feature comes in a later version."_s});
     QCOMPARE(rig.messages.shown.first().title, u"Info"_s);
     QCOMPARE(editor->form().m_iss->iconSize(), QSize(64, 16));
     QVERIFY(!editor->form().m_iss->icon().isNull());
