@@ -283,6 +283,8 @@ void IssIntegrDialog::insertReactionRow(int position, const ConfIssIntegrationDa
     }
     setMessage(zone, zoneMessage);
     setMessage(personnel, personnelMessage);
+    // Long detector names and camera names stay readable.
+    table->resizeColumnsToContents();
 }
 
 void IssIntegrDialog::removeReactionRow(const QWidget *removeButton)
