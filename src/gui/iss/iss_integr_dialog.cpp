@@ -180,6 +180,7 @@ void IssIntegrDialog::rebuildReactions()
 {
     if (!hasEnabledCameraInList() && m_camsState != Iss::CamsSomeEnabled)
         return;
+    m_reactionsShown = true;
     m_ui->reactionsTableWidget->setRowCount(0);
     putPlusRow();
     bool dropped = false;
@@ -345,13 +346,29 @@ QCheckList *IssIntegrDialog::zonesAt(int row) const
 void IssIntegrDialog::accept()
 {
     IssIntegration result;
-    result.serverAddress = m_serverAddress;
     const QString address = m_ui->serverAddrEdit->text();
+    result.serverAddress = m_serverAddress;
+    if (result.serverAddress.isNull()) {
+        // No camera list came: an address typed in full stands, else the stored one is kept.
+        const std::optional<Iss::ServerAddress> typed = Iss::parseServerAddress(address);
+        result.serverAddress = typed ? typed->host : m_stored.serverAddress;
+    }
     const qsizetype colon = address.indexOf(u':');
     const int port = colon < 0 ? 0 : address.mid(colon + 1).toInt();
     result.serverData.port = port >= 1 && port <= 65535 ? port : IssServerData().port;
     result.serverData.login = m_ui->loginEdit->text();
     result.serverData.password = m_ui->passwdEdit->text();
+
+    if (!m_reactionsShown) {
+        // The stored reactions never reached the table (no camera list with an enabled camera),
+        // so the user could not have changed them: they stay, with their pending renames.
+        result.reactions = m_stored.reactions;
+        result.zoneRenames = m_stored.zoneRenames;
+        result.personnelRenames = m_stored.personnelRenames;
+        m_result = result;
+        QDialog::accept();
+        return;
+    }
 
     const int rows = reactionRowCount();
     using Key = std::pair<qint32, Iss::DetectorType>;

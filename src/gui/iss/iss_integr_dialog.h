@@ -93,6 +93,7 @@ private:
     QStatusBar *m_statusBar;
     QList<Iss::Camera> m_cameras;
     QHostAddress m_serverAddress; // from the last camera download
+    bool m_reactionsShown = false; // the stored reactions were laid out in the table
     QPointer<QDialog> m_reactionDialog;
     int m_camsState = Iss::CamsEmpty;
 };

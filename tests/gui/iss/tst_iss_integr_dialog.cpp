@@ -152,7 +152,8 @@ class TestIssIntegrDialog : public QObject
 private Q_SLOTS:
     void init();
     void openingShowsStoredServerAndNoCameras();
-    void acceptWithoutDownloadStoresEmptyList();
+    void acceptWithoutReactionsShownKeepsStored_data();
+    void acceptWithoutReactionsShownKeepsStored();
     void portOfAddressField_data();
     void portOfAddressField();
     void downloadFailuresShownInStatusAndRaw_data();
@@ -286,20 +287,68 @@ void TestIssIntegrDialog::openingShowsStoredServerAndNoCameras()
     QCOMPARE(form.tabWidget->currentWidget(), form.camsTab);
 }
 
-void TestIssIntegrDialog::acceptWithoutDownloadStoresEmptyList()
+void TestIssIntegrDialog::acceptWithoutReactionsShownKeepsStored_data()
 {
+    QTest::addColumn<bool>("storedBefore");
+    QTest::addColumn<QString>("typedAddress"); // empty: the field left as opened
+    QTest::addColumn<QByteArray>("downloadStatus"); // empty: no download
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("port");
+    QTest::newRow("nothing stored") << false << QString() << QByteArray() << QString() << QString() << 8888;
+    QTest::newRow("untouched") << true << QString() << QByteArray() << u"op"_s << u"10.9.8.7"_s << 8080;
+    QTest::newRow("login and address changed")
+            << true << u"10.1.2.3:9000"_s << QByteArray() << u"other"_s << u"10.1.2.3"_s << 9000;
+    QTest::newRow("unusable address: the stored one stays")
+            << true << u"10.1.2.:9000"_s << QByteArray() << u"op"_s << u"10.9.8.7"_s << 9000;
+    QTest::newRow("download failed") << true << QString() << QByteArray("404 Not Found") << u"op"_s
+                                     << u"127.0.44.1"_s << -1;
+    QTest::newRow("no enabled camera downloaded")
+            << true << QString() << QByteArray("200 OK") << u"op"_s << u"127.0.44.1"_s << -1;
+}
+
+// Stored reactions appear only with a camera list holding an enabled camera; until then the user
+// cannot change them, so accepting keeps them (and their pending renames) and stores only what
+// the user did change.
+void TestIssIntegrDialog::acceptWithoutReactionsShownKeepsStored()
+{
+    QFETCH(bool, storedBefore);
+    QFETCH(QString, typedAddress);
+    QFETCH(QByteArray, downloadStatus);
+    QFETCH(QString, login);
+    QFETCH(QString, address);
+    QFETCH(int, port);
     Rig rig;
     IssIntegration stored;
-    stored.serverAddress = QHostAddress(u"10.9.8.7"_s);
-    stored.reactions = {reaction(3, DetectorType::Crowd)};
-    stored.store(rig.table, rig.row(2));
+    if (storedBefore) {
+        stored.serverAddress = QHostAddress(u"10.9.8.7"_s);
+        stored.serverData = {8080, u"op"_s, u"pw"_s};
+        stored.reactions = {reaction(3, DetectorType::Crowd), reaction(4, DetectorType::Dwelling)};
+        stored.zoneRenames = {IssRename{3, 0, 4, 0}};
+        stored.personnelRenames = {IssRename{5, 14, 6, 0}};
+        stored.store(rig.table, rig.row(2));
+    }
     auto dialog = rig.open();
+    if (!downloadStatus.isEmpty()) {
+        m_responder.status = downloadStatus;
+        if (downloadStatus.startsWith("200"))
+            m_responder.body = R"({"status":"success","data":[{"id":"3","name":"Gate","status":{"enabled":false}}]})";
+        download(*dialog);
+        QCOMPARE(dialog->reactionRowCount(), 0);
+        port = int(m_responder.server.serverPort());
+    }
+    if (!typedAddress.isEmpty())
+        dialog->form().serverAddrEdit->setText(typedAddress);
+    if (login != stored.serverData.login)
+        dialog->form().loginEdit->setText(login);
     dialog->form().buttonBox->button(QDialogButtonBox::Ok)->click();
-    QCOMPARE(dialog->result(), dialog->result());
-    QVERIFY(dialog->result().reactions.isEmpty());
-    QVERIFY(dialog->result().serverAddress.isNull());
-    QCOMPARE(dialog->result().serverData.port, 8888);
-    QCOMPARE(dialog->result(), IssIntegration());
+
+    IssIntegration expected = stored;
+    expected.serverAddress = address.isEmpty() ? QHostAddress() : QHostAddress(address);
+    expected.serverData.port = port;
+    expected.serverData.login = login;
+    QCOMPARE(dialog->result(), expected);
+    QCOMPARE(rig.messages.texts(), QStringList());
 }
 
 void TestIssIntegrDialog::portOfAddressField_data()
