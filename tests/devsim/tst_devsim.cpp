@@ -267,6 +267,17 @@ void TestDeviceSimulator::voices()
     QCOMPARE(voice.value(u"code"_s).toString(), u"ru_RU"_s);
     QCOMPARE(voice.value(u"quality"_s).toString(), u"medium"_s);
     QCOMPARE(voice.value(u"files"_s).toObject().value(u"voiceModel"_s).toObject().value(u"size_bytes"_s).toInt(), 5);
+    // The digest of what arrived, so that a test sees every byte got there.
+    QCOMPARE(voice.value(u"files"_s).toObject().value(u"voiceModel"_s).toObject().value(u"md5_digest"_s).toString(),
+             QString::fromLatin1(QCryptographicHash::hash("model", QCryptographicHash::Md5).toHex()));
+
+    // A blob that does not match its list is refused and changes nothing.
+    client.sendSealed(Command::addVoiceRequest({}, files, Wire::encodeByteArrays({"model"})));
+    const auto short1 = client.readReply();
+    QVERIFY(short1 && !short1->isSuccess());
+    QCOMPARE(short1->descritpion, u"Wrong parameters"_s);
+    client.sendSealed(Command::addVoiceRequest({}, files, Wire::encodeByteArrays({"mode", "{}"})));
+    QCOMPARE(client.readReply()->descritpion, u"Wrong parameters"_s);
 
     client.sendSealed(Command::getVoicesRequest({}));
     QCOMPARE(client.readReply()->map.value(u"data"_s).toArray(), voices);

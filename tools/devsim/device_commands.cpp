@@ -58,27 +58,41 @@ RequestOutcome storeConfig(const QList<QByteArray> &extras, DeviceState &state)
     return single(reply, true);
 }
 
-// "/family/code/name/quality/file" as the voice manager names the files it sends.
-QJsonObject voiceFromFiles(const QJsonArray &files)
+// "/family/code/name/quality/file" as the voice manager names the files it sends; the file's
+// bytes are the array at the same place in the blob.
+QJsonObject voiceFromFiles(const QJsonArray &files, const QList<QByteArray> &contents)
 {
     QJsonObject voice;
     QJsonObject voiceFiles;
-    for (const QJsonValue &value : files) {
-        const QJsonObject file = value.toObject();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QJsonObject file = files.at(i).toObject();
         const QString name = file.value(u"name"_s).toString();
         const QStringList parts = name.split(u'/', Qt::SkipEmptyParts);
         if (parts.size() >= 4 && voice.isEmpty()) {
             voice = {{u"family"_s, parts.at(0)}, {u"code"_s, parts.at(1)},
                      {u"name"_s, parts.at(2)}, {u"quality"_s, parts.at(3)}};
         }
+        const QByteArray digest = QCryptographicHash::hash(contents.value(i), QCryptographicHash::Md5);
         voiceFiles.insert(name.endsWith(u".onnx"_s) ? u"voiceModel"_s : u"phonemeModel"_s,
-                          QJsonObject{{u"size_bytes"_s, file.value(u"size"_s)},
-                                      {u"md5_digest"_s, QString()}});
+                          QJsonObject{{u"size_bytes"_s, contents.value(i).size()},
+                                      {u"md5_digest"_s, QString::fromLatin1(digest.toHex())}});
     }
     if (voice.isEmpty())
         return {};
     voice.insert(u"files"_s, voiceFiles);
     return voice;
+}
+
+// The blob must hold one array per listed file, each of the listed size.
+bool blobMatches(const QJsonArray &files, const QList<QByteArray> &contents)
+{
+    if (contents.size() != files.size())
+        return false;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (files.at(i).toObject().value(u"size"_s).toInteger(-1) != contents.at(i).size())
+            return false;
+    }
+    return true;
 }
 
 QString voicePath(const QJsonObject &voice)
@@ -99,9 +113,9 @@ RequestOutcome handleVoices(const QString &type, const QJsonObject &request,
 {
     if (type == Command::Type::addVoice) {
         const QJsonArray files = request.value(u"params"_s).toArray();
-        if (extras.size() < files.size())
+        if (!blobMatches(files, extras))
             return single(refusal(type, u"Wrong parameters"_s));
-        const QJsonObject voice = voiceFromFiles(files);
+        const QJsonObject voice = voiceFromFiles(files, extras);
         if (!voice.isEmpty()) {
             for (qsizetype i = state.voices.size() - 1; i >= 0; --i) {
                 if (voicePath(state.voices.at(i).toObject()) == voicePath(voice))

@@ -20,6 +20,7 @@ ScanSettings loadScanSettings(const QString &filePath)
         return values;
     values.network = file.value(u"Main/ScanNetwork"_s).toString();
     values.range = file.value(u"Main/ScanRange"_s).toString();
+    values.voiceRepository = file.value(u"Main/VoiceRepository"_s).toString();
     return values;
 }
 
@@ -37,6 +38,8 @@ bool saveScanSettings(const QString &filePath, const ScanSettings &values)
         file.setValue(u"ScanNetwork"_s, values.network);
     if (!values.range.isEmpty())
         file.setValue(u"ScanRange"_s, values.range);
+    if (!values.voiceRepository.isEmpty())
+        file.setValue(u"VoiceRepository"_s, values.voiceRepository);
     file.endGroup();
     file.sync();
     return file.status() == QSettings::NoError;

@@ -2,16 +2,18 @@
 
 #include <QString>
 
-// The two texts the range scan dialog remembers between runs, kept in a small INI file.
+// The two texts the range scan dialog remembers between runs, kept in a small INI file, and
+// the voice repository's address ("Main/VoiceRepository"), which only the user sets there.
 struct ScanSettings {
     QString network;
     QString range;
+    QString voiceRepository; // empty: the built-in default
 };
 
 // The writable per-user configuration location with "/HalvionIpConfigurator.conf" appended.
 QString scanSettingsFilePath();
 // A file that cannot be read leaves both texts empty.
 ScanSettings loadScanSettings(const QString &filePath);
-// Rewrites the file from scratch: an empty text leaves no key behind. False when it could not be
-// written.
+// Rewrites the file from scratch: an empty text leaves no key behind (so a repository address
+// the user set is written back). False when it could not be written.
 bool saveScanSettings(const QString &filePath, const ScanSettings &values);

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/voices/voice_repository.h"
+
+#include <QJsonArray>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <QTcpSocket>
+class RunKeys;
+class SealedStreamWriter;
+
+// The device a voice request goes to: the row's address, its configuration password and the key
+// requests are sealed with.
+struct VoiceDeviceTarget {
+    QString address;
+    quint16 port = 6000;
+    QString password;
+    QByteArray deviceKey;
+};
+
+// The three voice commands, one encrypted request per connection. The device answers each with
+// the voices it holds. A device that has lost the configurator's key gets a handshake on the same
+// connection and the request again. Nothing is shown here: each request ends with `voicesArrived`
+// or `failed`, then `finished`.
+class VoiceDeviceClient final : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Request { List, Add, Remove };
+    Q_ENUM(Request)
+
+    // A voice list is small; a reply claiming more is not read.
+    static constexpr qsizetype maximumReplyBytes = 16 * 1024 * 1024;
+
+    VoiceDeviceClient(const RunKeys &keys, VoiceDeviceTarget target, QObject *parent = nullptr);
+    ~VoiceDeviceClient() override;
+
+    // The pause after which a reply is taken as whole, and the silence after which the device has
+    // failed.
+    void setTiming(int replyWaitMs, int silenceLimitMs);
+
+    // False (and nothing sent) while a request is running.
+    bool listVoices();
+    // The files in order; their contents are streamed from the files, never held whole.
+    bool addVoice(const QList<DownloadedVoiceFile> &files);
+    // An empty path removes every voice.
+    bool removeVoice(const QString &voicePath);
+    bool isBusy() const { return m_socket != nullptr; }
+
+Q_SIGNALS:
+    void uploadStarted();
+    void uploadProgress(qint64 written, qint64 total);
+    void voicesArrived(VoiceDeviceClient::Request request, const QJsonArray &voices);
+    // `lasting`: the text stays until replaced (a reply that could not be opened).
+    void failed(const QString &text, bool lasting);
+    void finished();
+
+private:
+    bool begin(Request request);
+    void onConnected();
+    void sendRequest();
+    void sendHandshake();
+    void onReadyRead();
+    void takeReply();
+    void handleMessage(const QByteArray &message);
+    void onSocketError();
+    void fail(const QString &text, bool lasting = false);
+    void end();
+
+    const RunKeys &m_keys;
+    VoiceDeviceTarget m_target;
+    Request m_request = Request::List;
+    QList<DownloadedVoiceFile> m_files;
+    QString m_removalPath;
+    QPointer<QTcpSocket> m_socket;
+    QPointer<SealedStreamWriter> m_writer;
+    QByteArray m_buffer;
+    QTimer m_gather;
+    QTimer m_silence;
+    bool m_handshakeSent = false;
+    bool m_answered = false;
+};

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QCoreApplication>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QFile;
+class QIODevice;
+
+namespace Crypto {
+
+// The sealed envelope of Crypto::seal made piece by piece, for messages too large to hold twice.
+// AES-GCM runs as a stream and the envelope puts the ciphertext before the IV, the encrypted key
+// and the tag, so that the head is known before the first byte and the tag comes last.
+class StreamSealer
+{
+public:
+    StreamSealer();
+    ~StreamSealer();
+    StreamSealer(const StreamSealer &) = delete;
+    StreamSealer &operator=(const StreamSealer &) = delete;
+
+    // False when the key or the cipher cannot be set up (logged like Crypto::seal).
+    bool begin(const QByteArray &receiverPublicKeyDer, const QByteArray &aesKey, qint64 messageLength);
+    // The length of the whole envelope.
+    qint64 envelopeLength() const;
+    // The ciphertext's length field; written before the first ciphertext.
+    QByteArray head() const;
+    // Ciphertext of the next plain bytes; empty when the cipher fails.
+    QByteArray update(QByteArrayView plain);
+    // The IV, the encrypted key and the tag, each with its length; empty on failure or when the
+    // plain bytes did not add up to the announced length.
+    QByteArray finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+} // namespace Crypto
+
+// One piece of a message sent by SealedStreamWriter: bytes held in memory or a file's contents.
+struct MessagePiece {
+    QByteArray bytes;
+    QString filePath; // used when not empty
+    qint64 fileSize = 0;
+
+    qint64 length() const { return filePath.isEmpty() ? bytes.size() : fileSize; }
+};
+
+// Sends one sealed request frame (flag 01) whose message is the pieces followed by the
+// timestamp, without ever holding the message: files are read, encrypted and written in chunks
+// as the device drains the socket, so memory stays bounded whatever the files' size.
+class SealedStreamWriter final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint64 chunkBytes = 64 * 1024;
+    static constexpr qint64 queuedBytesLimit = 4 * chunkBytes;
+
+    SealedStreamWriter(QIODevice &output, QList<MessagePiece> pieces, QObject *parent = nullptr);
+    ~SealedStreamWriter() override;
+
+    // Starts writing; false (with *error) when nothing could be started.
+    bool start(const QByteArray &receiverPublicKeyDer, const QByteArray &aesKey,
+               qint64 millisecondsSinceEpoch, QString *error);
+    // The length of the whole frame.
+    qint64 frameLength() const { return m_frameLength; }
+
+Q_SIGNALS:
+    // Bytes of the frame the output has taken so far.
+    void progress(qint64 written, qint64 total);
+    // The last bytes were handed to the output.
+    void completed();
+    // A file could not be read as announced; the frame is broken and the output should be closed.
+    void failed(const QString &text);
+
+private:
+    void pump();
+    void onBytesWritten(qint64 bytes);
+    // The next plain chunk of the message; empty at its end.
+    QByteArray nextPlain(QString *error);
+
+    QIODevice &m_output;
+    QList<MessagePiece> m_pieces;
+    Crypto::StreamSealer m_sealer;
+    QByteArray m_timestamp;
+    qsizetype m_piece = 0;
+    qint64 m_pieceOffset = 0;
+    std::unique_ptr<QFile> m_file;
+    qint64 m_frameLength = 0;
+    qint64 m_written = 0;
+    bool m_trailerQueued = false;
+    bool m_done = false;
+};

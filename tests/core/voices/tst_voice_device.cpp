@@ -1,0 +1,207 @@
+// The three voice commands against simulated devices (block 127.0.45.0/24): list, add with the
+// files streamed from disk, remove one and all, voices kept across a restart, and devices that
+// refuse, stay silent, lost the configurator's key or are not there.
+#include "support/engine_rig.h"
+
+#include "core/voices/voice_device_client.h"
+
+#include <QCryptographicHash>
+#include <QJsonObject>
+
+using namespace Qt::StringLiterals;
+using namespace DeviceTable;
+
+namespace {
+
+QStringList fleet()
+{
+    return {u"--device"_s, u"Evac@127.0.45.1"_s, u"--device"_s, u"Outpost@127.0.45.2:80"_s,
+            u"--device"_s, u"Evac@127.0.45.3"_s, u"--device"_s, u"Evac@127.0.45.4"_s,
+            u"--device"_s, u"Evac@127.0.45.5"_s, u"--device"_s, u"Evac@127.0.45.6"_s,
+            u"--fault"_s, u"127.0.45.3:refuse=AddSpeechGenVoice/Wrong parameters"_s,
+            u"--fault"_s, u"127.0.45.4:refuse=GetSpeechGenVoices/"_s,
+            u"--fault"_s, u"127.0.45.5:silent"_s,
+            u"--fault"_s, u"127.0.45.6:forgetKey"_s};
+}
+
+struct Outcome {
+    bool ok = false;
+    QJsonArray voices;
+    QString error;
+};
+
+} // namespace
+
+class TestVoiceDevice final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void listAddRemove();
+    void keptAcrossRestart();
+    void deviceFailures_data();
+    void deviceFailures();
+
+private:
+    VoiceDeviceTarget targetOf(const QString &address) const;
+    Outcome run(const VoiceDeviceTarget &target, const std::function<bool(VoiceDeviceClient &)> &request);
+    QList<DownloadedVoiceFile> writeVoice();
+
+    std::unique_ptr<EngineRig> m_rig;
+    QByteArray m_model;
+    QByteArray m_phonemes;
+};
+
+void TestVoiceDevice::initTestCase()
+{
+    m_rig = std::make_unique<EngineRig>();
+    QVERIFY(m_rig->listening);
+    QVERIFY2(m_rig->startFleet(fleet(), 6),
+             qPrintable(m_rig->simulator.output));
+    QVERIFY(m_rig->find(u"127.0.45.0"_s, 1, 6));
+    QCOMPARE(m_rig->table.rowCount(), 6);
+}
+
+VoiceDeviceTarget TestVoiceDevice::targetOf(const QString &address) const
+{
+    const int row = m_rig->row(address);
+    VoiceDeviceTarget target;
+    target.address = address;
+    if (row >= 0) {
+        target.password = m_rig->table.textOf(row, ConfigPassColumn);
+        target.deviceKey = m_rig->table.slot(row, ExchangedKeyRole).toByteArray();
+        if (target.deviceKey.isEmpty())
+            target.deviceKey = m_rig->table.slot(row, AnnouncedKeyRole).toByteArray();
+    }
+    return target;
+}
+
+Outcome TestVoiceDevice::run(const VoiceDeviceTarget &target,
+                             const std::function<bool(VoiceDeviceClient &)> &request)
+{
+    VoiceDeviceClient client(m_rig->keys, target);
+    client.setTiming(10, 1500);
+    Outcome outcome;
+    bool done = false;
+    connect(&client, &VoiceDeviceClient::voicesArrived, this, [&](VoiceDeviceClient::Request, const QJsonArray &voices) {
+        outcome.ok = true;
+        outcome.voices = voices;
+    });
+    connect(&client, &VoiceDeviceClient::failed, this, [&](const QString &text) { outcome.error = text; });
+    connect(&client, &VoiceDeviceClient::finished, this, [&] { done = true; });
+    if (!request(client))
+        return outcome;
+    QElapsedTimer clock;
+    clock.start();
+    while (!done && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return outcome;
+}
+
+QList<DownloadedVoiceFile> TestVoiceDevice::writeVoice()
+{
+    m_model = QByteArray(3 * 1024 * 1024 + 5, Qt::Uninitialized);
+    for (qsizetype i = 0; i < m_model.size(); ++i)
+        m_model[i] = char(i % 251);
+    m_phonemes = R"({"phoneme_type": "espeak"})";
+    const QString base = u"/ru/ru_RU/denis/medium/ru_RU-denis-medium"_s;
+    QList<DownloadedVoiceFile> files;
+    int index = 0;
+    for (const auto &[suffix, bytes] : {std::pair<QString, QByteArray>{u".onnx"_s, m_model}, {u".onnx.json"_s, m_phonemes}}) {
+        const QString path = m_rig->folder.filePath(u"voice%1"_s.arg(index++));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        files.append({base + suffix, bytes.size(), path});
+    }
+    return files;
+}
+
+void TestVoiceDevice::listAddRemove()
+{
+    const VoiceDeviceTarget target = targetOf(u"127.0.45.1"_s);
+    Outcome listed = run(target, [](VoiceDeviceClient &client) { return client.listVoices(); });
+    QVERIFY2(listed.ok, qPrintable(listed.error));
+    QVERIFY(listed.voices.isEmpty());
+
+    const QList<DownloadedVoiceFile> files = writeVoice();
+    Outcome added = run(target, [&](VoiceDeviceClient &client) { return client.addVoice(files); });
+    QVERIFY2(added.ok, qPrintable(added.error));
+    QCOMPARE(added.voices.size(), 1);
+    const QJsonObject voice = added.voices.first().toObject();
+    QCOMPARE(voice.value(u"family"_s).toString(), u"ru"_s);
+    QCOMPARE(voice.value(u"code"_s).toString(), u"ru_RU"_s);
+    QCOMPARE(voice.value(u"name"_s).toString(), u"denis"_s);
+    QCOMPARE(voice.value(u"quality"_s).toString(), u"medium"_s);
+    // The device got every byte in order: its digests are those of the files.
+    const QJsonObject model = voice.value(u"files"_s).toObject().value(u"voiceModel"_s).toObject();
+    QCOMPARE(model.value(u"size_bytes"_s).toInteger(), m_model.size());
+    QCOMPARE(model.value(u"md5_digest"_s).toString(),
+             QString::fromLatin1(QCryptographicHash::hash(m_model, QCryptographicHash::Md5).toHex()));
+    const QJsonObject phonemes = voice.value(u"files"_s).toObject().value(u"phonemeModel"_s).toObject();
+    QCOMPARE(phonemes.value(u"md5_digest"_s).toString(),
+             QString::fromLatin1(QCryptographicHash::hash(m_phonemes, QCryptographicHash::Md5).toHex()));
+
+    // A second voice, then one removed by its path and the rest all at once.
+    QList<DownloadedVoiceFile> other = files;
+    other[0].name = u"/de/de_DE/thorsten/low/de_DE-thorsten-low.onnx"_s;
+    other[1].name = u"/de/de_DE/thorsten/low/de_DE-thorsten-low.onnx.json"_s;
+    QCOMPARE(run(target, [&](VoiceDeviceClient &client) { return client.addVoice(other); }).voices.size(), 2);
+    const Outcome removed = run(target, [](VoiceDeviceClient &client) {
+        return client.removeVoice(u"/ru/ru_RU/denis/medium"_s);
+    });
+    QVERIFY(removed.ok);
+    QCOMPARE(removed.voices.size(), 1);
+    QCOMPARE(removed.voices.first().toObject().value(u"name"_s).toString(), u"thorsten"_s);
+    const Outcome cleared = run(target, [](VoiceDeviceClient &client) { return client.removeVoice({}); });
+    QVERIFY(cleared.ok);
+    QVERIFY(cleared.voices.isEmpty());
+}
+
+void TestVoiceDevice::keptAcrossRestart()
+{
+    const QList<DownloadedVoiceFile> files = writeVoice();
+    QVERIFY(run(targetOf(u"127.0.45.2"_s), [&](VoiceDeviceClient &client) { return client.addVoice(files); }).ok);
+    QCOMPARE(m_rig->deviceState(u"127.0.45.2"_s).value(u"voices"_s).toArray().size(), 1);
+
+    // The restarted device has its voices but no longer the configurator's key: the handshake
+    // is made again on the same connection.
+    m_rig->simulator.stop();
+    m_rig->simulator.readyLines.clear();
+    QVERIFY(m_rig->startFleet(fleet(), 6));
+    const Outcome listed = run(targetOf(u"127.0.45.2"_s), [](VoiceDeviceClient &client) { return client.listVoices(); });
+    QVERIFY2(listed.ok, qPrintable(listed.error));
+    QCOMPARE(listed.voices.size(), 1);
+}
+
+void TestVoiceDevice::deviceFailures_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("add");
+    QTest::addColumn<QString>("error"); // empty: success
+    QTest::newRow("refuses the voice") << u"127.0.45.3"_s << true << u"Device responsed with error: Wrong parameters"_s;
+    QTest::newRow("refuses without reason") << u"127.0.45.4"_s << false << u"Device responsed with error"_s;
+    QTest::newRow("silent") << u"127.0.45.5"_s << false << u"Device 127.0.45.5 did not answer for 1.5 seconds"_s;
+    QTest::newRow("forgets the key each time") << u"127.0.45.6"_s << true << QString();
+    QTest::newRow("not there") << u"127.0.45.99"_s << false << u"Failed to connect to 127.0.45.99: Connection refused"_s;
+}
+
+void TestVoiceDevice::deviceFailures()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, add);
+    QFETCH(QString, error);
+    const QList<DownloadedVoiceFile> files = writeVoice();
+    // Twice: a device that forgot the key must be asked for a handshake every time.
+    for (int round = 0; round < 2; ++round) {
+        const Outcome outcome = run(targetOf(address), [&](VoiceDeviceClient &client) {
+            return add ? client.addVoice(files) : client.listVoices();
+        });
+        QCOMPARE(outcome.error, error);
+        QCOMPARE(outcome.ok, error.isEmpty());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestVoiceDevice)
+#include "tst_voice_device.moc"

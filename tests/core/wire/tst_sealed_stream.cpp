@@ -1,0 +1,150 @@
+// The sealed envelope made piece by piece: the same envelope Crypto::open reads, files streamed
+// in bounded chunks over a real socket (127.0.45.200), and a file that changes on the way.
+#include "support/test_keys.h"
+
+#include "core/wire/crypto.h"
+#include "core/wire/sealed_stream.h"
+#include "core/wire/wire_codec.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestSealedStream final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sealerMatchesOpen_data();
+    void sealerMatchesOpen();
+    void sealerRefusesWrongLength();
+    void writerStreamsFilesOverSocket();
+    void writerFailsOnChangedFile();
+};
+
+void TestSealedStream::sealerMatchesOpen_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("chunk");
+    QTest::newRow("one byte") << 1 << 1;
+    QTest::newRow("odd chunks") << 100000 << 777;
+    QTest::newRow("one chunk") << 65536 << 65536;
+}
+
+void TestSealedStream::sealerMatchesOpen()
+{
+    QFETCH(int, length);
+    QFETCH(int, chunk);
+    QByteArray message(length, Qt::Uninitialized);
+    for (int i = 0; i < length; ++i)
+        message[i] = char(i * 31 + 7);
+    const QByteArray aesKey(32, 'a');
+    Crypto::StreamSealer sealer;
+    QVERIFY(sealer.begin(testKeys(1).publicKeyDer, aesKey, length));
+    QByteArray envelope = sealer.head();
+    for (int at = 0; at < length; at += chunk)
+        envelope += sealer.update(QByteArrayView(message.constData() + at, std::min(chunk, length - at)));
+    const qint64 announced = sealer.envelopeLength();
+    envelope += sealer.finish();
+    QCOMPARE(envelope.size(), announced);
+    QCOMPARE(Crypto::open(envelope, testKeys(1).privateKeyDer), message);
+    // The parts lie where the one-piece seal puts them.
+    const Crypto::SealedMessage parts = Crypto::decodeSealedMessage(envelope);
+    QCOMPARE(parts.ciphertext.size(), length);
+    QCOMPARE(parts.iv.size(), Crypto::gcmIvBytes);
+    QCOMPARE(parts.tag.size(), Crypto::gcmTagBytes);
+}
+
+void TestSealedStream::sealerRefusesWrongLength()
+{
+    Crypto::StreamSealer sealer;
+    QVERIFY(!sealer.begin(testKeys(1).publicKeyDer, QByteArray(31, 'a'), 10)); // short AES key
+    QVERIFY(!sealer.begin("not a key", QByteArray(32, 'a'), 10));
+    QVERIFY(sealer.begin(testKeys(1).publicKeyDer, QByteArray(32, 'a'), 10));
+    QVERIFY(!sealer.update("12345").isEmpty());
+    QVERIFY(sealer.finish().isEmpty()); // 5 of 10 bytes: no tag for a message cut short
+    QVERIFY(sealer.begin(testKeys(1).publicKeyDer, QByteArray(32, 'a'), 4));
+    QVERIFY(sealer.update("12345").isEmpty()); // more than announced
+}
+
+void TestSealedStream::writerStreamsFilesOverSocket()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"model.onnx"_s);
+    QByteArray contents(12 * 1024 * 1024 + 17, Qt::Uninitialized);
+    for (qsizetype i = 0; i < contents.size(); ++i)
+        contents[i] = char((i * 131) >> 3);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress(u"127.0.45.200"_s), 0));
+    QTcpSocket sender;
+    sender.connectToHost(server.serverAddress(), server.serverPort());
+    QVERIFY(server.waitForNewConnection(5000));
+    QTcpSocket *receiver = server.nextPendingConnection();
+    QVERIFY(sender.waitForConnected(5000));
+    receiver->setReadBufferSize(256 * 1024); // a slow reader, so that the sender has to wait
+
+    const QList<MessagePiece> pieces{{"request", {}, 0}, {{}, path, contents.size()}, {"tail", {}, 0}};
+    SealedStreamWriter writer(sender, pieces);
+    QSignalSpy completed(&writer, &SealedStreamWriter::completed);
+    QSignalSpy failed(&writer, &SealedStreamWriter::failed);
+    qint64 mostQueued = 0;
+    QObject::connect(&sender, &QTcpSocket::bytesWritten, &sender,
+                     [&] { mostQueued = std::max(mostQueued, sender.bytesToWrite()); });
+    QString error;
+    QVERIFY(writer.start(testKeys(1).publicKeyDer, QByteArray(32, 'k'), 1234, &error));
+    QByteArray received;
+    QElapsedTimer clock;
+    clock.start();
+    while (received.size() < writer.frameLength() && clock.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        received += receiver->readAll();
+    }
+    QTRY_COMPARE(completed.size(), 1);
+    QVERIFY(failed.isEmpty());
+    // The sender never held much more than its queue limit, whatever the file's size.
+    QVERIFY2(mostQueued <= SealedStreamWriter::queuedBytesLimit + SealedStreamWriter::chunkBytes,
+             qPrintable(QString::number(mostQueued)));
+
+    const std::optional<Wire::Frame> frame = Wire::decodeFrame(received);
+    QVERIFY(frame && frame->sealed);
+    const std::optional<Wire::Timestamped> opened =
+            Wire::splitTimestamp(Crypto::open(frame->payload, testKeys(1).privateKeyDer));
+    QVERIFY(opened);
+    QCOMPARE(opened->millisecondsSinceEpoch, 1234);
+    QVERIFY(opened->message == "request" + contents + "tail");
+}
+
+void TestSealedStream::writerFailsOnChangedFile()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"voice.json"_s);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{}");
+    }
+    QBuffer output;
+    output.open(QIODevice::WriteOnly);
+    // Announced longer than the file is now.
+    SealedStreamWriter writer(output, {{"map", {}, 0}, {{}, path, 10}});
+    QSignalSpy failed(&writer, &SealedStreamWriter::failed);
+    QString error;
+    QVERIFY(writer.start(testKeys(1).publicKeyDer, QByteArray(32, 'k'), 0, &error));
+    QCOMPARE(failed.size(), 1);
+    QVERIFY(failed.first().first().toString().contains(path));
+}
+
+QTEST_GUILESS_MAIN(TestSealedStream)
+#include "tst_sealed_stream.moc"
