@@ -1,5 +1,4 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="ru_RU">
 <context>
     <name>AddressChanger</name>
@@ -87,7 +86,7 @@
 <context>
     <name>AddressPlan</name>
     <message>
-        <source>The network settings cannot be given to %1 devices: from %2 to the end of the network %3/%4 only %5 addresses are free. The network and broadcast addresses, the gateway and this computer&apos;s addresses are not handed out. Choose another start address or fewer devices.</source>
+        <source>The network settings cannot be given to %1 devices: from %2 to the end of the network %3/%4 only %5 addresses are free. The network and broadcast addresses, the gateway and this computer's addresses are not handed out. Choose another start address or fewer devices.</source>
         <translation>Сетевые настройки нельзя назначить %1 устройствам: от %2 до конца сети %3/%4 свободно только адресов: %5. Адрес сети, широковещательный адрес, шлюз и адреса этого компьютера не назначаются. Выберите другой начальный адрес или меньше устройств.</translation>
     </message>
 </context>
@@ -117,15 +116,15 @@
 <context>
     <name>ConfigurationChecks</name>
     <message>
-        <source>Name for device can&apos;t be empty</source>
+        <source>Name for device can't be empty</source>
         <translation>Имя устройства не может быть пустым</translation>
     </message>
     <message>
-        <source>Data for &quot;%1&quot; not filled</source>
+        <source>Data for "%1" not filled</source>
         <translation>Данные для «%1» не заполнены</translation>
     </message>
     <message>
-        <source>Minimal priority can&apos;t be empty</source>
+        <source>Minimal priority can't be empty</source>
         <translation>Минимальный приоритет не может быть пустым</translation>
     </message>
     <message>
@@ -512,7 +511,7 @@
         <translation>Устройство закрыло соединение, не ответив</translation>
     </message>
     <message>
-        <source>Device does not accept the configurator&apos;s key (No RSA PubKey after a new key exchange)</source>
+        <source>Device does not accept the configurator's key (No RSA PubKey after a new key exchange)</source>
         <translation>Устройство не принимает ключ конфигуратора (No RSA PubKey после повторного обмена ключами)</translation>
     </message>
 </context>
@@ -747,7 +746,7 @@
         <translation>Зоны, оповещаемые последними</translation>
     </message>
     <message>
-        <source>Notify remote Outpost&apos;s</source>
+        <source>Notify remote Outpost's</source>
         <translation>Оповещать выносные модули</translation>
     </message>
     <message>
@@ -982,7 +981,7 @@
         <translation>Нет открытого ключа RSA. Обновите список устройств</translation>
     </message>
     <message>
-        <source>Amplifier can&apos;t start measuring link</source>
+        <source>Amplifier can't start measuring link</source>
         <translation>Усилитель не может начать измерение линии</translation>
     </message>
     <message>
@@ -1080,7 +1079,7 @@
         <translation>Ошибка</translation>
     </message>
     <message>
-        <source>Can&apos;t listen configuration port</source>
+        <source>Can't listen configuration port</source>
         <translation>Не удаётся открыть порт конфигурации</translation>
     </message>
     <message>
@@ -1401,7 +1400,7 @@
         <translation>Изменены не все устройства:</translation>
     </message>
     <message>
-        <source>Error downloading config or config doesn&apos;t exist:</source>
+        <source>Error downloading config or config doesn't exist:</source>
         <translation>Ошибка загрузки конфигурации или конфигурация отсутствует:</translation>
     </message>
     <message>
@@ -1502,7 +1501,7 @@
 <context>
     <name>RunKeys</name>
     <message>
-        <source>The encryption keys of this session could not be created, so nothing can be sent to devices encrypted. Restart the program; if this persists, check the system&apos;s random number source.</source>
+        <source>The encryption keys of this session could not be created, so nothing can be sent to devices encrypted. Restart the program; if this persists, check the system's random number source.</source>
         <translation>Не удалось создать ключи шифрования этого сеанса, поэтому отправить что-либо устройствам в зашифрованном виде невозможно. Перезапустите программу; если ошибка повторится, проверьте системный источник случайных чисел.</translation>
     </message>
 </context>
@@ -1613,6 +1612,17 @@ Continue anyway?</source>
     <message>
         <source>Failed to change address</source>
         <translation>Не удалось изменить адрес</translation>
+    </message>
+</context>
+<context>
+    <name>SealedStreamWriter</name>
+    <message>
+        <source>Failed to encrypt the request</source>
+        <translation>Не удалось зашифровать запрос</translation>
+    </message>
+    <message>
+        <source>Cannot read the file %1</source>
+        <translation>Не удаётся прочитать файл %1</translation>
     </message>
 </context>
 <context>
@@ -1737,11 +1747,11 @@ Continue?</source>
         <translation>Уровень доступа 2</translation>
     </message>
     <message>
-        <source>Users list can&apos;t be empty</source>
+        <source>Users list can't be empty</source>
         <translation>Список пользователей не может быть пустым</translation>
     </message>
     <message>
-        <source>User name can&apos;t be empty</source>
+        <source>User name can't be empty</source>
         <translation>Имя пользователя не может быть пустым</translation>
     </message>
     <message>
@@ -1749,7 +1759,7 @@ Continue?</source>
         <translation>Имена пользователей должны быть уникальными</translation>
     </message>
     <message>
-        <source>Password can&apos;t be empty</source>
+        <source>Password can't be empty</source>
         <translation>Пароль не может быть пустым</translation>
     </message>
     <message>
@@ -1757,7 +1767,7 @@ Continue?</source>
         <translation>Неверный приоритет</translation>
     </message>
     <message>
-        <source>User name can&apos;t begin or end with a space or hold tabs or line breaks</source>
+        <source>User name can't begin or end with a space or hold tabs or line breaks</source>
         <translation>Имя пользователя не может начинаться или заканчиваться пробелом и не может содержать табуляции или переводы строк</translation>
     </message>
 </context>
@@ -1768,7 +1778,7 @@ Continue?</source>
         <translation>&amp;Пользователи:</translation>
     </message>
     <message>
-        <source>Configuration password. If you set the password, you won&apos;t be able to perform any actions on devices without this password.</source>
+        <source>Configuration password. If you set the password, you won't be able to perform any actions on devices without this password.</source>
         <translation>Пароль конфигурации. Если задать пароль, никакие действия с устройствами без него будут невозможны.</translation>
     </message>
     <message>
@@ -1794,6 +1804,176 @@ Continue?</source>
     <message>
         <source>Do you want to delete selected user?</source>
         <translation>Удалить выбранного пользователя?</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceCatalogue</name>
+    <message>
+        <source>Error parsing JSON. Loaded data doesn't represent a valid JSON document</source>
+        <translation>Ошибка разбора JSON. Загруженные данные не являются корректным документом JSON</translation>
+    </message>
+    <message>
+        <source>Error. Unknown JSON. Loaded data doesn't represent a valid JSON object
+</source>
+        <translation>Ошибка. Неизвестный JSON. Загруженные данные не являются корректным объектом JSON
+</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceCtrlDlg</name>
+    <message>
+        <source>Speech generation voices models control</source>
+        <translation>Управление голосовыми моделями синтеза речи</translation>
+    </message>
+    <message>
+        <source>Available for download:</source>
+        <translation>Доступны для загрузки:</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Язык</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Размер</translation>
+    </message>
+    <message>
+        <source>MD5 Digest</source>
+        <translation>Хеш MD5</translation>
+    </message>
+    <message>
+        <source>&amp;Load voices</source>
+        <translation>&amp;Загрузить голоса</translation>
+    </message>
+    <message>
+        <source>Add selected</source>
+        <translation>Добавить выбранный</translation>
+    </message>
+    <message>
+        <source>Delete selected</source>
+        <translation>Удалить выбранный</translation>
+    </message>
+    <message>
+        <source>Existing on device:</source>
+        <translation>Имеются на устройстве:</translation>
+    </message>
+    <message>
+        <source>&amp;Delete All</source>
+        <translation>&amp;Удалить все</translation>
+    </message>
+    <message>
+        <source>Stop playback</source>
+        <translation>Остановить воспроизведение</translation>
+    </message>
+    <message>
+        <source>Downloading file %1</source>
+        <translation>Загрузка файла %1</translation>
+    </message>
+    <message>
+        <source>Uploading data to host</source>
+        <translation>Передача данных на устройство</translation>
+    </message>
+    <message>
+        <source>Listen example</source>
+        <translation>Прослушать пример</translation>
+    </message>
+    <message>
+        <source>Voice model</source>
+        <translation>Модель голоса</translation>
+    </message>
+    <message>
+        <source>Phoneme model</source>
+        <translation>Модель фонем</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove all voices?</source>
+        <translation>Вы уверены, что хотите удалить все голоса?</translation>
+    </message>
+    <message>
+        <source>Sucessfully uploaded</source>
+        <translation>Успешно загружено</translation>
+    </message>
+    <message>
+        <source>Sucessfully removed</source>
+        <translation>Удаление выполнено</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceDeviceClient</name>
+    <message>
+        <source>Device %1 did not answer for %2 seconds</source>
+        <translation>Устройство %1 не отвечало %2 с</translation>
+    </message>
+    <message>
+        <source>Device responsed in unknown format</source>
+        <translation>Устройство ответило в неизвестном формате</translation>
+    </message>
+    <message>
+        <source>Failed to decrypt response</source>
+        <translation>Не удалось расшифровать ответ</translation>
+    </message>
+    <message>
+        <source>Device responsed with error</source>
+        <translation>Устройство ответило ошибкой</translation>
+    </message>
+    <message>
+        <source>Device responsed with error: %1</source>
+        <translation>Устройство ответило ошибкой: %1</translation>
+    </message>
+    <message>
+        <source>Failed to connect to %1: %2</source>
+        <translation>Не удалось подключиться к %1: %2</translation>
+    </message>
+    <message>
+        <source>Device %1 closed the connection without an answer</source>
+        <translation>Устройство %1 закрыло соединение, не ответив</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceRepository</name>
+    <message>
+        <source>Cannot create a temporary folder: %1</source>
+        <translation>Не удаётся создать временную папку: %1</translation>
+    </message>
+    <message>
+        <source>Cannot write the temporary file %1: %2</source>
+        <translation>Не удаётся записать временный файл %1: %2</translation>
+    </message>
+    <message>
+        <source>The voice catalogue is larger than %1 bytes; it was not loaded</source>
+        <translation>Каталог голосов больше %1 байт; он не загружен</translation>
+    </message>
+    <message>
+        <source>The example is larger than %1 bytes; it was not played</source>
+        <translation>Пример больше %1 байт; он не воспроизведён</translation>
+    </message>
+    <message>
+        <source>The file %1 is larger than the catalogue says (%2 bytes); nothing was uploaded</source>
+        <translation>Файл %1 больше, чем указано в каталоге (%2 байт); ничего не передано</translation>
+    </message>
+    <message>
+        <source>no answer for %1 seconds</source>
+        <translation>нет ответа %1 с</translation>
+    </message>
+    <message>
+        <source>Http request has been finished with an error: %1</source>
+        <translation>HTTP-запрос завершился с ошибкой: %1</translation>
+    </message>
+    <message>
+        <source>Loaded data is in wrong format</source>
+        <translation>Загруженные данные в неверном формате</translation>
+    </message>
+    <message>
+        <source>The file %1 has %2 of the %3 bytes the catalogue says; nothing was uploaded</source>
+        <translation>В файле %1 только %2 из %3 байт, указанных в каталоге; ничего не передано</translation>
+    </message>
+    <message>
+        <source>The MD5 digest of the file %1 does not match the catalogue; nothing was uploaded</source>
+        <translation>Хеш MD5 файла %1 не совпадает с каталогом; ничего не передано</translation>
     </message>
 </context>
 </TS>

@@ -32,11 +32,13 @@ QList<CatalogueVoice> Catalogue::parse(const QByteArray &json, QString *error)
             ? QJsonDocument()
             : QJsonDocument::fromJson(json, &parseError);
     if (document.isNull()) {
-        *error = tr("Error parsing JSON. Loaded data doesn't represent a valid JSON document");
+        *error = QCoreApplication::translate(
+                "VoiceCatalogue", "Error parsing JSON. Loaded data doesn't represent a valid JSON document");
         return {};
     }
     if (!document.isObject()) {
-        *error = tr("Error. Unknown JSON. Loaded data doesn't represent a valid JSON object\n");
+        *error = QCoreApplication::translate(
+                "VoiceCatalogue", "Error. Unknown JSON. Loaded data doesn't represent a valid JSON object\n");
         return {};
     }
     error->clear();

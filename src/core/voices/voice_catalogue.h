@@ -33,8 +33,6 @@ struct CatalogueVoice {
 
 class Catalogue
 {
-    Q_DECLARE_TR_FUNCTIONS(VoiceCatalogue)
-
 public:
     // The voices in the catalogue's order; on failure *error holds the text for the user.
     static QList<CatalogueVoice> parse(const QByteArray &json, QString *error);

@@ -29,10 +29,11 @@ void ConfiguratorApp::loadSettings()
     const ScanSettings values = loadScanSettings(scanSettingsFilePath());
     scanNetwork = values.network;
     scanRange = values.range;
+    voiceRepository = values.voiceRepository;
 }
 
 void ConfiguratorApp::saveSettings()
 {
-    if (!saveScanSettings(scanSettingsFilePath(), {scanNetwork, scanRange}))
+    if (!saveScanSettings(scanSettingsFilePath(), {scanNetwork, scanRange, voiceRepository}))
         qWarning() << "Could not write the settings file" << scanSettingsFilePath();
 }

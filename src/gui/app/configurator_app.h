@@ -20,4 +20,5 @@ public:
 
     QString scanNetwork;
     QString scanRange;
+    QString voiceRepository; // as set in the settings file; empty for the default
 };

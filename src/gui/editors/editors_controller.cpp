@@ -66,6 +66,12 @@ void EditorsController::openEditor(int row)
     context.common = m_common;
     context.messages = &m_messages;
     context.files = &m_files;
+    if (m_openVoiceControl)
+        context.openVoiceControl = [this](QWidget *editor) {
+            // The edited row where it is now (rows may have moved while the editor was open).
+            if (m_editedRow.isValid())
+                m_openVoiceControl(m_editedRow.row(), editor);
+        };
     if (kind == DeviceType::Desk)
         m_editor = new DeskDlg(context, m_window);
     else if (kind == DeviceType::Expander)
@@ -85,6 +91,11 @@ void EditorsController::openEditor(int row)
     connect(editor, &QDialog::finished, this, [this] { m_editor.clear(); });
     editor->setWindowModality(Qt::ApplicationModal);
     editor->show();
+}
+
+void EditorsController::setVoiceControlOpener(std::function<void(int row, QWidget *editor)> opener)
+{
+    m_openVoiceControl = std::move(opener);
 }
 
 void EditorsController::store(EvacDlg *editor)

@@ -30,6 +30,8 @@ public:
     void openEditor(int row);
     // The editor now open, if any.
     EvacDlg *openEditorDialog() const;
+    // What the evacuation module editor's voice button opens for the edited row.
+    void setVoiceControlOpener(std::function<void(int row, QWidget *editor)> opener);
 
 Q_SIGNALS:
     // An accepted edit was stored on the row.
@@ -44,6 +46,7 @@ private:
     std::function<const WorkList &()> m_buildWorkList;
     CommonMessageState &m_common;
     QWidget *m_window;
+    std::function<void(int row, QWidget *editor)> m_openVoiceControl;
     QPointer<EvacDlg> m_editor;
     QPersistentModelIndex m_editedRow;
 };

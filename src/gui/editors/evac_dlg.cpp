@@ -298,7 +298,12 @@ void EvacDlg::connectForm()
     connect(m_ui->m_outpostCommonFileEdit, &QLineEdit::editingFinished, this,
             [this] { m_common.message.string = m_ui->m_outpostCommonFileEdit->text(); });
     connect(m_ui->m_iss, &QPushButton::clicked, this, &EvacDlg::openIssIntegration);
-    connect(m_ui->m_voiceCtrlBut, &QPushButton::clicked, this, &EvacDlg::showLaterVersion);
+    connect(m_ui->m_voiceCtrlBut, &QPushButton::clicked, this, [this] {
+        if (m_context.openVoiceControl)
+            m_context.openVoiceControl(this);
+        else
+            showLaterVersion();
+    });
     connect(m_ui->m_ok, &QPushButton::clicked, this, &EvacDlg::accept);
     connect(m_ui->m_cancel, &QPushButton::clicked, this, &EvacDlg::reject);
 }

@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <functional>
+
 #include <memory>
 
 class DeviceTableModel;
@@ -34,6 +36,9 @@ struct EditorContext {
     CommonMessageState common;
     MessageService *messages = nullptr;
     FileDialogService *files = nullptr;
+    // Opens the voice model manager for the edited device over the given editor (none: the
+    // button tells that the feature comes later).
+    std::function<void(QWidget *editor)> openVoiceControl;
 };
 
 // The editor of an evacuation module (Evac) or remote evacuation module (Outpost): per input its

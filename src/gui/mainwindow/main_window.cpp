@@ -23,6 +23,7 @@
 #include "gui/operations/line_measurement_controller.h"
 #include "gui/operations/operations_controller.h"
 #include "gui/scanner/scanner_controller.h"
+#include "gui/voices/voice_ctrl_dlg.h"
 #include "gui/widgets/box_message_service.h"
 #include "gui/widgets/file_dialog_box.h"
 #include "gui/widgets/password_delegate.h"
@@ -162,6 +163,26 @@ void MainDlg::buildControllers()
     m_ui->m_updateDevicesSoftBut->setToolTip(OperationsController::softwareUpdateUnavailableReason());
     m_editors = new EditorsController(*m_table, *m_messages, *m_files,
                                       [this]() -> const WorkList & { return rebuildWorkList(); }, m_commonMessage, this);
+    m_editors->setVoiceControlOpener([this](int row, QWidget *editor) { openVoiceControl(row, editor); });
+}
+
+void MainDlg::openVoiceControl(int row, QWidget *editor)
+{
+    VoiceCtrlContext context;
+    context.table = m_table;
+    context.row = row;
+    context.keys = m_keys;
+    context.messages = m_messages;
+    QString repository = m_options.voiceRepository;
+    if (repository.isEmpty() && ConfiguratorApp::instance())
+        repository = ConfiguratorApp::instance()->voiceRepository;
+    context.repository = Voices::repositoryAddress(repository);
+    context.timing = m_options.timing;
+    context.extraCaCertificates = m_options.voiceCaCertificates;
+    auto *dialog = new VoiceCtrlDlg(context, editor);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
 }
 
 void MainDlg::buildPages()

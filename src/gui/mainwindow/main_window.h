@@ -86,6 +86,8 @@ protected:
 
 private:
     void buildControllers();
+    // The voice model manager for a row, over the editor that asked for it.
+    void openVoiceControl(int row, QWidget *editor);
     void buildPages();
     void fillInterfaceChoice();
     void bindLinkToChosenAddress();

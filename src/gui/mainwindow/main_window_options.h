@@ -3,7 +3,9 @@
 #include "core/link/link_timing.h"
 
 #include <QHostAddress>
+#include <QList>
 #include <QProcessEnvironment>
+#include <QSslCertificate>
 #include <QString>
 
 #include <optional>
@@ -30,6 +32,10 @@ struct MainWindowOptions {
     bool selectionEnabled = false;
     // The fake device list read at the end of every search (empty: none).
     QString fakeDevicesFile;
+    // The voice repository's address instead of the settings file's; certificates trusted
+    // beside the system's for it (a test's own server).
+    QString voiceRepository;
+    QList<QSslCertificate> voiceCaCertificates;
 
     // The program's options:
     //   HALVION_CONFIGURATION_PORT  the port devices report to (6000 unless set; a demonstration

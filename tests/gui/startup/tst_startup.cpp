@@ -31,6 +31,7 @@ private Q_SLOTS:
     void settingsRoundTrip();
     void emptyTextsLeaveTruncatedFile();
     void oneEmptyTextDropsItsKey();
+    void voiceRepositoryOutlivesRewrite();
     void unreadableSettingsLeaveTextsEmpty();
     void applicationObjectUsesConfigLocation();
 
@@ -166,6 +167,23 @@ void TestStartup::oneEmptyTextDropsItsKey()
     const QString text = readFile(path);
     QVERIFY(!text.contains(u"ScanNetwork"_s));
     QCOMPARE(loadScanSettings(path).range, u"7-9"_s);
+}
+
+void TestStartup::voiceRepositoryOutlivesRewrite()
+{
+    // Set by hand in the file; the rewrite at exit must not lose it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"HalvionIpConfigurator.conf"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Main]\nScanRange=1-5\nVoiceRepository=https://mirror.example/raw/v1.0.0\n");
+    file.close();
+    ScanSettings loaded = loadScanSettings(path);
+    QCOMPARE(loaded.voiceRepository, u"https://mirror.example/raw/v1.0.0"_s);
+    loaded.range.clear();
+    QVERIFY(saveScanSettings(path, loaded));
+    QCOMPARE(loadScanSettings(path).voiceRepository, u"https://mirror.example/raw/v1.0.0"_s);
+    QVERIFY(!readFile(path).contains(u"ScanRange"_s));
 }
 
 void TestStartup::unreadableSettingsLeaveTextsEmpty()
