@@ -53,6 +53,11 @@ void CommandConnection::write(const QByteArray &bytes)
         m_socket->write(bytes);
 }
 
+QIODevice &CommandConnection::output()
+{
+    return *m_socket;
+}
+
 void CommandConnection::closeGracefully()
 {
     m_closing = true;

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTimer>
 
+class QIODevice;
 class QTcpSocket;
 class RunKeys;
 
@@ -48,6 +49,9 @@ public:
     // Connects from the local address (the any-address when null) to the device.
     void open(const QHostAddress &localAddress, const QString &address, quint16 port);
     void write(const QByteArray &bytes);
+    // The socket as an output, for a writer that streams a large request as the device drains
+    // it (bytesToWrite and bytesWritten); replies are still read here.
+    QIODevice &output();
     // Nothing more is judged; the connection closes once the unsent bytes went out.
     void closeGracefully();
     // Drops the connection at once; `closed` is not emitted for it.

@@ -11,7 +11,6 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QTcpSocket>
 #include <QtEndian>
 
 using namespace Qt::StringLiterals;
@@ -23,9 +22,6 @@ VoiceDeviceClient::VoiceDeviceClient(const RunKeys &keys, VoiceDeviceTarget targ
     , m_keys(keys)
     , m_target(std::move(target))
 {
-    m_gather.setSingleShot(true);
-    m_gather.setInterval(10);
-    connect(&m_gather, &QTimer::timeout, this, &VoiceDeviceClient::takeReply);
     m_silence.setSingleShot(true);
     m_silence.setInterval(10000);
     connect(&m_silence, &QTimer::timeout, this, [this] {
@@ -37,15 +33,15 @@ VoiceDeviceClient::VoiceDeviceClient(const RunKeys &keys, VoiceDeviceTarget targ
 
 VoiceDeviceClient::~VoiceDeviceClient()
 {
-    if (m_socket) {
-        m_socket->disconnect(this);
-        m_socket->abort();
+    if (m_connection) {
+        m_connection->disconnect(this);
+        m_connection->abort();
     }
 }
 
 void VoiceDeviceClient::setTiming(int replyWaitMs, int silenceLimitMs)
 {
-    m_gather.setInterval(replyWaitMs);
+    m_replyWaitMs = replyWaitMs;
     m_silence.setInterval(silenceLimitMs);
 }
 
@@ -75,25 +71,29 @@ bool VoiceDeviceClient::begin(Request request)
     if (isBusy())
         return false;
     m_request = request;
-    m_buffer.clear();
     m_handshakeSent = false;
     m_answered = false;
     if (!m_keys.canSeal()) {
-        m_socket = nullptr;
         QMetaObject::invokeMethod(this, [this] {
             Q_EMIT failed(m_keys.refusalText(), false);
             Q_EMIT finished();
         }, Qt::QueuedConnection);
         return true;
     }
-    auto *socket = new QTcpSocket(this);
-    m_socket = socket;
-    connect(socket, &QTcpSocket::connected, this, &VoiceDeviceClient::onConnected);
-    connect(socket, &QTcpSocket::readyRead, this, &VoiceDeviceClient::onReadyRead);
-    connect(socket, &QTcpSocket::errorOccurred, this, &VoiceDeviceClient::onSocketError);
-    connect(socket, &QTcpSocket::bytesWritten, this, [this] { m_silence.start(); });
+    auto *connection = new CommandConnection(m_keys, this);
+    m_connection = connection;
+    connection->setQuietMs(m_replyWaitMs);
+    connection->setLargestPayload(maximumReplyBytes);
+    connect(connection, &CommandConnection::connected, this, &VoiceDeviceClient::onConnected);
+    connect(connection, &CommandConnection::connectFailed, this, [this](const QString &error) {
+        fail(tr("Failed to connect to %1: %2").arg(m_target.address, error));
+    });
+    connect(connection, &CommandConnection::bytesWritten, this, [this] { m_silence.start(); });
+    connect(connection, &CommandConnection::bytesArrived, this, [this] { m_silence.start(); });
+    connect(connection, &CommandConnection::replyReceived, this, &VoiceDeviceClient::onReply);
+    connect(connection, &CommandConnection::closed, this, &VoiceDeviceClient::onClosed);
     m_silence.start();
-    socket->connectToHost(m_target.address, m_target.port);
+    connection->open({}, m_target.address, m_target.port);
     return true;
 }
 
@@ -109,7 +109,7 @@ void VoiceDeviceClient::onConnected()
 void VoiceDeviceClient::sendHandshake()
 {
     m_handshakeSent = true;
-    m_socket->write(Wire::plainFrame(Command::handshakeRequest(m_keys.keyPair().publicKeyDer)));
+    m_connection->write(Wire::plainFrame(Command::handshakeRequest(m_keys.keyPair().publicKeyDer)));
 }
 
 void VoiceDeviceClient::sendRequest()
@@ -117,12 +117,12 @@ void VoiceDeviceClient::sendRequest()
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     switch (m_request) {
     case Request::List:
-        m_socket->write(Wire::sealedFrame(Command::getVoicesRequest(m_target.password), m_target.deviceKey,
-                                          m_keys.aesKey(), now));
+        m_connection->write(Wire::sealedFrame(Command::getVoicesRequest(m_target.password), m_target.deviceKey,
+                                              m_keys.aesKey(), now));
         return;
     case Request::Remove:
-        m_socket->write(Wire::sealedFrame(Command::deleteVoiceRequest(m_target.password, m_removalPath),
-                                          m_target.deviceKey, m_keys.aesKey(), now));
+        m_connection->write(Wire::sealedFrame(Command::deleteVoiceRequest(m_target.password, m_removalPath),
+                                              m_target.deviceKey, m_keys.aesKey(), now));
         return;
     case Request::Add:
         break;
@@ -140,7 +140,7 @@ void VoiceDeviceClient::sendRequest()
         pieces.append({{}, file.path, file.size});
     }
     delete m_writer.data();
-    auto *writer = new SealedStreamWriter(*m_socket, pieces, this);
+    auto *writer = new SealedStreamWriter(m_connection->output(), pieces, this);
     m_writer = writer;
     connect(writer, &SealedStreamWriter::progress, this, &VoiceDeviceClient::uploadProgress);
     connect(writer, &SealedStreamWriter::failed, this, [this](const QString &text) { fail(text); });
@@ -152,61 +152,29 @@ void VoiceDeviceClient::sendRequest()
     Q_EMIT uploadStarted();
 }
 
-void VoiceDeviceClient::onReadyRead()
+void VoiceDeviceClient::onReply(const CommandConnection::Reply &reply)
 {
-    if (!m_socket)
+    if (!m_connection)
         return;
-    m_buffer += m_socket->readAll();
-    m_silence.start();
-    if (m_buffer.size() > maximumReplyBytes + 5) {
-        fail(tr("Device responsed in unknown format"));
-        return;
-    }
-    // The reply is taken when nothing more arrives for a moment.
-    m_gather.start();
-}
-
-void VoiceDeviceClient::takeReply()
-{
-    if (!m_socket)
-        return;
-    qsizetype length = 0;
-    const std::optional<Wire::Frame> frame = Wire::decodeFrame(m_buffer, &length);
-    if (!frame) {
-        if (m_buffer.size() >= 5 && qFromBigEndian<quint32>(m_buffer.constData() + 1) > maximumReplyBytes)
-            fail(tr("Device responsed in unknown format"));
-        return; // the rest is on its way
-    }
-    m_buffer.remove(0, length);
-    if (!frame->sealed) {
-        handleMessage(frame->payload);
-        return;
-    }
-    const QByteArray opened = m_keys.openReply(frame->payload);
-    if (opened.isEmpty()) {
+    using Kind = CommandConnection::Reply::Kind;
+    if (reply.kind == Kind::Undecryptable) {
         fail(tr("Failed to decrypt response"), true);
         return;
     }
-    handleMessage(opened);
-}
-
-void VoiceDeviceClient::handleMessage(const QByteArray &message)
-{
-    const Wire::Message decoded = Wire::decodeMessage(message);
-    if (!decoded.isMap) {
+    if (reply.kind != Kind::Message) {
         fail(tr("Device responsed in unknown format"));
         return;
     }
-    const DeviceReply reply = DeviceReply::fromMessage(decoded);
-    if (reply.type == Command::Type::unknown && reply.description == Command::noPublicKey
+    const DeviceReply &message = reply.message;
+    if (message.type == Command::Type::unknown && message.description == Command::noPublicKey
         && !m_handshakeSent) {
-        qCDebug(lcVoices) << "Description" << reply.description;
+        qCDebug(lcVoices) << "Description" << message.description;
         sendHandshake();
         return;
     }
-    if (reply.type == Command::Type::handshake && m_handshakeSent) {
-        const QByteArray key = reply.firstExtra();
-        if (!reply.hasFamilyIdentifiers() || !Crypto::isValidPublicKey(key)) {
+    if (message.type == Command::Type::handshake && m_handshakeSent) {
+        const QByteArray key = message.firstExtra();
+        if (!message.hasFamilyIdentifiers() || !Crypto::isValidPublicKey(key)) {
             fail(translateDeviceReason(QString::fromLatin1(
                     QT_TRANSLATE_NOOP("ErrorMessages", "Bad handshake, invalid device"))));
             return;
@@ -215,10 +183,10 @@ void VoiceDeviceClient::handleMessage(const QByteArray &message)
         sendRequest();
         return;
     }
-    const bool ours = reply.type == Command::Type::getVoices || reply.type == Command::Type::addVoice
-            || reply.type == Command::Type::deleteVoice;
-    if (reply.isSuccess() && ours) {
-        const QJsonValue data = reply.map.value(u"data"_s);
+    const bool ours = message.type == Command::Type::getVoices || message.type == Command::Type::addVoice
+            || message.type == Command::Type::deleteVoice;
+    if (message.isSuccess() && ours) {
+        const QJsonValue data = message.map.value(u"data"_s);
         if (!data.isArray()) {
             fail(tr("Device responsed in unknown format"));
             return;
@@ -228,31 +196,21 @@ void VoiceDeviceClient::handleMessage(const QByteArray &message)
         end();
         return;
     }
-    if (!reply.isSuccess()) {
-        fail(reply.description.isEmpty()
+    if (!message.isSuccess()) {
+        fail(message.description.isEmpty()
                      ? tr("Device responsed with error")
-                     : tr("Device responsed with error: %1").arg(translateDeviceReason(reply.description)));
+                     : tr("Device responsed with error: %1").arg(translateDeviceReason(message.description)));
         return;
     }
-    qCDebug(lcVoices) << "Reply of another type ignored:" << reply.type;
+    qCDebug(lcVoices) << "Reply of another type ignored:" << message.type;
     end();
 }
 
-void VoiceDeviceClient::onSocketError()
+void VoiceDeviceClient::onClosed()
 {
-    if (!m_socket || m_answered)
+    // Whatever the device sent before the close has been judged by now.
+    if (!m_connection || m_answered)
         return;
-    if (m_socket->state() != QAbstractSocket::ConnectedState && m_socket->error() != QAbstractSocket::RemoteHostClosedError) {
-        fail(tr("Failed to connect to %1: %2").arg(m_target.address, m_socket->errorString()));
-        return;
-    }
-    // Closed with a whole reply still waiting for its quiet moment: take it now.
-    if (!m_buffer.isEmpty()) {
-        m_gather.stop();
-        takeReply();
-        if (!m_socket)
-            return;
-    }
     fail(tr("Device %1 closed the connection without an answer").arg(m_target.address));
 }
 
@@ -264,20 +222,19 @@ void VoiceDeviceClient::fail(const QString &text, bool lasting)
 
 void VoiceDeviceClient::end()
 {
-    m_gather.stop();
     m_silence.stop();
     if (m_writer) {
         m_writer->disconnect(this);
         m_writer->deleteLater();
     }
-    if (QTcpSocket *socket = m_socket) {
-        m_socket = nullptr;
-        socket->disconnect(this);
-        if (m_answered && socket->state() == QAbstractSocket::ConnectedState)
-            socket->disconnectFromHost();
+    if (CommandConnection *connection = m_connection) {
+        m_connection = nullptr;
+        connection->disconnect(this);
+        if (m_answered && connection->isConnected())
+            connection->closeGracefully();
         else
-            socket->abort();
-        socket->deleteLater();
+            connection->abort();
+        connection->deleteLater();
     }
     m_files.clear();
     QMetaObject::invokeMethod(this, &VoiceDeviceClient::finished, Qt::QueuedConnection);

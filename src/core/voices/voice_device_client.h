@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/link/command_connection.h"
 #include "core/voices/voice_repository.h"
 
 #include <QJsonArray>
@@ -7,7 +8,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <QTcpSocket>
 class RunKeys;
 class SealedStreamWriter;
 
@@ -48,7 +48,7 @@ public:
     bool addVoice(const QList<DownloadedVoiceFile> &files);
     // An empty path removes every voice.
     bool removeVoice(const QString &voicePath);
-    bool isBusy() const { return m_socket != nullptr; }
+    bool isBusy() const { return m_connection != nullptr; }
 
 Q_SIGNALS:
     void uploadStarted();
@@ -63,10 +63,8 @@ private:
     void onConnected();
     void sendRequest();
     void sendHandshake();
-    void onReadyRead();
-    void takeReply();
-    void handleMessage(const QByteArray &message);
-    void onSocketError();
+    void onReply(const CommandConnection::Reply &reply);
+    void onClosed();
     void fail(const QString &text, bool lasting = false);
     void end();
 
@@ -75,10 +73,9 @@ private:
     Request m_request = Request::List;
     QList<DownloadedVoiceFile> m_files;
     QString m_removalPath;
-    QPointer<QTcpSocket> m_socket;
+    QPointer<CommandConnection> m_connection;
     QPointer<SealedStreamWriter> m_writer;
-    QByteArray m_buffer;
-    QTimer m_gather;
+    int m_replyWaitMs = 10;
     QTimer m_silence;
     bool m_handshakeSent = false;
     bool m_answered = false;

@@ -18,10 +18,16 @@ QStringList fleet()
     return {u"--device"_s, u"Evac@127.0.45.1"_s, u"--device"_s, u"Outpost@127.0.45.2:80"_s,
             u"--device"_s, u"Evac@127.0.45.3"_s, u"--device"_s, u"Evac@127.0.45.4"_s,
             u"--device"_s, u"Evac@127.0.45.5"_s, u"--device"_s, u"Evac@127.0.45.6"_s,
+            u"--device"_s, u"Evac@127.0.45.7"_s, u"--device"_s, u"Evac@127.0.45.8"_s,
+            u"--device"_s, u"Evac@127.0.45.9"_s, u"--device"_s, u"Evac@127.0.45.10"_s,
             u"--fault"_s, u"127.0.45.3:refuse=AddSpeechGenVoice/Wrong parameters"_s,
             u"--fault"_s, u"127.0.45.4:refuse=GetSpeechGenVoices/"_s,
             u"--fault"_s, u"127.0.45.5:silent"_s,
-            u"--fault"_s, u"127.0.45.6:forgetKey"_s};
+            u"--fault"_s, u"127.0.45.6:forgetKey"_s,
+            u"--fault"_s, u"127.0.45.7:closeAfterReply"_s,
+            u"--fault"_s, u"127.0.45.8:answerTwice"_s,
+            u"--fault"_s, u"127.0.45.9:garbage"_s,
+            u"--fault"_s, u"127.0.45.10:closeMidReply"_s};
 }
 
 struct Outcome {
@@ -57,10 +63,10 @@ void TestVoiceDevice::initTestCase()
 {
     m_rig = std::make_unique<EngineRig>();
     QVERIFY(m_rig->listening);
-    QVERIFY2(m_rig->startFleet(fleet(), 6),
+    QVERIFY2(m_rig->startFleet(fleet(), 10),
              qPrintable(m_rig->simulator.output));
-    QVERIFY(m_rig->find(u"127.0.45.0"_s, 1, 6));
-    QCOMPARE(m_rig->table.rowCount(), 6);
+    QVERIFY(m_rig->find(u"127.0.45.0"_s, 1, 10));
+    QCOMPARE(m_rig->table.rowCount(), 10);
 }
 
 VoiceDeviceTarget TestVoiceDevice::targetOf(const QString &address) const
@@ -184,6 +190,10 @@ void TestVoiceDevice::deviceFailures_data()
     QTest::newRow("refuses without reason") << u"127.0.45.4"_s << false << u"Device responsed with error"_s;
     QTest::newRow("silent") << u"127.0.45.5"_s << false << u"Device 127.0.45.5 did not answer for 1.5 seconds"_s;
     QTest::newRow("forgets the key each time") << u"127.0.45.6"_s << true << QString();
+    QTest::newRow("closes right after its reply") << u"127.0.45.7"_s << true << QString();
+    QTest::newRow("answers twice") << u"127.0.45.8"_s << false << QString();
+    QTest::newRow("answers with garbage") << u"127.0.45.9"_s << false << u"Device responsed in unknown format"_s;
+    QTest::newRow("closes mid reply") << u"127.0.45.10"_s << false << u"Device responsed in unknown format"_s;
     QTest::newRow("not there") << u"127.0.45.99"_s << false << u"Failed to connect to 127.0.45.99: Connection refused"_s;
 }
 
