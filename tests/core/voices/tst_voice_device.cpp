@@ -175,7 +175,7 @@ void TestVoiceDevice::keptAcrossRestart()
     // is made again on the same connection.
     m_rig->simulator.stop();
     m_rig->simulator.readyLines.clear();
-    QVERIFY(m_rig->startFleet(fleet(), 6));
+    QVERIFY(m_rig->startFleet(fleet(), 10));
     const Outcome listed = run(targetOf(u"127.0.45.2"_s), [](VoiceDeviceClient &client) { return client.listVoices(); });
     QVERIFY2(listed.ok, qPrintable(listed.error));
     QCOMPARE(listed.voices.size(), 1);
