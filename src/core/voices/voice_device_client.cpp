@@ -71,7 +71,10 @@ bool VoiceDeviceClient::begin(Request request)
     if (isBusy())
         return false;
     m_request = request;
+    m_awaiting = Step::Request;
     m_handshakeSent = false;
+    m_handshakeAnswered = false;
+    m_reconnects = 0;
     m_answered = false;
     if (!m_keys.canSeal()) {
         QMetaObject::invokeMethod(this, [this] {
@@ -80,6 +83,14 @@ bool VoiceDeviceClient::begin(Request request)
         }, Qt::QueuedConnection);
         return true;
     }
+    openConnection();
+    m_silence.start();
+    return true;
+}
+
+void VoiceDeviceClient::openConnection()
+{
+    m_stepAnswered = false;
     auto *connection = new CommandConnection(m_keys, this);
     m_connection = connection;
     connection->setQuietMs(m_replyWaitMs);
@@ -92,15 +103,29 @@ bool VoiceDeviceClient::begin(Request request)
     connect(connection, &CommandConnection::bytesArrived, this, [this] { m_silence.start(); });
     connect(connection, &CommandConnection::replyReceived, this, &VoiceDeviceClient::onReply);
     connect(connection, &CommandConnection::closed, this, &VoiceDeviceClient::onClosed);
-    m_silence.start();
     connection->open({}, m_target.address, m_target.port);
-    return true;
+}
+
+// The writer streams into the connection's socket: it goes first.
+void VoiceDeviceClient::dropConnection()
+{
+    if (m_writer) {
+        m_writer->disconnect(this);
+        delete m_writer.data();
+    }
+    if (CommandConnection *connection = m_connection) {
+        m_connection = nullptr;
+        connection->disconnect(this);
+        connection->abort();
+        connection->deleteLater();
+    }
 }
 
 void VoiceDeviceClient::onConnected()
 {
-    // Without a usable device key the request could not be sealed: exchange keys first.
-    if (!Crypto::isValidPublicKey(m_target.deviceKey))
+    // Without a usable device key the request could not be sealed, and on a new connection
+    // after "No RSA PubKey" the handshake is still owed: exchange keys first.
+    if (!Crypto::isValidPublicKey(m_target.deviceKey) || (m_handshakeSent && !m_handshakeAnswered))
         sendHandshake();
     else
         sendRequest();
@@ -109,11 +134,13 @@ void VoiceDeviceClient::onConnected()
 void VoiceDeviceClient::sendHandshake()
 {
     m_handshakeSent = true;
+    m_awaiting = Step::Handshake;
     m_connection->write(Wire::plainFrame(Command::handshakeRequest(m_keys.keyPair().publicKeyDer)));
 }
 
 void VoiceDeviceClient::sendRequest()
 {
+    m_awaiting = Step::Request;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     switch (m_request) {
     case Request::List:
@@ -166,13 +193,24 @@ void VoiceDeviceClient::onReply(const CommandConnection::Reply &reply)
         return;
     }
     const DeviceReply &message = reply.message;
-    if (message.type == Command::Type::unknown && message.description == Command::noPublicKey
-        && !m_handshakeSent) {
+    const bool missingKey = message.type == Command::Type::unknown && message.description == Command::noPublicKey;
+    // A device that answers twice repeats each reply before it reads the next request: a reply
+    // that does not answer the step awaited is that repeat.
+    if (message.type == Command::Type::handshake && m_awaiting != Step::Handshake) {
+        qCDebug(lcVoices) << "Repeated handshake reply ignored";
+        return;
+    }
+    if (missingKey && m_awaiting == Step::Handshake) {
+        qCDebug(lcVoices) << "Repeated \"No RSA PubKey\" ignored";
+        return;
+    }
+    if (missingKey && !m_handshakeSent) {
         qCDebug(lcVoices) << "Description" << message.description;
+        m_stepAnswered = true;
         sendHandshake();
         return;
     }
-    if (message.type == Command::Type::handshake && m_handshakeSent) {
+    if (message.type == Command::Type::handshake) {
         const QByteArray key = message.firstExtra();
         if (!message.hasFamilyIdentifiers() || !Crypto::isValidPublicKey(key)) {
             fail(translateDeviceReason(QString::fromLatin1(
@@ -180,6 +218,8 @@ void VoiceDeviceClient::onReply(const CommandConnection::Reply &reply)
             return;
         }
         m_target.deviceKey = key;
+        m_handshakeAnswered = true;
+        m_stepAnswered = true;
         sendRequest();
         return;
     }
@@ -202,8 +242,9 @@ void VoiceDeviceClient::onReply(const CommandConnection::Reply &reply)
                      : tr("Device responsed with error: %1").arg(translateDeviceReason(message.description)));
         return;
     }
+    // Not the answer: the request is done only when its answer comes, so the close or the
+    // silence that follows is what the user sees.
     qCDebug(lcVoices) << "Reply of another type ignored:" << message.type;
-    end();
 }
 
 void VoiceDeviceClient::onClosed()
@@ -211,6 +252,15 @@ void VoiceDeviceClient::onClosed()
     // Whatever the device sent before the close has been judged by now.
     if (!m_connection || m_answered)
         return;
+    // A device that closes after every reply cannot take the next step of a new handshake on
+    // the same connection: it gets it on a new one.
+    if (m_stepAnswered && m_reconnects < reconnectLimit) {
+        ++m_reconnects;
+        qCDebug(lcVoices) << "Device closed between the steps of a new handshake; connecting again";
+        dropConnection();
+        openConnection();
+        return;
+    }
     fail(tr("Device %1 closed the connection without an answer").arg(m_target.address));
 }
 

@@ -22,8 +22,10 @@ struct VoiceDeviceTarget {
 
 // The three voice commands, one encrypted request per connection. The device answers each with
 // the voices it holds. A device that has lost the configurator's key gets a handshake on the same
-// connection and the request again. Nothing is shown here: each request ends with `voicesArrived`
-// or `failed`, then `finished`.
+// connection and the request again; a device that closes after each reply gets the next step on a
+// new connection, a bounded number of times. Each reply is matched to the step it answers, so a
+// repeated reply is not taken for the answer to the next one. Nothing is shown here: each request
+// ends with `voicesArrived` or `failed`, then `finished`.
 class VoiceDeviceClient final : public QObject
 {
     Q_OBJECT
@@ -34,6 +36,8 @@ public:
 
     // A voice list is small; a reply claiming more is not read.
     static constexpr qsizetype maximumReplyBytes = 16 * 1024 * 1024;
+    // New connections after a device closed between the steps of a new handshake.
+    static constexpr int reconnectLimit = 2;
 
     VoiceDeviceClient(const RunKeys &keys, VoiceDeviceTarget target, QObject *parent = nullptr);
     ~VoiceDeviceClient() override;
@@ -59,7 +63,12 @@ Q_SIGNALS:
     void finished();
 
 private:
+    // What the device is expected to answer next.
+    enum class Step { Handshake, Request };
+
     bool begin(Request request);
+    void openConnection();
+    void dropConnection();
     void onConnected();
     void sendRequest();
     void sendHandshake();
@@ -77,6 +86,10 @@ private:
     QPointer<SealedStreamWriter> m_writer;
     int m_replyWaitMs = 10;
     QTimer m_silence;
+    Step m_awaiting = Step::Request;
     bool m_handshakeSent = false;
+    bool m_handshakeAnswered = false;
+    bool m_stepAnswered = false; // the device answered a step on the current connection
+    int m_reconnects = 0;
     bool m_answered = false;
 };

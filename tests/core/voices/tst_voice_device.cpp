@@ -1,6 +1,7 @@
 // The three voice commands against simulated devices (block 127.0.45.0/24): list, add with the
 // files streamed from disk, remove one and all, voices kept across a restart, and devices that
-// refuse, stay silent, lost the configurator's key or are not there.
+// refuse, stay silent, lost the configurator's key, close after or repeat each reply, or are not
+// there.
 #include "support/engine_rig.h"
 
 #include "core/voices/voice_device_client.h"
@@ -13,6 +14,8 @@ using namespace DeviceTable;
 
 namespace {
 
+constexpr int deviceCount = 12;
+
 QStringList fleet()
 {
     return {u"--device"_s, u"Evac@127.0.45.1"_s, u"--device"_s, u"Outpost@127.0.45.2:80"_s,
@@ -20,6 +23,7 @@ QStringList fleet()
             u"--device"_s, u"Evac@127.0.45.5"_s, u"--device"_s, u"Evac@127.0.45.6"_s,
             u"--device"_s, u"Evac@127.0.45.7"_s, u"--device"_s, u"Evac@127.0.45.8"_s,
             u"--device"_s, u"Evac@127.0.45.9"_s, u"--device"_s, u"Evac@127.0.45.10"_s,
+            u"--device"_s, u"Evac@127.0.45.11"_s, u"--device"_s, u"Evac@127.0.45.12"_s,
             u"--fault"_s, u"127.0.45.3:refuse=AddSpeechGenVoice/Wrong parameters"_s,
             u"--fault"_s, u"127.0.45.4:refuse=GetSpeechGenVoices/"_s,
             u"--fault"_s, u"127.0.45.5:silent"_s,
@@ -27,7 +31,9 @@ QStringList fleet()
             u"--fault"_s, u"127.0.45.7:closeAfterReply"_s,
             u"--fault"_s, u"127.0.45.8:answerTwice"_s,
             u"--fault"_s, u"127.0.45.9:garbage"_s,
-            u"--fault"_s, u"127.0.45.10:closeMidReply"_s};
+            u"--fault"_s, u"127.0.45.10:closeMidReply"_s,
+            u"--fault"_s, u"127.0.45.11:answerTwice"_s, u"--fault"_s, u"127.0.45.11:forgetKey"_s,
+            u"--fault"_s, u"127.0.45.12:closeAfterReply"_s, u"--fault"_s, u"127.0.45.12:forgetKey"_s};
 }
 
 struct Outcome {
@@ -63,10 +69,10 @@ void TestVoiceDevice::initTestCase()
 {
     m_rig = std::make_unique<EngineRig>();
     QVERIFY(m_rig->listening);
-    QVERIFY2(m_rig->startFleet(fleet(), 10),
+    QVERIFY2(m_rig->startFleet(fleet(), deviceCount),
              qPrintable(m_rig->simulator.output));
-    QVERIFY(m_rig->find(u"127.0.45.0"_s, 1, 10));
-    QCOMPARE(m_rig->table.rowCount(), 10);
+    QVERIFY(m_rig->find(u"127.0.45.0"_s, 1, deviceCount));
+    QCOMPARE(m_rig->table.rowCount(), deviceCount);
 }
 
 VoiceDeviceTarget TestVoiceDevice::targetOf(const QString &address) const
@@ -175,7 +181,7 @@ void TestVoiceDevice::keptAcrossRestart()
     // is made again on the same connection.
     m_rig->simulator.stop();
     m_rig->simulator.readyLines.clear();
-    QVERIFY(m_rig->startFleet(fleet(), 10));
+    QVERIFY(m_rig->startFleet(fleet(), deviceCount));
     const Outcome listed = run(targetOf(u"127.0.45.2"_s), [](VoiceDeviceClient &client) { return client.listVoices(); });
     QVERIFY2(listed.ok, qPrintable(listed.error));
     QCOMPARE(listed.voices.size(), 1);
@@ -192,6 +198,11 @@ void TestVoiceDevice::deviceFailures_data()
     QTest::newRow("forgets the key each time") << u"127.0.45.6"_s << true << QString();
     QTest::newRow("closes right after its reply") << u"127.0.45.7"_s << true << QString();
     QTest::newRow("answers twice") << u"127.0.45.8"_s << false << QString();
+    // Each round the device has lost the key again: the repeated "No RSA PubKey" is not the
+    // handshake's answer, and the repeated handshake reply does not stream the voice again.
+    QTest::newRow("answers twice, loses the key") << u"127.0.45.11"_s << true << QString();
+    // Each round: the request, the handshake and the request again, each on its own connection.
+    QTest::newRow("closes after each reply, loses the key") << u"127.0.45.12"_s << true << QString();
     QTest::newRow("answers with garbage") << u"127.0.45.9"_s << false << u"Device responsed in unknown format"_s;
     QTest::newRow("closes mid reply") << u"127.0.45.10"_s << false << u"Device responsed in unknown format"_s;
     QTest::newRow("not there") << u"127.0.45.99"_s << false << u"Failed to connect to 127.0.45.99: Connection refused"_s;
