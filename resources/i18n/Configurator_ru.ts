@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
     <name>AddressChanger</name>
@@ -86,7 +87,7 @@
 <context>
     <name>AddressPlan</name>
     <message>
-        <source>The network settings cannot be given to %1 devices: from %2 to the end of the network %3/%4 only %5 addresses are free. The network and broadcast addresses, the gateway and this computer's addresses are not handed out. Choose another start address or fewer devices.</source>
+        <source>The network settings cannot be given to %1 devices: from %2 to the end of the network %3/%4 only %5 addresses are free. The network and broadcast addresses, the gateway and this computer&apos;s addresses are not handed out. Choose another start address or fewer devices.</source>
         <translation>Сетевые настройки нельзя назначить %1 устройствам: от %2 до конца сети %3/%4 свободно только адресов: %5. Адрес сети, широковещательный адрес, шлюз и адреса этого компьютера не назначаются. Выберите другой начальный адрес или меньше устройств.</translation>
     </message>
 </context>
@@ -116,15 +117,15 @@
 <context>
     <name>ConfigurationChecks</name>
     <message>
-        <source>Name for device can't be empty</source>
+        <source>Name for device can&apos;t be empty</source>
         <translation>Имя устройства не может быть пустым</translation>
     </message>
     <message>
-        <source>Data for "%1" not filled</source>
+        <source>Data for &quot;%1&quot; not filled</source>
         <translation>Данные для «%1» не заполнены</translation>
     </message>
     <message>
-        <source>Minimal priority can't be empty</source>
+        <source>Minimal priority can&apos;t be empty</source>
         <translation>Минимальный приоритет не может быть пустым</translation>
     </message>
     <message>
@@ -511,7 +512,7 @@
         <translation>Устройство закрыло соединение, не ответив</translation>
     </message>
     <message>
-        <source>Device does not accept the configurator's key (No RSA PubKey after a new key exchange)</source>
+        <source>Device does not accept the configurator&apos;s key (No RSA PubKey after a new key exchange)</source>
         <translation>Устройство не принимает ключ конфигуратора (No RSA PubKey после повторного обмена ключами)</translation>
     </message>
 </context>
@@ -746,7 +747,7 @@
         <translation>Зоны, оповещаемые последними</translation>
     </message>
     <message>
-        <source>Notify remote Outpost's</source>
+        <source>Notify remote Outpost&apos;s</source>
         <translation>Оповещать выносные модули</translation>
     </message>
     <message>
@@ -981,7 +982,7 @@
         <translation>Нет открытого ключа RSA. Обновите список устройств</translation>
     </message>
     <message>
-        <source>Amplifier can't start measuring link</source>
+        <source>Amplifier can&apos;t start measuring link</source>
         <translation>Усилитель не может начать измерение линии</translation>
     </message>
     <message>
@@ -1079,7 +1080,7 @@
         <translation>Ошибка</translation>
     </message>
     <message>
-        <source>Can't listen configuration port</source>
+        <source>Can&apos;t listen configuration port</source>
         <translation>Не удаётся открыть порт конфигурации</translation>
     </message>
     <message>
@@ -1400,7 +1401,7 @@
         <translation>Изменены не все устройства:</translation>
     </message>
     <message>
-        <source>Error downloading config or config doesn't exist:</source>
+        <source>Error downloading config or config doesn&apos;t exist:</source>
         <translation>Ошибка загрузки конфигурации или конфигурация отсутствует:</translation>
     </message>
     <message>
@@ -1501,7 +1502,7 @@
 <context>
     <name>RunKeys</name>
     <message>
-        <source>The encryption keys of this session could not be created, so nothing can be sent to devices encrypted. Restart the program; if this persists, check the system's random number source.</source>
+        <source>The encryption keys of this session could not be created, so nothing can be sent to devices encrypted. Restart the program; if this persists, check the system&apos;s random number source.</source>
         <translation>Не удалось создать ключи шифрования этого сеанса, поэтому отправить что-либо устройствам в зашифрованном виде невозможно. Перезапустите программу; если ошибка повторится, проверьте системный источник случайных чисел.</translation>
     </message>
 </context>
@@ -1747,11 +1748,11 @@ Continue?</source>
         <translation>Уровень доступа 2</translation>
     </message>
     <message>
-        <source>Users list can't be empty</source>
+        <source>Users list can&apos;t be empty</source>
         <translation>Список пользователей не может быть пустым</translation>
     </message>
     <message>
-        <source>User name can't be empty</source>
+        <source>User name can&apos;t be empty</source>
         <translation>Имя пользователя не может быть пустым</translation>
     </message>
     <message>
@@ -1759,7 +1760,7 @@ Continue?</source>
         <translation>Имена пользователей должны быть уникальными</translation>
     </message>
     <message>
-        <source>Password can't be empty</source>
+        <source>Password can&apos;t be empty</source>
         <translation>Пароль не может быть пустым</translation>
     </message>
     <message>
@@ -1767,7 +1768,7 @@ Continue?</source>
         <translation>Неверный приоритет</translation>
     </message>
     <message>
-        <source>User name can't begin or end with a space or hold tabs or line breaks</source>
+        <source>User name can&apos;t begin or end with a space or hold tabs or line breaks</source>
         <translation>Имя пользователя не может начинаться или заканчиваться пробелом и не может содержать табуляции или переводы строк</translation>
     </message>
 </context>
@@ -1778,7 +1779,7 @@ Continue?</source>
         <translation>&amp;Пользователи:</translation>
     </message>
     <message>
-        <source>Configuration password. If you set the password, you won't be able to perform any actions on devices without this password.</source>
+        <source>Configuration password. If you set the password, you won&apos;t be able to perform any actions on devices without this password.</source>
         <translation>Пароль конфигурации. Если задать пароль, никакие действия с устройствами без него будут невозможны.</translation>
     </message>
     <message>
@@ -1809,11 +1810,11 @@ Continue?</source>
 <context>
     <name>VoiceCatalogue</name>
     <message>
-        <source>Error parsing JSON. Loaded data doesn't represent a valid JSON document</source>
+        <source>Error parsing JSON. Loaded data doesn&apos;t represent a valid JSON document</source>
         <translation>Ошибка разбора JSON. Загруженные данные не являются корректным документом JSON</translation>
     </message>
     <message>
-        <source>Error. Unknown JSON. Loaded data doesn't represent a valid JSON object
+        <source>Error. Unknown JSON. Loaded data doesn&apos;t represent a valid JSON object
 </source>
         <translation>Ошибка. Неизвестный JSON. Загруженные данные не являются корректным объектом JSON
 </translation>
