@@ -137,15 +137,17 @@ void AddressChanger::awaitReply()
 
 void AddressChanger::onStepTimeout()
 {
+    failForStep(tr("Connection timed out"));
+}
+
+void AddressChanger::failForStep(const QString &connectError)
+{
     switch (m_step) {
     case Step::Idle:
         return;
     case Step::Connecting:
-        if (m_port == Command::commandPort) {
-            connectTo(Command::helmCommandPort);
-            return;
-        }
-        fail(tr("Failed to connect to %1: %2").arg(m_oldAddress, tr("Connection timed out")));
+        // Goes on to the other command port when the first one fails.
+        onConnectFailed(connectError);
         return;
     case Step::SendingHandshake:
         fail(tr("Failed to send handshake request"));
@@ -246,23 +248,7 @@ void AddressChanger::handleSetup(const DeviceReply &reply)
 void AddressChanger::onClosed()
 {
     // The device went away before the awaited reply was whole.
-    switch (m_step) {
-    case Step::Idle:
-        return;
-    case Step::Connecting:
-        onConnectFailed(tr("Connection closed"));
-        return;
-    case Step::SendingHandshake:
-        fail(tr("Failed to send handshake request"));
-        return;
-    case Step::SendingSetup:
-        fail(tr("Failed to send setup request"));
-        return;
-    case Step::AwaitingHandshake:
-    case Step::AwaitingSetup:
-        fail(noResponse());
-        return;
-    }
+    failForStep(tr("Connection closed"));
 }
 
 void AddressChanger::fail(const QString &error)

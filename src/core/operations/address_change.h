@@ -62,6 +62,8 @@ private:
     void onReply(const CommandConnection::Reply &reply);
     void onClosed();
     void onStepTimeout();
+    // Fails the running step; connectError tells why a connection attempt ended.
+    void failForStep(const QString &connectError);
     void send(const QByteArray &bytes, Step sending);
     void awaitReply();
     void handleHandshake(const DeviceReply &reply);
