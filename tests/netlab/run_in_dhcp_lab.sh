@@ -8,31 +8,17 @@
 # interface of the machine. Exits 77 (CTest: skipped) when namespaces or the tools are not
 # available here.
 set -u
-for tool in unshare nsenter ip; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool (util-linux, iproute2) is needed for the DHCP lab"
-        exit 77
-    fi
-done
-if ! unshare -n true 2>/dev/null; then
-    echo "SKIP: no permission to create a network namespace here (needs root)"
-    exit 77
-fi
+lab_common="$(cd "$(dirname "$0")" && pwd)/lab_common.sh"
+. "$lab_common"
+lab_require "DHCP lab" unshare nsenter ip
+
+# The lab shell sources the same helpers: their path is its $0.
 exec unshare -n sh -c '
     set -e
+    . "$0"
     ip link set lo up
-    unshare -n sleep 3600 &
-    holder=$!
-    unshare -n sleep 3600 &
-    other=$!
-    trap "kill $holder $other 2>/dev/null || true" EXIT
-    # Wait until the holders have their own namespaces (bounded: 50 tries each).
-    for pid in $holder $other; do
-        tries=0
-        while [ "$(readlink /proc/$pid/ns/net)" = "$(readlink /proc/self/ns/net)" ]; do
-            tries=$((tries + 1)); [ $tries -le 50 ] || exit 1; sleep 0.02
-        done
-    done
+    lab_start_holder holder
+    lab_start_holder other
     ip link add br0 type bridge
     ip addr add 10.78.0.1/24 dev br0
     ip link set br0 up
@@ -50,4 +36,4 @@ exec unshare -n sh -c '
     nsenter -t $other -n ip link set os1 up
     export HALVION_CLIENT_NETNS_PID=$holder HALVION_OTHER_NETNS_PID=$other
     "$@"
-' dhcplab "$@"
+' "$lab_common" "$@"

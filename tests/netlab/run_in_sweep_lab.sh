@@ -6,31 +6,17 @@
 # hosts claiming one address, when both are given it). Nothing in it can reach a real interface
 # of the machine. Exits 77 (CTest: skipped) when namespaces or the tools are not available.
 set -u
-for tool in unshare nsenter ip; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool (util-linux, iproute2) is needed for the sweep lab"
-        exit 77
-    fi
-done
-if ! unshare -n true 2>/dev/null; then
-    echo "SKIP: no permission to create a network namespace here (needs root)"
-    exit 77
-fi
+lab_common="$(cd "$(dirname "$0")" && pwd)/lab_common.sh"
+. "$lab_common"
+lab_require "sweep lab" unshare nsenter ip
+
+# The lab shell sources the same helpers: their path is its $0.
 exec unshare -n sh -c '
     set -e
+    . "$0"
     ip link set lo up
-    unshare -n sleep 3600 &
-    a=$!
-    unshare -n sleep 3600 &
-    b=$!
-    trap "kill $a $b 2>/dev/null || true" EXIT
-    # Wait until both holders have namespaces of their own (bounded: 50 tries each).
-    for holder in $a $b; do
-        tries=0
-        while [ "$(readlink /proc/$holder/ns/net)" = "$(readlink /proc/self/ns/net)" ]; do
-            tries=$((tries + 1)); [ $tries -le 50 ] || exit 1; sleep 0.02
-        done
-    done
+    lab_start_holder a
+    lab_start_holder b
     ip link add br0 type bridge
     ip addr add 10.81.0.1/24 dev br0
     ip link set br0 up
@@ -44,4 +30,4 @@ exec unshare -n sh -c '
     done
     export HALVION_SWEEP_NETNS_A_PID=$a HALVION_SWEEP_NETNS_B_PID=$b
     "$@"
-' sweeplab "$@"
+' "$lab_common" "$@"
