@@ -496,7 +496,11 @@ void TestDeviceSimulator::stateSurvivesRestart()
         client.sendSealed(Command::configRequest({}, u"pw"_s, documentWithPassword(u"pw"_s)));
         hash = client.readReply()->configHash;
         QVERIFY(!hash.isEmpty());
-        QCOMPARE(simulator.stop(), 0); // SIGTERM ends it with exit code 0
+        // SIGTERM ends it with exit code 0; anything else shows what it wrote last (a
+        // sanitizer's report, for one).
+        const int exitCode = simulator.stop();
+        QVERIFY2(exitCode == 0, qPrintable(u"exit code %1: "_s.arg(exitCode)
+                                           + QString::fromUtf8(simulator.process().readAllStandardError().right(6000))));
     }
     SimulatorProcess restarted;
     QVERIFY2(restarted.start(arguments, 1), qPrintable(restarted.output));
