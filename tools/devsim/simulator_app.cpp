@@ -7,6 +7,7 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QNetworkDatagram>
+#include <QThreadPool>
 #include <QUdpSocket>
 #include <QtConcurrent>
 
@@ -159,8 +160,14 @@ std::optional<int> SimulatorApp::start(const QStringList &arguments)
             indexes.append(i);
         return indexes;
     }();
-    const QList<Crypto::KeyPair> keys =
-            QtConcurrent::blockingMapped(poolIndexes, [](int) { return Crypto::generateKeyPair(); });
+    // A pool of its own, whose threads end here: OpenSSL frees each thread's random generators
+    // when the thread ends, which the global pool's threads would only do after OpenSSL's own
+    // clean-up at exit (a leak report under the sanitizers, at random).
+    const QList<Crypto::KeyPair> keys = [&] {
+        QThreadPool generators;
+        return QtConcurrent::blockingMapped(&generators, poolIndexes,
+                                            [](int) { return Crypto::generateKeyPair(); });
+    }();
 
     SimulatedDevice::Options options;
     options.configuratorPort = static_cast<quint16>(configuratorPort);
