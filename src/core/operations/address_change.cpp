@@ -50,6 +50,8 @@ bool AddressChanger::start(const QString &oldAddress, const QString &newAddress,
         refusal = tr("Old and new addresses are the same");
     else if (m_operationRunning && m_operationRunning())
         refusal = tr("Another network operation is in progress");
+    else if (!m_keys.canSeal())
+        refusal = m_keys.refusalText();
     if (!refusal.isEmpty()) {
         Result result{false, refusal, oldAddress, newAddress};
         QMetaObject::invokeMethod(this, [this, result] { Q_EMIT finished(result); }, Qt::QueuedConnection);

@@ -121,6 +121,10 @@ void LineMeasurement::sendRequest(int index)
     const Entry &entry = m_entries.at(index);
     if (entry.done || !entry.connection)
         return;
+    if (!m_keys.canSeal()) {
+        fail(index, tr("Device %1: %2").arg(entry.address, m_keys.refusalText()));
+        return;
+    }
     const QString password = m_table.textOf(entry.row, ConfigPassColumn);
     const QByteArray deviceKey = m_table.slot(entry.row, ExchangedKeyRole).toByteArray();
     entry.connection->write(Wire::sealedFrame(Command::measureLinksRequest(password, entry.channelMask), deviceKey,

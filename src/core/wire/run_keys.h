@@ -6,15 +6,20 @@
 #include <QString>
 
 // The configurator's key material for one run: its RSA key pair, whose public half every
-// handshake sends, and the AES key that encrypts every sealed request. Made once; when either
-// could not be made, nothing is sealed in this run and the encrypted operations are refused.
+// handshake sends, and the AES key that encrypts every sealed request. Made once (in the
+// background, see RunKeysMaker); until then, or when either could not be made, nothing is
+// sealed and the encrypted operations are refused with a text saying which.
 class RunKeys
 {
     Q_DECLARE_TR_FUNCTIONS(RunKeys)
 
 public:
     static RunKeys generate();
+    // Keys still being made: nothing can be sealed yet.
+    static RunKeys pending();
     RunKeys(Crypto::KeyPair keyPair, QByteArray aesKey);
+
+    bool isPending() const { return m_pending; }
 
     const Crypto::KeyPair &keyPair() const { return m_keyPair; }
     const QByteArray &aesKey() const { return m_aesKey; }
@@ -30,4 +35,5 @@ private:
     Crypto::KeyPair m_keyPair;
     QByteArray m_aesKey;
     Crypto::Key m_privateKey; // loaded once for all replies of the run
+    bool m_pending = false;
 };

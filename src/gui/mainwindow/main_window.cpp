@@ -87,8 +87,11 @@ MainDlg::MainDlg(MainWindowOptions options, QWidget *parent)
     if (!m_options.files)
         m_ownFiles = std::make_unique<FileDialogBox>(this);
     m_files = m_options.files ? m_options.files : m_ownFiles.get();
-    if (!m_options.keys)
-        m_ownKeys = std::make_unique<RunKeys>(RunKeys::generate());
+    if (!m_options.keys) {
+        // The key pair takes up to a second or more: it is made while the window shows.
+        m_ownKeys = std::make_unique<RunKeys>(RunKeys::pending());
+        m_keysMaker = std::make_unique<RunKeysMaker>(*m_ownKeys);
+    }
     m_keys = m_options.keys ? m_options.keys : m_ownKeys.get();
 
     m_table = new DeviceTableModel(this);

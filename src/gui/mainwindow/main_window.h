@@ -4,6 +4,7 @@
 #include "core/devices/work_list.h"
 #include "core/document/configuration_document.h"
 #include "core/link/interface_entries.h"
+#include "core/wire/run_keys_maker.h"
 #include "gui/mainwindow/main_window_options.h"
 
 #include <QDialog>
@@ -122,6 +123,7 @@ private:
     MessageService *m_messages = nullptr;
     FileDialogService *m_files = nullptr;
     std::unique_ptr<RunKeys> m_ownKeys;
+    std::unique_ptr<RunKeysMaker> m_keysMaker; // ends before the keys it fills
     const RunKeys *m_keys = nullptr;
 
     DeviceTableModel *m_table = nullptr;

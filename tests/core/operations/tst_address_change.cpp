@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 // The scanner window's address change against simulated devices (blocks 127.0.29.0/24 and
@@ -22,6 +24,7 @@ private Q_SLOTS:
     void initTestCase();
     void refusedBeforeConnecting_data();
     void refusedBeforeConnecting();
+    void refusedWhileKeysAreMade();
     void againstDevices_data();
     void againstDevices();
     void prefixAboveThirtyTwoIsSentAs24();
@@ -117,6 +120,19 @@ void TestAddressChange::refusedBeforeConnecting()
     const auto result = finished.first().first().value<AddressChanger::Result>();
     QVERIFY(!result.success);
     QCOMPARE(result.error, error);
+}
+
+void TestAddressChange::refusedWhileKeysAreMade()
+{
+    // Nothing is sent to a device before this run's keys exist: no handshake with an empty key.
+    RunKeys ready = std::exchange(m_keys, RunKeys::pending());
+    QSignalSpy finished(&m_changer, &AddressChanger::finished);
+    QVERIFY(m_changer.start(u"127.0.29.1"_s, u"127.0.29.50"_s, 24));
+    QVERIFY(finished.wait(1000));
+    m_keys = std::move(ready);
+    const auto result = finished.first().first().value<AddressChanger::Result>();
+    QVERIFY(!result.success);
+    QCOMPARE(result.error, RunKeys::pending().refusalText());
 }
 
 void TestAddressChange::againstDevices_data()

@@ -1,5 +1,6 @@
 #include "core/wire/crypto.h"
 #include "core/wire/run_keys.h"
+#include "core/wire/run_keys_maker.h"
 #include "core/wire/wire_codec.h"
 
 #include "support/log_capture.h"
@@ -9,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <openssl/evp.h>
@@ -68,6 +70,7 @@ private Q_SLOTS:
     void publicKeyValidity();
 
     void runKeysRefuseWithoutAesKey();
+    void runKeysMadeInBackground();
     void passwordRecords();
     void verifyPasswordChecksAlgorithmFirst_data();
     void verifyPasswordChecksAlgorithmFirst();
@@ -273,6 +276,31 @@ void TestCrypto::runKeysRefuseWithoutAesKey()
     QVERIFY(!noAes.refusalText().isEmpty());
     const RunKeys noPair(Crypto::KeyPair{}, Crypto::generateAesKey());
     QVERIFY(!noPair.canSeal());
+}
+
+void TestCrypto::runKeysMadeInBackground()
+{
+    RunKeys keys(Crypto::KeyPair{}, QByteArray());
+    {
+        RunKeysMaker maker(keys);
+        QSignalSpy ready(&maker, &RunKeysMaker::ready);
+        // Until the thread is done the keys refuse, and say that they are still being made.
+        QVERIFY(keys.isPending());
+        QVERIFY(!keys.canSeal());
+        QVERIFY(keys.refusalText() != RunKeys(Crypto::KeyPair{}, QByteArray()).refusalText());
+        QVERIFY(ready.wait(60000));
+        QVERIFY(maker.isReady());
+    }
+    QVERIFY(!keys.isPending());
+    QVERIFY(keys.canSeal());
+    const QByteArray sealed = Crypto::seal("reply", keys.keyPair().publicKeyDer, Crypto::generateAesKey());
+    QCOMPARE(keys.openReply(sealed), QByteArray("reply"));
+
+    // A maker dropped while it works (the program closed at once) waits for its thread and
+    // leaves the keys pending.
+    RunKeys dropped(Crypto::KeyPair{}, QByteArray());
+    delete new RunKeysMaker(dropped);
+    QVERIFY(dropped.isPending());
 }
 
 void TestCrypto::passwordRecords()
