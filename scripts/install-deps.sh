@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package that building, testing and running the program needs.
-# With --benchmarks also ISC Kea and perfdhcp, which only the DHCP benchmark uses.
+# With --benchmarks also ISC Kea and perfdhcp (the DHCP benchmark) and Xvfb (the start-up benchmark).
 # Safe to run again; needs root (or sudo).
 set -euo pipefail
 
@@ -23,7 +23,7 @@ packages=(
     lighttpd
 )
 if [ "${1:-}" = "--benchmarks" ]; then
-    packages+=(kea-dhcp4-server kea-admin)
+    packages+=(kea-dhcp4-server kea-admin xvfb)
 fi
 
 as_root=()

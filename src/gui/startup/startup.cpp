@@ -5,6 +5,7 @@
 #include "gui/app/media_backend.h"
 #include "core/platform/crash_handler.h"
 #include "gui/app/my_proxy_style.h"
+#include "gui/app/shown_probe.h"
 #include "gui/app/style_sheet.h"
 #include "core/platform/translation_manager.h"
 #include "gui/mainwindow/main_window.h"
@@ -42,6 +43,7 @@ int runConfigurator(int argc, char **argv)
 
     auto mainWindow = std::make_unique<MainDlg>(MainWindowOptions::fromEnvironment());
     mainWindow->show();
+    exitWhenShownIfAsked(mainWindow.get());
     const int exitCode = QApplication::exec();
 
     app.saveSettings();
