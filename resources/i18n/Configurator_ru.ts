@@ -1005,6 +1005,10 @@
         <source>Device %1 closed the connection without answering</source>
         <translation>Устройство %1 закрыло соединение, не ответив</translation>
     </message>
+    <message>
+        <source>Device %1: %2</source>
+        <translation>Устройство %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>LineMeasurementController</name>
@@ -1504,6 +1508,10 @@
     <message>
         <source>The encryption keys of this session could not be created, so nothing can be sent to devices encrypted. Restart the program; if this persists, check the system&apos;s random number source.</source>
         <translation>Не удалось создать ключи шифрования этого сеанса, поэтому отправить что-либо устройствам в зашифрованном виде невозможно. Перезапустите программу; если ошибка повторится, проверьте системный источник случайных чисел.</translation>
+    </message>
+    <message>
+        <source>The encryption keys of this session are still being made. Try again in a moment.</source>
+        <translation>Ключи шифрования этого сеанса ещё создаются. Повторите попытку через мгновение.</translation>
     </message>
 </context>
 <context>
