@@ -573,13 +573,20 @@ bool EvacDlg::refusesFile(const QString &path)
     return true;
 }
 
-void EvacDlg::chooseAlarmFile()
+QString EvacDlg::askAlarmFile()
 {
     const QString path = m_context.files->openFileName(tr("Open alarm file"), m_lastDirectory, tr("Alarm files (*.mp3)"));
     if (path.isEmpty())
-        return;
+        return {};
+    // The next choice starts where this one ended, even when the file is refused.
     m_lastDirectory = QFileInfo(path).absolutePath();
-    if (refusesFile(path))
+    return refusesFile(path) ? QString() : path;
+}
+
+void EvacDlg::chooseAlarmFile()
+{
+    const QString path = askAlarmFile();
+    if (path.isEmpty())
         return;
     m_ui->m_fileEdit->setText(path);
     m_ui->m_fileEdit->setEnabled(true);
@@ -669,11 +676,8 @@ void EvacDlg::onCommonTextModeToggled(bool text)
 
 void EvacDlg::chooseCommonFile()
 {
-    const QString path = m_context.files->openFileName(tr("Open alarm file"), m_lastDirectory, tr("Alarm files (*.mp3)"));
+    const QString path = askAlarmFile();
     if (path.isEmpty())
-        return;
-    m_lastDirectory = QFileInfo(path).absolutePath();
-    if (refusesFile(path))
         return;
     m_common.message.preserve = false;
     m_ui->m_outpostCommonFileEdit->setEnabled(true);

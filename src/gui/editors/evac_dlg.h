@@ -135,6 +135,8 @@ private:
     void updateIssIcon();
     // A chosen alarm file that could not be sent is refused with its reason.
     bool refusesFile(const QString &path);
+    // Asks for an alarm file and checks it; empty when none was chosen or it was refused.
+    QString askAlarmFile();
 
     std::unique_ptr<Ui::EvacDlg> m_ui;
     EditorContext m_context;
