@@ -4,6 +4,7 @@
 
 #include <QBrush>
 #include <QHash>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <optional>
@@ -162,6 +163,7 @@ DeviceTableModel::DeviceTableModel(QObject *parent)
                                tr("Name"), tr("Config hash"), tr("Config pass"),
                                tr("Min. pr/Hidden calls"), tr("Settings")});
     m_summary->setHorizontalHeaderLabels({tr("Type"), tr("Qty.")});
+    setSortRole(SortKeyRole);
 
     // The indexes follow every change of the model, whoever makes it (views, editors, tests).
     connect(this, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &under, int first, int last) {
@@ -180,6 +182,8 @@ DeviceTableModel::DeviceTableModel(QObject *parent)
                     for (int row = first; row <= last; ++row)
                         index.forget(row);
                 });
+                for (int row = first; row <= last; ++row)
+                    adjustCount(textOf(row, TypeColumn), -1);
             });
     connect(this, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
@@ -196,10 +200,47 @@ DeviceTableModel::DeviceTableModel(QObject *parent)
             });
     connect(this, &QAbstractItemModel::modelReset, this, [this] {
         m_indexes->forEach([](auto &index) { index.rebuild(); });
+        recountSummary();
     });
 }
 
 DeviceTableModel::~DeviceTableModel() = default;
+
+QString DeviceTableModel::sortKey(int column, const QString &text)
+{
+    if (column == AddressColumn) {
+        bool ok = false;
+        const quint32 value = QHostAddress(text).toIPv4Address(&ok);
+        // Anything that is no IPv4 address goes after the addresses, by its text.
+        return ok ? u"0%1"_s.arg(value, 10, 10, QChar(u'0')) : u"1"_s + text;
+    }
+    if (column == VersionColumn) {
+        const qsizetype dot = text.indexOf(u'.');
+        bool majorOk = false;
+        bool minorOk = true;
+        const uint major = (dot < 0 ? text : text.left(dot)).toUInt(&majorOk);
+        const uint minor = dot < 0 ? 0 : text.mid(dot + 1).toUInt(&minorOk);
+        if (majorOk && minorOk)
+            return u"0%1.%2"_s.arg(major, 10, 10, QChar(u'0')).arg(minor, 10, 10, QChar(u'0'));
+        return u"1"_s + text;
+    }
+    return text;
+}
+
+void DeviceTableModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    {
+        // The keys are no change of the row: nobody hears of them.
+        const QSignalBlocker quiet(this);
+        for (int row = 0; row < rowCount(); ++row) {
+            if (QStandardItem *found = cell(row, column))
+                found->setData(sortKey(column, found->text()), SortKeyRole);
+        }
+    }
+    QStandardItemModel::sort(column, order);
+}
 
 QStandardItem *DeviceTableModel::cell(int row, int column) const
 {
@@ -232,7 +273,7 @@ int DeviceTableModel::applyReport(const DeviceIdentity &identity)
     const int row = rowForAddress(identity.address);
 
     QStandardItem *type = ensureCell(row, TypeColumn, readOnly);
-    type->setText(deviceTypeName(identity.kind));
+    setTypeText(type, deviceTypeName(identity.kind));
     type->setData(identity.lastSeen, LastReportRole);
     type->setData(identity.publicKey, AnnouncedKeyRole);
 
@@ -253,7 +294,6 @@ int DeviceTableModel::applyReport(const DeviceIdentity &identity)
     ensureConfigPassCell(row, !identity.configHash.isEmpty());
     fillKindColumns(row, identity.kind);
 
-    countReport(type->text());
     Q_EMIT bulkUpdateFinished();
     return row;
 }
@@ -305,21 +345,46 @@ void DeviceTableModel::fillKindColumns(int row, DeviceType kind)
     ensureCell(row, SettingsColumn, readOnly);
 }
 
-void DeviceTableModel::countReport(const QString &typeText)
+void DeviceTableModel::adjustCount(const QString &typeText, int delta)
 {
+    if (typeText.isEmpty() || delta == 0)
+        return;
     for (int row = 0; row < m_summary->rowCount(); ++row) {
         QStandardItem *type = m_summary->item(row, 0);
         if (type && type->text() == typeText) {
             QStandardItem *quantity = m_summary->item(row, 1);
-            quantity->setText(QString::number(quantity->text().toInt() + 1));
+            const int count = quantity->text().toInt() + delta;
+            if (count > 0)
+                quantity->setText(QString::number(count));
+            else
+                m_summary->removeRow(row);
             return;
         }
     }
+    if (delta < 0)
+        return;
     auto *type = new QStandardItem(typeText);
-    auto *quantity = new QStandardItem(u"1"_s);
+    auto *quantity = new QStandardItem(QString::number(delta));
     type->setFlags(Qt::ItemIsEnabled);
     quantity->setFlags(Qt::ItemIsEnabled);
     m_summary->appendRow({type, quantity});
+}
+
+void DeviceTableModel::setTypeText(QStandardItem *type, const QString &text)
+{
+    // The summary counts the devices in the table: a repeated report changes nothing there.
+    if (type->text() == text)
+        return;
+    adjustCount(type->text(), -1);
+    type->setText(text);
+    adjustCount(text, +1);
+}
+
+void DeviceTableModel::recountSummary()
+{
+    m_summary->removeRows(0, m_summary->rowCount());
+    for (int row = 0; row < rowCount(); ++row)
+        adjustCount(textOf(row, TypeColumn), +1);
 }
 
 int DeviceTableModel::addFakeDevice(const FakeDevice &device, qint64 nowMilliseconds)
@@ -329,7 +394,7 @@ int DeviceTableModel::addFakeDevice(const FakeDevice &device, qint64 nowMillisec
     const DeviceType kind = deviceTypeFromText(device.kindText);
 
     QStandardItem *type = ensureCell(row, TypeColumn, readOnly);
-    type->setText(deviceTypeName(kind));
+    setTypeText(type, deviceTypeName(kind));
     type->setData(nowMilliseconds, LastReportRole);
     ensureCell(row, VersionColumn, readOnly)->setText(u"85.0"_s);
     ensureCell(row, SerialColumn, readOnly)->setText(device.serial);
@@ -347,7 +412,6 @@ int DeviceTableModel::addFakeDevice(const FakeDevice &device, qint64 nowMillisec
     fillKindColumns(row, kind);
     if (kind == DeviceType::Civdef)
         type->setData(true, CivdefSendFileRole);
-    countReport(type->text());
     Q_EMIT bulkUpdateFinished();
     return row;
 }
@@ -368,7 +432,7 @@ int DeviceTableModel::removeRowsReportedBefore(qint64 millisecondsSinceEpoch)
 void DeviceTableModel::clearDevices()
 {
     removeRows(0, rowCount());
-    m_summary->removeRows(0, m_summary->rowCount());
+    recountSummary();
 }
 
 int DeviceTableModel::removeRowKeepingPosition(int row)

@@ -65,6 +65,10 @@ inline constexpr int FakeMarkRole = Qt::UserRole;
 // DeskOrTargetRole (DeviceTableModel::expanderTarget).
 inline constexpr int ExpanderTargetsRole = Qt::UserRole + 1;
 
+// On every cell of the sorted column while the table sorts: the key it sorts by (addresses and
+// versions by value, the rest by text).
+inline constexpr int SortKeyRole = Qt::UserRole + 100;
+
 inline const QString fakeConfigHash = QStringLiteral("FAKE DEV");
 
 } // namespace DeviceTable
@@ -144,8 +148,15 @@ public:
     void refreshExpanderTargets();
     QStringList outpostAddresses() const;
 
-    // Counts of reports per kind: "Type" and "Qty." columns.
+    // Addresses and versions by value, the other columns by their text.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    static QString sortKey(int column, const QString &text);
+
+    // The devices of the table per kind: "Type" and "Qty." columns, in the order the kinds
+    // first appeared.
     QStandardItemModel *summary() const { return m_summary; }
+    // The summary counted afresh from the rows (after a search emptied it).
+    void recountSummary();
 
 Q_SIGNALS:
     // Around changes of many cells: a sorting view switches sorting off and on again.
@@ -158,7 +169,8 @@ private:
     QStandardItem *ensureCell(int row, int column, Qt::ItemFlags flags);
     void fillKindColumns(int row, Enums::DeviceType kind);
     void ensureConfigPassCell(int row, bool editable);
-    void countReport(const QString &typeText);
+    void adjustCount(const QString &typeText, int delta);
+    void setTypeText(QStandardItem *type, const QString &text);
     QString outpostAddressOf(const QString &mac) const;
 
     QStandardItemModel *m_summary;

@@ -60,7 +60,7 @@ void DeviceSearch::startRefresh()
     m_refreshStartTime = QDateTime::currentMSecsSinceEpoch();
     m_searching = true;
     Q_EMIT busyChanged(true);
-    m_table.summary()->removeRows(0, m_table.summary()->rowCount());
+    // The summary counts the rows of the table and follows them; it is not emptied here.
     Q_EMIT totalChanged(0);
     for (const QHostAddress &target : std::as_const(m_refreshTargets))
         m_link.sendProbe(target);
@@ -75,7 +75,9 @@ void DeviceSearch::startRangeProbe(quint32 network, int prefixLength, quint32 fi
     m_probeMask = ipv4PrefixMask(prefixLength);
     m_probeCurrent = (network & m_probeMask) | (firstHost & ~m_probeMask);
     m_probeLast = (network & m_probeMask) | (lastHost & ~m_probeMask);
+    m_probeFirst = m_probeCurrent;
     m_link.sendProbe(QHostAddress(m_probeCurrent));
+    emitRangeProgress();
     if (m_probeCurrent == m_probeLast)
         m_closeTimer.start();
     else
@@ -88,10 +90,20 @@ void DeviceSearch::stepRangeProbe()
     m_probeCurrent = (m_probeCurrent & m_probeMask) | ((m_probeCurrent & ~m_probeMask) + 1);
     qDebug() << "Trying" << QHostAddress(m_probeCurrent).toString();
     m_link.sendProbe(QHostAddress(m_probeCurrent));
+    emitRangeProgress();
     if (m_probeCurrent == m_probeLast)
         m_closeTimer.start();
     else
         m_stepTimer.start();
+}
+
+void DeviceSearch::emitRangeProgress()
+{
+    const quint32 hostMask = ~m_probeMask;
+    const qint64 first = m_probeFirst & hostMask;
+    const qint64 last = m_probeLast & hostMask;
+    const qint64 current = m_probeCurrent & hostMask;
+    Q_EMIT rangeProgress(int(current - first + 1), int(last - first + 1));
 }
 
 void DeviceSearch::searchDialogShown()

@@ -54,6 +54,8 @@ Q_SIGNALS:
     void searchStarted();
     void closeDialogRequested();
     void totalChanged(int devices);
+    // A range search probed another address: how many of the range so far, and of how many.
+    void rangeProgress(int tried, int total);
     // After the search-end steps, with the work list they built.
     void searchFinished(const WorkList &workList);
     // The table has rows: the key exchange operation is to run over the work list (it ends the
@@ -64,6 +66,7 @@ private:
     void onArrival(const QHostAddress &sender, const QByteArray &bytes);
     void onCloseTimer();
     void stepRangeProbe();
+    void emitRangeProgress();
     void finish();
 
     DeviceLink &m_link;
@@ -79,6 +82,7 @@ private:
     qint64 m_refreshStartTime = 0;
     quint32 m_probeCurrent = 0;
     quint32 m_probeLast = 0;
+    quint32 m_probeFirst = 0;
     quint32 m_probeMask = 0;
     bool m_dialogShown = false;
     bool m_searching = false;

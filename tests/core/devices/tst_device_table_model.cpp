@@ -44,7 +44,7 @@ private Q_SLOTS:
     void kindColumns_data();
     void kindColumns();
     void laterReportKeepsUserData();
-    void summaryCountsReports();
+    void summaryCountsDevices();
     void fakeDevices();
     void fakeDeviceOverRealRowStaysReal();
     void fakeListParsing_data();
@@ -187,17 +187,30 @@ void TestDeviceTableModel::laterReportKeepsUserData()
     QVERIFY(table.item(0, ConfigPassColumn)->isEditable());
 }
 
-void TestDeviceTableModel::summaryCountsReports()
+// The summary counts devices in the table, not reports: a device heard by two searches counts
+// once, a removed or changed row leaves the count.
+void TestDeviceTableModel::summaryCountsDevices()
 {
     DeviceTableModel table;
     table.applyReport(report(DeviceType::Evac, u"10.0.0.5"_s));
     table.applyReport(report(DeviceType::Evac, u"10.0.0.5"_s)); // the same device again
+    table.applyReport(report(DeviceType::Evac, u"10.0.0.7"_s));
+    table.applyReport(report(DeviceType::Evac, u"10.0.0.7"_s));
     table.applyReport(report(DeviceType::Hub, u"10.0.0.6"_s));
     QStandardItemModel *summary = table.summary();
     QCOMPARE(summary->rowCount(), 2);
     QCOMPARE(summary->item(0, 0)->text(), u"Evac"_s);
     QCOMPARE(summary->item(0, 1)->text(), u"2"_s);
     QCOMPARE(summary->item(1, 1)->text(), u"1"_s);
+    // Another kind at an address: moved over; a removed row: gone from the count.
+    table.applyReport(report(DeviceType::Hub, u"10.0.0.7"_s));
+    QCOMPARE(summary->item(0, 1)->text(), u"1"_s);
+    QCOMPARE(summary->item(1, 1)->text(), u"2"_s);
+    table.removeRowKeepingPosition(table.findRowByAddress(u"10.0.0.5"_s));
+    QCOMPARE(summary->rowCount(), 1);
+    QCOMPARE(summary->item(0, 0)->text(), u"Hub"_s);
+    QCOMPARE(summary->item(0, 1)->text(), u"2"_s);
+    table.applyReport(report(DeviceType::Evac, u"10.0.0.5"_s));
     QVERIFY(!summary->item(0, 1)->isSelectable());
     QVERIFY(!summary->item(0, 1)->isEditable());
     table.clearDevices();
