@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QLoggingCategory>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 using namespace DeviceTable;
@@ -234,9 +235,14 @@ void LineMeasurement::finishIfDone()
             if (!entry.failure.isEmpty())
                 outcome.failures.append({entry.address, entry.failure});
         }
-        Q_EMIT progressTextChanged({});
+        // The last count stays readable while the completion boxes are read; the status is
+        // cleared once they are closed.
+        Q_EMIT progressTextChanged(progressText());
         Q_EMIT busyChanged(false);
+        const QPointer<LineMeasurement> alive(this);
         Q_EMIT finished(outcome);
+        if (alive)
+            Q_EMIT progressTextChanged({});
     }, Qt::QueuedConnection);
 }
 

@@ -53,6 +53,10 @@ void TestLineMeasurement::allDevicesMeasureAndComplete()
     QSignalSpy busy(&measurement, &LineMeasurement::busyChanged);
     QSignalSpy progress(&measurement, &LineMeasurement::progressTextChanged);
     QSignalSpy finished(&measurement, &LineMeasurement::finished);
+    // What the status bar reads while the completion box shows: the last count, not the first.
+    QString shownAtFinish;
+    connect(&measurement, &LineMeasurement::finished, this,
+            [&] { shownAtFinish = progress.last().first().toString(); });
     measurement.start(false, {{rig.row(u"127.0.30.1"_s), 2}, {rig.row(u"127.0.30.2"_s), 2}});
     QCOMPARE(progress.first().first().toString(), u"Measuring ligth lines 0/2. Elapsed time 0"_s);
     QVERIFY(waitUntilIdle(measurement));
@@ -62,7 +66,8 @@ void TestLineMeasurement::allDevicesMeasureAndComplete()
     QCOMPARE(busy.count(), 2);
     QCOMPARE(busy.first().first().toBool(), true);
     QCOMPARE(busy.last().first().toBool(), false);
-    QCOMPARE(progress.last().first().toString(), QString()); // the status bar is cleared
+    QVERIFY2(shownAtFinish.startsWith(u"Measuring ligth lines 2/2. Elapsed time "_s), qPrintable(shownAtFinish));
+    QCOMPARE(progress.last().first().toString(), QString()); // the status bar is cleared after
     for (const QString &address : {u"127.0.30.1"_s, u"127.0.30.2"_s})
         QCOMPARE(rig.deviceState(address).value(u"measuredChannels"_s).toInt(), 2);
 }
