@@ -5,6 +5,8 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QSpacerItem>
 
@@ -25,6 +27,10 @@ SearchController::SearchController(DeviceLink &link, DeviceTableModel &table, Me
     });
     connect(m_search, &DeviceSearch::closeDialogRequested, m_searchingDialog, &QDialog::accept);
     connect(m_search, &DeviceSearch::busyChanged, this, &SearchController::busyChanged);
+    connect(m_search, &DeviceSearch::rangeProgress, this, [this](int tried, int total) {
+        m_progressLabel->setText(tr("Addresses tried: %1 of %2").arg(tried).arg(total));
+        m_progressLabel->show();
+    });
 }
 
 SearchController::~SearchController()
@@ -40,7 +46,15 @@ void SearchController::buildSearchingDialog()
     m_searchingDialog->setWindowTitle(tr("Searching devices"));
     m_searchingDialog->setModal(true);
     m_searchingDialog->resize(250, 70);
-    auto *layout = new QHBoxLayout(m_searchingDialog);
+    auto *column = new QVBoxLayout(m_searchingDialog);
+    // A range search tells how far it got; a broadcast search has no steps to count.
+    m_progressLabel = new QLabel(m_searchingDialog);
+    m_progressLabel->setObjectName(u"progressLabel"_s);
+    m_progressLabel->setAlignment(Qt::AlignCenter);
+    m_progressLabel->hide();
+    column->addWidget(m_progressLabel);
+    auto *layout = new QHBoxLayout;
+    column->addLayout(layout);
     layout->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     auto *stop = new QPushButton(tr("Stop"), m_searchingDialog);
     stop->setObjectName(u"stopButton"_s);
@@ -53,6 +67,7 @@ void SearchController::buildSearchingDialog()
 
 void SearchController::startRefresh()
 {
+    m_progressLabel->hide();
     m_search->startRefresh();
 }
 

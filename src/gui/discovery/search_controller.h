@@ -11,6 +11,7 @@ class DeviceSearch;
 class DeviceTableModel;
 class MessageService;
 class QDialog;
+class QLabel;
 class QWidget;
 
 // Finding devices from the window: owns the device search, shows the modal "Searching devices"
@@ -44,4 +45,5 @@ private:
     QWidget *m_window;
     DeviceSearch *m_search;
     QDialog *m_searchingDialog = nullptr;
+    QLabel *m_progressLabel = nullptr;
 };

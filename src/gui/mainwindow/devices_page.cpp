@@ -2,10 +2,12 @@
 
 #include "core/devices/device_table_model.h"
 #include "ui_devices_page.h"
+#include "gui/widgets/column_fit.h"
 #include "gui/widgets/password_delegate.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 
 using namespace DeviceTable;
 
@@ -22,19 +24,36 @@ DevicesPage::DevicesPage(DeviceTableModel &table, QWidget *parent)
 
     QTableView *view = m_ui->table;
     view->setModel(&table);
-    const int widths[] = {85, 60, 75, 120, 130, 100, 100, 130, 170};
-    for (int column = 0; column < int(std::size(widths)); ++column)
-        view->setColumnWidth(column, widths[column]);
+    for (int column = 0; column < int(m_columnWidths.size()); ++column)
+        view->setColumnWidth(column, m_columnWidths.at(column));
     view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The header's own default is descending; the table starts in ascending order of kind.
+    view->horizontalHeader()->setSortIndicator(TypeColumn, Qt::AscendingOrder);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 2);
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->setColumnHidden(PriorityColumn, true);
+    // Arrow keys move between cells; Tab leaves the table like any other control.
+    view->setTabKeyNavigation(false);
     view->setItemDelegateForColumn(ConfigPassColumn, m_passwordDelegate);
     setSelectionEnabled(false);
 
     // The model switches sorting off around changes of many cells, so rows do not jump meanwhile.
     connect(&table, &DeviceTableModel::bulkUpdateStarted, this, [view] { view->setSortingEnabled(false); });
     connect(&table, &DeviceTableModel::bulkUpdateFinished, this, [view] { view->setSortingEnabled(true); });
+
+    // The widths above are minimums: titles and texts of either language get the room they need,
+    // once the changes of an event-loop turn are in (a search brings many reports at once).
+    m_fitTimer.setSingleShot(true);
+    m_fitTimer.setInterval(0);
+    connect(&m_fitTimer, &QTimer::timeout, this, &DevicesPage::fitColumns);
+    const auto scheduleFit = [this] { m_fitTimer.start(); };
+    connect(&table, &QAbstractItemModel::rowsInserted, this, scheduleFit);
+    connect(&table, &QAbstractItemModel::dataChanged, this, scheduleFit);
+    connect(&table, &QAbstractItemModel::modelReset, this, scheduleFit);
+    connect(&table, &QAbstractItemModel::layoutChanged, this, scheduleFit);
+    connect(table.summary(), &QAbstractItemModel::rowsInserted, this, scheduleFit);
+    connect(table.summary(), &QAbstractItemModel::dataChanged, this, scheduleFit);
+    fitColumns();
 
     connect(view, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid() && index.column() == SettingsColumn)
@@ -57,6 +76,20 @@ bool DevicesPage::eventFilter(QObject *watched, QEvent *event)
 }
 
 DevicesPage::~DevicesPage() = default;
+
+void DevicesPage::fitColumns()
+{
+    fitColumnsToContents(m_ui->table, m_columnWidths);
+    // The summary stays as narrow as its minimum unless a kind name needs more.
+    QTableView *summary = m_ui->summaryTable;
+    summary->resizeColumnToContents(0);
+    const int needed = summary->frameWidth() * 2 + summary->columnWidth(0)
+            + summary->horizontalHeader()->sectionSizeHint(1)
+            + (summary->verticalScrollBar()->isVisible() ? summary->verticalScrollBar()->width() : 0);
+    const int width = std::max(summaryMinimumWidth, needed);
+    summary->setMinimumWidth(width);
+    summary->setMaximumWidth(width);
+}
 
 QTableView *DevicesPage::table() const
 {

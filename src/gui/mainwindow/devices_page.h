@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -41,6 +43,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Titles and texts of the table and the summary get the room they need.
+    void fitColumns();
+
+    static constexpr int summaryMinimumWidth = 168;
+    const QList<int> m_columnWidths{85, 60, 75, 120, 130, 100, 100, 130, 170};
+    QTimer m_fitTimer;
     std::unique_ptr<Ui::DevicesPage> m_ui;
     DeviceTableModel &m_table;
     PasswordDelegate *m_passwordDelegate;

@@ -28,6 +28,10 @@
 #include "gui/widgets/file_dialog_box.h"
 #include "gui/widgets/password_delegate.h"
 
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -36,6 +40,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace DeviceTable;
@@ -110,14 +116,17 @@ MainDlg::MainDlg(MainWindowOptions options, QWidget *parent)
     fillInterfaceChoice();
     bindLinkToChosenAddress();
     buildMeasureMenu();
+    buildLanguageMenu();
     m_statusBar = new QStatusBar(this);
     m_statusBar->setSizeGripEnabled(false);
     m_ui->m_statusBarLayout->addWidget(m_statusBar);
     m_statusBar->addPermanentWidget(m_lineMeasurement->stopButton());
     connectPages();
     connectControllers();
+    watchForUnsavedWork();
     listenOnConfigurationPort();
-    chooseDeviceTypeNames(QLocale::system().name());
+    // Russian kind names go with a Russian system; an English window keeps the English ones.
+    chooseDeviceTypeNames(m_options.language == u"en"_s ? u"en"_s : QLocale::system().name());
     makeStatusIcons();
     updateCommandButtons();
     updateSettingsWizardButton();
@@ -235,6 +244,33 @@ void MainDlg::buildMeasureMenu()
     });
 }
 
+void MainDlg::buildLanguageMenu()
+{
+    auto *button = new QPushButton(tr("Lan&guage"), this);
+    button->setObjectName(u"m_languageButton"_s);
+    button->setAutoDefault(false);
+    button->setToolTip(tr("The language of the window; it changes at the next start"));
+    m_languageMenu = new QMenu(button);
+    m_languageMenu->setObjectName(u"m_languageMenu"_s);
+    auto *choices = new QActionGroup(m_languageMenu);
+    // Each language is named in its own words, whatever the window's language.
+    const std::pair<QString, QString> languages[] = {{u"en"_s, u"English"_s}, {u"ru"_s, u"Русский"_s}};
+    for (const auto &[code, name] : languages) {
+        QAction *action = m_languageMenu->addAction(name);
+        action->setCheckable(true);
+        action->setChecked(code == m_options.language);
+        action->setData(code);
+        choices->addAction(action);
+        connect(action, &QAction::triggered, this, [this, code] {
+            m_statusBar->showMessage(code == m_options.language ? QString()
+                                                                : tr("The language changes at the next start."));
+            Q_EMIT languageChosen(code);
+        });
+    }
+    button->setMenu(m_languageMenu);
+    m_ui->horizontalLayout->insertWidget(0, button);
+}
+
 void MainDlg::makeStatusIcons()
 {
     m_greenIcon = statusIcon(QColor(0, 200, 0));
@@ -251,7 +287,9 @@ void MainDlg::listenOnConfigurationPort()
     m_ui->m_ok->setEnabled(false);
     m_devicesPage->setEnabled(false);
     m_messages->show(MessageService::Icon::Critical, tr("Error"),
-                     tr("Can't listen configuration port") + u'\n' + error, {MessageService::Button::Ok});
+                     tr("Can't listen configuration port") + u'\n'
+                             + tr("Port %1: %2").arg(QString::number(m_options.configurationPort), error),
+                     {MessageService::Button::Ok});
 }
 
 void MainDlg::connectPages()
@@ -285,9 +323,16 @@ void MainDlg::connectPages()
     connect(m_ui->m_ok, &QPushButton::clicked, this, &MainDlg::next);
     connect(m_ui->m_backBut, &QPushButton::clicked, this, &MainDlg::back);
     connect(m_ui->m_saveConfigBut, &QPushButton::clicked, this, &MainDlg::saveConfiguration);
-    connect(m_ui->m_updateDevicesSoftBut, &QPushButton::clicked, this,
-            [this] { m_operations->startSoftwareUpdate(rebuildWorkList()); });
-    connect(m_ui->m_networkBut, &QPushButton::clicked, this, [this] { m_networkSetup->openFor(rebuildWorkList()); });
+    connect(m_ui->m_updateDevicesSoftBut, &QPushButton::clicked, this, [this] {
+        const WorkList workList = rebuildWorkList();
+        if (confirmSoftwareUpdate(workList))
+            m_operations->startSoftwareUpdate(workList);
+    });
+    connect(m_ui->m_networkBut, &QPushButton::clicked, this, [this] {
+        const WorkList workList = rebuildWorkList();
+        if (confirmHiddenRows(workList))
+            m_networkSetup->openFor(workList);
+    });
     connect(m_ui->m_DHCPBut, &QPushButton::clicked, m_dhcp, &DhcpController::openDialog);
 
     connect(m_table, &QAbstractItemModel::rowsInserted, this, &MainDlg::updateSettingsWizardButton);
@@ -338,6 +383,66 @@ void MainDlg::connectControllers()
             [this](bool running) { m_ui->m_DHCPBut->setIcon(running ? m_greenIcon : m_redIcon); });
     connect(m_dhcp, &DhcpController::interfaceSelectionEnabled, m_devicesPage->form().selectNetworkBut,
             &QWidget::setEnabled);
+}
+
+void MainDlg::watchForUnsavedWork()
+{
+    // Reports, searches and operations change the table too; only what the user typed or chose
+    // counts: names, passwords, priorities, settings and the users.
+    connect(m_table, &DeviceTableModel::bulkUpdateStarted, this, [this] { m_tableBulkUpdate = true; });
+    connect(m_table, &DeviceTableModel::bulkUpdateFinished, this, [this] { m_tableBulkUpdate = false; });
+    connect(m_table, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
+                if (m_tableBulkUpdate || m_busy)
+                    return;
+                for (int column = topLeft.column(); column <= bottomRight.column(); ++column) {
+                    if (column == NameColumn || column == ConfigPassColumn || column == PriorityColumn
+                        || column == SettingsColumn) {
+                        markUnsavedWork();
+                        return;
+                    }
+                }
+                if (topLeft.column() == TypeColumn
+                    && std::any_of(roles.cbegin(), roles.cend(), [](int role) { return role >= InputsRole; }))
+                    markUnsavedWork();
+            });
+    connect(m_users, &QAbstractItemModel::dataChanged, this, &MainDlg::markUnsavedWork);
+    connect(m_users, &QAbstractItemModel::rowsInserted, this, &MainDlg::markUnsavedWork);
+    connect(m_users, &QAbstractItemModel::rowsRemoved, this, &MainDlg::markUnsavedWork);
+    connect(&m_operations->engine(), &OperationEngine::operationFinished, this,
+            [this](const OperationOutcome &outcome) {
+                if (outcome.operation == Operation::ConfigUpload && outcome.succeeded())
+                    m_unsavedWork = false;
+            });
+}
+
+void MainDlg::markUnsavedWork()
+{
+    m_unsavedWork = true;
+}
+
+void MainDlg::keyPressEvent(QKeyEvent *event)
+{
+    // A dialog closes on Escape; this window holds the whole job, so the key does nothing here.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void MainDlg::closeEvent(QCloseEvent *event)
+{
+    if (m_unsavedWork
+        && m_messages->show(MessageService::Icon::Question, tr("Confirmation"),
+                            tr("The devices or users were edited since the configuration was last saved or "
+                               "copied to the devices. Close the program and lose the changes?"),
+                            {MessageService::Button::Yes, MessageService::Button::No})
+                != MessageService::Button::Yes) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 const WorkList &MainDlg::rebuildWorkList()
@@ -456,6 +561,7 @@ void MainDlg::next()
         m_ui->m_saveConfigBut->setEnabled(true);
         m_ui->m_ok->setEnabled(!classifyWorkList(*m_table, m_workList).oldProtocol);
         m_ui->m_ok->setText(tr("&Copy config"));
+        fitWidthToButtons();
     }
     m_pages.at(m_currentPage)->setFocus();
     updateCommandButtons();
@@ -485,6 +591,24 @@ void MainDlg::showPage(int page)
     QWidget *shown = m_pages.at(page);
     shown->resize(m_ui->m_pageHolder->size());
     shown->show();
+}
+
+void MainDlg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    fitWidthToButtons();
+}
+
+void MainDlg::fitWidthToButtons()
+{
+    // The initial width is a minimum: the button row of either language (the users page shows
+    // one button more) is never squeezed below what its texts need.
+    layout()->activate();
+    const int needed = m_ui->horizontalLayout->sizeHint().width();
+    if (minimumWidth() < needed)
+        setMinimumWidth(needed);
+    if (width() < needed)
+        resize(needed, height());
 }
 
 void MainDlg::resizeEvent(QResizeEvent *event)
@@ -517,6 +641,8 @@ DocumentSources MainDlg::documentSources() const
 
 void MainDlg::startUpload()
 {
+    if (!confirmHiddenRows(m_workList))
+        return;
     m_operations->startUpload(documentSources(), *m_users, m_selectionEnabled, m_usersPage->newPasswordEdit()->text(),
                               [this](int row) {
                                   return UploadPreparation::configExtraFor(*m_table, row, m_workList,
@@ -534,12 +660,110 @@ void MainDlg::saveConfiguration()
     }
     if (built.bytes.isEmpty())
         return;
-    const QString path = m_files->saveFileName(tr("Save configuration"), tr("Configuration files (*.xml)"));
+    QString path = m_files->saveFileName(tr("Save configuration"), tr("Configuration files (*.xml)"));
     if (path.isEmpty())
         return;
+    // The filter names the suffix; a name typed without it gets it. The dialog asked about
+    // replacing the name as typed only, so a file under the longer name is asked about here.
+    if (!path.endsWith(u".xml"_s, Qt::CaseInsensitive)) {
+        path += u".xml"_s;
+        if (QFileInfo::exists(path)
+            && m_messages->show(MessageService::Icon::Question, tr("Confirmation"),
+                                tr("%1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(path)),
+                                {MessageService::Button::Yes, MessageService::Button::No})
+                       != MessageService::Button::Yes)
+            return;
+    }
     const QString error = ConfigurationDocument::writeFile(path, built.bytes);
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
         m_messages->show(MessageService::Icon::Critical, tr("Error"), error, {MessageService::Button::Ok});
+        return;
+    }
+    m_unsavedWork = false;
+    m_statusBar->showMessage(tr("Configuration saved to %1").arg(QDir::toNativeSeparators(path)));
+}
+
+QString MainDlg::deviceLines(const QList<int> &rows) const
+{
+    constexpr int shown = 10;
+    QStringList lines;
+    for (int row : rows.mid(0, shown)) {
+        const QString name = m_table->textOf(row, NameColumn);
+        const QString address = m_table->textOf(row, AddressColumn);
+        lines.append(name.isEmpty() ? u"%1 (%2)"_s.arg(m_table->textOf(row, TypeColumn), address)
+                                    : u"%1 %2 (%3)"_s.arg(m_table->textOf(row, TypeColumn), name, address));
+    }
+    if (rows.size() > shown)
+        lines.append(tr("and %n more", nullptr, int(rows.size() - shown)));
+    return lines.join(u'\n');
+}
+
+int MainDlg::hiddenByFilter(const WorkList &workList) const
+{
+    const QTableView *view = m_devicesPage->table();
+    int hidden = 0;
+    for (int row : workList.rowNumbers()) {
+        if (view->isRowHidden(row))
+            ++hidden;
+    }
+    return hidden;
+}
+
+QString MainDlg::hiddenNote(const WorkList &workList) const
+{
+    const int hidden = hiddenByFilter(workList);
+    if (hidden == 0)
+        return {};
+    return tr("%n of these devices are hidden by the filter.", nullptr, hidden);
+}
+
+bool MainDlg::confirmHiddenRows(const WorkList &workList)
+{
+    // The filter only hides rows; the operation still acts on every row of the work list, as it
+    // always has, so the user is told rather than some devices being left out unseen.
+    const int hidden = hiddenByFilter(workList);
+    if (hidden == 0)
+        return true;
+    return m_messages->show(MessageService::Icon::Question, tr("Confirmation"),
+                            tr("This acts on %n device(s) hidden by the filter as well.", nullptr, hidden) + u'\n'
+                                    + tr("Continue?"),
+                            {MessageService::Button::Yes, MessageService::Button::No})
+        == MessageService::Button::Yes;
+}
+
+bool MainDlg::confirmSoftwareUpdate(const WorkList &workList)
+{
+    QList<int> rows;
+    for (int row : workList.rowNumbers()) {
+        if (OperationEngine::needsUpdate(*m_table, row))
+            rows.append(row);
+    }
+    if (rows.isEmpty())
+        return true; // nothing is updated; the flow says what it has to
+    QString text = tr("Install the device software %1 on %n device(s)? They restart when it is installed.",
+                      nullptr, int(rows.size()))
+                           .arg(carriedMajorVersion())
+                   + u'\n' + deviceLines(rows);
+    if (const QString note = hiddenNote(workList); !note.isEmpty())
+        text += u"\n\n"_s + note;
+    return m_messages->show(MessageService::Icon::Question, tr("Confirmation"), text,
+                            {MessageService::Button::Yes, MessageService::Button::No})
+        == MessageService::Button::Yes;
+}
+
+bool MainDlg::confirmReboot(const WorkList &workList)
+{
+    const QList<int> rows = workList.rowNumbers().mid(0, 1); // a reboot acts on the first row only
+    if (rows.isEmpty())
+        return false;
+    QString text = tr("Reboot this device?") + u'\n' + deviceLines(rows);
+    WorkList first;
+    first.rows.append(workList.rows.first());
+    if (const QString note = hiddenNote(first); !note.isEmpty())
+        text += u"\n\n"_s + note;
+    return m_messages->show(MessageService::Icon::Question, tr("Confirmation"), text,
+                            {MessageService::Button::Yes, MessageService::Button::No})
+        == MessageService::Button::Yes;
 }
 
 void MainDlg::showNotAvailable()
@@ -589,8 +813,11 @@ std::unique_ptr<QMenu> MainDlg::contextMenuAt(const QPoint &viewportPosition)
     connect(menu->addAction(tr("Set &network")), &QAction::triggered, this,
             [this, clicked] { m_networkSetup->openFor(clicked); });
     if (offersRebootAndConfigRemoval(version)) {
-        connect(menu->addAction(tr("&Reboot")), &QAction::triggered, this,
-                [this, fromSelection] { m_operations->run(Operation::Reboot, fromSelection()); });
+        connect(menu->addAction(tr("&Reboot")), &QAction::triggered, this, [this, fromSelection] {
+            const WorkList workList = fromSelection();
+            if (confirmReboot(workList))
+                m_operations->run(Operation::Reboot, workList);
+        });
         QAction *remove = menu->addAction(tr("R&emove current config"));
         remove->setEnabled(holdsConfig);
         connect(remove, &QAction::triggered, this,

@@ -64,12 +64,15 @@ public:
     QDialog &searchingDialog() const;
     QStatusBar &statusBar() const { return *m_statusBar; }
     QMenu &measureMenu() const { return *m_measureMenu; }
+    QMenu &languageMenu() const { return *m_languageMenu; }
     int currentPage() const { return m_currentPage; }
     // The port the devices report to (the configuration port).
     quint16 configurationPort() const;
     bool isBusy() const { return m_busy; }
     const WorkList &workList() const { return m_workList; }
     const CommonMessageState &commonMessage() const { return m_commonMessage; }
+    // Rows or users were edited since the configuration was last saved or copied to the devices.
+    bool hasUnsavedWork() const { return m_unsavedWork; }
 
     // The work list afresh from the table and the selection (also the several-Outposts flag).
     const WorkList &rebuildWorkList();
@@ -77,6 +80,8 @@ public:
     std::unique_ptr<QMenu> contextMenuAt(const QPoint &viewportPosition);
 
 Q_SIGNALS:
+    // The user chose the language of the next starts ("en", "ru").
+    void languageChosen(const QString &code);
     void loadProgressChanged(int value);
     // Every arrival on the configuration port, unparsed.
     void deviceReplyReceived(const QHostAddress &sender, const QByteArray &bytes);
@@ -84,6 +89,9 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildControllers();
@@ -93,10 +101,13 @@ private:
     void fillInterfaceChoice();
     void bindLinkToChosenAddress();
     void buildMeasureMenu();
+    void buildLanguageMenu();
     void connectPages();
     void connectControllers();
     void listenOnConfigurationPort();
     void makeStatusIcons();
+    void watchForUnsavedWork();
+    void markUnsavedWork();
 
     void updateCommandButtons();
     void updateSettingsWizardButton();
@@ -108,6 +119,7 @@ private:
     void next();
     void back();
     void showPage(int page);
+    void fitWidthToButtons();
     void clearTable();
     void startUpload();
     void saveConfiguration();
@@ -115,6 +127,17 @@ private:
     void showNotAvailable();
     void openSettingsWizard();
     DocumentSources documentSources() const;
+    // Lines "Evac Hall (10.0.0.5)" naming the rows, at most ten, then how many more.
+    QString deviceLines(const QList<int> &rows) const;
+    // Rows of the work list the filter hides.
+    int hiddenByFilter(const WorkList &workList) const;
+    // The sentence about hidden rows for a confirmation; empty when the filter hides none.
+    QString hiddenNote(const WorkList &workList) const;
+    // Asks before an operation that would act on rows the filter hides; true when none are
+    // hidden or the user goes on.
+    bool confirmHiddenRows(const WorkList &workList);
+    bool confirmSoftwareUpdate(const WorkList &workList);
+    bool confirmReboot(const WorkList &workList);
 
     std::unique_ptr<Ui::MainDlg> m_ui;
     MainWindowOptions m_options;
@@ -143,6 +166,7 @@ private:
     QList<QWidget *> m_pages;
     int m_currentPage = 0;
     QMenu *m_measureMenu = nullptr;
+    QMenu *m_languageMenu = nullptr;
     QAction *m_measureSoundAction = nullptr;
     QAction *m_measureLightAction = nullptr;
     QStatusBar *m_statusBar = nullptr;
@@ -152,6 +176,8 @@ private:
     bool m_selectionEnabled = false;
     bool m_searchBusy = false;
     bool m_busy = false;
+    bool m_unsavedWork = false;
+    bool m_tableBulkUpdate = false;
     WorkList m_workList;
     ConfigurationChecks m_rowChecks;
     CommonMessageState m_commonMessage;

@@ -36,6 +36,9 @@ struct MainWindowOptions {
     // beside the system's for it (a test's own server).
     QString voiceRepository;
     QList<QSslCertificate> voiceCaCertificates;
+    // The language the window was started in ("en", "ru"; empty: not known), marked in the
+    // language menu.
+    QString language;
 
     // The program's options:
     //   HALVION_CONFIGURATION_PORT  the port devices report to (6000 unless set; a demonstration

@@ -117,6 +117,9 @@ void UsersPage::addRowWidgets(int row)
             m_users.removeUser(removeCell.row());
     });
     view->setIndexWidget(removeCell, remove);
+    // The button's text is longer in some languages than the column's default width.
+    if (view->columnWidth(UsersModel::DeleteColumn) < remove->sizeHint().width() + 2)
+        view->setColumnWidth(UsersModel::DeleteColumn, remove->sizeHint().width() + 2);
 }
 
 void UsersPage::fitChoiceBoxes()

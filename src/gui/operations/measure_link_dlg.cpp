@@ -1,5 +1,7 @@
 #include "gui/operations/measure_link_dlg.h"
 
+#include "gui/widgets/column_fit.h"
+
 #include "core/common/message_service.h"
 #include "core/devices/device_table_model.h"
 #include "ui_measure_link_dlg.h"
@@ -8,6 +10,8 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLayout>
+#include <QScrollBar>
 
 using namespace DeviceTable;
 using Enums::DeviceType;
@@ -91,6 +95,22 @@ MeasureLinkDlg::MeasureLinkDlg(const DeviceTableModel &table, const WorkList &wo
         header->resizeSection(firstChannelColumn, 300);
         header->setStretchLastSection(true);
     }
+    // The widths are minimums: titles such as the channels' get the room they need in either
+    // language, and the dialog grows to show every column.
+    QList<int> minimums;
+    for (int column = 0; column < header->count(); ++column)
+        minimums.append(header->sectionSize(column));
+    fitColumnsToContents(view, minimums);
+    int needed = view->frameWidth() * 2 + view->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < header->count(); ++column)
+        needed += header->sectionSize(column);
+    if (header->sectionResizeMode(1) == QHeaderView::Stretch)
+        needed += header->sectionSizeHint(1);
+    if (layout())
+        layout()->activate();
+    const int besides = width() - view->width();
+    if (needed + besides > width())
+        resize(needed + std::max(besides, 0), height());
     connect(m_ui->m_ok, &QPushButton::clicked, this, &MeasureLinkDlg::accept);
     connect(m_ui->m_cancel, &QPushButton::clicked, this, &MeasureLinkDlg::reject);
 }

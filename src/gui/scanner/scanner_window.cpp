@@ -1,5 +1,7 @@
 #include "gui/scanner/scanner_window.h"
 
+#include "gui/widgets/column_fit.h"
+
 #include "ui_resolve_conflict_dialog.h"
 #include "ui_scanner_window.h"
 
@@ -36,6 +38,10 @@ ScannerWindow::ScannerWindow(MessageService *messages, QWidget *parent)
     m_resolveUi->setupUi(m_resolveDialog);
     m_proxy->setSourceModel(m_model);
     m_ui->m_table->setModel(m_proxy);
+    // Titles of either language get the room they need; rows that arrive widen their columns.
+    fitColumnsToContents(m_ui->m_table);
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, [this] { fitColumnsToContents(m_ui->m_table); });
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] { fitColumnsToContents(m_ui->m_table); });
     buildContextMenu();
 
     connect(m_ui->m_startButton, &QPushButton::clicked, this, &ScannerWindow::refreshClicked);

@@ -30,6 +30,10 @@
 #include <QJsonObject>
 #include <QListWidget>
 #include <QComboBox>
+#include <QDir>
+#include <QStatusBar>
+#include <QHeaderView>
+#include <QStandardItemModel>
 #include <QCryptographicHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -191,6 +195,11 @@ private Q_SLOTS:
     void deleteFilterAndSharedPassword();
     void usersPageTyping();
     void saveFlow();
+    void escapeAndUnsavedWork();
+    void sortingByValue();
+    void tabLeavesTheDeviceTable();
+    void confirmationsNameDevicesAndHiddenRows();
+    void summaryCountsTheTable();
     void listenFailure();
     void scannerFromTheDevicesPage();
     void archiverAndCarriedSoftware();
@@ -267,6 +276,7 @@ void TestMainWindow::mainFlowAgainstTheSimulator()
     QVERIFY(rig.searchAnotherNetwork(u"127.0.27.0"_s, u"1-4"_s));
 
     DeviceTableModel &table = rig.window->deviceTable();
+    rig.window->devicesPage().table()->sortByColumn(AddressColumn, Qt::AscendingOrder);
     QCOMPARE(table.rowCount(), 4);
     QCOMPARE(rig.pageWidget<QLabel>(u"totalDevicesLabel"_s)->text(), u"4"_s);
     QCOMPARE(table.summary()->rowCount(), 4);
@@ -285,7 +295,8 @@ void TestMainWindow::mainFlowAgainstTheSimulator()
     QVERIFY(rig.button(u"m_settingsWizardButton"_s)->isEnabled());
     QVERIFY(rig.button(u"m_ok"_s)->isEnabled());
 
-    // Next runs the row checks: the unfilled Evac stops it and gets the current cell.
+    // Next runs the row checks in table order (by address here): the unfilled Evac stops it and
+    // gets the current cell.
     rig.messages.shown.clear();
     rig.button(u"m_ok"_s)->click();
     QCOMPARE(rig.messages.texts(), QStringList{u"Data for \"Evac 127.0.27.1\" not filled"_s});
@@ -609,9 +620,29 @@ void TestMainWindow::saveFlow()
     QVERIFY(text.contains("10.0.0.9"));
     QVERIFY(text.contains("admin"));
     QVERIFY(rig.messages.shown.isEmpty());
+    QCOMPARE(rig.window->statusBar().currentMessage(),
+             u"Configuration saved to "_s + QDir::toNativeSeparators(rig.files.nextName));
+
+    // A name without the suffix gets it; an existing file under that name is asked about.
+    rig.files.nextName = rig.folder.filePath(u"saved/plain"_s);
+    save->click();
+    const QString withSuffix = rig.folder.filePath(u"saved/plain.xml"_s);
+    QVERIFY(QFile::exists(withSuffix));
+    QVERIFY(!QFile::exists(rig.files.nextName));
+    QCOMPARE(rig.window->statusBar().currentMessage(),
+             u"Configuration saved to "_s + QDir::toNativeSeparators(withSuffix));
+    QVERIFY(rig.messages.shown.isEmpty());
+    QFile::resize(withSuffix, 0);
+    rig.messages.setNextAnswer(MessageService::Button::No);
+    save->click();
+    QCOMPARE(rig.messages.shown.size(), 1);
+    QCOMPARE(rig.messages.shown.first().title, u"Confirmation"_s);
+    QCOMPARE(QFileInfo(withSuffix).size(), 0);
+    rig.messages.shown.clear();
 
     // A name that cannot be written (a folder): an error box naming it.
-    rig.files.nextName = rig.folder.path();
+    QVERIFY(QDir(rig.folder.path()).mkdir(u"taken.xml"_s));
+    rig.files.nextName = rig.folder.filePath(u"taken.xml"_s);
     save->click();
     QCOMPARE(rig.messages.shown.size(), 1);
     QCOMPARE(rig.messages.shown.first().title, u"Error"_s);
@@ -625,6 +656,177 @@ void TestMainWindow::saveFlow()
     save->click();
     QCOMPARE(rig.messages.texts(), QStringList{u"Users list can't be empty"_s});
     QVERIFY(rig.files.asked.isEmpty());
+}
+
+// Escape never closes the window; closing it with edits not yet saved or copied asks first.
+void TestMainWindow::escapeAndUnsavedWork()
+{
+    WindowRig rig;
+    QTest::keyClick(rig.window.get(), Qt::Key_Escape);
+    QVERIFY(rig.window->isVisible());
+
+    // Reports are not the user's work: nothing to lose, no question.
+    const int row = addRow(rig.window->deviceTable(), DeviceType::Hub, u"10.0.0.5"_s, 85, 0);
+    QVERIFY(!rig.window->hasUnsavedWork());
+    QVERIFY(rig.window->close());
+    QVERIFY(rig.messages.shown.isEmpty());
+    rig.window->show();
+
+    // A typed name is; Escape from the table keeps the window, closing asks, "No" keeps it.
+    rig.window->deviceTable().setData(rig.window->deviceTable().index(row, NameColumn), u"Hall"_s);
+    QVERIFY(rig.window->hasUnsavedWork());
+    rig.window->devicesPage().table()->setFocus();
+    QTest::keyClick(rig.window->devicesPage().table(), Qt::Key_Escape);
+    QVERIFY(rig.window->isVisible());
+    QVERIFY(rig.messages.shown.isEmpty());
+    rig.messages.setNextAnswer(MessageService::Button::No);
+    QVERIFY(!rig.window->close());
+    QVERIFY(rig.window->isVisible());
+    QCOMPARE(rig.messages.shown.size(), 1);
+    QCOMPARE(rig.messages.shown.first().title, u"Confirmation"_s);
+
+    // Saving clears it; a new user sets it again; "Yes" closes.
+    rig.window->users().appendUser(u"admin"_s, u"pw"_s, u"1"_s, 1);
+    rig.button(u"m_ok"_s)->setEnabled(true);
+    rig.button(u"m_ok"_s)->click();
+    QCOMPARE(rig.window->currentPage(), 1);
+    rig.files.nextName = rig.folder.filePath(u"job.xml"_s);
+    rig.button(u"m_saveConfigBut"_s)->click();
+    QVERIFY(!rig.window->hasUnsavedWork());
+    rig.messages.shown.clear();
+    QVERIFY(rig.window->close());
+    QVERIFY(rig.messages.shown.isEmpty());
+    rig.window->show();
+    rig.window->users().appendUser(u"guard"_s, u"pw2"_s, u"2"_s, 0);
+    QVERIFY(rig.window->hasUnsavedWork());
+    rig.messages.setNextAnswer(MessageService::Button::Yes);
+    QVERIFY(rig.window->close());
+    QVERIFY(!rig.window->isVisible());
+    QCOMPARE(rig.messages.shown.size(), 1);
+}
+
+// The table starts in ascending order of kind; addresses and versions sort by value.
+void TestMainWindow::sortingByValue()
+{
+    WindowRig rig;
+    DeviceTableModel &table = rig.window->deviceTable();
+    addRow(table, DeviceType::Hub, u"10.0.0.2"_s, 85, 0);
+    addRow(table, DeviceType::Evac, u"10.0.0.10"_s, 9, 0);
+    addRow(table, DeviceType::Sentinel, u"10.0.0.11"_s, 85, 1);
+    addRow(table, DeviceType::Desk, u"10.0.0.1"_s, 80, 0);
+    addRow(table, DeviceType::Evac, u"10.0.1.3"_s, 73, 4);
+    const auto column = [&table](Column which) {
+        QStringList texts;
+        for (int row = 0; row < table.rowCount(); ++row)
+            texts.append(table.textOf(row, which));
+        return texts;
+    };
+    QCOMPARE(column(TypeColumn), (QStringList{u"Desk"_s, u"Evac"_s, u"Evac"_s, u"Hub"_s, u"Sentinel"_s}));
+
+    // A click on the Address header: ascending by value.
+    QTableView *view = rig.window->devicesPage().table();
+    QHeaderView *header = view->horizontalHeader();
+    const QPoint addressHeader(header->sectionViewportPosition(AddressColumn) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, addressHeader);
+    QCOMPARE(header->sortIndicatorSection(), int(AddressColumn));
+    const QStringList ascending{u"10.0.0.1"_s, u"10.0.0.2"_s, u"10.0.0.10"_s, u"10.0.0.11"_s, u"10.0.1.3"_s};
+    const QStringList descending(ascending.crbegin(), ascending.crend());
+    QCOMPARE(column(AddressColumn), header->sortIndicatorOrder() == Qt::AscendingOrder ? ascending : descending);
+    view->sortByColumn(AddressColumn, Qt::DescendingOrder);
+    QCOMPARE(column(AddressColumn), descending);
+    view->sortByColumn(AddressColumn, Qt::AscendingOrder);
+    QCOMPARE(column(AddressColumn), ascending);
+
+    view->sortByColumn(VersionColumn, Qt::AscendingOrder);
+    QCOMPARE(column(VersionColumn), (QStringList{u"9"_s, u"73.4"_s, u"80"_s, u"85"_s, u"85.1"_s}));
+    // A report keeps the order.
+    addRow(table, DeviceType::Hub, u"10.0.0.3"_s, 10, 0);
+    QCOMPARE(column(VersionColumn), (QStringList{u"9"_s, u"10"_s, u"73.4"_s, u"80"_s, u"85"_s, u"85.1"_s}));
+    // The row lookups follow the sorted rows.
+    QCOMPARE(table.textOf(table.findRowByAddress(u"10.0.0.11"_s), VersionColumn), u"85.1"_s);
+}
+
+void TestMainWindow::tabLeavesTheDeviceTable()
+{
+    WindowRig rig;
+    addRow(rig.window->deviceTable(), DeviceType::Hub, u"10.0.0.2"_s, 85, 0);
+    addRow(rig.window->deviceTable(), DeviceType::Hub, u"10.0.0.3"_s, 85, 0);
+    rig.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
+    QTableView *view = rig.window->devicesPage().table();
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QVERIFY(view->hasFocus());
+    QTest::keyClick(view, Qt::Key_Tab);
+    QVERIFY(!view->hasFocus());
+    // Arrows still move between cells.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(view->currentIndex().row(), 1);
+}
+
+// A reboot names its device; an operation over rows the filter hides says how many. Every
+// answer here is "No", so nothing is sent.
+void TestMainWindow::confirmationsNameDevicesAndHiddenRows()
+{
+    WindowRig rig;
+    DeviceTableModel &table = rig.window->deviceTable();
+    addRow(table, DeviceType::Evac, u"10.0.0.5"_s, 85, 0);
+    addRow(table, DeviceType::Hub, u"10.0.0.6"_s, 85, 0);
+    QTableView *view = rig.window->devicesPage().table();
+    const int evac = table.findRowByAddress(u"10.0.0.5"_s);
+
+    std::unique_ptr<QMenu> menu = rig.window->contextMenuAt(cellCentre(view, evac, 0));
+    QAction *reboot = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == u"&Reboot"_s)
+            reboot = action;
+    }
+    QVERIFY(reboot);
+    rig.messages.setNextAnswer(MessageService::Button::No);
+    reboot->trigger();
+    QCOMPARE(rig.messages.shown.size(), 1);
+    QCOMPARE(rig.messages.shown.first().title, u"Confirmation"_s);
+    QCOMPARE(rig.messages.shown.first().text, u"Reboot this device?\nEvac dev 10.0.0.5 (10.0.0.5)"_s);
+    QVERIFY(!rig.window->isBusy());
+
+    // Without a filter the network button asks nothing more; with one hiding a row it says so.
+    QTimer guard;
+    connect(&guard, &QTimer::timeout, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    guard.start(50);
+    rig.pageWidget<QLineEdit>(u"filterEdit"_s)->setText(u"evac"_s);
+    QVERIFY(view->isRowHidden(table.findRowByAddress(u"10.0.0.6"_s)));
+    rig.messages.shown.clear();
+    rig.messages.setNextAnswer(MessageService::Button::No);
+    rig.button(u"m_networkBut"_s)->setEnabled(true);
+    rig.button(u"m_networkBut"_s)->click();
+    QCOMPARE(rig.messages.shown.size(), 1);
+    QCOMPARE(rig.messages.shown.first().text, u"This acts on 1 device(s) hidden by the filter as well.\nContinue?"_s);
+}
+
+// The summary counts the devices of the table: a range searched twice counts each device once.
+void TestMainWindow::summaryCountsTheTable()
+{
+    WindowRig rig;
+    QVERIFY2(rig.startFleet({u"--device"_s, u"Evac@127.0.40.1"_s, u"--device"_s, u"Evac@127.0.40.2"_s,
+                             u"--device"_s, u"Hub@127.0.40.3"_s},
+                            3),
+             qPrintable(rig.simulator.output));
+    QVERIFY(rig.searchAnotherNetwork(u"127.0.40.0"_s, u"1-3"_s));
+    QVERIFY(rig.searchAnotherNetwork(u"127.0.40.0"_s, u"1-3"_s));
+    QStandardItemModel *summary = rig.window->deviceTable().summary();
+    QCOMPARE(rig.window->deviceTable().rowCount(), 3);
+    QMap<QString, QString> counts;
+    for (int row = 0; row < summary->rowCount(); ++row)
+        counts.insert(summary->item(row, 0)->text(), summary->item(row, 1)->text());
+    QCOMPARE(counts, (QMap<QString, QString>{{u"Evac"_s, u"2"_s}, {u"Hub"_s, u"1"_s}}));
+    QCOMPARE(rig.pageWidget<QLabel>(u"totalDevicesLabel"_s)->text(), u"3"_s);
+    // The searching dialog counted the addresses it tried.
+    QCOMPARE(rig.window->searchingDialog().findChild<QLabel *>(u"progressLabel"_s)->text(),
+             u"Addresses tried: 3 of 3"_s);
 }
 
 void TestMainWindow::listenFailure()
@@ -643,6 +845,9 @@ void TestMainWindow::listenFailure()
     QCOMPARE(messages.shown.first().title, u"Error"_s);
     QVERIFY(messages.shown.first().text.startsWith(u"Can't listen configuration port\n"_s));
     QVERIFY(messages.shown.first().text.size() > u"Can't listen configuration port\n"_s.size());
+    // The port is named.
+    QVERIFY2(messages.shown.first().text.contains(u"Port %1: "_s.arg(occupant.serverPort())),
+             qPrintable(messages.shown.first().text));
     QVERIFY(!window.devicesPage().isEnabled());
     QVERIFY(!window.findChild<QPushButton *>(u"m_ok"_s)->isEnabled());
     QVERIFY(window.findChild<QPushButton *>(u"m_DHCPBut"_s)->isEnabled());
@@ -673,10 +878,19 @@ void TestMainWindow::archiverAndCarriedSoftware()
         QVERIFY(rig.searchAnotherNetwork(u"127.0.27.0"_s, u"61-61"_s));
         QVERIFY(rig.button(u"m_updateDevicesSoftBut"_s)->isEnabled());
         rig.messages.shown.clear();
+        // Refused in its confirmation, which names the device: nothing is sent.
+        rig.messages.setNextAnswer(MessageService::Button::No);
+        rig.button(u"m_updateDevicesSoftBut"_s)->click();
+        QCOMPARE(rig.messages.shown.size(), 1);
+        QCOMPARE(rig.messages.shown.first().title, u"Confirmation"_s);
+        QVERIFY2(rig.messages.shown.first().text.contains(u"(127.0.27.61)"_s), qPrintable(rig.messages.texts().join(u'|')));
+        QVERIFY(!rig.window->isBusy());
+        rig.messages.shown.clear();
         rig.button(u"m_updateDevicesSoftBut"_s)->click();
         QVERIFY(rig.waitIdle());
-        QCOMPARE(rig.messages.texts(),
-                 QStringList{u"Updating on devices started. Wait some time and refresh devices list."_s});
+        QCOMPARE(rig.messages.texts().size(), 2);
+        QCOMPARE(rig.messages.texts().last(),
+                 u"Updating on devices started. Wait some time and refresh devices list."_s);
     }
 
     // A build without the device software archive never offers the update, and says why.
