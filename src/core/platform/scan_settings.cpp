@@ -21,6 +21,7 @@ ScanSettings loadScanSettings(const QString &filePath)
     values.network = file.value(u"Main/ScanNetwork"_s).toString();
     values.range = file.value(u"Main/ScanRange"_s).toString();
     values.voiceRepository = file.value(u"Main/VoiceRepository"_s).toString();
+    values.language = file.value(u"Main/Language"_s).toString();
     return values;
 }
 
@@ -40,6 +41,8 @@ bool saveScanSettings(const QString &filePath, const ScanSettings &values)
         file.setValue(u"ScanRange"_s, values.range);
     if (!values.voiceRepository.isEmpty())
         file.setValue(u"VoiceRepository"_s, values.voiceRepository);
+    if (!values.language.isEmpty())
+        file.setValue(u"Language"_s, values.language);
     file.endGroup();
     file.sync();
     return file.status() == QSettings::NoError;

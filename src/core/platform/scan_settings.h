@@ -2,11 +2,13 @@
 
 #include <QString>
 
-// The two texts the range scan dialog remembers between runs, kept in a small INI file, and
-// the voice repository's address ("Main/VoiceRepository"), which only the user sets there.
+// The two texts the range scan dialog remembers between runs, the language chosen for the
+// window, and the voice repository's address ("Main/VoiceRepository", which only the user sets
+// there), kept in a small INI file.
 struct ScanSettings {
     QString network;
     QString range;
+    QString language;        // empty: the default language
     QString voiceRepository; // empty: the built-in default
 };
 

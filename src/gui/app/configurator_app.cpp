@@ -1,6 +1,7 @@
 #include "gui/app/configurator_app.h"
 
 #include "core/platform/scan_settings.h"
+#include "core/platform/translation_manager.h"
 
 #include <QDebug>
 
@@ -16,6 +17,9 @@ ConfiguratorApp::ConfiguratorApp(int &argc, char **argv)
 
 ConfiguratorApp::~ConfiguratorApp()
 {
+    // A translation manager removes its translators from the application when it goes, so it
+    // must go while the application still exists, not with the other children afterwards.
+    qDeleteAll(findChildren<TranslationManager *>(Qt::FindDirectChildrenOnly));
     g_instance = nullptr;
 }
 
@@ -30,10 +34,11 @@ void ConfiguratorApp::loadSettings()
     scanNetwork = values.network;
     scanRange = values.range;
     voiceRepository = values.voiceRepository;
+    language = values.language;
 }
 
 void ConfiguratorApp::saveSettings()
 {
-    if (!saveScanSettings(scanSettingsFilePath(), {scanNetwork, scanRange, voiceRepository}))
+    if (!saveScanSettings(scanSettingsFilePath(), {scanNetwork, scanRange, language, voiceRepository}))
         qWarning() << "Could not write the settings file" << scanSettingsFilePath();
 }

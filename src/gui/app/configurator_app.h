@@ -21,4 +21,6 @@ public:
     QString scanNetwork;
     QString scanRange;
     QString voiceRepository; // as set in the settings file; empty for the default
+    // The language of the window as chosen ("en", "ru"); empty: the default.
+    QString language;
 };

@@ -2,6 +2,7 @@
 #include "gui/app/configurator_app.h"
 #include "gui/app/my_proxy_style.h"
 #include "core/platform/scan_settings.h"
+#include "core/platform/single_instance.h"
 #include "gui/app/style_sheet.h"
 #include "core/common/message_service.h"
 #include "gui/mainwindow/main_window.h"
@@ -27,7 +28,15 @@ private Q_SLOTS:
     void versionRunWritesTwoLinesAndNothingElse();
     void otherArgumentsStartNormally_data();
     void otherArgumentsStartNormally();
+    void commandLineParsing_data();
+    void commandLineParsing();
+    void runsWithoutDisplay_data();
+    void runsWithoutDisplay();
 
+    void translatorsGoBeforeTheApplication();
+    void languageOptionIsKept();
+    void secondStartSaysItRuns();
+    void singleInstanceLock();
     void settingsRoundTrip();
     void emptyTextsLeaveTruncatedFile();
     void oneEmptyTextDropsItsKey();
@@ -134,11 +143,165 @@ void TestStartup::otherArgumentsStartNormally()
         program.kill();
 }
 
+void TestStartup::commandLineParsing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("language");
+    using Action = CommandLine::Action;
+    QTest::newRow("none") << QStringList{u"p"_s} << int(Action::Run) << QString();
+    QTest::newRow("-v") << QStringList{u"p"_s, u"-v"_s} << int(Action::ShowVersion) << QString();
+    QTest::newRow("-v with another") << QStringList{u"p"_s, u"-v"_s, u"x"_s} << int(Action::Run) << QString();
+    QTest::newRow("--help") << QStringList{u"p"_s, u"--help"_s} << int(Action::ShowHelp) << QString();
+    QTest::newRow("-h after others") << QStringList{u"p"_s, u"x"_s, u"-h"_s} << int(Action::ShowHelp) << QString();
+    QTest::newRow("--language en") << QStringList{u"p"_s, u"--language"_s, u"en"_s} << int(Action::Run) << u"en"_s;
+    QTest::newRow("--language=ru") << QStringList{u"p"_s, u"--language=ru"_s} << int(Action::Run) << u"ru"_s;
+    QTest::newRow("--language alone") << QStringList{u"p"_s, u"--language"_s} << int(Action::Fail) << QString();
+    QTest::newRow("--language=") << QStringList{u"p"_s, u"--language="_s} << int(Action::Fail) << QString();
+    QTest::newRow("--language -v") << QStringList{u"p"_s, u"--language"_s, u"-v"_s} << int(Action::Fail)
+                                   << QString();
+}
+
+void TestStartup::commandLineParsing()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, action);
+    QFETCH(QString, language);
+    const CommandLine parsed = parseCommandLine(arguments);
+    QCOMPARE(int(parsed.action), action);
+    QCOMPARE(parsed.language, language);
+    QCOMPARE(parsed.error.isEmpty(), action != int(CommandLine::Action::Fail));
+}
+
+// Without any display: "-v" and "--help" answer and end with 0; a start says in one line that
+// there is no display and ends with 1; none of them aborts.
+void TestStartup::runsWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("errors");
+    QTest::newRow("-v") << QStringList{u"-v"_s} << 0 << QString() << u"HalvionIp version: 85\n"_s;
+    QTest::newRow("--help") << QStringList{u"--help"_s} << 0 << u"--language CODE"_s << QString();
+    QTest::newRow("start") << QStringList{} << 1 << QString() << u"^HalvionIpConfigurator: no display[^\n]*\n$"_s;
+    QTest::newRow("bad option") << QStringList{u"--language"_s} << 2 << QString()
+                                << u"^HalvionIpConfigurator: --language needs[^\n]*\n$"_s;
+}
+
+void TestStartup::runsWithoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(QString, errors);
+    QTemporaryDir home;
+    QProcessEnvironment env = isolatedEnvironment(home);
+    for (const QString &name : {u"QT_QPA_PLATFORM"_s, u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s})
+        env.remove(name);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QString::fromUtf8(CONFIGURATOR_EXE), arguments);
+    QVERIFY(program.waitForFinished(60000));
+    const QString out = QString::fromUtf8(program.readAllStandardOutput());
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.exitCode() == exitCode, qPrintable(err));
+    QVERIFY2(output.isEmpty() ? out.isEmpty() : out.contains(output), qPrintable(out));
+    if (!errors.isEmpty())
+        QVERIFY2(err.contains(QRegularExpression(errors)), qPrintable(err));
+}
+
+void TestStartup::translatorsGoBeforeTheApplication()
+{
+    QTemporaryDir home;
+    QProcess program;
+    program.setProcessEnvironment(isolatedEnvironment(home));
+    program.start(QString::fromUtf8(APP_EXIT_HELPER_EXE), {});
+    QVERIFY(program.waitForFinished(60000));
+    const QString log = QString::fromUtf8(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.exitCode() == 0, qPrintable(log));
+    QVERIFY2(!log.contains(u"removeTranslator"_s), qPrintable(log));
+}
+
+// "--language en" is kept in the settings file at once; an unknown code is refused.
+void TestStartup::languageOptionIsKept()
+{
+    QTemporaryDir home;
+    const QString settings = home.filePath(u"config/HalvionIpConfigurator.conf"_s);
+    QProcess program;
+    program.setProcessEnvironment(isolatedEnvironment(home));
+    program.start(QString::fromUtf8(CONFIGURATOR_EXE), {u"--language"_s, u"en"_s});
+    QVERIFY(program.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(settings).contains(u"Language=en"_s), 30000);
+    program.terminate();
+    if (!program.waitForFinished(10000))
+        program.kill();
+
+    QProcess refused;
+    refused.setProcessEnvironment(isolatedEnvironment(home));
+    refused.start(QString::fromUtf8(CONFIGURATOR_EXE), {u"--language=xx"_s});
+    QVERIFY(refused.waitForFinished(60000));
+    QCOMPARE(refused.exitCode(), 2);
+    const QString errors = QString::fromUtf8(refused.readAllStandardError());
+    QVERIFY2(errors.contains(u"unknown language \"xx\"; the languages are en, ru"_s), qPrintable(errors));
+    QVERIFY(readFile(settings).contains(u"Language=en"_s));
+}
+
+// A second start in the same session says that the program runs, and on which port, instead of
+// failing on the port.
+void TestStartup::secondStartSaysItRuns()
+{
+    QTemporaryDir home;
+    QProcess first;
+    first.setProcessEnvironment(isolatedEnvironment(home));
+    first.start(QString::fromUtf8(CONFIGURATOR_EXE), {});
+    QVERIFY(first.waitForStarted(10000));
+    const QString portFile = home.filePath(u"HalvionIpConfigurator.port"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(portFile).toInt() > 0, 30000);
+    const QString port = readFile(portFile).trimmed();
+
+    QProcess second;
+    second.setProcessEnvironment(isolatedEnvironment(home));
+    second.start(QString::fromUtf8(CONFIGURATOR_EXE), {u"--language"_s, u"en"_s});
+    QVERIFY(second.waitForStarted(10000));
+    QString errors;
+    QTRY_VERIFY_WITH_TIMEOUT((errors += QString::fromUtf8(second.readAllStandardError())).contains(u"already running"_s),
+                             30000);
+    QVERIFY2(errors.contains(u"on port %1."_s.arg(port)), qPrintable(errors));
+    QVERIFY(!errors.contains(u"Can't listen"_s));
+    // The second start shows its box; the first one keeps running.
+    QCOMPARE(first.state(), QProcess::Running);
+    second.kill();
+    second.waitForFinished(10000);
+    first.terminate();
+    if (!first.waitForFinished(10000))
+        first.kill();
+}
+
+void TestStartup::singleInstanceLock()
+{
+    QTemporaryDir folder;
+    SingleInstance first(folder.path());
+    QVERIFY(first.acquire());
+    QCOMPARE(first.runningPort(), quint16(0));
+    first.publishPort(6000);
+    SingleInstance second(folder.path());
+    QVERIFY(!second.acquire());
+    QCOMPARE(second.runningPort(), quint16(6000));
+    // A garbled port file names no port.
+    QFile garbled(folder.filePath(u"HalvionIpConfigurator.port"_s));
+    QVERIFY(garbled.open(QIODevice::WriteOnly));
+    garbled.write("99999");
+    garbled.close();
+    QCOMPARE(second.runningPort(), quint16(0));
+}
+
 void TestStartup::settingsRoundTrip()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"HalvionIpConfigurator.conf"_s);
-    QVERIFY(saveScanSettings(path, {u"192.168.1.0/24"_s, u"10-20"_s, {}}));
+    QVERIFY(saveScanSettings(path, {u"192.168.1.0/24"_s, u"10-20"_s, u"en"_s}));
     const QString text = readFile(path);
     QVERIFY2(text.contains(u"[Main]"_s), qPrintable(text));
     QVERIFY(text.contains(u"ScanNetwork=192.168.1.0/24"_s));
@@ -146,13 +309,15 @@ void TestStartup::settingsRoundTrip()
     const ScanSettings loaded = loadScanSettings(path);
     QCOMPARE(loaded.network, u"192.168.1.0/24"_s);
     QCOMPARE(loaded.range, u"10-20"_s);
+    QVERIFY(text.contains(u"Language=en"_s));
+    QCOMPARE(loaded.language, u"en"_s);
 }
 
 void TestStartup::emptyTextsLeaveTruncatedFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"HalvionIpConfigurator.conf"_s);
-    QVERIFY(saveScanSettings(path, {u"10.0.0.0/8"_s, u"1-5"_s, {}}));
+    QVERIFY(saveScanSettings(path, {u"10.0.0.0/8"_s, u"1-5"_s, QString()}));
     QVERIFY(saveScanSettings(path, {}));
     QVERIFY(QFile::exists(path));
     QCOMPARE(QFileInfo(path).size(), 0);
@@ -162,8 +327,8 @@ void TestStartup::oneEmptyTextDropsItsKey()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"HalvionIpConfigurator.conf"_s);
-    QVERIFY(saveScanSettings(path, {u"10.0.0.0/8"_s, u"1-5"_s, {}}));
-    QVERIFY(saveScanSettings(path, {QString(), u"7-9"_s, {}}));
+    QVERIFY(saveScanSettings(path, {u"10.0.0.0/8"_s, u"1-5"_s, QString()}));
+    QVERIFY(saveScanSettings(path, {QString(), u"7-9"_s, QString()}));
     const QString text = readFile(path);
     QVERIFY(!text.contains(u"ScanNetwork"_s));
     QCOMPARE(loadScanSettings(path).range, u"7-9"_s);
