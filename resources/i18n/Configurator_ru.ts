@@ -222,6 +222,14 @@
         <source>Start</source>
         <translation>Запустить</translation>
     </message>
+    <message>
+        <source>&amp;From:</source>
+        <translation>&amp;С:</translation>
+    </message>
+    <message>
+        <source>&amp;To:</source>
+        <translation>&amp;По:</translation>
+    </message>
 </context>
 <context>
     <name>DeskDlg</name>
@@ -1135,6 +1143,80 @@
         <source>Configuration files (*.xml)</source>
         <translation>Файлы конфигурации (*.xml)</translation>
     </message>
+    <message>
+        <source>Lan&amp;guage</source>
+        <translation>&amp;Язык</translation>
+    </message>
+    <message>
+        <source>The language of the window; it changes at the next start</source>
+        <translation>Язык окна; меняется при следующем запуске</translation>
+    </message>
+    <message>
+        <source>The language changes at the next start.</source>
+        <translation>Язык изменится при следующем запуске.</translation>
+    </message>
+    <message>
+        <source>Port %1: %2</source>
+        <translation>Порт %1: %2</translation>
+    </message>
+    <message>
+        <source>Configuration saved to %1</source>
+        <translation>Конфигурация сохранена в %1</translation>
+    </message>
+    <message>
+        <source>Confirmation</source>
+        <translation>Подтверждение</translation>
+    </message>
+    <message>
+        <source>The devices or users were edited since the configuration was last saved or copied to the devices. Close the program and lose the changes?</source>
+        <translation>Устройства или пользователи изменены после последнего сохранения или копирования конфигурации на устройства. Закрыть программу и потерять изменения?</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 уже существует.
+Заменить его?</translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>и ещё %n</numerusform>
+            <numerusform>и ещё %n</numerusform>
+            <numerusform>и ещё %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of these devices are hidden by the filter.</source>
+        <translation>
+            <numerusform>%n из этих устройств скрыто фильтром.</numerusform>
+            <numerusform>%n из этих устройств скрыты фильтром.</numerusform>
+            <numerusform>%n из этих устройств скрыто фильтром.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>This acts on %n device(s) hidden by the filter as well.</source>
+        <translation>
+            <numerusform>Действие затронет и %n устройство, скрытое фильтром.</numerusform>
+            <numerusform>Действие затронет и %n устройства, скрытые фильтром.</numerusform>
+            <numerusform>Действие затронет и %n устройств, скрытых фильтром.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Continue?</source>
+        <translation>Продолжить?</translation>
+    </message>
+    <message numerus="yes">
+        <source>Install the device software %1 on %n device(s)? They restart when it is installed.</source>
+        <translation>
+            <numerusform>Установить ПО устройств %1 на %n устройство? После установки оно перезагрузится.</numerusform>
+            <numerusform>Установить ПО устройств %1 на %n устройства? После установки они перезагрузятся.</numerusform>
+            <numerusform>Установить ПО устройств %1 на %n устройств? После установки они перезагрузятся.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Reboot this device?</source>
+        <translation>Перезагрузить это устройство?</translation>
+    </message>
 </context>
 <context>
     <name>MeasureLinkDlg</name>
@@ -1644,6 +1726,10 @@ Continue anyway?</source>
         <source>Stop</source>
         <translation>Остановить</translation>
     </message>
+    <message>
+        <source>Addresses tried: %1 of %2</source>
+        <translation>Проверено адресов: %1 из %2</translation>
+    </message>
 </context>
 <context>
     <name>SoftwareWriter</name>
@@ -1672,6 +1758,21 @@ Do you want to replace it?</source>
     <message>
         <source>the carried file cannot be read</source>
         <translation>встроенный файл не читается</translation>
+    </message>
+</context>
+<context>
+    <name>Startup</name>
+    <message>
+        <source>Halvion Ip Configurator is already running on this computer; its devices report to it on port %1. Use the window that is open.</source>
+        <translation>Halvion Ip Configurator уже запущен на этом компьютере; устройства подключаются к нему на порт %1. Используйте уже открытое окно.</translation>
+    </message>
+    <message>
+        <source>Halvion Ip Configurator is already running on this computer. Use the window that is open.</source>
+        <translation>Halvion Ip Configurator уже запущен на этом компьютере. Используйте уже открытое окно.</translation>
+    </message>
+    <message>
+        <source>Halvion Ip Configurator</source>
+        <translation>Halvion Ip Configurator</translation>
     </message>
 </context>
 <context>
