@@ -292,9 +292,12 @@ void TestOperationWidgets::measureDialogSound()
     QCOMPARE(view->horizontalHeaderItem(6)->text(), u"Right channel 100W"_s);
     QCOMPARE(view->rowCount(), 2); // neither the BoosterX nor the Sentinel
     QCOMPARE(view->item(0, 2)->text(), u"10.0.0.1"_s);
-    QCOMPARE(view->horizontalHeader()->sectionSize(0), 135);
-    QCOMPARE(view->horizontalHeader()->sectionSize(2), 102);
-    QCOMPARE(view->horizontalHeader()->sectionSize(4), 125);
+    // The widths are minimums; a title that needs more gets it.
+    QHeaderView *header = view->horizontalHeader();
+    QCOMPARE(header->sectionSize(0), 135);
+    QCOMPARE(header->sectionSize(2), 102);
+    for (int column = 3; column < 7; ++column)
+        QVERIFY(header->sectionSize(column) >= std::max(125, header->sectionSizeHint(column)));
     QCOMPARE(view->horizontalHeader()->sectionResizeMode(1), QHeaderView::Stretch);
     QCOMPARE(view->selectionMode(), QAbstractItemView::NoSelection);
     // The BoosterM offers only the left channels.
