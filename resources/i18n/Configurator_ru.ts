@@ -115,6 +115,257 @@
     </message>
 </context>
 <context>
+    <name>AssistPanelDlg</name>
+    <message>
+        <source>Assist Panel setup</source>
+        <translation>Настройка панели вызова МГН</translation>
+    </message>
+    <message>
+        <source>Enable &amp;hidden calls</source>
+        <translation>Разрешить &amp;скрытые вызовы</translation>
+    </message>
+    <message>
+        <source>External call button work mode:</source>
+        <translation>Режим работы внешней кнопки вызова:</translation>
+    </message>
+    <message>
+        <source>&amp;Notification</source>
+        <translation>&amp;Оповещение</translation>
+    </message>
+    <message>
+        <source>&amp;Voice call</source>
+        <translation>&amp;Голосовой вызов</translation>
+    </message>
+    <message>
+        <source>Enable &amp;banner light up on outgoing call</source>
+        <translation>&amp;Подсвечивать табло при исходящем вызове</translation>
+    </message>
+    <message>
+        <source>Banner work mode:</source>
+        <translation>Режим работы табло:</translation>
+    </message>
+    <message>
+        <source>Turn &amp;off on call finsih</source>
+        <translation>&amp;Гасить по окончании вызова</translation>
+    </message>
+    <message>
+        <source>&amp;Continue glow until reset</source>
+        <translation>&amp;Светить до сброса</translation>
+    </message>
+    <message>
+        <source>Response waiting time(sec):</source>
+        <translation>Время ожидания ответа (с):</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Общие</translation>
+    </message>
+    <message>
+        <source>Calling sequence</source>
+        <translation>Очерёдность вызова</translation>
+    </message>
+</context>
+<context>
+    <name>BoosterDlg</name>
+    <message>
+        <source>Amplifier settings</source>
+        <translation>Настройки усилителя</translation>
+    </message>
+    <message>
+        <source>Minimal priority:</source>
+        <translation>Минимальный приоритет:</translation>
+    </message>
+    <message>
+        <source>Link test required</source>
+        <translation>Проверять линию связи</translation>
+    </message>
+    <message>
+        <source>Deflection (percents):</source>
+        <translation>Отклонение (проценты):</translation>
+    </message>
+    <message>
+        <source>Line control</source>
+        <translation>Контроль линии</translation>
+    </message>
+    <message>
+        <source> W</source>
+        <translation> Вт</translation>
+    </message>
+    <message>
+        <source>Overall line load:</source>
+        <translation>Общая нагрузка линии:</translation>
+    </message>
+    <message>
+        <source>Power of least speaker:</source>
+        <translation>Мощность наименьшего громкоговорителя:</translation>
+    </message>
+    <message>
+        <source>No additional settings for this amplifier.</source>
+        <translation>У этого усилителя нет дополнительных настроек.</translation>
+    </message>
+</context>
+<context>
+    <name>CallSequenceTab</name>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Вверх</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Вниз</translation>
+    </message>
+    <message>
+        <source>Number of cycles:</source>
+        <translation>Число циклов:</translation>
+    </message>
+    <message>
+        <source>Left out of the calling sequence, no longer a console of the device table: %1</source>
+        <translation>Исключены из очерёдности вызова, так как их больше нет среди пультов в таблице устройств: %1</translation>
+    </message>
+    <message>
+        <source>Named twice in the calling sequence, kept once: %1</source>
+        <translation>Указаны в очерёдности вызова дважды, оставлены один раз: %1</translation>
+    </message>
+    <message>
+        <source>Adding targets</source>
+        <translation>Добавление адресатов</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>Already in the calling sequence: %1</source>
+        <translation>Уже есть в очерёдности вызова: %1</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>No longer in the device table, taken out of the calling sequence: %1</source>
+        <translation>Больше нет в таблице устройств, исключены из очерёдности вызова: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CallpointDlg</name>
+    <message>
+        <source>Desk list is empty</source>
+        <translation>Список пультов пуст</translation>
+    </message>
+    <message>
+        <source>Panel settings</source>
+        <translation>Настройки панели</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Обычный</translation>
+    </message>
+    <message>
+        <source>Blink on calls</source>
+        <translation>Мигание при вызовах</translation>
+    </message>
+    <message>
+        <source>Work mode</source>
+        <translation>Режим работы</translation>
+    </message>
+    <message>
+        <source>Work mode:</source>
+        <translation>Режим работы:</translation>
+    </message>
+    <message>
+        <source>Controlling device</source>
+        <translation>Управляющее устройство</translation>
+    </message>
+    <message>
+        <source>Controlling device:</source>
+        <translation>Управляющее устройство:</translation>
+    </message>
+    <message>
+        <source>Enable &amp;hidden calls</source>
+        <translation>Разрешить &amp;скрытые вызовы</translation>
+    </message>
+    <message>
+        <source>Enable hidden calls feature</source>
+        <translation>Включить функцию скрытых вызовов</translation>
+    </message>
+    <message>
+        <source>Open on &amp;fire events</source>
+        <translation>Открывать при &amp;пожаре</translation>
+    </message>
+    <message>
+        <source>Enable automatic open on fire events</source>
+        <translation>Автоматически открывать при пожарных событиях</translation>
+    </message>
+    <message>
+        <source>Open on &amp;civdef events</source>
+        <translation>Открывать при сигналах &amp;ГО</translation>
+    </message>
+    <message>
+        <source>Response waiting time(sec):</source>
+        <translation>Время ожидания ответа (с):</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Общие</translation>
+    </message>
+    <message>
+        <source>Сalling sequence</source>
+        <translation>Очерёдность вызова</translation>
+    </message>
+</context>
+<context>
+    <name>CivdefDlg</name>
+    <message>
+        <source>Civdef settings</source>
+        <translation>Настройки интерфейса ГО</translation>
+    </message>
+    <message>
+        <source>&amp;Launch devices</source>
+        <translation>&amp;Запускаемые устройства</translation>
+    </message>
+    <message>
+        <source>&amp;Microphone devices</source>
+        <translation>&amp;Микрофонные устройства</translation>
+    </message>
+    <message>
+        <source>&amp;Alert devices</source>
+        <translation>&amp;Устройства оповещения</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Устройство</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>Активно</translation>
+    </message>
+    <message>
+        <source>File will be preserved</source>
+        <translation>Файл будет сохранён</translation>
+    </message>
+    <message>
+        <source>%1 %2, Serial: %3, Mac: %4</source>
+        <translation>%1 %2, серийный номер: %3, MAC: %4</translation>
+    </message>
+    <message>
+        <source>Audio Files (*.mp3 *.wav *.flac *.ogg);;All Files (*)</source>
+        <translation>Аудиофайлы (*.mp3 *.wav *.flac *.ogg);;Все файлы (*)</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+</context>
+<context>
     <name>ConfigurationChecks</name>
     <message>
         <source>Name for device can&apos;t be empty</source>
@@ -481,12 +732,8 @@
 <context>
     <name>EditorsController</name>
     <message>
-        <source>Info</source>
-        <translation>Информация</translation>
-    </message>
-    <message>
-        <source>This feature comes in a later version.</source>
-        <translation>Эта функция появится в следующей версии.</translation>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
     </message>
 </context>
 <context>
@@ -1729,6 +1976,81 @@ Continue anyway?</source>
     <message>
         <source>Addresses tried: %1 of %2</source>
         <translation>Проверено адресов: %1 из %2</translation>
+    </message>
+</context>
+<context>
+    <name>SentinelDlg</name>
+    <message>
+        <source>Sentinel Setup</source>
+        <translation>Настройка блока контроля линий</translation>
+    </message>
+    <message>
+        <source>Controlling device:</source>
+        <translation>Управляющее устройство:</translation>
+    </message>
+    <message>
+        <source>StandBy mode line 1:</source>
+        <translation>Дежурный режим линии 1:</translation>
+    </message>
+    <message>
+        <source>Active mode line 1:</source>
+        <translation>Активный режим линии 1:</translation>
+    </message>
+    <message>
+        <source>StandBy mode line 2:</source>
+        <translation>Дежурный режим линии 2:</translation>
+    </message>
+    <message>
+        <source>Active mode line 2:</source>
+        <translation>Активный режим линии 2:</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Выкл.</translation>
+    </message>
+    <message>
+        <source>Glow</source>
+        <translation>Свечение</translation>
+    </message>
+    <message>
+        <source>Blink</source>
+        <translation>Мигание</translation>
+    </message>
+    <message>
+        <source>Channel 1 Line ctrl enabled</source>
+        <translation>Контроль линии канала 1</translation>
+    </message>
+    <message>
+        <source>Channel 2 Line ctrl enabled</source>
+        <translation>Контроль линии канала 2</translation>
+    </message>
+    <message>
+        <source>Deviation limit</source>
+        <translation>Допустимое отклонение</translation>
+    </message>
+    <message>
+        <source>Open on fire events</source>
+        <translation>Открывать при пожаре</translation>
+    </message>
+    <message>
+        <source>Open on civdef events</source>
+        <translation>Открывать при сигналах ГО</translation>
+    </message>
+    <message>
+        <source>Fire events</source>
+        <translation>Пожарные события</translation>
+    </message>
+    <message>
+        <source>Civdef events</source>
+        <translation>Сигналы ГО</translation>
+    </message>
+    <message>
+        <source>Relay ch.1:</source>
+        <translation>Реле кан. 1:</translation>
+    </message>
+    <message>
+        <source>Relay ch.2:</source>
+        <translation>Реле кан. 2:</translation>
     </message>
 </context>
 <context>

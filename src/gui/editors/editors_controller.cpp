@@ -2,9 +2,12 @@
 
 #include "core/common/message_service.h"
 #include "core/devices/device_table_model.h"
+#include "gui/editors/callpoint_dlg.h"
+#include "gui/editors/civdef_dlg.h"
 #include "gui/editors/desk_dlg.h"
 #include "gui/editors/evac_dlg.h"
 #include "gui/editors/expander_dlg.h"
+#include "gui/editors/line_dlgs.h"
 
 using Enums::DeviceType;
 
@@ -28,7 +31,7 @@ EditorsController::~EditorsController()
 
 EvacDlg *EditorsController::openEditorDialog() const
 {
-    return m_editor;
+    return qobject_cast<EvacDlg *>(m_editor.data());
 }
 
 void EditorsController::openEditor(int row)
@@ -41,7 +44,6 @@ void EditorsController::openEditor(int row)
     case DeviceType::Evac:
     case DeviceType::Outpost:
     case DeviceType::Expander:
-        break;
     case DeviceType::Booster:
     case DeviceType::BoosterM:
     case DeviceType::BoosterL:
@@ -51,9 +53,7 @@ void EditorsController::openEditor(int row)
     case DeviceType::AssistPanel:
     case DeviceType::Civdef:
     case DeviceType::Sentinel:
-        m_messages.show(MessageService::Icon::Information, tr("Info"), tr("This feature comes in a later version."),
-                        {MessageService::Button::Ok});
-        return;
+        break;
     default: // Hub, Helm: nothing to set
         return;
     }
@@ -76,11 +76,21 @@ void EditorsController::openEditor(int row)
         m_editor = new DeskDlg(context, m_window);
     else if (kind == DeviceType::Expander)
         m_editor = new ExpanderDlg(context, m_window);
-    else
+    else if (kind == DeviceType::Evac || kind == DeviceType::Outpost)
         m_editor = new EvacDlg(context, m_window);
+    else if (kind == DeviceType::Callpoint)
+        m_editor = new CallpointDlg(context, m_window);
+    else if (kind == DeviceType::AssistPanel)
+        m_editor = new AssistPanelDlg(context, m_window);
+    else if (kind == DeviceType::Sentinel)
+        m_editor = new SentinelDlg(context, m_window);
+    else if (kind == DeviceType::Civdef)
+        m_editor = new CivdefDlg(context, m_window);
+    else
+        m_editor = new BoosterDlg(context, m_window);
     m_editedRow = QPersistentModelIndex(m_table.index(row, 0));
 
-    EvacDlg *editor = m_editor;
+    QDialog *editor = m_editor;
     editor->setAttribute(Qt::WA_DeleteOnClose);
     connect(editor, &QDialog::accepted, this, [this, editor] { store(editor); });
     connect(editor, &EvacDlg::issIntegrationAccepted, this, [this](const IssIntegration &integration) {
@@ -98,15 +108,21 @@ void EditorsController::setVoiceControlOpener(std::function<void(int row, QWidge
     m_openVoiceControl = std::move(opener);
 }
 
-void EditorsController::store(EvacDlg *editor)
+void EditorsController::store(QDialog *editor)
 {
     // The row may have gone while the editor was open (a device removed): then nothing is stored.
     if (!m_editedRow.isValid())
         return;
     const int row = m_editedRow.row();
     const DeviceType kind = m_table.kindOf(row);
-    ModuleEditing::store(m_table, row, editor->settings());
-    if (kind == DeviceType::Evac || kind == DeviceType::Outpost)
-        m_common = editor->commonMessage();
+    if (auto *module = qobject_cast<EvacDlg *>(editor)) {
+        ModuleEditing::store(m_table, row, module->settings());
+        if (kind == DeviceType::Evac || kind == DeviceType::Outpost)
+            m_common = module->commonMessage();
+    } else if (auto *settings = qobject_cast<SettingsDialog *>(editor)) {
+        const QString warning = settings->storeOn(m_table, row);
+        if (!warning.isEmpty())
+            m_messages.warning(tr("Warning"), warning);
+    }
     Q_EMIT settingsStored(row);
 }

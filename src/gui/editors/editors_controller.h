@@ -2,6 +2,7 @@
 
 #include "core/document/configuration_document.h"
 
+#include <QDialog>
 #include <QObject>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -28,17 +29,19 @@ public:
 
     // Opens the editor of the row's kind (modal to the window); nothing while one is open.
     void openEditor(int row);
-    // The editor now open, if any.
+    // The module editor now open, if any.
     EvacDlg *openEditorDialog() const;
     // What the evacuation module editor's voice button opens for the edited row.
     void setVoiceControlOpener(std::function<void(int row, QWidget *editor)> opener);
+    // The editor now open, of any kind.
+    QDialog *openDialog() const { return m_editor; }
 
 Q_SIGNALS:
     // An accepted edit was stored on the row.
     void settingsStored(int row);
 
 private:
-    void store(EvacDlg *editor);
+    void store(QDialog *editor);
 
     DeviceTableModel &m_table;
     MessageService &m_messages;
@@ -47,6 +50,6 @@ private:
     CommonMessageState &m_common;
     QWidget *m_window;
     std::function<void(int row, QWidget *editor)> m_openVoiceControl;
-    QPointer<EvacDlg> m_editor;
+    QPointer<QDialog> m_editor;
     QPersistentModelIndex m_editedRow;
 };

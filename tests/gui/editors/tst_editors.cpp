@@ -1093,12 +1093,13 @@ void TestEditors::laterFeaturesAndOtherKinds()
     QCOMPARE(rig.controller.openEditorDialog(), editor);
     editor->form().m_cancel->click();
 
-    // Kinds whose editors come later say so; a Hub has nothing to set.
+    // An amplifier has its own editor, which is no module editor; a Hub has nothing to set.
     rig.messages.shown.clear();
     rig.controller.openEditor(rig.row(11));
     QVERIFY(!rig.controller.openEditorDialog());
-    QCOMPARE(rig.messages.texts(), QStringList{u"This feature comes in a later version."_s});
-    rig.messages.shown.clear();
+    QVERIFY(rig.controller.openDialog());
+    QVERIFY(rig.messages.shown.isEmpty());
+    rig.controller.openDialog()->reject();
     rig.controller.openEditor(rig.row(51));
     QVERIFY(!rig.controller.openEditorDialog());
     QVERIFY(rig.messages.shown.isEmpty());
