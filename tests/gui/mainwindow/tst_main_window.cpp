@@ -14,7 +14,12 @@
 #include "core/model/users_model.h"
 #include "core/devices/device_table_model.h"
 #include "gui/archiver/extract_software_window.h"
+#include "core/devices/device_editing.h"
+#include "gui/editors/call_sequence_tab.h"
+#include "gui/editors/callpoint_dlg.h"
+#include "gui/editors/civdef_dlg.h"
 #include "gui/editors/editors_controller.h"
+#include "gui/editors/line_dlgs.h"
 #include "gui/editors/evac_dlg.h"
 #include "gui/mainwindow/devices_page.h"
 #include "gui/mainwindow/main_window.h"
@@ -26,6 +31,10 @@
 #include <QApplication>
 #include <QCborValue>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QListWidget>
@@ -191,6 +200,7 @@ private Q_SLOTS:
     void startsOnTheDevicesPage();
     void mainFlowAgainstTheSimulator();
     void editorsFlowAgainstTheSimulator();
+    void everyKindFlowAgainstTheSimulator();
     void contextMenuByVersion();
     void deleteFilterAndSharedPassword();
     void usersPageTyping();
@@ -464,6 +474,136 @@ void TestMainWindow::editorsFlowAgainstTheSimulator()
     QCOMPARE(expanders.size(), 1);
     const QJsonArray expanderFiles = expanders.at(0).toObject().value(table.textOf(row(4), MacColumn)).toArray();
     QCOMPARE(expanderFiles.at(1).toString(), fileBytes);
+}
+
+// A console, a civil-emergency interface, both call points, a line watch unit and one amplifier
+// of every class, each filled in through the editor its Settings cell opens, and copied to the
+// simulator (block 127.0.38.0/24).
+void TestMainWindow::everyKindFlowAgainstTheSimulator()
+{
+    WindowRig rig;
+    QFile alarm(rig.folder.filePath(u"siren.wav"_s));
+    QVERIFY(alarm.open(QIODevice::WriteOnly));
+    alarm.write("RIFF siren");
+    alarm.close();
+    const QStringList kinds{u"Desk"_s,     u"Civdef"_s,   u"Callpoint"_s, u"Assist"_s,    u"Sentinel"_s, u"Booster"_s,
+                            u"BoosterM"_s, u"BoosterL"_s, u"BoosterS"_s,  u"BoosterX"_s};
+    QStringList fleet;
+    for (int i = 0; i < kinds.size(); ++i)
+        fleet << u"--device"_s << u"%1@127.0.38.%2"_s.arg(kinds.at(i)).arg(i + 1);
+    QVERIFY2(rig.startFleet(fleet, int(kinds.size())), qPrintable(rig.simulator.output));
+    QVERIFY(rig.searchAnotherNetwork(u"127.0.38.0"_s, u"1-10"_s));
+    DeviceTableModel &table = rig.window->deviceTable();
+    QCOMPARE(table.rowCount(), kinds.size());
+    rig.messages.shown.clear();
+    QTableView *view = rig.window->devicesPage().table();
+    EditorsController &editors = rig.window->editorsController();
+    const auto row = [&table](int host) { return table.findRowByAddress(u"127.0.38.%1"_s.arg(host)); };
+    const auto mac = [&table, &row](int host) -> QString { return table.textOf(row(host), MacColumn); };
+    const auto open = [&](int host) -> QDialog * {
+        doubleClick(view, row(host), SettingsColumn);
+        return editors.openDialog();
+    };
+    const auto accept = [&rig](QDialog *editor) {
+        if (auto *buttons = editor->findChild<QDialogButtonBox *>(); buttons && buttons->button(QDialogButtonBox::Ok))
+            buttons->button(QDialogButtonBox::Ok)->click();
+        else
+            editor->findChild<QPushButton *>(u"m_ok"_s)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return rig.messages.shown.isEmpty();
+    };
+
+    // The console as its editor opens.
+    QDialog *editor = open(1);
+    QVERIFY(editor);
+    QVERIFY(accept(editor));
+
+    // The interface launches the extra-large amplifier, alerts the small one and plays its file.
+    auto *civdef = qobject_cast<CivdefDlg *>(open(2));
+    QVERIFY(civdef);
+    QCOMPARE(civdef->table(0)->rowCount(), 5);
+    const auto tick = [&civdef](int tab, const QString &amplifier) {
+        QTableWidget *list = civdef->table(tab);
+        for (int line = 0; line < list->rowCount(); ++line) {
+            if (list->item(line, 0)->data(Qt::UserRole).toString() == amplifier)
+                list->cellWidget(line, 1)->findChild<QCheckBox *>()->setChecked(true);
+        }
+    };
+    tick(0, mac(10));
+    tick(2, mac(9));
+    rig.files.nextOpenNames = {alarm.fileName()};
+    civdef->findChild<QPushButton *>(u"selectFileBut"_s)->click();
+    QVERIFY2(accept(civdef), qPrintable(rig.messages.texts().join(u'\n')));
+
+    // The call panel calls the console, opens on the interface's signal; the Assist speaks.
+    auto *callpoint = qobject_cast<CallpointDlg *>(open(3));
+    QVERIFY(callpoint);
+    QCOMPARE(callpoint->findChild<QComboBox *>(u"evacComboBox"_s)->currentData().toString(), mac(2));
+    callpoint->findChild<QCheckBox *>(u"openOnCivdefBox"_s)->setChecked(true);
+    callpoint->findChild<QSpinBox *>(u"m_numOfCyclesSpinBox"_s)->setValue(2);
+    QVERIFY(accept(callpoint));
+    auto *assist = qobject_cast<AssistPanelDlg *>(open(4));
+    QVERIFY(assist);
+    assist->findChild<QRadioButton *>(u"voiceCallBut"_s)->setChecked(true);
+    QVERIFY(accept(assist));
+
+    // The line watch unit checks its first line at 20 %.
+    auto *sentinel = qobject_cast<SentinelDlg *>(open(5));
+    QVERIFY(sentinel);
+    sentinel->findChild<QCheckBox *>(u"channel1EnableBox"_s)->setChecked(true);
+    sentinel->findChild<QSpinBox *>(u"channel1Spin"_s)->setValue(20);
+    QVERIFY(accept(sentinel));
+
+    // Amplifiers: priorities 6 to 10, link tests at 11 % to 13 %, line loads 300 W and 8 W.
+    for (int host = 6; host <= 10; ++host) {
+        auto *booster = qobject_cast<BoosterDlg *>(open(host));
+        QVERIFY(booster);
+        booster->findChild<QSpinBox *>(u"minPrioritySpin"_s)->setValue(host);
+        if (auto *link = booster->findChild<QCheckBox *>(u"linkTestBox"_s)) {
+            link->setChecked(true);
+            booster->findChild<QSpinBox *>(u"deflectionSpin"_s)->setValue(host + 4);
+        }
+        if (auto *line = booster->findChild<QCheckBox *>(u"lineControlBox"_s)) {
+            line->setChecked(true);
+            booster->findChild<QSpinBox *>(u"overallLoadSpin"_s)->setValue(300);
+            booster->findChild<QSpinBox *>(u"leastSpeakerSpin"_s)->setValue(8);
+        }
+        QVERIFY(accept(booster));
+    }
+    for (int host = 1; host <= 10; ++host)
+        QVERIFY2(!table.textOf(row(host), SettingsColumn).isEmpty(), qPrintable(kinds.at(host - 1)));
+
+    rig.button(u"m_ok"_s)->click();
+    QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.texts().join(u'\n')));
+    QCOMPARE(rig.window->currentPage(), 1);
+    rig.window->users().appendUser(u"admin"_s, u"secret"_s, u"2"_s, 1);
+    rig.button(u"m_ok"_s)->click();
+    QVERIFY(rig.waitIdle());
+    QCOMPARE(rig.messages.texts(), QStringList{u"Copying completed"_s});
+
+    // Every device holds the same document, with what the editors set.
+    const QByteArray document = rig.deviceFile(u"127.0.38.1"_s, u"configuration.xml"_s);
+    for (int host = 2; host <= 10; ++host)
+        QCOMPARE(rig.deviceFile(u"127.0.38.%1"_s.arg(host), u"configuration.xml"_s), document);
+    const QString text = QString::fromUtf8(document);
+    const QStringList expected{
+            u"DeskQueue=\"%1\""_s.arg(mac(1)),
+            u"ControlDevice=\"%1\""_s.arg(mac(2)),
+            u"OpenOnCivdef=\"1\""_s,
+            u"QueueCallCycles=\"2\""_s,
+            u"ExtButMode=\"Voice\""_s,
+            u"Link1Deflection=\"20\""_s,
+            u"MinPriority=\"6\""_s,
+            u"LinkDeflection=\"13\""_s,
+            u"OverallLineLoad=\"300\""_s,
+            u"LeastSpeakerLoad=\"8\""_s,
+            u"LaunchDevices=\"%1\""_s.arg(mac(10)),
+            u"AlertDevices=\"%1\""_s.arg(mac(9)),
+    };
+    for (const QString &part : expected)
+        QVERIFY2(text.contains(part), qPrintable(part + u'\n' + text));
+    // The interface received its alarm file with the document.
+    QCOMPARE(rig.deviceFile(u"127.0.38.2"_s, u"attachment.bin"_s), QByteArray("RIFF siren"));
 }
 
 void TestMainWindow::contextMenuByVersion()
