@@ -1107,11 +1107,19 @@ void TestDeviceEditors::textsFitBothLanguages()
             }
         }
     };
+    // With HALVION_SCREENSHOT_PATH naming a folder, each page is also saved there to be looked at.
+    const QString pictures = qEnvironmentVariable("HALVION_SCREENSHOT_PATH");
+    const auto grab = [&pictures, &language, host, editor](int page) {
+        if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+            editor->grab().save(QDir(pictures).filePath(u"editor_%1_%2_%3.png"_s.arg(language).arg(host).arg(page)));
+    };
     check();
+    grab(0);
     if (auto *tabs = editor->findChild<QTabWidget *>()) {
         for (int tab = 1; tab < tabs->count(); ++tab) {
             tabs->setCurrentIndex(tab);
             check();
+            grab(tab);
         }
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
