@@ -93,10 +93,12 @@ void EditorsController::openEditor(int row)
     QDialog *editor = m_editor;
     editor->setAttribute(Qt::WA_DeleteOnClose);
     connect(editor, &QDialog::accepted, this, [this, editor] { store(editor); });
-    connect(editor, &EvacDlg::issIntegrationAccepted, this, [this](const IssIntegration &integration) {
-        if (m_editedRow.isValid())
-            integration.store(m_table, m_editedRow.row());
-    });
+    if (auto *module = qobject_cast<EvacDlg *>(editor)) {
+        connect(module, &EvacDlg::issIntegrationAccepted, this, [this](const IssIntegration &integration) {
+            if (m_editedRow.isValid())
+                integration.store(m_table, m_editedRow.row());
+        });
+    }
     // Closed, it is gone for the controller at once (deleted a moment later).
     connect(editor, &QDialog::finished, this, [this] { m_editor.clear(); });
     editor->setWindowModality(Qt::ApplicationModal);
