@@ -301,7 +301,7 @@ void TestStartup::settingsRoundTrip()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"HalvionIpConfigurator.conf"_s);
-    QVERIFY(saveScanSettings(path, {u"192.168.1.0/24"_s, u"10-20"_s, u"en"_s}));
+    QVERIFY(saveScanSettings(path, {u"192.168.1.0/24"_s, u"10-20"_s, u"en"_s, QString()}));
     const QString text = readFile(path);
     QVERIFY2(text.contains(u"[Main]"_s), qPrintable(text));
     QVERIFY(text.contains(u"ScanNetwork=192.168.1.0/24"_s));
@@ -317,7 +317,7 @@ void TestStartup::emptyTextsLeaveTruncatedFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"HalvionIpConfigurator.conf"_s);
-    QVERIFY(saveScanSettings(path, {u"10.0.0.0/8"_s, u"1-5"_s, QString()}));
+    QVERIFY(saveScanSettings(path, {u"10.0.0.0/8"_s, u"1-5"_s, QString(), QString()}));
     QVERIFY(saveScanSettings(path, {}));
     QVERIFY(QFile::exists(path));
     QCOMPARE(QFileInfo(path).size(), 0);
@@ -327,8 +327,8 @@ void TestStartup::oneEmptyTextDropsItsKey()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"HalvionIpConfigurator.conf"_s);
-    QVERIFY(saveScanSettings(path, {u"10.0.0.0/8"_s, u"1-5"_s, QString()}));
-    QVERIFY(saveScanSettings(path, {QString(), u"7-9"_s, QString()}));
+    QVERIFY(saveScanSettings(path, {u"10.0.0.0/8"_s, u"1-5"_s, QString(), QString()}));
+    QVERIFY(saveScanSettings(path, {QString(), u"7-9"_s, QString(), QString()}));
     const QString text = readFile(path);
     QVERIFY(!text.contains(u"ScanNetwork"_s));
     QCOMPARE(loadScanSettings(path).range, u"7-9"_s);
