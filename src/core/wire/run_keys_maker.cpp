@@ -2,11 +2,21 @@
 
 #include <QThread>
 
-RunKeysMaker::RunKeysMaker(RunKeys &target, QObject *parent)
+RunKeysMaker::RunKeysMaker(RunKeys &target, int startDelayMs, QObject *parent)
     : QObject(parent)
     , m_target(target)
 {
     m_target = RunKeys::pending();
+    m_startTimer.setSingleShot(true);
+    connect(&m_startTimer, &QTimer::timeout, this, &RunKeysMaker::begin);
+    m_startTimer.start(std::max(0, startDelayMs));
+}
+
+void RunKeysMaker::begin()
+{
+    m_startTimer.stop();
+    if (m_thread)
+        return;
     // A thread that ends when the keys are made: OpenSSL frees its per-thread state then,
     // rather than at exit.
     m_thread = QThread::create([this] { m_made.emplace(RunKeys::generate()); });
@@ -20,6 +30,8 @@ RunKeysMaker::RunKeysMaker(RunKeys &target, QObject *parent)
 
 RunKeysMaker::~RunKeysMaker()
 {
+    if (!m_thread)
+        return;
     m_thread->wait();
     delete m_thread;
 }

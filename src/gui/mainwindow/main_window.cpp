@@ -94,9 +94,10 @@ MainDlg::MainDlg(MainWindowOptions options, QWidget *parent)
         m_ownFiles = std::make_unique<FileDialogBox>(this);
     m_files = m_options.files ? m_options.files : m_ownFiles.get();
     if (!m_options.keys) {
-        // The key pair takes up to a second or more: it is made while the window shows.
+        // The key pair takes up to a second or more: it is made once the window has been
+        // painted (see paintEvent), or after a second at the latest.
         m_ownKeys = std::make_unique<RunKeys>(RunKeys::pending());
-        m_keysMaker = std::make_unique<RunKeysMaker>(*m_ownKeys);
+        m_keysMaker = std::make_unique<RunKeysMaker>(*m_ownKeys, 1000);
     }
     m_keys = m_options.keys ? m_options.keys : m_ownKeys.get();
 
@@ -597,6 +598,15 @@ void MainDlg::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     fitWidthToButtons();
+}
+
+void MainDlg::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    if (m_keysMaker && !m_keysMaker->isReady()) {
+        // From the event loop: this paint reaches the screen first.
+        QMetaObject::invokeMethod(m_keysMaker.get(), &RunKeysMaker::begin, Qt::QueuedConnection);
+    }
 }
 
 void MainDlg::fitWidthToButtons()

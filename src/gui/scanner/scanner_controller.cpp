@@ -10,8 +10,9 @@
 ScannerController::ScannerController(const RunKeys &keys, MessageService *messages,
                                      std::function<bool()> operationRunning, QWidget *window)
     : QObject(window)
+    , m_messages(messages)
+    , m_parentWindow(window)
 {
-    m_window = new ScannerWindow(messages, window);
     m_changer = new AddressChanger(keys, std::move(operationRunning), this);
     connect(m_changer, &AddressChanger::finished, this, [this](const AddressChanger::Result &result) {
         // Taken out first: the window may ask for the next change from inside `done`.
@@ -19,25 +20,36 @@ ScannerController::ScannerController(const RunKeys &keys, MessageService *messag
         if (done)
             done(result.success, result.error);
     });
+}
+
+ScannerController::~ScannerController() = default;
+
+ScannerWindow &ScannerController::window()
+{
+    if (m_window)
+        return *m_window;
+    m_window = new ScannerWindow(m_messages, m_parentWindow);
     m_window->setAddressSetupHandler(
             [this](const QString &oldAddress, const QString &newAddress, int prefixLength,
                    ScannerWindow::AddressSetupDone done) {
                 changeAddress(oldAddress, newAddress, prefixLength, std::move(done));
             });
+    return *m_window;
 }
-
-ScannerController::~ScannerController() = default;
 
 void ScannerController::showWindow()
 {
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    ScannerWindow &scanner = window();
+    scanner.show();
+    scanner.raise();
+    scanner.activateWindow();
 }
 
 void ScannerController::handleDeviceReply(const QHostAddress &peer, const QByteArray &payload)
 {
-    m_window->handleDeviceReply(peer, payload);
+    // Replies are only for a sweep, which needs the window open.
+    if (m_window)
+        m_window->handleDeviceReply(peer, payload);
 }
 
 void ScannerController::changeAddress(const QString &oldAddress, const QString &newAddress, int prefixLength,

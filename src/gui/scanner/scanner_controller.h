@@ -11,8 +11,8 @@ class RunKeys;
 class ScannerWindow;
 class QWidget;
 
-// The scanner from the main window: owns the scanner window (created hidden, shown by the
-// devices page's "Scanner" button) and performs the address changes its "Resolve" asks for,
+// The scanner from the main window: owns the scanner window (made when first needed, so the
+// main window starts without building it; shown by the devices page's "Scanner" button) and performs the address changes its "Resolve" asks for,
 // without blocking the window.
 class ScannerController final : public QObject
 {
@@ -25,7 +25,8 @@ public:
                       QWidget *window);
     ~ScannerController() override;
 
-    ScannerWindow &window() const { return *m_window; }
+    // Made on first use.
+    ScannerWindow &window();
     void showWindow();
     void handleDeviceReply(const QHostAddress &peer, const QByteArray &payload);
 
@@ -35,6 +36,8 @@ private:
     void changeAddress(const QString &oldAddress, const QString &newAddress, int prefixLength,
                        std::function<void(bool, const QString &)> done);
 
+    MessageService *m_messages = nullptr;
+    QWidget *m_parentWindow = nullptr;
     ScannerWindow *m_window = nullptr;
     AddressChanger *m_changer = nullptr;
     std::function<void(bool, const QString &)> m_changeDone; // of the change running now

@@ -296,10 +296,27 @@ void TestCrypto::runKeysMadeInBackground()
     const QByteArray sealed = Crypto::seal("reply", keys.keyPair().publicKeyDer, Crypto::generateAesKey());
     QCOMPARE(keys.openReply(sealed), QByteArray("reply"));
 
-    // A maker dropped while it works (the program closed at once) waits for its thread and
-    // leaves the keys pending.
+    // A maker told to wait starts at once when asked to begin.
+    RunKeys asked(Crypto::KeyPair{}, QByteArray());
+    {
+        RunKeysMaker maker(asked, 600000);
+        QSignalSpy ready(&maker, &RunKeysMaker::ready);
+        maker.begin();
+        maker.begin();
+        QVERIFY(ready.wait(60000));
+        QTest::qWait(50);
+        QCOMPARE(ready.count(), 1);
+    }
+    QVERIFY(asked.canSeal());
+
+    // A maker dropped before it began, or while it works (the program closed at once), waits
+    // for its thread if there is one and leaves the keys pending.
     RunKeys dropped(Crypto::KeyPair{}, QByteArray());
     delete new RunKeysMaker(dropped);
+    QVERIFY(dropped.isPending());
+    auto *working = new RunKeysMaker(dropped, 600000);
+    working->begin();
+    delete working;
     QVERIFY(dropped.isPending());
 }
 
