@@ -1,22 +1,36 @@
-// Seals and opens one large message (the device software archive travels this way) and, in the
-// same run, encrypts and decrypts the same bytes with bare EVP AES-256-GCM as the baseline.
-// Prints both times, their ratio, and each phase's peak memory as a multiple of the message.
-// Each phase runs in a forked child so that its peak resident size is its own.
+// Sends one large software update (an archive of the given size) on the program's own path:
+// the request pieces, the sealed frame written in chunks by CommandConnection as the socket
+// drains, to a stand-in device in another process on loopback that reads the frame and opens
+// it. The baseline, in the same run and interleaved with it, is bare EVP AES-256-GCM encrypting
+// and decrypting the same bytes in buffers allocated and touched beforehand.
+// Each run is a forked child, so that its peak resident memory is its own; the sender's peak is
+// given as a multiple of the archive (the caller's archive counts as 1).
+#include "core/link/command_connection.h"
+#include "core/wire/command_requests.h"
 #include "core/wire/crypto.h"
+#include "core/wire/run_keys.h"
 
-#include <QByteArray>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTimer>
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -31,45 +45,22 @@ long residentKiB()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-bool bareRoundTrip(const QByteArray &message, const QByteArray &key)
+QByteArray randomBytes(qsizetype size)
 {
-    unsigned char iv[12];
-    unsigned char tag[16];
-    RAND_bytes(iv, sizeof iv);
-    QByteArray sealed(message.size(), Qt::Uninitialized);
-    QByteArray opened(message.size(), Qt::Uninitialized);
-    const auto *keyBytes = reinterpret_cast<const unsigned char *>(key.constData());
-    int length = 0;
-
-    EVP_CIPHER_CTX *context = EVP_CIPHER_CTX_new();
-    EVP_EncryptInit_ex(context, EVP_aes_256_gcm(), nullptr, keyBytes, iv);
-    EVP_EncryptUpdate(context, reinterpret_cast<unsigned char *>(sealed.data()), &length,
-                      reinterpret_cast<const unsigned char *>(message.constData()),
-                      static_cast<int>(message.size()));
-    EVP_EncryptFinal_ex(context, reinterpret_cast<unsigned char *>(sealed.data()) + length, &length);
-    EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_GET_TAG, 16, tag);
-    EVP_CIPHER_CTX_free(context);
-
-    context = EVP_CIPHER_CTX_new();
-    EVP_DecryptInit_ex(context, EVP_aes_256_gcm(), nullptr, keyBytes, iv);
-    EVP_DecryptUpdate(context, reinterpret_cast<unsigned char *>(opened.data()), &length,
-                      reinterpret_cast<const unsigned char *>(sealed.constData()),
-                      static_cast<int>(sealed.size()));
-    EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_SET_TAG, 16, tag);
-    const bool ok = EVP_DecryptFinal_ex(context, reinterpret_cast<unsigned char *>(opened.data()) + length,
-                                        &length) == 1;
-    EVP_CIPHER_CTX_free(context);
-    return ok && opened == message;
+    QByteArray bytes(size, Qt::Uninitialized);
+    RAND_bytes(reinterpret_cast<unsigned char *>(bytes.data()), static_cast<int>(size));
+    return bytes;
 }
 
-struct Measurement {
+struct Result {
+    double milliseconds = 0;
     double peakOverMessage = 0;
     bool ok = false;
 };
 
-// Runs the phase once in a child; reports the peak memory it held (the message included)
-// relative to the message.
-Measurement measure(const std::function<bool()> &phase, qsizetype messageBytes)
+// Runs `phase` in a child; it returns its time in ms (negative on failure) and the child's peak
+// memory above what it held before is reported relative to the message.
+Result inChild(const std::function<double()> &phase, qsizetype messageBytes)
 {
     int channel[2];
     if (pipe(channel) != 0)
@@ -78,18 +69,17 @@ Measurement measure(const std::function<bool()> &phase, qsizetype messageBytes)
     if (child == 0) {
         close(channel[0]);
         const long before = residentKiB();
-        const bool ok = phase();
+        const double milliseconds = phase();
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        const double extraBytes = static_cast<double>(usage.ru_maxrss - before) * 1024.0;
-        const Measurement result{
-                (static_cast<double>(messageBytes) + extraBytes) / static_cast<double>(messageBytes), ok};
+        const double heldBytes = static_cast<double>(usage.ru_maxrss - before) * 1024.0;
+        const Result result{milliseconds, heldBytes / static_cast<double>(messageBytes), milliseconds >= 0};
         if (write(channel[1], &result, sizeof result) != sizeof result)
             _exit(1);
         _exit(0);
     }
     close(channel[1]);
-    Measurement result;
+    Result result;
     if (read(channel[0], &result, sizeof result) != sizeof result)
         result.ok = false;
     close(channel[0]);
@@ -97,49 +87,160 @@ Measurement measure(const std::function<bool()> &phase, qsizetype messageBytes)
     return result;
 }
 
+double bareRoundTrip(qsizetype size, const QByteArray &key)
+{
+    const QByteArray message = randomBytes(size);
+    // Every buffer is touched first: the baseline pays for no page faults.
+    QByteArray sealed(size, '\0');
+    QByteArray opened(size, '\0');
+    unsigned char iv[12];
+    unsigned char tag[16];
+    RAND_bytes(iv, sizeof iv);
+    const auto *keyBytes = reinterpret_cast<const unsigned char *>(key.constData());
+    int length = 0;
+
+    QElapsedTimer timer;
+    timer.start();
+    EVP_CIPHER_CTX *context = EVP_CIPHER_CTX_new();
+    EVP_EncryptInit_ex(context, EVP_aes_256_gcm(), nullptr, keyBytes, iv);
+    EVP_EncryptUpdate(context, reinterpret_cast<unsigned char *>(sealed.data()), &length,
+                      reinterpret_cast<const unsigned char *>(message.constData()), static_cast<int>(size));
+    EVP_EncryptFinal_ex(context, reinterpret_cast<unsigned char *>(sealed.data()) + length, &length);
+    EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_GET_TAG, 16, tag);
+    EVP_CIPHER_CTX_free(context);
+
+    context = EVP_CIPHER_CTX_new();
+    EVP_DecryptInit_ex(context, EVP_aes_256_gcm(), nullptr, keyBytes, iv);
+    EVP_DecryptUpdate(context, reinterpret_cast<unsigned char *>(opened.data()), &length,
+                      reinterpret_cast<const unsigned char *>(sealed.constData()), static_cast<int>(size));
+    EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_SET_TAG, 16, tag);
+    const bool ok = EVP_DecryptFinal_ex(context, reinterpret_cast<unsigned char *>(opened.data()) + length,
+                                        &length) == 1;
+    EVP_CIPHER_CTX_free(context);
+    const double milliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    return ok && opened == message ? milliseconds : -1;
+}
+
+bool readExactly(int socket, char *into, size_t length)
+{
+    while (length > 0) {
+        const ssize_t got = recv(socket, into, length, 0);
+        if (got <= 0)
+            return false;
+        into += got;
+        length -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+// The stand-in device: takes one connection, reads one frame, opens it and answers one byte,
+// 'k' when the message inside has the expected length.
+void serveOneRequest(int listener, const QByteArray &privateKeyDer, qsizetype messageBytes)
+{
+    const int socket = accept(listener, nullptr, nullptr);
+    if (socket < 0)
+        _exit(1);
+    char head[5];
+    if (!readExactly(socket, head, 5))
+        _exit(1);
+    quint32 length = 0;
+    std::memcpy(&length, head + 1, 4);
+    length = ntohl(length);
+    QByteArray payload(length, Qt::Uninitialized);
+    if (!readExactly(socket, payload.data(), length))
+        _exit(1);
+    const QByteArray opened = Crypto::open(payload, privateKeyDer);
+    const char answer = opened.size() > messageBytes ? 'k' : 'x';
+    if (send(socket, &answer, 1, 0) != 1)
+        _exit(1);
+    close(socket);
+    _exit(0);
+}
+
+double programSend(qsizetype size, const Crypto::KeyPair &deviceKeys)
+{
+    const QByteArray archive = randomBytes(size);
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t addressLength = sizeof address;
+    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+        || listen(listener, 1) != 0 || getsockname(listener, reinterpret_cast<sockaddr *>(&address), &addressLength) != 0)
+        return -1;
+    const pid_t device = fork();
+    if (device == 0)
+        serveOneRequest(listener, deviceKeys.privateKeyDer, size);
+    close(listener);
+
+    int argc = 1;
+    char name[] = "bench_seal";
+    char *argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    const RunKeys ownKeys(Crypto::generateKeyPair(), Crypto::generateAesKey());
+    CommandConnection connection(ownKeys);
+    QElapsedTimer timer;
+    bool answered = false;
+    QObject::connect(&connection, &CommandConnection::connected, &connection, [&] {
+        timer.start();
+        connection.writeSealed(Command::updateRequestPieces({}, archive), deviceKeys.publicKeyDer,
+                               ownKeys.aesKey(), QDateTime::currentMSecsSinceEpoch());
+    });
+    QObject::connect(&connection, &CommandConnection::bytesArrived, &application, [&] {
+        answered = true;
+        application.quit();
+    });
+    QObject::connect(&connection, &CommandConnection::closed, &application, &QCoreApplication::quit);
+    QObject::connect(&connection, &CommandConnection::connectFailed, &application, &QCoreApplication::quit);
+    QTimer::singleShot(120000, &application, &QCoreApplication::quit);
+    connection.open(QHostAddress(), QStringLiteral("127.0.0.1"), ntohs(address.sin_port));
+    application.exec();
+    const double milliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    int status = 0;
+    waitpid(device, &status, 0);
+    const bool ok = answered && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return ok ? milliseconds : -1;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const qsizetype mebibytes = argc > 1 ? std::atoi(argv[1]) : 64;
+    const qsizetype mebibytes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 64;
     const qsizetype size = mebibytes * 1024 * 1024;
-
-    QByteArray message(size, Qt::Uninitialized);
-    RAND_bytes(reinterpret_cast<unsigned char *>(message.data()), static_cast<int>(size));
-    const Crypto::KeyPair keys = Crypto::generateKeyPair();
+    const Crypto::KeyPair deviceKeys = Crypto::generateKeyPair();
     const QByteArray aesKey = Crypto::generateAesKey();
 
-    const auto bareRun = [&] { return bareRoundTrip(message, aesKey); };
-    const auto sealRun = [&] {
-        const QByteArray wire = Crypto::seal(message, keys.publicKeyDer, aesKey);
-        return Crypto::open(wire, keys.privateKeyDer) == message;
-    };
-
-    // Time: the two phases alternate in this process and the fastest run of each is compared,
-    // so that a slow moment of the machine does not fall on one side only.
-    const int rounds = 9;
-    double bareBest = 1e300, sealBest = 1e300;
+    // The two alternate, so that a slow moment of the machine does not fall on one side only.
+    const int rounds = 5;
+    std::vector<double> bareTimes, programTimes, bareMemory, programMemory;
     bool ok = true;
     for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        ok = bareRun() && ok;
-        bareBest = std::min(bareBest, static_cast<double>(timer.nsecsElapsed()) / 1e6);
-        timer.restart();
-        ok = sealRun() && ok;
-        sealBest = std::min(sealBest, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        const Result bare = inChild([&] { return bareRoundTrip(size, aesKey); }, size);
+        const Result program = inChild([&] { return programSend(size, deviceKeys); }, size);
+        ok = ok && bare.ok && program.ok;
+        bareTimes.push_back(bare.milliseconds);
+        programTimes.push_back(program.milliseconds);
+        bareMemory.push_back(bare.peakOverMessage);
+        programMemory.push_back(program.peakOverMessage);
+        std::printf("round %d: bare %.1f ms (%.2f x message), program %.1f ms (%.2f x message)\n", round + 1,
+                    bare.milliseconds, bare.peakOverMessage, program.milliseconds, program.peakOverMessage);
     }
-    // Memory: each phase once more in a child of its own, for its own peak.
-    const Measurement bareMemory = measure(bareRun, size);
-    const Measurement sealMemory = measure(sealRun, size);
-    ok = ok && bareMemory.ok && sealMemory.ok;
-
-    std::printf("message %lld MiB, best of %d alternating runs\n", static_cast<long long>(mebibytes), rounds);
-    std::printf("bare EVP AES-256-GCM encrypt+decrypt: %8.1f ms, peak memory %.2f x message\n",
-                bareBest, bareMemory.peakOverMessage);
-    std::printf("seal+open:                            %8.1f ms, peak memory %.2f x message\n",
-                sealBest, sealMemory.peakOverMessage);
-    std::printf("time ratio %.3f (goal <= 1.3), memory %.2f x (goal <= 4)%s\n", sealBest / bareBest,
-                sealMemory.peakOverMessage, ok ? "" : "  FAILED ROUND TRIP");
+    const double timeRatio = median(programTimes) / median(bareTimes);
+    const double memory = median(programMemory);
+    std::printf("archive %lld MiB, medians of %d interleaved rounds\n", static_cast<long long>(mebibytes), rounds);
+    std::printf("bare EVP AES-256-GCM encrypt+decrypt:        %8.1f ms, peak memory %.2f x message\n",
+                median(bareTimes), median(bareMemory));
+    std::printf("program: pieces, sealed stream, loopback, opened: %8.1f ms, peak memory %.2f x message\n",
+                median(programTimes), memory);
+    const bool pass = ok && timeRatio <= 1.3 && memory <= 2.0;
+    std::printf("sending path: time %.2f x bare (goal <= 1.3), peak memory %.2f x the message (goal <= 2): %s\n",
+                timeRatio, memory, !ok ? "FAILED RUN" : pass ? "PASS" : "FAIL");
     return ok ? 0 : 1;
 }

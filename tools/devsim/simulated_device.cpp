@@ -16,6 +16,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QtEndian>
 #include <QUdpSocket>
 
 #include <cstdio>
@@ -131,6 +132,7 @@ void SimulatedDevice::acceptConnections()
             m_pending.remove(socket);
             m_trickle.remove(socket);
             m_trickleClose.remove(socket);
+            m_refusing.remove(socket);
             socket->deleteLater();
         });
     }
@@ -140,6 +142,10 @@ void SimulatedDevice::readRequests(QTcpSocket *socket)
 {
     QByteArray &buffer = m_pending[socket];
     buffer.append(socket->readAll());
+    if (m_refusing.contains(socket)) {
+        buffer.clear();
+        return;
+    }
     if (m_device.faults.silent) {
         buffer.clear();
         return;
@@ -151,6 +157,15 @@ void SimulatedDevice::readRequests(QTcpSocket *socket)
     }
     if (!speaksCurrentProtocol()) {
         handleLegacy(socket);
+        return;
+    }
+    if (refusesMidRequest(buffer)) {
+        log(u"<- request over 64 KiB refused midway"_s);
+        buffer.clear();
+        m_refusing.insert(socket);
+        // The rest is read and dropped until the configurator hangs up: a close with unread
+        // bytes would reset the connection and could take the reply with it.
+        send(socket, {{replyMap(Command::Type::unknown, u"Error"_s, u"Errorneous message"_s), {}, 0}}, false);
         return;
     }
     // Several requests may follow each other on one connection.
@@ -167,6 +182,15 @@ void SimulatedDevice::readRequests(QTcpSocket *socket)
         if (!m_pending.contains(socket))
             return;
     }
+}
+
+bool SimulatedDevice::refusesMidRequest(const QByteArray &buffer) const
+{
+    constexpr qsizetype refusalPoint = 64 * 1024;
+    if (!m_device.faults.refuseMidRequest || buffer.size() < 5 + refusalPoint)
+        return false;
+    const quint32 length = qFromBigEndian<quint32>(buffer.constData() + 1);
+    return length != Wire::nullLength && length > refusalPoint;
 }
 
 void SimulatedDevice::handleLegacy(QTcpSocket *socket)

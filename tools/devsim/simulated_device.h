@@ -51,6 +51,8 @@ private:
     void readProbes();
     void acceptConnections();
     void readRequests(QTcpSocket *socket);
+    // True when the fault refuses the request whose start is in the buffer.
+    bool refusesMidRequest(const QByteArray &buffer) const;
     void handleFrame(QTcpSocket *socket, bool sealed, const QByteArray &payload);
     void handleLegacy(QTcpSocket *socket);
     void send(QTcpSocket *socket, const QList<PlannedReply> &replies, bool forgetKeyAfter,
@@ -80,4 +82,5 @@ private:
     QHash<QTcpSocket *, QByteArray> m_pending; // bytes received but not yet a whole request
     QHash<QTcpSocket *, QByteArray> m_trickle; // reply bytes still to trickle out
     QSet<QTcpSocket *> m_trickleClose;         // closed once their trickle is out
+    QSet<QTcpSocket *> m_refusing;             // a request was refused midway: the rest is dropped
 };

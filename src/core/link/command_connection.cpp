@@ -2,6 +2,7 @@
 
 #include "core/wire/command_requests.h"
 #include "core/wire/run_keys.h"
+#include "core/wire/sealed_stream.h"
 #include "core/wire/wire_codec.h"
 
 #include <QPointer>
@@ -35,6 +36,7 @@ CommandConnection::CommandConnection(const RunKeys &keys, QObject *parent)
 CommandConnection::~CommandConnection()
 {
     m_over = true;
+    stopWriting();
     m_socket->disconnect(this);
     m_socket->abort();
 }
@@ -53,6 +55,42 @@ void CommandConnection::write(const QByteArray &bytes)
         m_socket->write(bytes);
 }
 
+qint64 CommandConnection::writeSealed(const QList<MessagePiece> &pieces, const QByteArray &receiverPublicKeyDer,
+                                      const QByteArray &aesKey, qint64 millisecondsSinceEpoch)
+{
+    stopWriting();
+    if (m_closing || m_socket->state() != QAbstractSocket::ConnectedState)
+        return 0;
+    auto *writer = new SealedStreamWriter(*m_socket, pieces, this);
+    QString error;
+    if (!writer->start(receiverPublicKeyDer, aesKey, millisecondsSinceEpoch, &error)) {
+        delete writer;
+        // As a seal that fails in one piece: the flag and the null length.
+        const QByteArray nullFrame = Wire::encodeFrame(true, QByteArray());
+        m_socket->write(nullFrame);
+        return nullFrame.size();
+    }
+    m_writer = writer;
+    connect(writer, &SealedStreamWriter::completed, writer, &QObject::deleteLater);
+    connect(writer, &SealedStreamWriter::failed, this, [this](const QString &text) {
+        stopWriting();
+        if (m_over)
+            return;
+        abort();
+        Q_EMIT sendFailed(text);
+    });
+    return writer->frameLength();
+}
+
+void CommandConnection::stopWriting()
+{
+    if (!m_writer)
+        return;
+    m_writer->stop();
+    m_writer->deleteLater();
+    m_writer = nullptr;
+}
+
 QIODevice &CommandConnection::output()
 {
     return *m_socket;
@@ -60,6 +98,8 @@ QIODevice &CommandConnection::output()
 
 void CommandConnection::closeGracefully()
 {
+    // What is already queued still goes out; nothing more of a request being written.
+    stopWriting();
     m_closing = true;
     m_quiet.stop();
     m_buffer.clear();
@@ -68,6 +108,7 @@ void CommandConnection::closeGracefully()
 
 void CommandConnection::abort()
 {
+    stopWriting();
     m_closing = true;
     m_over = true;
     m_quiet.stop();
@@ -96,6 +137,8 @@ void CommandConnection::onReadyRead()
     if (m_closing || m_refused || m_over)
         return;
     m_buffer += bytes;
+    // A device that answers before the request is whole has refused it: nothing more is sent.
+    stopWriting();
     Q_EMIT bytesArrived();
     if (m_closing || m_refused)
         return;
@@ -146,7 +189,9 @@ void CommandConnection::onStateChanged()
     }
     // What came before the close is the reply: judged before the close is told.
     if (!m_closing && !m_refused) {
-        m_buffer += m_socket->readAll();
+        // A reset socket is no longer open: what it held was read by onReadyRead.
+        if (m_socket->isOpen())
+            m_buffer += m_socket->readAll();
         QPointer<CommandConnection> self(this);
         judge(true);
         if (!self)

@@ -3,12 +3,16 @@
 #include "core/wire/device_reply.h"
 
 #include <QHostAddress>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 class QIODevice;
 class QTcpSocket;
 class RunKeys;
+class SealedStreamWriter;
+struct MessagePiece;
 
 // One command connection to a device. Everything the device sends is gathered from readyRead
 // events, never waited for: a reply is judged once the device has been quiet for a moment, or
@@ -49,6 +53,12 @@ public:
     // Connects from the local address (the any-address when null) to the device.
     void open(const QHostAddress &localAddress, const QString &address, quint16 port);
     void write(const QByteArray &bytes);
+    // Sends one sealed request whose message is the pieces (and the timestamp), encrypting and
+    // writing it in chunks as the device drains the socket, so that the message is never held
+    // whole a second time. Returns the frame's length. When nothing can be sealed a null sealed
+    // frame goes out instead, which the device refuses.
+    qint64 writeSealed(const QList<MessagePiece> &pieces, const QByteArray &receiverPublicKeyDer,
+                       const QByteArray &aesKey, qint64 millisecondsSinceEpoch);
     // The socket as an output, for a writer that streams a large request as the device drains
     // it (bytesToWrite and bytesWritten); replies are still read here.
     QIODevice &output();
@@ -67,6 +77,9 @@ Q_SIGNALS:
     // The connection could not be made.
     void connectFailed(const QString &error);
     void bytesWritten(qint64 bytes);
+    // A request being written could not be finished (a file could not be read, or the cipher
+    // failed); the connection is dropped.
+    void sendFailed(const QString &error);
     // New bytes came in (for waits that count any arrival).
     void bytesArrived();
     void replyReceived(const CommandConnection::Reply &reply);
@@ -80,9 +93,11 @@ private:
     void judge(bool closing);
     Reply decode(bool sealed, const QByteArray &payload) const;
     bool emitReply(const Reply &reply);
+    void stopWriting();
 
     const RunKeys &m_keys;
     QTcpSocket *m_socket;
+    QPointer<SealedStreamWriter> m_writer; // the request being written, if any
     QTimer m_quiet;
     QByteArray m_buffer;
     QString m_peer;           // kept: the socket forgets it when the connection ends

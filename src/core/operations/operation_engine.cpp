@@ -197,6 +197,12 @@ void OperationEngine::openConnection()
     connect(connection, &CommandConnection::replyReceived, this,
             [this, connection](const CommandConnection::Reply &reply) { onReply(connection, reply); });
     connect(connection, &CommandConnection::closed, this, [this, connection] { onClosed(connection); });
+    connect(connection, &CommandConnection::sendFailed, this, [this, connection](const QString &error) {
+        if (connection != m_contact.connection)
+            return;
+        recordError(error);
+        endContact();
+    });
     connect(connection, &CommandConnection::bytesWritten, this, [this, connection](qint64 bytes) {
         if (connection != m_contact.connection)
             return;
@@ -371,10 +377,26 @@ void OperationEngine::sendOperationRequest()
         closeContact();
         return;
     }
+    qint64 length = request.size();
+    if (request.isNull()) {
+        // A configuration or an archive: streamed as the device takes it.
+        length = m_contact.connection->writeSealed(largeRequestPieces(row), m_table.slot(row, ExchangedKeyRole).toByteArray(),
+                                                   m_keys.aesKey(), now());
+    } else {
+        m_contact.connection->write(request);
+    }
     if (m_operation == Operation::SoftwareUpdate)
-        Q_EMIT uploadStarted(request.size());
-    m_contact.connection->write(request);
+        Q_EMIT uploadStarted(length);
     m_contact.activity.restart();
+}
+
+QList<MessagePiece> OperationEngine::largeRequestPieces(int row) const
+{
+    const QString password = m_table.textOf(row, ConfigPassColumn);
+    if (m_operation == Operation::SoftwareUpdate)
+        return Command::updateRequestPieces(password, m_updateArchive);
+    return Command::configRequestPieces(password, m_newConfigPassword, m_configDocument,
+                                        m_configExtra ? m_configExtra(row) : QByteArray());
 }
 
 QByteArray OperationEngine::buildRequest(int row, bool *skip)
@@ -395,12 +417,8 @@ QByteArray OperationEngine::buildRequest(int row, bool *skip)
     QByteArray message;
     switch (m_operation) {
     case Operation::ConfigUpload:
-        message = Command::configRequest(password, m_newConfigPassword, m_configDocument,
-                                         m_configExtra ? m_configExtra(row) : QByteArray());
-        break;
     case Operation::SoftwareUpdate:
-        message = Command::updateRequest(password, m_updateArchive);
-        break;
+        return {}; // largeRequestPieces
     case Operation::NetworkSetup:
         message = Command::setupNetworkRequest(password, networkSetupFor(m_contact.index));
         break;

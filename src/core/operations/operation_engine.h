@@ -136,6 +136,9 @@ private:
     void endContact();
 
     void sendOperationRequest();
+    // The configuration and update requests, sent as pieces (see CommandConnection::writeSealed).
+    QList<MessagePiece> largeRequestPieces(int row) const;
+    // The whole frame; null for the requests sent as pieces.
     QByteArray buildRequest(int row, bool *skip);
     void sendHandshake();
     void closeContact();

@@ -8,15 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace Command {
 
-namespace {
-
-QByteArray bareRequest(const QString &type, const QString &password)
-{
-    return Wire::encodeBareMessage(requestMap(type, password));
-}
-
-} // namespace
-
 QJsonObject requestMap(const QString &type, const QString &password)
 {
     QJsonObject map{{u"type"_s, type}};
@@ -30,20 +21,50 @@ QByteArray handshakeRequest(const QByteArray &configuratorPublicKeyDer, const QS
     return Wire::encodeListMessage(requestMap(Type::handshake, password), {configuratorPublicKeyDer});
 }
 
-QByteArray configRequest(const QString &password, const QString &newConfigPassword,
-                         const QByteArray &document, const QByteArray &attachment)
+namespace {
+
+QJsonObject configMap(const QString &password, const QString &newConfigPassword)
 {
     QJsonObject map = requestMap(Type::config, password);
     map.insert(u"configPassword"_s, newConfigPassword);
+    return map;
+}
+
+QList<QByteArray> configExtras(const QByteArray &document, const QByteArray &attachment)
+{
     QList<QByteArray> extras{document};
     if (!attachment.isNull())
         extras.append(attachment);
-    return Wire::encodeListMessage(map, extras);
+    return extras;
+}
+
+QByteArray bareRequest(const QString &type, const QString &password)
+{
+    return Wire::encodeBareMessage(requestMap(type, password));
+}
+
+} // namespace
+
+QByteArray configRequest(const QString &password, const QString &newConfigPassword,
+                         const QByteArray &document, const QByteArray &attachment)
+{
+    return Wire::encodeListMessage(configMap(password, newConfigPassword), configExtras(document, attachment));
 }
 
 QByteArray updateRequest(const QString &password, const QByteArray &archive)
 {
     return Wire::encodeListMessage(requestMap(Type::updateDevice, password), {archive});
+}
+
+QList<MessagePiece> configRequestPieces(const QString &password, const QString &newConfigPassword,
+                                        const QByteArray &document, const QByteArray &attachment)
+{
+    return Wire::encodeListMessagePieces(configMap(password, newConfigPassword), configExtras(document, attachment));
+}
+
+QList<MessagePiece> updateRequestPieces(const QString &password, const QByteArray &archive)
+{
+    return Wire::encodeListMessagePieces(requestMap(Type::updateDevice, password), {archive});
 }
 
 QJsonObject networkSetupValues(const NetworkSetup &setup)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/wire/wire_codec.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -50,6 +52,10 @@ QByteArray handshakeRequest(const QByteArray &configuratorPublicKeyDer, const QS
 QByteArray configRequest(const QString &password, const QString &newConfigPassword,
                          const QByteArray &document, const QByteArray &attachment = {});
 QByteArray updateRequest(const QString &password, const QByteArray &archive);
+// The same two messages as pieces that share the document, attachment and archive.
+QList<MessagePiece> configRequestPieces(const QString &password, const QString &newConfigPassword,
+                                        const QByteArray &document, const QByteArray &attachment = {});
+QList<MessagePiece> updateRequestPieces(const QString &password, const QByteArray &archive);
 
 // Network settings as the device takes them: 32-bit addresses and the prefix length.
 struct NetworkSetup {

@@ -168,7 +168,7 @@ bool SealedStreamWriter::start(const QByteArray &receiverPublicKeyDer, const QBy
     return true;
 }
 
-QByteArray SealedStreamWriter::nextPlain(QString *error)
+QByteArrayView SealedStreamWriter::nextPlain(QString *error)
 {
     while (m_piece < m_pieces.size()) {
         const MessagePiece &piece = m_pieces.at(m_piece);
@@ -180,9 +180,10 @@ QByteArray SealedStreamWriter::nextPlain(QString *error)
             continue;
         }
         const qint64 wanted = std::min(left, chunkBytes);
-        QByteArray chunk;
+        QByteArrayView chunk;
         if (piece.filePath.isEmpty()) {
-            chunk = piece.bytes.mid(m_pieceOffset, wanted);
+            // Bytes in memory are encrypted from where they lie.
+            chunk = QByteArrayView(piece.bytes).sliced(m_pieceOffset, wanted);
         } else {
             if (!m_file) {
                 m_file = std::make_unique<QFile>(piece.filePath);
@@ -191,11 +192,12 @@ QByteArray SealedStreamWriter::nextPlain(QString *error)
                     return {};
                 }
             }
-            chunk = m_file->read(wanted);
-            if (chunk.size() != wanted) {
+            m_fileChunk = m_file->read(wanted);
+            if (m_fileChunk.size() != wanted) {
                 *error = tr("Cannot read the file %1").arg(piece.filePath);
                 return {};
             }
+            chunk = m_fileChunk;
         }
         m_pieceOffset += chunk.size();
         return chunk;
@@ -207,7 +209,7 @@ void SealedStreamWriter::pump()
 {
     while (!m_trailerQueued && m_output.bytesToWrite() < queuedBytesLimit) {
         QString error;
-        const QByteArray plain = nextPlain(&error);
+        const QByteArrayView plain = nextPlain(&error);
         if (!error.isEmpty()) {
             m_trailerQueued = true;
             Q_EMIT failed(error);
@@ -227,12 +229,22 @@ void SealedStreamWriter::pump()
         const QByteArray last = m_sealer.update(m_timestamp);
         const QByteArray trailer = m_sealer.finish();
         m_trailerQueued = true;
+        m_fileChunk.clear();
         if (last.size() != m_timestamp.size() || trailer.isEmpty()) {
             Q_EMIT failed(tr("Failed to encrypt the request"));
             return;
         }
         m_output.write(last + trailer);
     }
+}
+
+void SealedStreamWriter::stop()
+{
+    m_done = true;
+    m_trailerQueued = true;
+    m_file.reset();
+    m_fileChunk.clear();
+    m_output.disconnect(this);
 }
 
 void SealedStreamWriter::onBytesWritten(qint64 bytes)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/wire/wire_codec.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QCoreApplication>
@@ -44,15 +46,6 @@ private:
 
 } // namespace Crypto
 
-// One piece of a message sent by SealedStreamWriter: bytes held in memory or a file's contents.
-struct MessagePiece {
-    QByteArray bytes;
-    QString filePath; // used when not empty
-    qint64 fileSize = 0;
-
-    qint64 length() const { return filePath.isEmpty() ? bytes.size() : fileSize; }
-};
-
 // Sends one sealed request frame (flag 01) whose message is the pieces followed by the
 // timestamp, without ever holding the message: files are read, encrypted and written in chunks
 // as the device drains the socket, so memory stays bounded whatever the files' size.
@@ -72,6 +65,8 @@ public:
                qint64 millisecondsSinceEpoch, QString *error);
     // The length of the whole frame.
     qint64 frameLength() const { return m_frameLength; }
+    // Writes nothing more (the device refused the request or the connection is going away).
+    void stop();
 
 Q_SIGNALS:
     // Bytes of the frame the output has taken so far.
@@ -85,7 +80,7 @@ private:
     void pump();
     void onBytesWritten(qint64 bytes);
     // The next plain chunk of the message; empty at its end.
-    QByteArray nextPlain(QString *error);
+    QByteArrayView nextPlain(QString *error);
 
     QIODevice &m_output;
     QList<MessagePiece> m_pieces;
@@ -94,6 +89,7 @@ private:
     qsizetype m_piece = 0;
     qint64 m_pieceOffset = 0;
     std::unique_ptr<QFile> m_file;
+    QByteArray m_fileChunk; // the chunk of a file being encrypted
     qint64 m_frameLength = 0;
     qint64 m_written = 0;
     bool m_trailerQueued = false;

@@ -115,6 +115,28 @@ QByteArray encodeListMessage(const QJsonObject &map, const QList<QByteArray> &ex
     return encodeByteArrays(arrays);
 }
 
+QList<MessagePiece> encodeListMessagePieces(const QJsonObject &map, const QList<QByteArray> &extras)
+{
+    // Small parts (the lengths and the map) gather into one piece; each extra stays shared.
+    QList<MessagePiece> pieces;
+    QByteArray small = encodeByteArrays({encodeMap(map)});
+    for (const QByteArray &extra : extras) {
+        if (extra.isNull() || extra.size() <= 256) {
+            small += encodeByteArrays({extra});
+            continue;
+        }
+        char length[4];
+        qToBigEndian(static_cast<quint32>(extra.size()), length);
+        small.append(length, 4);
+        pieces.append({small, {}, 0});
+        pieces.append({extra, {}, 0});
+        small.clear();
+    }
+    if (!small.isEmpty())
+        pieces.append({small, {}, 0});
+    return pieces;
+}
+
 QByteArray encodeBareMessage(const QJsonObject &map)
 {
     return encodeMap(map);

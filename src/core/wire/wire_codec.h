@@ -3,10 +3,21 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
+#include <QString>
 
 #include <optional>
 
 class QDataStream;
+
+// One piece of a message that is sent without being joined first: bytes held in memory (shared
+// with the caller, never copied whole) or a file's contents.
+struct MessagePiece {
+    QByteArray bytes;
+    QString filePath; // used when not empty
+    qint64 fileSize = 0;
+
+    qint64 length() const { return filePath.isEmpty() ? bytes.size() : fileSize; }
+};
 
 // The byte layouts the configurator and the devices exchange over TCP: byte-array lists, frames,
 // messages and the timestamp of sealed requests. All numbers are big-endian.
@@ -49,6 +60,9 @@ std::optional<QJsonObject> decodeMap(const QByteArray &cbor);
 // A message: the list form (the map, then the extra arrays) or the bare map.
 QByteArray encodeListMessage(const QJsonObject &map, const QList<QByteArray> &extras = {});
 QByteArray encodeBareMessage(const QJsonObject &map);
+// The list form as pieces whose bytes joined are encodeListMessage's: the extras are shared, not
+// copied, so a large archive is never held twice.
+QList<MessagePiece> encodeListMessagePieces(const QJsonObject &map, const QList<QByteArray> &extras = {});
 
 struct Message {
     bool isMap = false; // false when no CBOR map could be found

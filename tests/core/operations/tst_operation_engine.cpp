@@ -35,6 +35,7 @@ private Q_SLOTS:
     void misbehavingDevice_data();
     void misbehavingDevice();
     void newHandshakeWithADeviceThatClosesAfterEachReply();
+    void largeRequestRefusedWhileSent();
 
 private:
     std::unique_ptr<EngineRig> m_faultRig; // the misbehaving fleet, found once
@@ -616,6 +617,52 @@ void TestOperationEngine::newHandshakeWithADeviceThatClosesAfterEachReply()
     QVERIFY(rig.run(Operation::NetworkSetup, {rig.row(u"127.0.32.151"_s), device}));
     QCOMPARE(rig.lastMessage(), u"Not all devices changed:\n127.0.32.151: Device does not accept the configurator's "
                                 "key (No RSA PubKey after a new key exchange)"_s);
+}
+
+
+// A device that refuses a large request after its first 64 KiB and closes: the request stops
+// there, the device is listed with its reason and the next device gets the whole request.
+void TestOperationEngine::largeRequestRefusedWhileSent()
+{
+    EngineRig rig;
+    QVERIFY2(rig.startFleet({u"--device"_s, u"Booster@127.0.28.81:84"_s, u"--device"_s, u"Booster@127.0.28.82:84"_s,
+                             u"--device"_s, u"Booster@127.0.28.83:84"_s,
+                             u"--fault"_s, u"127.0.28.82:refuseMidRequest"_s},
+                            3),
+             qPrintable(rig.simulator.output));
+    QVERIFY(rig.find(u"127.0.28.0"_s, 81, 83));
+
+    QByteArray archive(3 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < archive.size(); ++i)
+        archive[i] = char(i * 7);
+    rig.engine.setUpdateArchive(archive);
+    QSignalSpy uploads(&rig.engine, &OperationEngine::uploadStarted);
+    qint64 sent = 0;
+    connect(&rig.engine, &OperationEngine::bytesSent, this, [&sent](qint64 bytes) { sent += bytes; });
+    QVERIFY(rig.run(Operation::SoftwareUpdate));
+    QCOMPARE(rig.contacted, (QStringList{u"127.0.28.81"_s, u"127.0.28.82"_s, u"127.0.28.83"_s}));
+    QCOMPARE(rig.lastMessage(), u"Not all devices updated:\n127.0.28.82: Errorneous message"_s);
+    QCOMPARE(uploads.count(), 3);
+    const qint64 frame = uploads.first().first().toLongLong();
+    QVERIFY(frame > archive.size());
+    // The two devices that took it had every byte; the refusing one far from all of them.
+    QVERIFY2(sent >= 2 * frame && sent < 3 * frame - archive.size() / 2, qPrintable(QString::number(sent)));
+
+    // The same for a configuration with a large attachment.
+    DocumentSources sources;
+    sources.table = &rig.table;
+    sources.workList = buildWorkList(rig.table, false, {});
+    sources.hashSecret = [](const QString &plain) { return plain; };
+    const QByteArray document = writeDocument(sources);
+    rig.engine.setConfigDocument(document);
+    rig.engine.setConfigExtraSource([&archive](int) { return archive; });
+    QVERIFY(rig.run(Operation::ConfigUpload));
+    QCOMPARE(rig.lastMessage(), u"Not all devices config copied:\n127.0.28.82: Errorneous message"_s);
+    for (const QString &address : {u"127.0.28.81"_s, u"127.0.28.83"_s}) {
+        QCOMPARE(rig.deviceFile(address, u"configuration.xml"_s), document);
+        QCOMPARE(rig.deviceFile(address, u"attachment.bin"_s), archive);
+    }
+    QCOMPARE(rig.deviceFile(u"127.0.28.82"_s, u"configuration.xml"_s), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestOperationEngine)

@@ -40,6 +40,8 @@ private Q_SLOTS:
     void bareMapAndListReadAlike();
     void configRequestArrays_data();
     void configRequestArrays();
+    void requestPiecesJoinToTheWholeMessage_data();
+    void requestPiecesJoinToTheWholeMessage();
     void networkSetupValues();
     void otherRequests();
     void voiceRequests();
@@ -210,6 +212,40 @@ void TestWireCodec::configRequestArrays()
     QCOMPARE(parsed.map.value(u"configPassword"_s).toString(), u"new"_s);
     QVERIFY(!parsed.map.contains(u"password"_s)); // an empty password is left out
     QCOMPARE(parsed.extras.value(0), QByteArray("<HalvionData/>"));
+}
+
+void TestWireCodec::requestPiecesJoinToTheWholeMessage_data()
+{
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QByteArray>("attachment");
+    const QByteArray large(5000, 'x');
+    QTest::newRow("config without attachment") << false << QByteArray("<HalvionData/>") << QByteArray();
+    QTest::newRow("config, empty attachment") << false << QByteArray("<HalvionData/>") << QByteArray("");
+    QTest::newRow("config, small attachment") << false << QByteArray("<HalvionData/>") << QByteArray("\xA0", 1);
+    QTest::newRow("config, large document and attachment") << false << large << QByteArray(300000, 'a');
+    QTest::newRow("update, large archive") << true << QByteArray() << QByteArray(70000, 'u');
+    QTest::newRow("update, empty archive") << true << QByteArray() << QByteArray("");
+}
+
+// The pieces a large request is streamed from are exactly the message, and share its big parts.
+void TestWireCodec::requestPiecesJoinToTheWholeMessage()
+{
+    QFETCH(bool, update);
+    QFETCH(QByteArray, document);
+    QFETCH(QByteArray, attachment);
+    const QByteArray whole = update ? Command::updateRequest(u"pw"_s, attachment)
+                                    : Command::configRequest(u"pw"_s, u"new"_s, document, attachment);
+    const QList<MessagePiece> pieces = update ? Command::updateRequestPieces(u"pw"_s, attachment)
+                                              : Command::configRequestPieces(u"pw"_s, u"new"_s, document, attachment);
+    QByteArray joined;
+    for (const MessagePiece &piece : pieces) {
+        QVERIFY(piece.filePath.isEmpty());
+        joined += piece.bytes;
+        if (piece.bytes.size() > 1000)
+            QVERIFY(piece.bytes.constData() == document.constData() || piece.bytes.constData() == attachment.constData());
+    }
+    QCOMPARE(joined, whole);
 }
 
 void TestWireCodec::networkSetupValues()
