@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the program (Release) and starts it together with a simulated
 # installation: one device of each kind on 127.0.20.1 to 127.0.20.15 (tools/devsim/fleets).
-# Find them with "&Another network": network 127.0.20.0, range 1-15.
+# Find them with "&Another network": network 127.0.20.0, range 1-15; Ctrl+Shift+"Refresh" then
+# gives every device settings, with the demonstration alarm files named by AUTOFILL_PATH.
 # The devices' own command ports are 6000 on those addresses, so the program listens for their
 # reports on port 6100 here (HALVION_CONFIGURATION_PORT); real devices report to 6000.
 # Without the simulated devices: scripts/run.sh --no-simulator
@@ -34,4 +35,5 @@ state=$(mktemp -d)
     --configurator-port "$port" --state-dir "$state" &
 simulator=$!
 trap 'kill "$simulator" 2>/dev/null || true; rm -rf "$state"' EXIT
-HALVION_CONFIGURATION_PORT=$port ./build-release/bin/HalvionIpConfigurator "$@"
+HALVION_CONFIGURATION_PORT=$port AUTOFILL_PATH="$PWD/tools/devsim/fleets/demo_alarms" \
+    ./build-release/bin/HalvionIpConfigurator "$@"

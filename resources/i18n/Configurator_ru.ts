@@ -1347,10 +1347,6 @@
         <translation>Информация</translation>
     </message>
     <message>
-        <source>Not available in this version.</source>
-        <translation>Недоступно в этой версии.</translation>
-    </message>
-    <message>
         <source>No supported devices selected for settings wizard</source>
         <translation>Для мастера настройки не выбрано ни одного поддерживаемого устройства</translation>
     </message>
@@ -1814,6 +1810,13 @@ Do you want to replace it?</source>
     </message>
 </context>
 <context>
+    <name>QuickSetup</name>
+    <message>
+        <source>Desk list is empty</source>
+        <translation>Список пультов пуст</translation>
+    </message>
+</context>
+<context>
     <name>ResolveConflictDialog</name>
     <message>
         <source>Resolve conflict</source>
@@ -2051,6 +2054,61 @@ Continue anyway?</source>
     <message>
         <source>Relay ch.2:</source>
         <translation>Реле кан. 2:</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsWizardWindow</name>
+    <message>
+        <source>Settings wizard</source>
+        <translation>Мастер настройки</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Заголовок</translation>
+    </message>
+    <message>
+        <source>Prev</source>
+        <translation>Назад</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Далее</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>No devices selected for configuration.</source>
+        <translation>Не выбраны устройства для настройки.</translation>
+    </message>
+    <message>
+        <source>(empty)</source>
+        <translation>(пусто)</translation>
+    </message>
+    <message>
+        <source>Device %1 of %2, status: %3</source>
+        <translation>Устройство %1 из %2, состояние: %3</translation>
+    </message>
+    <message>
+        <source>configured</source>
+        <translation>настроено</translation>
+    </message>
+    <message>
+        <source>not configured</source>
+        <translation>не настроено</translation>
+    </message>
+    <message>
+        <source>Device type %1 is not supported by wizard.</source>
+        <translation>Тип устройства %1 не поддерживается мастером.</translation>
+    </message>
+    <message>
+        <source>Finish</source>
+        <translation>Готово</translation>
     </message>
 </context>
 <context>

@@ -34,11 +34,8 @@ EvacDlg *EditorsController::openEditorDialog() const
     return qobject_cast<EvacDlg *>(m_editor.data());
 }
 
-void EditorsController::openEditor(int row)
+bool EditorsController::hasEditor(DeviceType kind)
 {
-    if (m_editor || row < 0 || row >= m_table.rowCount())
-        return;
-    const DeviceType kind = m_table.kindOf(row);
     switch (kind) {
     case DeviceType::Desk:
     case DeviceType::Evac:
@@ -53,12 +50,22 @@ void EditorsController::openEditor(int row)
     case DeviceType::AssistPanel:
     case DeviceType::Civdef:
     case DeviceType::Sentinel:
-        break;
+        return true;
     default: // Hub, Helm: nothing to set
-        return;
+        return false;
     }
+}
+
+QDialog *EditorsController::createEditor(int row, QWidget *parent)
+{
+    if (row < 0 || row >= m_table.rowCount())
+        return nullptr;
+    const DeviceType kind = m_table.kindOf(row);
+    if (!hasEditor(kind))
+        return nullptr;
 
     // The editors offer the other devices of the work list, built afresh for each opening.
+    const QPersistentModelIndex edited(m_table.index(row, 0));
     EditorContext context;
     context.table = &m_table;
     context.row = row;
@@ -67,38 +74,53 @@ void EditorsController::openEditor(int row)
     context.messages = &m_messages;
     context.files = &m_files;
     if (m_openVoiceControl)
-        context.openVoiceControl = [this](QWidget *editor) {
+        context.openVoiceControl = [this, edited](QWidget *editor) {
             // The edited row where it is now (rows may have moved while the editor was open).
-            if (m_editedRow.isValid())
-                m_openVoiceControl(m_editedRow.row(), editor);
+            if (edited.isValid())
+                m_openVoiceControl(edited.row(), editor);
         };
+    QDialog *editor = nullptr;
     if (kind == DeviceType::Desk)
-        m_editor = new DeskDlg(context, m_window);
+        editor = new DeskDlg(context, parent);
     else if (kind == DeviceType::Expander)
-        m_editor = new ExpanderDlg(context, m_window);
+        editor = new ExpanderDlg(context, parent);
     else if (kind == DeviceType::Evac || kind == DeviceType::Outpost)
-        m_editor = new EvacDlg(context, m_window);
+        editor = new EvacDlg(context, parent);
     else if (kind == DeviceType::Callpoint)
-        m_editor = new CallpointDlg(context, m_window);
+        editor = new CallpointDlg(context, parent);
     else if (kind == DeviceType::AssistPanel)
-        m_editor = new AssistPanelDlg(context, m_window);
+        editor = new AssistPanelDlg(context, parent);
     else if (kind == DeviceType::Sentinel)
-        m_editor = new SentinelDlg(context, m_window);
+        editor = new SentinelDlg(context, parent);
     else if (kind == DeviceType::Civdef)
-        m_editor = new CivdefDlg(context, m_window);
+        editor = new CivdefDlg(context, parent);
     else
-        m_editor = new BoosterDlg(context, m_window);
+        editor = new BoosterDlg(context, parent);
+    if (auto *module = qobject_cast<EvacDlg *>(editor)) {
+        connect(module, &EvacDlg::issIntegrationAccepted, this, [this, edited](const IssIntegration &integration) {
+            if (edited.isValid())
+                integration.store(m_table, edited.row());
+        });
+    }
+    return editor;
+}
+
+void EditorsController::openEditor(int row)
+{
+    if (m_editor)
+        return;
+    m_editor = createEditor(row, m_window);
+    if (!m_editor)
+        return;
     m_editedRow = QPersistentModelIndex(m_table.index(row, 0));
 
     QDialog *editor = m_editor;
     editor->setAttribute(Qt::WA_DeleteOnClose);
-    connect(editor, &QDialog::accepted, this, [this, editor] { store(editor); });
-    if (auto *module = qobject_cast<EvacDlg *>(editor)) {
-        connect(module, &EvacDlg::issIntegrationAccepted, this, [this](const IssIntegration &integration) {
-            if (m_editedRow.isValid())
-                integration.store(m_table, m_editedRow.row());
-        });
-    }
+    connect(editor, &QDialog::accepted, this, [this, editor] {
+        // The row may have gone while the editor was open (a device removed): then nothing is stored.
+        if (m_editedRow.isValid())
+            storeResult(editor, m_editedRow.row());
+    });
     // Closed, it is gone for the controller at once (deleted a moment later).
     connect(editor, &QDialog::finished, this, [this] { m_editor.clear(); });
     editor->setWindowModality(Qt::ApplicationModal);
@@ -110,12 +132,10 @@ void EditorsController::setVoiceControlOpener(std::function<void(int row, QWidge
     m_openVoiceControl = std::move(opener);
 }
 
-void EditorsController::store(QDialog *editor)
+void EditorsController::storeResult(QDialog *editor, int row)
 {
-    // The row may have gone while the editor was open (a device removed): then nothing is stored.
-    if (!m_editedRow.isValid())
+    if (row < 0 || row >= m_table.rowCount())
         return;
-    const int row = m_editedRow.row();
     const DeviceType kind = m_table.kindOf(row);
     if (auto *module = qobject_cast<EvacDlg *>(editor)) {
         ModuleEditing::store(m_table, row, module->settings());

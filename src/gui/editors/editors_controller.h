@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/device_kinds.h"
 #include "core/document/configuration_document.h"
 
 #include <QDialog>
@@ -36,12 +37,22 @@ public:
     // The editor now open, of any kind.
     QDialog *openDialog() const { return m_editor; }
 
+    // Whether the row's kind has an editor (Hub and Helm have nothing to set).
+    static bool hasEditor(Enums::DeviceType kind);
+    // A new editor of the row's kind under `parent`, reading the row as it is now; nullptr for a
+    // kind without one. Its ISS results are stored on the row at once, like the opened editor's.
+    QDialog *createEditor(int row, QWidget *parent);
+    // Stores what an accepted editor returns on the row, as after the editor's own OK (with the
+    // same warning when a call point is left without consoles).
+    void storeResult(QDialog *editor, int row);
+
+    DeviceTableModel &table() const { return m_table; }
+
 Q_SIGNALS:
     // An accepted edit was stored on the row.
     void settingsStored(int row);
 
 private:
-    void store(QDialog *editor);
 
     DeviceTableModel &m_table;
     MessageService &m_messages;

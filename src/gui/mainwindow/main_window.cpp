@@ -6,6 +6,7 @@
 #include "core/common/device_kinds.h"
 #include "core/common/device_version.h"
 #include "core/devices/device_table_model.h"
+#include "core/devices/quick_setup.h"
 #include "core/discovery/device_search.h"
 #include "core/link/device_link.h"
 #include "core/model/users_model.h"
@@ -16,6 +17,7 @@
 #include "gui/archiver/archiver_controller.h"
 #include "gui/dhcp/dhcp_controller.h"
 #include "gui/editors/editors_controller.h"
+#include "gui/editors/settings_wizard_window.h"
 #include "gui/discovery/search_controller.h"
 #include "gui/mainwindow/devices_page.h"
 #include "gui/mainwindow/users_page.h"
@@ -32,6 +34,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -297,8 +300,12 @@ void MainDlg::connectPages()
 {
     Ui::DevicesPage &page = m_devicesPage->form();
     connect(page.refreshBut, &QPushButton::clicked, this, [this] {
-        // With Ctrl and Shift the quick setup's test form runs instead; until it exists, a search.
-        m_searchController->startRefresh();
+        // With Ctrl and Shift held the quick setup's test form runs instead of a search.
+        const Qt::KeyboardModifiers held = QGuiApplication::keyboardModifiers();
+        if (held.testFlag(Qt::ControlModifier) && held.testFlag(Qt::ShiftModifier))
+            runQuickSetup(QuickSetup::Form::Test);
+        else
+            m_searchController->startRefresh();
     });
     connect(page.anotherNetworkBut, &QPushButton::clicked, this,
             [this] { m_searchController->openAnotherNetwork(rememberedScanNetwork(), rememberedScanRange()); });
@@ -316,7 +323,7 @@ void MainDlg::connectPages()
     connect(m_devicesPage, &DevicesPage::settingsRequested, m_editors, &EditorsController::openEditor);
     connect(m_devicesPage->passwordDelegate(), &PasswordDelegate::textChanged, this,
             [this](int row, int, const QString &text) { m_table->setConfigPassword(row, text); });
-    connect(page.m_quickSetupButton, &QPushButton::clicked, this, &MainDlg::showNotAvailable);
+    connect(page.m_quickSetupButton, &QPushButton::clicked, this, [this] { runQuickSetup(QuickSetup::Form::Normal); });
     connect(page.m_scannerButton, &QPushButton::clicked, m_scanner, &ScannerController::showWindow);
     connect(m_ui->m_archiverButton, &QPushButton::clicked, m_archiver, &ArchiverController::openWindow);
     connect(m_ui->m_settingsWizardButton, &QPushButton::clicked, this, &MainDlg::openSettingsWizard);
@@ -776,12 +783,6 @@ bool MainDlg::confirmReboot(const WorkList &workList)
         == MessageService::Button::Yes;
 }
 
-void MainDlg::showNotAvailable()
-{
-    m_messages->show(MessageService::Icon::Information, tr("Info"), tr("Not available in this version."),
-                     {MessageService::Button::Ok});
-}
-
 void MainDlg::openSettingsWizard()
 {
     QList<int> rows = m_devicesPage->selectedRows();
@@ -795,7 +796,31 @@ void MainDlg::openSettingsWizard()
                          tr("No supported devices selected for settings wizard"), {MessageService::Button::Ok});
         return;
     }
-    showNotAvailable();
+    // One wizard at a time: a new one replaces the one still open.
+    if (m_settingsWizard)
+        m_settingsWizard->close();
+    m_settingsWizard = new SettingsWizardWindow(*m_editors, m_devicesPage->table(), rows, this);
+    m_settingsWizard->show();
+}
+
+void MainDlg::runQuickSetup(QuickSetup::Form form)
+{
+    if (m_busy)
+        return;
+    // The normal form acts on the work list (the selected rows, or all); the test form on all.
+    const WorkList &workList = rebuildWorkList();
+    QList<int> rows;
+    if (form == QuickSetup::Form::Normal) {
+        rows = workList.rowNumbers();
+    } else {
+        for (int row = 0; row < m_table->rowCount(); ++row)
+            rows.append(row);
+    }
+    const QuickSetup::Outcome outcome = QuickSetup::run(*m_table, *m_users, rows, workList, form,
+                                                        m_options.autofillPath,
+                                                        {m_commonMessage.message, m_commonMessage.severalOutposts});
+    if (!outcome.warning.isEmpty())
+        m_messages->warning(tr("Warning"), outcome.warning);
 }
 
 std::unique_ptr<QMenu> MainDlg::contextMenuAt(const QPoint &viewportPosition)

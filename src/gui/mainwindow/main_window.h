@@ -1,14 +1,17 @@
 #pragma once
 
+#include "core/devices/quick_setup.h"
 #include "core/devices/row_checks.h"
 #include "core/devices/work_list.h"
 #include "core/document/configuration_document.h"
 #include "core/link/interface_entries.h"
 #include "core/wire/run_keys_maker.h"
+#include "gui/editors/settings_wizard_window.h"
 #include "gui/mainwindow/main_window_options.h"
 
 #include <QDialog>
 #include <QIcon>
+#include <QPointer>
 
 #include <memory>
 
@@ -60,6 +63,8 @@ public:
     OperationsController &operationsController() const { return *m_operations; }
     LineMeasurementController &lineMeasurementController() const { return *m_lineMeasurement; }
     EditorsController &editorsController() const { return *m_editors; }
+    // The settings wizard while one is open.
+    SettingsWizardWindow *settingsWizard() const { return m_settingsWizard; }
     DhcpServerSlot &dhcpServerSlot() const;
     QDialog &searchingDialog() const;
     QStatusBar &statusBar() const { return *m_statusBar; }
@@ -125,8 +130,9 @@ private:
     void startUpload();
     void saveConfiguration();
     void deleteCurrentDeviceRow();
-    void showNotAvailable();
     void openSettingsWizard();
+    // The quick setup over the work list (normal form) or every row (test form), then its users.
+    void runQuickSetup(QuickSetup::Form form);
     DocumentSources documentSources() const;
     // Lines "Evac Hall (10.0.0.5)" naming the rows, at most ten, then how many more.
     QString deviceLines(const QList<int> &rows) const;
@@ -161,6 +167,7 @@ private:
     ScannerController *m_scanner = nullptr;
     ArchiverController *m_archiver = nullptr;
     EditorsController *m_editors = nullptr;
+    QPointer<SettingsWizardWindow> m_settingsWizard;
 
     DevicesPage *m_devicesPage = nullptr;
     UsersPage *m_usersPage = nullptr;

@@ -21,6 +21,7 @@
 #include "gui/editors/editors_controller.h"
 #include "gui/editors/line_dlgs.h"
 #include "gui/editors/evac_dlg.h"
+#include "gui/editors/settings_wizard_window.h"
 #include "gui/mainwindow/devices_page.h"
 #include "gui/mainwindow/main_window.h"
 #include "gui/network/network_dialogs.h"
@@ -47,6 +48,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -198,6 +200,7 @@ private Q_SLOTS:
     void optionsFromEnvironment_data();
     void optionsFromEnvironment();
     void startsOnTheDevicesPage();
+    void quickSetupAndSettingsWizard();
     void mainFlowAgainstTheSimulator();
     void editorsFlowAgainstTheSimulator();
     void everyKindFlowAgainstTheSimulator();
@@ -252,6 +255,76 @@ void TestMainWindow::optionsFromEnvironment()
     QTEST(options.autofillPath, "autofill");
     QTEST(options.selectionEnabled, "selection");
     QTEST(options.fakeDevicesFile, "fakeDevices");
+}
+
+void TestMainWindow::quickSetupAndSettingsWizard()
+{
+    WindowRig rig;
+    DeviceTableModel &table = rig.window->deviceTable();
+    addRow(table, DeviceType::Callpoint, u"10.0.0.1"_s, 85, 0);
+    addRow(table, DeviceType::AssistPanel, u"10.0.0.2"_s, 85, 0);
+    addRow(table, DeviceType::Booster, u"10.0.0.3"_s, 85, 0);
+    addRow(table, DeviceType::Evac, u"10.0.0.4"_s, 85, 0);
+    addRow(table, DeviceType::Hub, u"10.0.0.5"_s, 85, 0);
+    const auto row = [&table](int host) { return table.findRowByAddress(u"10.0.0.%1"_s.arg(host)); };
+    QPushButton *quickSetup = rig.pageWidget<QPushButton>(u"m_quickSetupButton"_s);
+    QVERIFY(quickSetup->isEnabled());
+
+    // Selection on, one amplifier selected: only it is set up, yet the users are the defaults.
+    rig.pageWidget<QCheckBox>(u"canSelectCheckBox"_s)->setChecked(true);
+    QTableView *view = rig.window->devicesPage().table();
+    view->selectionModel()->select(table.index(row(3), 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    quickSetup->click();
+    QCOMPARE(table.textOf(row(3), PriorityColumn), u"1"_s);
+    QCOMPARE(table.textOf(row(1), SettingsColumn), QString());
+    QVERIFY(!table.slot(row(1), CallpointSettingsRole).isValid());
+    QVERIFY(rig.messages.shown.isEmpty());
+    QCOMPARE(rig.window->users().userCount(), 2);
+    QCOMPARE(rig.window->users().item(1, UsersModel::NameColumn)->text(), u"admin"_s);
+
+    // Nothing selected: every row; without consoles both call points warn, once.
+    view->clearSelection();
+    quickSetup->click();
+    QCOMPARE(rig.messages.texts(), QStringList{u"Desk list is empty"_s});
+    QVERIFY(table.slot(row(1), CallpointSettingsRole).value<CallpointDevice>().hiddenCalls);
+    QVERIFY(table.slot(row(2), AssistSettingsRole).value<AssistDevice>().hiddenCalls);
+    QVERIFY(!table.slot(row(4), InputsRole).isValid()); // the normal form leaves modules alone
+
+    // Ctrl and Shift on "&Refresh": no search, the test form over every row and the test users.
+    rig.messages.shown.clear();
+    QTest::mouseClick(rig.pageWidget<QPushButton>(u"refreshBut"_s), Qt::LeftButton,
+                      Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(!rig.window->searchingDialog().isVisible());
+    QVERIFY(!rig.window->isBusy());
+    const QVariantList inputs = table.slot(row(4), InputsRole).toList();
+    QCOMPARE(inputs.size(), 10);
+    QCOMPARE(inputs.first().value<ConfAlarmInput>().message.string, u"/Outpost/1.mp3"_s); // AUTOFILL_PATH unset
+    QCOMPARE(rig.window->users().userCount(), 10);
+    QCOMPARE(rig.window->users().item(9, UsersModel::NameColumn)->text(), u"10"_s);
+    QCOMPARE(rig.messages.texts(), QStringList{u"Desk list is empty"_s});
+
+    // The settings wizard: the selected rows, or all, without the Hub.
+    QPushButton *wizardButton = rig.button(u"m_settingsWizardButton"_s);
+    wizardButton->click();
+    QPointer<SettingsWizardWindow> wizard = rig.window->settingsWizard();
+    QVERIFY(wizard);
+    QVERIFY(wizard->isVisible());
+    QCOMPARE(wizard->entries().size(), 4);
+    for (const SettingsWizardWindow::Entry &entry : wizard->entries())
+        QVERIFY(entry.row.row() != row(5));
+    // A second one replaces it.
+    view->selectionModel()->select(table.index(row(5), 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    rig.messages.shown.clear();
+    wizardButton->click();
+    QCOMPARE(rig.messages.texts(), QStringList{u"No supported devices selected for settings wizard"_s});
+    view->selectionModel()->select(table.index(row(3), 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    wizardButton->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(wizard.isNull());
+    QCOMPARE(rig.window->settingsWizard()->entries().size(), 1);
+    rig.window->settingsWizard()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!rig.window->settingsWizard());
 }
 
 void TestMainWindow::startsOnTheDevicesPage()

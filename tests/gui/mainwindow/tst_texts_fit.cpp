@@ -15,6 +15,7 @@
 #include "gui/app/style_sheet.h"
 #include "gui/archiver/extract_software_window.h"
 #include "gui/dhcp/dhcp_dialog.h"
+#include "gui/editors/settings_wizard_window.h"
 #include "gui/mainwindow/main_window.h"
 #include "gui/network/network_dialogs.h"
 #include "gui/operations/measure_link_dlg.h"
@@ -194,6 +195,27 @@ void TestTextsFit::windows()
     {
         FileOrTextDlg message(AlarmMessage{}, true, messages, files);
         add(u"alarm message"_s, check(&message));
+    }
+    {
+        // The settings wizard on the largest editor (an Outpost's) and on a kind it cannot edit,
+        // the last page of its list.
+        window.deviceTable().clearDevices();
+        fillTable(window.deviceTable());
+        const DeviceTableModel &table = window.deviceTable();
+        int outpost = -1;
+        int helm = -1;
+        for (int row = 0; row < table.rowCount(); ++row) {
+            if (outpost < 0 && table.kindOf(row) == DeviceType::Outpost)
+                outpost = row;
+            if (helm < 0 && table.kindOf(row) == DeviceType::Helm)
+                helm = row;
+        }
+        auto *editing = new SettingsWizardWindow(window.editorsController(), nullptr, {outpost, helm}, &window);
+        add(u"settings wizard"_s, check(editing));
+        delete editing;
+        auto *unsupported = new SettingsWizardWindow(window.editorsController(), nullptr, {helm}, &window);
+        add(u"settings wizard, unsupported kind"_s, check(unsupported));
+        delete unsupported;
     }
     QVERIFY2(findings.isEmpty(), qPrintable(u"\n"_s + findings.join(u'\n')));
 }

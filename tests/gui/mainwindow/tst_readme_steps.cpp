@@ -1,0 +1,221 @@
+#include "support/scripted_messages.h"
+#include "support/simulator_process.h"
+
+#include "core/common/device_kinds.h"
+#include "core/devices/device_table_model.h"
+#include "gui/mainwindow/main_window.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using namespace DeviceTable;
+
+namespace {
+
+const QString sourceDir = QString::fromUtf8(HALVION_SOURCE_DIR);
+
+// The numbered steps of the README's "Start" section.
+QString startSteps()
+{
+    QFile file(sourceDir + u"/README.md"_s);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 1024 * 1024)
+        return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    const qsizetype begin = text.indexOf(u"\n## Start\n"_s);
+    if (begin < 0)
+        return {};
+    const qsizetype first = text.indexOf(u"\n1. "_s, begin);
+    const qsizetype heading = text.indexOf(u"\n#"_s, begin + 10);
+    if (first < 0 || (heading >= 0 && first > heading))
+        return {};
+    const qsizetype end = text.indexOf(u"\n\n"_s, first);
+    return text.mid(first, end < 0 ? -1 : end - first);
+}
+
+// The texts in double quotes, in the order the section names them.
+QStringList quotedTexts(const QString &section)
+{
+    QStringList texts;
+    static const QRegularExpression quoted(u"\"([^\"\\n]+)\""_s);
+    for (auto match = quoted.globalMatch(section); match.hasNext();)
+        texts.append(match.next().captured(1));
+    return texts;
+}
+
+// What a user reads on a button or label: its text without the mnemonic marks.
+QString shown(const QString &text)
+{
+    QString plain = text;
+    plain.remove(u'&');
+    return plain;
+}
+
+template<typename Widget>
+Widget *findShown(QWidget *within, const QString &text)
+{
+    Widget *found = nullptr;
+    for (Widget *widget : within->findChildren<Widget *>()) {
+        if (!widget->isVisible() || shown(widget->text()) != text)
+            continue;
+        if (found)
+            return nullptr; // two of them: the README would not say which
+        found = widget;
+    }
+    return found;
+}
+
+} // namespace
+
+// The README's "Start" steps, followed as written: the demonstration installation that
+// scripts/run.sh starts (the same fleet file, on 127.0.20.1 to .15, which is why this test runs in
+// a network namespace of its own), the window made from the environment run.sh gives it, and
+// the buttons and boxes named by the texts the README quotes.
+class TestReadmeSteps : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void startStepsConfigureEveryDevice();
+
+private:
+    QString m_section;
+    QStringList m_quoted;
+};
+
+void TestReadmeSteps::initTestCase()
+{
+    chooseDeviceTypeNames(u"en_US"_s);
+    m_section = startSteps();
+    QVERIFY2(!m_section.isEmpty(), "README.md has no numbered steps under Start");
+    m_quoted = quotedTexts(m_section);
+    // The steps this test takes, named as the README names them (the README and this test change
+    // together).
+    const QStringList steps{u"Another network"_s, u"Network/mask"_s, u"Address range"_s, u"OK"_s, u"Refresh"_s,
+                            u"Next >"_s, u"Copy config"_s, u"Copying completed"_s};
+    QCOMPARE(m_quoted, steps);
+    QVERIFY(m_section.contains(u"hold Ctrl and Shift and press \"Refresh\""_s, Qt::CaseInsensitive));
+}
+
+void TestReadmeSteps::startStepsConfigureEveryDevice()
+{
+    // The values the README gives for the search.
+    static const QRegularExpression values(u"enter ([0-9.]+) as \"Network/mask\" and ([0-9-]+) as \"Address range\""_s);
+    const QRegularExpressionMatch typed = values.match(m_section);
+    QVERIFY2(typed.hasMatch(), qPrintable(m_section));
+    const QString network = typed.captured(1);
+    const QString range = typed.captured(2);
+    QCOMPARE(network, u"127.0.20.0"_s);
+
+    // What scripts/run.sh starts: the simulator with the demonstration fleet reporting to the
+    // configuration port it names, and the program with that port and the demonstration alarms.
+    QFile runScript(sourceDir + u"/scripts/run.sh"_s);
+    QVERIFY(runScript.open(QIODevice::ReadOnly));
+    const QString script = QString::fromUtf8(runScript.read(64 * 1024));
+    static const QRegularExpression fleetLine(u"--fleet (\\S+)"_s);
+    static const QRegularExpression autofillLine(u"AUTOFILL_PATH=\"\\$PWD/(\\S+)\""_s);
+    const QString fleet = fleetLine.match(script).captured(1);
+    const QString alarms = autofillLine.match(script).captured(1);
+    QVERIFY2(!fleet.isEmpty() && !alarms.isEmpty(), qPrintable(script));
+
+    QTemporaryDir state;
+    QVERIFY(state.isValid());
+    constexpr quint16 configurationPort = 6151;
+    SimulatorProcess simulator;
+    simulator.setConfiguratorPort(configurationPort);
+    QVERIFY2(simulator.start({u"--fleet"_s, sourceDir + u'/' + fleet, u"--state-dir"_s, state.path()}, 15),
+             qPrintable(simulator.output));
+
+    QProcessEnvironment environment;
+    environment.insert(u"HALVION_CONFIGURATION_PORT"_s, QString::number(configurationPort));
+    environment.insert(u"AUTOFILL_PATH"_s, sourceDir + u'/' + alarms);
+    MainWindowOptions options = MainWindowOptions::fromEnvironment(environment);
+    ScriptedMessages messages;
+    options.messages = &messages;
+    MainDlg window(options);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto waitIdle = [&window] {
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            QTest::qWait(50);
+        } while ((window.isBusy() || window.searchingDialog().isVisible()) && clock.elapsed() < 120000);
+        return !window.isBusy();
+    };
+
+    // "Another network": the network and the range typed into its dialog, then its "OK".
+    bool dialogFilled = false;
+    QTimer::singleShot(0, &window, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        auto *networkLabel = findShown<QLabel>(dialog, m_quoted.at(1) + u':');
+        auto *rangeLabel = findShown<QLabel>(dialog, m_quoted.at(2) + u':');
+        auto *networkEdit = networkLabel ? qobject_cast<QLineEdit *>(networkLabel->buddy()) : nullptr;
+        auto *rangeEdit = rangeLabel ? qobject_cast<QLineEdit *>(rangeLabel->buddy()) : nullptr;
+        QPushButton *ok = findShown<QPushButton>(dialog, m_quoted.at(3));
+        if (!networkEdit || !rangeEdit || !ok) {
+            dialog->close();
+            return;
+        }
+        networkEdit->setText(network);
+        rangeEdit->setText(range);
+        dialogFilled = true;
+        ok->click();
+    });
+    QPushButton *anotherNetwork = findShown<QPushButton>(&window, m_quoted.at(0));
+    QVERIFY(anotherNetwork);
+    anotherNetwork->click();
+    QVERIFY(dialogFilled);
+    QVERIFY(waitIdle());
+    DeviceTableModel &table = window.deviceTable();
+    QCOMPARE(table.rowCount(), 15);
+
+    // Ctrl and Shift held on "Refresh": the quick setup's test form.
+    QPushButton *refresh = findShown<QPushButton>(&window, m_quoted.at(4));
+    QVERIFY(refresh);
+    QTest::mouseClick(refresh, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(!window.searchingDialog().isVisible()); // no search this time
+
+    // "Next >" passes the checks and opens the users page.
+    QPushButton *next = findShown<QPushButton>(&window, m_quoted.at(5));
+    QVERIFY(next);
+    next->click();
+    QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+    QCOMPARE(window.currentPage(), 1);
+
+    // "Copy config": every device gets the configuration, and the box says so.
+    QPushButton *copy = findShown<QPushButton>(&window, m_quoted.at(6));
+    QVERIFY(copy);
+    copy->click();
+    QVERIFY(waitIdle());
+    QCOMPARE(messages.texts(), QStringList{m_quoted.at(7)});
+
+    QByteArray document;
+    for (int host = 1; host <= 15; ++host) {
+        const QString address = u"127.0.20.%1"_s.arg(host);
+        QFile held(state.filePath(address + u"/configuration.xml"_s));
+        QVERIFY2(held.open(QIODevice::ReadOnly), qPrintable(address));
+        const QByteArray bytes = held.readAll();
+        if (document.isEmpty())
+            document = bytes;
+        QCOMPARE(bytes, document);
+        const QString hash = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+        QCOMPARE(table.textOf(table.findRowByAddress(address), ConfigHashColumn), hash);
+    }
+    QVERIFY(document.startsWith("<?xml"));
+}
+
+QTEST_MAIN(TestReadmeSteps)
+#include "tst_readme_steps.moc"
