@@ -3,14 +3,23 @@
 #include <QString>
 
 // The two texts the range scan dialog remembers between runs, the language chosen for the
-// window, and the voice repository's address ("Main/VoiceRepository", which only the user sets
+// window, the voice repository's address ("Main/VoiceRepository") and how many devices an
+// operation contacts at once ("Operations/ConcurrentDevices"; these two only the user sets
 // there), kept in a small INI file.
 struct ScanSettings {
     QString network;
     QString range;
     QString language;        // empty: the default language
     QString voiceRepository; // empty: the built-in default
+    int concurrentDevices = 0; // 1..maxConcurrentDevices; 0: not set, the program's default
 };
+
+// Devices an operation contacts at once when the settings file does not say: with 16, 200
+// devices take their key exchange and configuration in well under a second on loopback
+// (bench_operations), where more gains little, and a real switch or a slow device is not
+// flooded.
+constexpr int defaultConcurrentDevices = 16;
+constexpr int maxConcurrentDevices = 64;
 
 // The writable per-user configuration location with "/HalvionIpConfigurator.conf" appended.
 QString scanSettingsFilePath();
