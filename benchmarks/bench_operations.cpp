@@ -299,10 +299,10 @@ int main(int argc, char **argv)
     registerSettingsTypes();
     QLoggingCategory::setFilterRules(u"*.debug=false\n*.warning=false"_s);
     // A thousand devices each hold a command server and a probe socket in the simulator.
-    rlimit files{};
-    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
-        files.rlim_cur = files.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &files);
+    rlimit openFiles{};
+    if (getrlimit(RLIMIT_NOFILE, &openFiles) == 0) {
+        openFiles.rlim_cur = openFiles.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &openFiles);
     }
 
     QList<int> concurrencies{1, defaultConcurrentDevices};

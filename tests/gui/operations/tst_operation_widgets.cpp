@@ -174,7 +174,10 @@ void TestOperationWidgets::updateDialogShowsEveryDeviceInFlight()
             return;
         const QList<int> inFlight = rig.engine.devicesInFlight();
         mostBars = std::max(mostBars, dialog->barCount() - 1);
-        if (view.deviceBars() != inFlight || dialog->barCount() != 1 + inFlight.size())
+        // (Two empty lists are not compared: Qt 6.4 hands memcmp a null pointer for them.)
+        const bool sameBars = view.deviceBars().size() == inFlight.size()
+                && (inFlight.isEmpty() || view.deviceBars() == inFlight);
+        if (!sameBars || dialog->barCount() != 1 + inFlight.size())
             mismatches.append(QDebug::toString(view.deviceBars()) + u" != "_s + QDebug::toString(inFlight));
         for (qsizetype i = 0; i < inFlight.size(); ++i) {
             const QString address = rig.table.textOf(rig.engine.workList().rows.at(inFlight.at(i)).row(), AddressColumn);
