@@ -14,10 +14,11 @@ struct ScanSettings {
     int concurrentDevices = 0; // 1..maxConcurrentDevices; 0: not set, the program's default
 };
 
-// Devices an operation contacts at once when the settings file does not say: with 16, 200
-// devices take their key exchange and configuration in well under a second on loopback
-// (bench_operations), where more gains little, and a real switch or a slow device is not
-// flooded.
+// Devices an operation contacts at once when the settings file does not say. Measured with
+// bench_operations over 200 simulated devices: one at a time their key exchange and upload take
+// about 20 s, 16 at once about 3 s; the key exchange gains nothing beyond 16 (0.7 s at 16, 32 and
+// 64) and the upload is then bound by the devices' side, so more would only load a real switch
+// and slow devices harder.
 constexpr int defaultConcurrentDevices = 16;
 constexpr int maxConcurrentDevices = 64;
 
