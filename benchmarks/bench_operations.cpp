@@ -1,34 +1,67 @@
-// Key exchange and a configuration upload over simulated devices on loopback (127.0.31.x): wall
-// time, and the configurator's own CPU time per device (the simulator runs in its own process).
-// The document is built before the upload is timed. A bare round trip per device (connect, one
-// small plain request, wait for its answer, close) in the same run is the baseline for the wall time.
-//   ./build/bin/bench_operations [devices]   (at most 250)
+// What the user waits for after a search and after "Copy config": the key exchange and the
+// configuration upload over a mixed fleet of simulated devices of every kind on loopback
+// (127.0.55.1 .. 127.0.58.250), the Desk, Evac and Outpost rows with attachments of alarm files
+// and the Civdefs with their alarm file, at 50, 200 and 1000 devices. For each size it prints the
+// wall time and the configurator's own CPU time per device (the simulator runs in a process of
+// its own), one device at a time and with the program's default number of devices at once.
+// The document is built before the upload is timed, as the window does before it starts. A
+// bare round trip per device (connect, one small plain request, its answer, close) in the same
+// run is the floor the simulator allows.
+// Goals: 200 devices exchange keys and take their configuration within 2 s with the default
+// concurrency, and the configurator spends at most 2 ms of CPU per device.
+//   ./build-release/bin/bench_operations [--concurrent N]... [devices...]   (at most 1000 devices)
+#include "core/common/device_kinds.h"
 #include "core/common/message_service.h"
-#include "core/link/device_link.h"
+#include "core/devices/device_table_model.h"
 #include "core/discovery/device_search.h"
+#include "core/document/document_writer.h"
+#include "core/link/device_link.h"
+#include "core/model/device_settings.h"
 #include "core/operations/operation_engine.h"
+#include "core/operations/upload_preparation.h"
+#include "core/platform/scan_settings.h"
+#include "core/wire/command_requests.h"
 #include "core/wire/run_keys.h"
 #include "core/wire/wire_codec.h"
-#include "core/wire/command_requests.h"
-#include "core/model/device_settings.h"
-#include "core/document/document_writer.h"
-#include "core/devices/device_table_model.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
 using namespace Qt::StringLiterals;
+using namespace DeviceTable;
+using Enums::DeviceType;
 
 namespace {
+
+constexpr int largestFleet = 1000;
+constexpr int goalDevices = 200;
+constexpr double goalWallMs = 2000;
+constexpr double goalCpuMsPerDevice = 2.0;
+constexpr int alarmFileBytes = 48 * 1024;
+
+const QList<DeviceType> everyKind{DeviceType::Desk,      DeviceType::Booster,     DeviceType::BoosterM,
+                                  DeviceType::BoosterL,  DeviceType::Callpoint,   DeviceType::Evac,
+                                  DeviceType::Outpost,   DeviceType::Civdef,      DeviceType::Helm,
+                                  DeviceType::Hub,       DeviceType::Expander,    DeviceType::BoosterS,
+                                  DeviceType::Sentinel,  DeviceType::AssistPanel, DeviceType::BoosterX};
+
+// Device i on 127.0.55.1 .. 127.0.58.250: four blocks of 250.
+QString addressOf(int i)
+{
+    return u"127.0.%1.%2"_s.arg(55 + i / 250).arg(i % 250 + 1);
+}
 
 struct Measure {
     double wallMs = 0;
@@ -84,33 +117,96 @@ void runOperation(OperationEngine &engine, Operation operation)
         loop.exec();
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+QVariantList fileInputs(int count, const QStringList &files)
 {
-    QCoreApplication app(argc, argv);
-    const int devices = std::clamp(argc > 1 ? std::atoi(argv[1]) : 200, 1, 250);
-    registerSettingsTypes();
-    QLoggingCategory::setFilterRules(u"*.debug=false"_s);
+    QVariantList inputs;
+    for (int i = 0; i < count; ++i) {
+        ConfAlarmInput input;
+        input.settings.boosters = {u"02:00:00:00:00:01"_s};
+        input.settings.duration = 60;
+        if (i < files.size())
+            input.message = {ReactionType::File, files.at(i), false};
+        else
+            input.message = {ReactionType::Text, u"Attention, alarm on line %1. Please leave the building."_s.arg(i), false};
+        inputs.append(QVariant::fromValue(input));
+    }
+    return inputs;
+}
 
+// The settings that make the document and the attachments of a real installation: inputs with
+// alarm files for the kinds that carry attachments, the alarm file of each Civdef.
+QHash<QString, QByteArray> fillSettings(DeviceTableModel &table, const QStringList &files)
+{
+    QHash<QString, QByteArray> civdefFiles;
+    QFile civdefFile(files.last());
+    civdefFile.open(QIODevice::ReadOnly);
+    const QByteArray civdefBytes = civdefFile.readAll();
+    for (int row = 0; row < table.rowCount(); ++row) {
+        switch (table.kindOf(row)) {
+        case DeviceType::Desk:
+            table.setSlot(row, DeskOrTargetRole, QVariant::fromValue(DeskDevice{}));
+            table.setSlot(row, InputsRole, fileInputs(3, files.mid(0, 1)));
+            break;
+        case DeviceType::Evac:
+            table.setSlot(row, InputsRole, fileInputs(10, files.mid(0, 2)));
+            break;
+        case DeviceType::Outpost:
+            table.setSlot(row, InputsRole, fileInputs(10, files.mid(1, 1)));
+            break;
+        case DeviceType::Expander:
+            table.setSlot(row, InputsRole, fileInputs(12, {}));
+            break;
+        case DeviceType::Civdef:
+            table.setSlot(row, CivdefAlarmFileRole, files.last());
+            table.setSlot(row, CivdefSendFileRole, true);
+            civdefFiles.insert(table.textOf(row, AddressColumn), civdefBytes);
+            break;
+        default:
+            break;
+        }
+    }
+    return civdefFiles;
+}
+
+struct Run {
+    int concurrent = 1;
+    Measure exchange;
+    Measure upload;
+    bool failed = false;
+};
+
+struct Size {
+    int devices = 0;
+    double documentKiB = 0;
+    double extraKiB = 0; // attachments and alarm files, all devices together
+    QList<Run> runs;
+    Measure roundTrips;
+    QString error;
+};
+
+Size measureFleet(int devices, const QList<int> &concurrencies, const QStringList &files)
+{
+    Size size;
+    size.devices = devices;
     DeviceTableModel table;
     SilentMessageService messages;
     DeviceLink link(0);
     QString error;
     if (!link.listenForAnnouncements(&error)) {
-        std::fprintf(stderr, "cannot listen: %s\n", qPrintable(error));
-        return 1;
+        size.error = u"cannot listen: "_s + error;
+        return size;
     }
     link.bindTo(QHostAddress::LocalHost);
     const RunKeys keys = RunKeys::generate();
-    const LinkTiming timing{500, 2, 500, 10000, 30, 10};
+    const LinkTiming timing{500, 1, 500, 10000, 30, 10};
     DeviceSearch search(link, table, messages, timing);
     OperationEngine engine(link, table, keys, timing);
 
     QProcess simulator;
     QStringList arguments{u"--configurator-port"_s, QString::number(link.announcementPort()), u"--fast"_s};
-    for (int host = 1; host <= devices; ++host)
-        arguments << u"--device"_s << u"Booster@127.0.31.%1"_s.arg(host);
+    for (int i = 0; i < devices; ++i)
+        arguments << u"--device"_s << u"%1@%2"_s.arg(deviceTypeKey(everyKind.at(i % everyKind.size())), addressOf(i));
+    simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     simulator.start(QCoreApplication::applicationDirPath() + u"/halvion-devsim"_s, arguments);
     int ready = 0;
     QElapsedTimer startup;
@@ -121,41 +217,67 @@ int main(int argc, char **argv)
             ready += simulator.readLine().startsWith("ready ") ? 1 : 0;
     }
     if (ready < devices) {
-        std::fprintf(stderr, "the simulator started %d of %d devices\n", ready, devices);
-        return 1;
+        size.error = u"the simulator started %1 of %2 devices"_s.arg(ready).arg(devices);
+        return size;
     }
 
+    // One probe per address of the four blocks, a prefix wide enough to hold them.
     bool searching = true;
     QObject::connect(&search, &DeviceSearch::searchFinished, [&] { searching = false; });
-    search.startRangeProbe(QHostAddress(u"127.0.31.0"_s).toIPv4Address(), 24, 1, quint32(devices));
+    const quint32 network = QHostAddress(u"127.0.48.0"_s).toIPv4Address();
+    const quint32 first = QHostAddress(addressOf(0)).toIPv4Address() - network;
+    const quint32 last = QHostAddress(addressOf(devices - 1)).toIPv4Address() - network;
+    search.startRangeProbe(network, 20, first, last);
     waitWhile([&] { return searching; }, 120000);
     if (table.rowCount() != devices) {
-        std::fprintf(stderr, "found %d of %d devices\n", table.rowCount(), devices);
-        return 1;
+        size.error = u"found %1 of %2 devices"_s.arg(table.rowCount()).arg(devices);
+        return size;
     }
 
-    engine.setWorkList(buildWorkList(table, false, {}));
-    const Measure exchange = measure([&] {
-        runOperation(engine, Operation::KeyExchange);
+    const QHash<QString, QByteArray> civdefFiles = fillSettings(table, files);
+    const WorkList workList = buildWorkList(table, false, {});
+    const AlarmMessage commonMessage{ReactionType::File, files.first(), false};
+    engine.setWorkList(workList);
+    engine.setConfigExtraSource([&](int row) {
+        return UploadPreparation::configExtraFor(table, row, workList, commonMessage, civdefFiles);
     });
-    const QString exchangeErrors = engine.errorText();
+    for (int row = 0; row < table.rowCount(); ++row)
+        size.extraKiB += double(UploadPreparation::configExtraFor(table, row, workList, commonMessage, civdefFiles).size()) / 1024.0;
 
-    DocumentSources sources;
-    sources.table = &table;
-    sources.workList = buildWorkList(table, false, {});
-    sources.hashSecret = [](const QString &plain) { return plain; };
-    const QByteArray document = writeDocument(sources);
-    engine.setConfigDocument(document);
-    const Measure upload = measure([&] {
-        runOperation(engine, Operation::ConfigUpload);
-    });
-    const QString uploadErrors = engine.errorText();
+    for (int concurrent : concurrencies) {
+        Run run;
+        run.concurrent = concurrent;
+        engine.setConcurrentDevices(concurrent);
+        // Every device is asked for its key again.
+        for (int row = 0; row < table.rowCount(); ++row)
+            table.setSlot(row, ExchangedKeyRole, QByteArray());
+        run.exchange = measure([&] { runOperation(engine, Operation::KeyExchange); });
+        run.failed = !engine.errorText().isEmpty();
+        if (run.failed)
+            std::fprintf(stderr, "key exchange, %d at once: %s\n", concurrent, qPrintable(engine.errorText().left(400)));
 
-    // Baseline: one plain request and its plain answer per device, one after another.
-    const Measure roundTrips = measure([&] {
-        for (int host = 1; host <= devices; ++host) {
+        DocumentSources sources;
+        sources.table = &table;
+        sources.workList = workList;
+        sources.commonMessage = commonMessage;
+        sources.hashSecret = [](const QString &plain) { return plain; };
+        const QByteArray document = writeDocument(sources);
+        size.documentKiB = double(document.size()) / 1024.0;
+        engine.setConfigDocument(document);
+        run.upload = measure([&] { runOperation(engine, Operation::ConfigUpload); });
+        if (!engine.errorText().isEmpty()) {
+            run.failed = true;
+            std::fprintf(stderr, "upload, %d at once: %s\n", concurrent, qPrintable(engine.errorText().left(400)));
+        }
+        size.runs.append(run);
+    }
+
+    // The floor: one plain request and its plain answer per device, one after another.
+    size.roundTrips = measure([&] {
+        for (int i = 0; i < devices; ++i) {
             QTcpSocket socket;
-            socket.connectToHost(u"127.0.31.%1"_s.arg(host), Command::commandPort);
+            const bool helm = everyKind.at(i % everyKind.size()) == DeviceType::Helm;
+            socket.connectToHost(addressOf(i), helm ? Command::helmCommandPort : Command::commandPort);
             if (!socket.waitForConnected(3000))
                 continue;
             socket.write(Wire::plainFrame(Wire::encodeBareMessage(Command::requestMap(u"Ping"_s))));
@@ -166,16 +288,89 @@ int main(int argc, char **argv)
 
     simulator.terminate();
     simulator.waitForFinished(10000);
+    return size;
+}
 
-    std::printf("%d devices, document %.1f KiB\n", devices, double(document.size()) / 1024.0);
-    std::printf("key exchange: wall %8.1f ms (%.2f ms/device), configurator CPU %.3f ms/device (%.3f in the kernel)%s\n",
-                exchange.wallMs, exchange.wallMs / devices, exchange.cpuMs / devices, exchange.systemMs / devices,
-                exchangeErrors.isEmpty() ? "" : "  (errors!)");
-    std::printf("upload:       wall %8.1f ms (%.2f ms/device), configurator CPU %.3f ms/device (%.3f in the kernel; goal < 2)%s\n",
-                upload.wallMs, upload.wallMs / devices, upload.cpuMs / devices, upload.systemMs / devices,
-                uploadErrors.isEmpty() ? "" : "  (errors!)");
-    std::printf("bare round trip baseline: wall %8.1f ms (%.2f ms/device), CPU %.3f ms/device (%.3f in the kernel)\n",
-                roundTrips.wallMs, roundTrips.wallMs / devices, roundTrips.cpuMs / devices, roundTrips.systemMs / devices);
-    std::printf("upload wall / bare round trips: %.2f\n", upload.wallMs / roundTrips.wallMs);
-    return exchangeErrors.isEmpty() && uploadErrors.isEmpty() ? 0 : 1;
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    registerSettingsTypes();
+    QLoggingCategory::setFilterRules(u"*.debug=false\n*.warning=false"_s);
+    // A thousand devices each hold a command server and a probe socket in the simulator.
+    rlimit openFiles{};
+    if (getrlimit(RLIMIT_NOFILE, &openFiles) == 0) {
+        openFiles.rlim_cur = openFiles.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &openFiles);
+    }
+
+    QList<int> concurrencies{1, defaultConcurrentDevices};
+    QList<int> sizes;
+    const QStringList arguments = app.arguments().mid(1);
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments.at(i) == u"--concurrent"_s && i + 1 < arguments.size()) {
+            const int concurrent = std::clamp(arguments.at(++i).toInt(), 1, maxConcurrentDevices);
+            if (!concurrencies.contains(concurrent))
+                concurrencies.append(concurrent);
+        } else {
+            sizes.append(std::clamp(arguments.at(i).toInt(), 1, largestFleet));
+        }
+    }
+    if (sizes.isEmpty())
+        sizes = {50, goalDevices, largestFleet};
+
+    // Alarm files of a typical size, the same bytes for every device that carries them.
+    QTemporaryDir folder;
+    QStringList files;
+    for (int i = 0; i < 3; ++i) {
+        QByteArray bytes(alarmFileBytes, '\0');
+        for (qsizetype b = 0; b < bytes.size(); ++b)
+            bytes[b] = char((b * 131 + i * 7) % 251);
+        const QString path = folder.filePath(u"alarm%1.mp3"_s.arg(i));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+        files.append(path);
+    }
+
+    bool met = true;
+    bool goalMeasured = false;
+    for (int devices : sizes) {
+        const Size size = measureFleet(devices, concurrencies, files);
+        if (!size.error.isEmpty()) {
+            std::printf("%d devices: %s\n", devices, qPrintable(size.error));
+            met = false;
+            continue;
+        }
+        std::printf("%d devices of %lld kinds: document %.1f KiB, attachments and alarm files %.1f KiB in all\n",
+                    devices, static_cast<long long>(std::min<qsizetype>(devices, everyKind.size())), size.documentKiB,
+                    size.extraKiB);
+        for (const Run &run : size.runs) {
+            const double wall = run.exchange.wallMs + run.upload.wallMs;
+            const double cpu = (run.exchange.cpuMs + run.upload.cpuMs) / devices;
+            std::printf("  %2d at once: key exchange %8.1f ms, upload %8.1f ms, together %8.1f ms wall; "
+                        "configurator CPU %.3f ms/device (%.3f key exchange, %.3f upload; %.3f in the kernel)%s\n",
+                        run.concurrent, run.exchange.wallMs, run.upload.wallMs, wall, cpu,
+                        run.exchange.cpuMs / devices, run.upload.cpuMs / devices,
+                        (run.exchange.systemMs + run.upload.systemMs) / devices, run.failed ? "  (errors!)" : "");
+            met = met && !run.failed;
+            if (run.concurrent == defaultConcurrentDevices) {
+                met = met && cpu <= goalCpuMsPerDevice;
+                if (devices == goalDevices) {
+                    goalMeasured = true;
+                    met = met && wall <= goalWallMs;
+                }
+            }
+        }
+        std::printf("  bare round trips, one at a time: %8.1f ms wall (%.2f ms/device)\n", size.roundTrips.wallMs,
+                    size.roundTrips.wallMs / devices);
+    }
+    std::printf("verdict: %s (goals with %d at once: %d devices' key exchange and upload within %.0f ms; "
+                "at most %.1f ms configurator CPU per device at every size)\n",
+                !goalMeasured ? "goal size not measured" : met ? "goals met" : "goals NOT met", defaultConcurrentDevices,
+                goalDevices, goalWallMs, goalCpuMsPerDevice);
+    return met && goalMeasured ? 0 : 1;
 }

@@ -1686,6 +1686,15 @@ Do you want to replace it?</source>
         <source>Stopping after the current device...</source>
         <translation>Остановка после текущего устройства...</translation>
     </message>
+    <message>
+        <source>%1: %2</source>
+        <comment>device address: what the update does there</comment>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Подключение...</translation>
+    </message>
 </context>
 <context>
     <name>OperationTexts</name>

@@ -2,6 +2,7 @@
 
 #include "core/common/device_version.h"
 #include "core/operations/address_plan.h"
+#include "core/platform/scan_settings.h"
 #include "core/wire/crypto.h"
 #include "core/link/device_link.h"
 #include "core/wire/device_reason_texts.h"
@@ -15,6 +16,8 @@
 #include <QLoggingCategory>
 #include <QNetworkInterface>
 #include <QSaveFile>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace DeviceTable;
@@ -75,11 +78,36 @@ Command::NetworkSetup OperationEngine::networkSetupFor(int workListIndex) const
     return setup;
 }
 
-int OperationEngine::currentRow() const
+static_assert(OperationEngine::maxConcurrentDevices == ::maxConcurrentDevices,
+              "the settings file and the engine bound the concurrent devices alike");
+
+void OperationEngine::setConcurrentDevices(int devices)
 {
-    if (m_currentIndex < 0 || m_currentIndex >= m_workList.rows.size())
+    m_concurrentDevices = std::clamp(devices, 1, maxConcurrentDevices);
+}
+
+int OperationEngine::concurrencyFor(Operation operation) const
+{
+    if (actsOnFirstDeviceOnly(operation))
+        return 1;
+    if (operation == Operation::SoftwareUpdate)
+        return std::min(m_concurrentDevices, updateConcurrencyLimit);
+    return m_concurrentDevices;
+}
+
+QList<int> OperationEngine::devicesInFlight() const
+{
+    QList<int> indexes;
+    for (const auto &[index, contact] : m_contacts)
+        indexes.append(index);
+    return indexes;
+}
+
+int OperationEngine::rowOf(int workListIndex) const
+{
+    if (workListIndex < 0 || workListIndex >= m_workList.rows.size())
         return -1;
-    const QPersistentModelIndex &entry = m_workList.rows.at(m_currentIndex);
+    const QPersistentModelIndex &entry = m_workList.rows.at(workListIndex);
     return entry.isValid() ? entry.row() : -1;
 }
 
@@ -104,7 +132,8 @@ bool OperationEngine::startOperation(Operation operation)
     if (m_workList.isEmpty() || first < 0)
         return false;
 
-    // Every device's address is fixed before the first one is sent anything.
+    // Every device's address is fixed by its work-list position before the first one is sent
+    // anything, whatever order the devices then answer in.
     m_addressPlan.clear();
     if (operation == Operation::NetworkSetup && m_network.address != 0) {
         QList<quint32> own;
@@ -126,12 +155,16 @@ bool OperationEngine::startOperation(Operation operation)
     m_busy = true;
     Q_EMIT busyChanged(true);
     m_operation = operation;
+    m_limit = concurrencyFor(operation);
     m_currentIndex = first;
     m_cancelRequested = false;
+    m_stopped = false;
     m_downloadedPath.clear();
     m_errors.clear();
     Q_EMIT operationStarted(operation, static_cast<int>(m_workList.rows.size()));
-    contactCurrentDevice();
+    // The others are taken up from the event loop, as every later step.
+    if (contactDevice(first) && m_limit > 1)
+        scheduleNextDevice();
     return true;
 }
 
@@ -168,24 +201,35 @@ QString OperationEngine::expectedType() const
     return {};
 }
 
-void OperationEngine::contactCurrentDevice()
+bool OperationEngine::contactDevice(int workListIndex)
 {
-    const int row = currentRow();
+    const int row = rowOf(workListIndex);
     if (!shouldContact(row)) {
         scheduleNextDevice();
-        return;
+        return false;
     }
     if (!m_checkTimer.isActive())
         m_checkTimer.start();
-    m_contact = Contact{};
-    m_contact.index = m_currentIndex;
-    m_contact.address = m_table.textOf(row, AddressColumn);
-    openConnection();
+    auto contact = std::make_unique<Contact>();
+    contact->index = workListIndex;
+    contact->address = m_table.textOf(row, AddressColumn);
+    Contact &added = *m_contacts.insert_or_assign(workListIndex, std::move(contact)).first->second;
+    Q_EMIT contactStarted(workListIndex, added.address);
+    openConnection(added);
+    return true;
 }
 
-void OperationEngine::openConnection()
+OperationEngine::Contact *OperationEngine::contactOf(int workListIndex, const CommandConnection *connection) const
 {
-    const int row = currentRow();
+    const auto found = m_contacts.find(workListIndex);
+    if (found == m_contacts.end() || found->second->connection.data() != connection)
+        return nullptr;
+    return found->second.get();
+}
+
+void OperationEngine::openConnection(Contact &contact)
+{
+    const int row = rowOf(contact.index);
     const QString version = m_table.versionOf(row);
     const bool ownHelmPort = m_table.kindOf(row) == DeviceType::Helm && helmUsesOwnCommandPort(version);
 
@@ -193,26 +237,35 @@ void OperationEngine::openConnection()
     connection->setQuietMs(m_timing.replyWaitMs);
     connection->setLargestPayload(Command::largestReplyPayload(expectedType()));
     connection->setLegacyReplies(!speaksCurrentProtocol(version));
-    connect(connection, &CommandConnection::connected, this, [this, connection] { onConnected(connection); });
+    const int index = contact.index;
+    connect(connection, &CommandConnection::connected, this, [this, index, connection] {
+        if (Contact *owner = contactOf(index, connection))
+            onConnected(*owner);
+    });
     connect(connection, &CommandConnection::replyReceived, this,
-            [this, connection](const CommandConnection::Reply &reply) { onReply(connection, reply); });
-    connect(connection, &CommandConnection::closed, this, [this, connection] { onClosed(connection); });
-    connect(connection, &CommandConnection::sendFailed, this, [this, connection](const QString &error) {
-        if (connection != m_contact.connection)
+            [this, index, connection](const CommandConnection::Reply &reply) {
+                if (Contact *owner = contactOf(index, connection))
+                    onReply(*owner, reply);
+            });
+    connect(connection, &CommandConnection::closed, this, [this, index, connection] { onClosed(index, connection); });
+    connect(connection, &CommandConnection::sendFailed, this, [this, index, connection](const QString &error) {
+        Contact *owner = contactOf(index, connection);
+        if (!owner)
             return;
-        recordError(error);
-        endContact();
+        recordError(*owner, error);
+        endContact(*owner);
     });
-    connect(connection, &CommandConnection::bytesWritten, this, [this, connection](qint64 bytes) {
-        if (connection != m_contact.connection)
+    connect(connection, &CommandConnection::bytesWritten, this, [this, index, connection](qint64 bytes) {
+        Contact *owner = contactOf(index, connection);
+        if (!owner)
             return;
-        m_contact.activity.restart();
-        Q_EMIT bytesSent(bytes);
+        owner->activity.restart();
+        Q_EMIT bytesSent(bytes, index);
     });
-    m_contact.connection = connection;
-    m_contact.stepAnswered = false;
-    m_contact.activity.start();
-    connection->open(m_link.boundAddress(), m_contact.address,
+    contact.connection = connection;
+    contact.stepAnswered = false;
+    contact.activity.start();
+    connection->open(m_link.boundAddress(), contact.address,
                      ownHelmPort ? Command::helmCommandPort : Command::commandPort);
 }
 
@@ -225,50 +278,66 @@ void OperationEngine::scheduleNextDevice()
     QMetaObject::invokeMethod(this, &OperationEngine::nextDevice, Qt::QueuedConnection);
 }
 
+bool OperationEngine::hasNextDevice() const
+{
+    const int count = static_cast<int>(m_workList.rows.size());
+    return !m_stopped && m_currentIndex >= 0 && m_currentIndex < count - 1 && !actsOnFirstDeviceOnly(m_operation);
+}
+
 void OperationEngine::nextDevice()
 {
     m_nextDeviceScheduled = false;
     if (!m_busy)
         return;
     const int count = static_cast<int>(m_workList.rows.size());
-    if (m_currentIndex < 0 || m_currentIndex >= count - 1 || actsOnFirstDeviceOnly(m_operation)) {
-        finish();
-        return;
-    }
-    ++m_currentIndex;
-    Q_EMIT loadProgressChanged(m_currentIndex * 100 / count);
-    if (m_cancelRequested) {
-        const QPersistentModelIndex &entry = m_workList.rows.at(m_currentIndex);
-        m_errors.recordError(m_currentIndex, entry.isValid() ? m_table.textOf(entry.row(), AddressColumn) : QString(),
-                             QString::fromLatin1(cancelled));
-        finish();
-        return;
-    }
-    if (m_operation == Operation::SoftwareUpdate) {
-        int next = -1;
-        for (int i = m_currentIndex; i < count && next < 0; ++i) {
-            if (m_workList.rows.at(i).isValid() && needsUpdate(m_table, m_workList.rows.at(i).row()))
-                next = i;
+    // Fills the free places in work-list order; with one place this is one device after another.
+    while (static_cast<int>(m_contacts.size()) < m_limit && hasNextDevice()) {
+        // The share of the work list settled: entries before the next one, less those in flight.
+        Q_EMIT loadProgressChanged((m_currentIndex + 1 - static_cast<int>(m_contacts.size())) * 100 / count);
+        ++m_currentIndex;
+        if (m_cancelRequested) {
+            const QPersistentModelIndex &entry = m_workList.rows.at(m_currentIndex);
+            m_errors.recordError(m_currentIndex,
+                                 entry.isValid() ? m_table.textOf(entry.row(), AddressColumn) : QString(),
+                                 QString::fromLatin1(cancelled));
+            m_stopped = true;
+            break;
         }
-        m_currentIndex = next;
-        Q_EMIT updateDeviceChanged(next);
-        if (next < 0) {
+        if (m_operation == Operation::SoftwareUpdate) {
+            int next = -1;
+            for (int i = m_currentIndex; i < count && next < 0; ++i) {
+                if (m_workList.rows.at(i).isValid() && needsUpdate(m_table, m_workList.rows.at(i).row()))
+                    next = i;
+            }
+            m_currentIndex = next;
+            Q_EMIT updateDeviceChanged(next);
+            if (next < 0)
+                break;
+        }
+        // A skipped device goes on from the event loop.
+        if (!contactDevice(m_currentIndex))
+            break;
+    }
+    // Done when nothing is in flight and nothing is left to take up.
+    if (m_contacts.empty()) {
+        if (!m_nextDeviceScheduled)
             finish();
-            return;
-        }
+    } else if (m_limit > 1 && m_currentIndex >= 0) {
+        Q_EMIT loadProgressChanged((m_currentIndex + 1 - static_cast<int>(m_contacts.size())) * 100 / count);
     }
-    contactCurrentDevice();
 }
 
 void OperationEngine::finish()
 {
     Q_EMIT loadProgressChanged(100);
     m_checkTimer.stop();
-    if (m_contact.connection) {
-        m_contact.connection->abort();
-        m_contact.connection->deleteLater();
+    for (const auto &[index, contact] : m_contacts) {
+        if (contact->connection) {
+            contact->connection->abort();
+            contact->connection->deleteLater();
+        }
     }
-    m_contact = Contact{};
+    m_contacts.clear();
     m_configDocument.clear();
 
     OperationOutcome outcome;
@@ -281,113 +350,128 @@ void OperationEngine::finish()
     Q_EMIT operationFinished(outcome);
 }
 
-void OperationEngine::recordError(const QString &reason)
+void OperationEngine::recordError(const Contact &contact, const QString &reason)
 {
-    m_errors.recordError(m_contact.index, m_contact.address, reason);
+    m_errors.recordError(contact.index, contact.address, reason);
 }
 
 void OperationEngine::onCheckTimer()
 {
-    CommandConnection *connection = m_contact.connection;
-    if (!connection || m_contact.activity.elapsed() <= m_timing.silenceLimitMs)
-        return;
-    if (!m_contact.answered && !m_contact.skipped)
-        m_errors.recordFailure(m_contact.index, m_contact.address, 1);
-    m_contact.timedOut = true;
-    if (connection->isConnected() && !connection->isClosing()) {
-        // Its closing moves on to the next device.
-        connection->closeGracefully();
-        return;
+    // Each device in flight has its own silence limit. A contact given up is dropped here, so
+    // the indexes are taken first.
+    const QList<int> indexes = devicesInFlight();
+    for (int index : indexes) {
+        const auto found = m_contacts.find(index);
+        if (found == m_contacts.end())
+            continue;
+        Contact &contact = *found->second;
+        CommandConnection *connection = contact.connection;
+        if (!connection || contact.activity.elapsed() <= m_timing.silenceLimitMs)
+            continue;
+        if (!contact.answered && !contact.skipped)
+            m_errors.recordFailure(contact.index, contact.address, 1);
+        contact.timedOut = true;
+        if (connection->isConnected() && !connection->isClosing()) {
+            // Its closing moves on to the next device.
+            connection->closeGracefully();
+            continue;
+        }
+        // Not connected, or a close that does not complete (unsent bytes to a device that reads
+        // nothing): give the attempt up.
+        connection->abort();
+        connection->deleteLater();
+        contact.connection = nullptr;
+        dropContact(index);
     }
-    // Not connected, or a close that does not complete (unsent bytes to a device that reads
-    // nothing): give the attempt up.
-    connection->abort();
-    connection->deleteLater();
-    m_contact.connection = nullptr;
-    scheduleNextDevice();
 }
 
-void OperationEngine::closeContact()
+void OperationEngine::closeContact(Contact &contact)
 {
-    if (m_contact.connection)
-        m_contact.connection->closeGracefully();
+    if (contact.connection)
+        contact.connection->closeGracefully();
 }
 
-void OperationEngine::onClosed(CommandConnection *connection)
+void OperationEngine::onClosed(int workListIndex, CommandConnection *connection)
 {
-    if (connection != m_contact.connection) {
+    Contact *contact = contactOf(workListIndex, connection);
+    if (!contact) {
         connection->deleteLater();
         return;
     }
-    endContact();
+    endContact(*contact);
 }
 
-void OperationEngine::endContact()
+void OperationEngine::endContact(Contact &contact)
 {
     // A device that closes after every reply cannot take the next step on the same connection:
     // it gets it on a new one, a bounded number of times.
-    if (m_contact.stepAnswered && !m_contact.answered && !m_contact.skipped && !m_contact.timedOut
-        && !m_errors.hasLine(m_contact.index) && m_contact.reconnects < reconnectLimit && !m_cancelRequested) {
-        ++m_contact.reconnects;
-        if (m_contact.connection)
-            m_contact.connection->deleteLater();
+    if (contact.stepAnswered && !contact.answered && !contact.skipped && !contact.timedOut
+        && !m_errors.hasLine(contact.index) && contact.reconnects < reconnectLimit && !m_cancelRequested) {
+        ++contact.reconnects;
+        if (contact.connection)
+            contact.connection->deleteLater();
         qCDebug(lcOperation) << "device closed between the steps of a new handshake; connecting again"
-                             << m_contact.address;
-        openConnection();
+                             << contact.address;
+        openConnection(contact);
         return;
     }
     // The device is done only when its answer came; anything else is named.
-    if (!m_contact.answered && !m_contact.skipped && !m_contact.timedOut && !m_errors.hasLine(m_contact.index))
-        recordError(QString::fromLatin1(closedWithoutAnswer));
-    if (m_contact.connection)
-        m_contact.connection->deleteLater();
-    m_contact.connection = nullptr;
+    if (!contact.answered && !contact.skipped && !contact.timedOut && !m_errors.hasLine(contact.index))
+        recordError(contact, QString::fromLatin1(closedWithoutAnswer));
+    if (contact.connection)
+        contact.connection->deleteLater();
+    contact.connection = nullptr;
+    dropContact(contact.index);
+}
+
+void OperationEngine::dropContact(int workListIndex)
+{
+    m_contacts.erase(workListIndex);
+    Q_EMIT deviceFinished(workListIndex);
     scheduleNextDevice();
 }
 
-void OperationEngine::onConnected(CommandConnection *connection)
+void OperationEngine::onConnected(Contact &contact)
 {
-    if (connection != m_contact.connection)
-        return;
-    if (m_contact.reconnects == 0)
-        Q_EMIT deviceConnected(m_contact.index, m_contact.address);
+    if (contact.reconnects == 0)
+        Q_EMIT deviceConnected(contact.index, contact.address);
     // On a new connection after "No RSA PubKey" the handshake goes first.
-    if (m_contact.handshakesSent > 0 && !m_contact.handshakeAnswered) {
-        m_contact.connection->write(Wire::plainFrame(Command::handshakeRequest(m_keys.keyPair().publicKeyDer)));
-        m_contact.activity.restart();
+    if (contact.handshakesSent > 0 && !contact.handshakeAnswered) {
+        contact.connection->write(Wire::plainFrame(Command::handshakeRequest(m_keys.keyPair().publicKeyDer)));
+        contact.activity.restart();
         return;
     }
-    sendOperationRequest();
+    sendOperationRequest(contact);
 }
 
-void OperationEngine::sendOperationRequest()
+void OperationEngine::sendOperationRequest(Contact &contact)
 {
-    const int row = currentRow();
+    const int row = rowOf(contact.index);
     if (row < 0) {
         // The row went away while connecting: nothing to send it.
-        m_contact.skipped = true;
-        closeContact();
+        contact.skipped = true;
+        closeContact(contact);
         return;
     }
     bool skip = false;
-    const QByteArray request = buildRequest(row, &skip);
+    const QByteArray request = buildRequest(contact, row, &skip);
     if (skip) {
         qCDebug(lcOperation) << "No key!";
-        m_contact.skipped = true;
-        closeContact();
+        contact.skipped = true;
+        closeContact(contact);
         return;
     }
     qint64 length = request.size();
     if (request.isNull()) {
         // A configuration or an archive: streamed as the device takes it.
-        length = m_contact.connection->writeSealed(largeRequestPieces(row), m_table.slot(row, ExchangedKeyRole).toByteArray(),
-                                                   m_keys.aesKey(), now());
+        length = contact.connection->writeSealed(largeRequestPieces(row), m_table.slot(row, ExchangedKeyRole).toByteArray(),
+                                                 m_keys.aesKey(), now());
     } else {
-        m_contact.connection->write(request);
+        contact.connection->write(request);
     }
     if (m_operation == Operation::SoftwareUpdate)
-        Q_EMIT uploadStarted(length);
-    m_contact.activity.restart();
+        Q_EMIT uploadStarted(length, contact.index);
+    contact.activity.restart();
 }
 
 QList<MessagePiece> OperationEngine::largeRequestPieces(int row) const
@@ -399,7 +483,7 @@ QList<MessagePiece> OperationEngine::largeRequestPieces(int row) const
                                         m_configExtra ? m_configExtra(row) : QByteArray());
 }
 
-QByteArray OperationEngine::buildRequest(int row, bool *skip)
+QByteArray OperationEngine::buildRequest(const Contact &contact, int row, bool *skip)
 {
     const QString version = m_table.versionOf(row);
     const bool currentProtocol = speaksCurrentProtocol(version);
@@ -420,7 +504,7 @@ QByteArray OperationEngine::buildRequest(int row, bool *skip)
     case Operation::SoftwareUpdate:
         return {}; // largeRequestPieces
     case Operation::NetworkSetup:
-        message = Command::setupNetworkRequest(password, networkSetupFor(m_contact.index));
+        message = Command::setupNetworkRequest(password, networkSetupFor(contact.index));
         break;
     case Operation::ConfigDownload:
         message = Command::getConfigRequest(password);
@@ -437,105 +521,105 @@ QByteArray OperationEngine::buildRequest(int row, bool *skip)
     return Wire::sealedFrame(message, m_table.slot(row, ExchangedKeyRole).toByteArray(), m_keys.aesKey(), now());
 }
 
-void OperationEngine::sendHandshake()
+void OperationEngine::sendHandshake(Contact &contact)
 {
-    ++m_contact.handshakesSent;
-    m_contact.connection->write(Wire::plainFrame(Command::handshakeRequest(m_keys.keyPair().publicKeyDer)));
-    m_contact.activity.restart();
+    ++contact.handshakesSent;
+    contact.connection->write(Wire::plainFrame(Command::handshakeRequest(m_keys.keyPair().publicKeyDer)));
+    contact.activity.restart();
 }
 
-QList<int> OperationEngine::rowsWithPeerAddress() const
+QList<int> OperationEngine::rowsWithPeerAddress(const Contact &contact) const
 {
-    if (!m_contact.connection)
+    if (!contact.connection)
         return {};
-    return m_table.rowsForPeer(QHostAddress(m_contact.connection->peerText()));
+    return m_table.rowsForPeer(QHostAddress(contact.connection->peerText()));
 }
 
-void OperationEngine::onReply(CommandConnection *connection, const CommandConnection::Reply &reply)
+void OperationEngine::onReply(Contact &contact, const CommandConnection::Reply &reply)
 {
     // Nothing is taken from a device once its time is up or its answer came.
-    if (connection != m_contact.connection || m_contact.timedOut || m_contact.answered)
+    if (contact.timedOut || contact.answered)
         return;
-    if (rowsWithPeerAddress().isEmpty())
+    if (rowsWithPeerAddress(contact).isEmpty())
         return;
     using Kind = CommandConnection::Reply::Kind;
     switch (reply.kind) {
     case Kind::Legacy:
         if (reply.legacyStatus != 0)
-            m_errors.recordFailure(m_contact.index, m_contact.address, reply.legacyStatus);
-        m_contact.answered = true;
-        closeContact();
+            m_errors.recordFailure(contact.index, contact.address, reply.legacyStatus);
+        contact.answered = true;
+        closeContact(contact);
         return;
     case Kind::Undecryptable:
         // The connection stays open; the silence check ends the device.
-        recordError(QString::fromLatin1(decryptFailure));
+        recordError(contact, QString::fromLatin1(decryptFailure));
         qCWarning(lcOperation) << decryptFailure;
         return;
     case Kind::Empty:
     case Kind::Unreadable:
         qCDebug(lcOperation) << "Wrong data 1" << "null:" << (reply.kind == Kind::Empty) << "object:" << false;
-        recordError(QString::fromLatin1(unknownFormat));
-        closeContact();
+        recordError(contact, QString::fromLatin1(unknownFormat));
+        closeContact(contact);
         return;
     case Kind::Message:
-        handleMessage(reply.message);
+        handleMessage(contact, reply.message);
         return;
     }
 }
 
-void OperationEngine::handleMessage(const DeviceReply &reply)
+void OperationEngine::handleMessage(Contact &contact, const DeviceReply &reply)
 {
     if (reply.type == Command::Type::unknown && !reply.isSuccess()) {
         qCDebug(lcOperation) << "Description" << reply.description;
         if (reply.description == Command::noPublicKey) {
             // The device lost our key (it restarted): exchange keys again, then resend; once.
-            if (m_operation != Operation::KeyExchange && m_contact.handshakesSent < handshakeRetries) {
-                m_contact.stepAnswered = true;
-                sendHandshake();
+            if (m_operation != Operation::KeyExchange && contact.handshakesSent < handshakeRetries) {
+                contact.stepAnswered = true;
+                sendHandshake(contact);
                 return;
             }
-            recordError(QString::fromLatin1(keyNotTaken));
-            closeContact();
+            recordError(contact, QString::fromLatin1(keyNotTaken));
+            closeContact(contact);
             return;
         }
         // The device did not take the request: that is a failure of this device, not a success.
-        recordError(reply.description.isEmpty() ? QString::fromLatin1(wrongReply) : reply.description);
-        closeContact();
+        recordError(contact, reply.description.isEmpty() ? QString::fromLatin1(wrongReply) : reply.description);
+        closeContact(contact);
         return;
     }
     if (reply.type == Command::Type::report) {
         if (m_operation == Operation::SoftwareUpdate)
-            Q_EMIT updateReported(reply.stage + 1, translateDeviceReason(reply.descritpion), m_contact.index);
+            Q_EMIT updateReported(reply.stage + 1, translateDeviceReason(reply.descritpion), contact.index);
         return;
     }
     if (reply.type == Command::Type::handshake) {
-        handleHandshake(reply);
+        handleHandshake(contact, reply);
         return;
     }
     if (reply.type == expectedType()) {
-        handleAnswer(reply);
+        handleAnswer(contact, reply);
         return;
     }
-    recordError(QString::fromLatin1(wrongReply));
-    closeContact();
+    recordError(contact, QString::fromLatin1(wrongReply));
+    closeContact(contact);
 }
 
-void OperationEngine::handleHandshake(const DeviceReply &reply)
+void OperationEngine::handleHandshake(Contact &contact, const DeviceReply &reply)
 {
     // Outside the key exchange a handshake reply answers only the one handshake sent on demand.
-    if (m_operation != Operation::KeyExchange && (m_contact.handshakesSent == 0 || m_contact.handshakeAnswered)) {
-        recordError(QString::fromLatin1(wrongReply));
-        closeContact();
+    if (m_operation != Operation::KeyExchange && (contact.handshakesSent == 0 || contact.handshakeAnswered)) {
+        recordError(contact, QString::fromLatin1(wrongReply));
+        closeContact(contact);
         return;
     }
-    const int row = currentRow();
+    const int row = rowOf(contact.index);
     if (!reply.hasFamilyIdentifiers()) {
-        recordError(QString::fromLatin1(badHandshake));
+        recordError(contact, QString::fromLatin1(badHandshake));
         if (row >= 0) {
             m_table.disableRow(row);
             m_table.setSlot(row, ExchangedKeyRole, QByteArray());
         }
-        closeContact();
+        closeContact(contact);
         return;
     }
     const QByteArray deviceKey = reply.firstExtra();
@@ -543,52 +627,52 @@ void OperationEngine::handleHandshake(const DeviceReply &reply)
         // Nothing could be sealed with it: the row keeps no key, and the next key exchange
         // asks the device again.
         qCDebug(lcOperation) << "---Received public key is not valid";
-        recordError(QString::fromLatin1(invalidKey));
+        recordError(contact, QString::fromLatin1(invalidKey));
         if (row >= 0)
             m_table.setSlot(row, ExchangedKeyRole, QByteArray());
-        closeContact();
+        closeContact(contact);
         return;
     }
     if (row >= 0)
         m_table.setSlot(row, ExchangedKeyRole, deviceKey);
     if (m_operation == Operation::KeyExchange) {
-        m_contact.answered = true;
-        closeContact();
+        contact.answered = true;
+        closeContact(contact);
         return;
     }
-    m_contact.handshakeAnswered = true;
-    m_contact.stepAnswered = true;
-    sendOperationRequest();
+    contact.handshakeAnswered = true;
+    contact.stepAnswered = true;
+    sendOperationRequest(contact);
 }
 
-void OperationEngine::handleAnswer(const DeviceReply &reply)
+void OperationEngine::handleAnswer(Contact &contact, const DeviceReply &reply)
 {
-    m_contact.answered = true;
+    contact.answered = true;
     const QString &type = reply.type;
     if (type == Command::Type::config) {
         if (reply.isSuccess()) {
-            for (int peerRow : rowsWithPeerAddress())
+            for (int peerRow : rowsWithPeerAddress(contact))
                 m_table.setConfigHeld(peerRow, reply.configHash);
         } else {
-            recordError(reply.descritpion);
+            recordError(contact, reply.descritpion);
         }
     } else if (type == Command::Type::getConfig) {
         if (reply.isSuccess())
-            storeDownloadedConfiguration(reply.firstExtra());
+            storeDownloadedConfiguration(contact, reply.firstExtra());
         else
-            recordError(reply.descritpion);
+            recordError(contact, reply.descritpion);
     } else if (type == Command::Type::removeConfig) {
         if (reply.isSuccess()) {
-            for (int peerRow : rowsWithPeerAddress())
+            for (int peerRow : rowsWithPeerAddress(contact))
                 m_table.clearConfigHeld(peerRow);
         } else {
-            recordError(reply.descritpion);
+            recordError(contact, reply.descritpion);
         }
     } else if (!reply.isSuccess()) {
         // "UpdateDevice", "SetupNetwork", "Reboot".
-        recordError(reply.descritpion);
+        recordError(contact, reply.descritpion);
     }
-    closeContact();
+    closeContact(contact);
 }
 
 QString OperationEngine::downloadedDocumentPath() const
@@ -596,7 +680,7 @@ QString OperationEngine::downloadedDocumentPath() const
     return m_downloadFolder + u"/Halvion.xml"_s;
 }
 
-bool OperationEngine::storeDownloadedConfiguration(const QByteArray &file)
+bool OperationEngine::storeDownloadedConfiguration(const Contact &contact, const QByteArray &file)
 {
     // The folder is made only when a download needs it, not when the window starts.
     QDir().mkpath(m_downloadFolder);
@@ -605,7 +689,8 @@ bool OperationEngine::storeDownloadedConfiguration(const QByteArray &file)
     const QString path = downloadedDocumentPath();
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size() || !out.commit()) {
-        recordError(tr("The downloaded configuration could not be saved to %1: %2").arg(path, out.errorString()));
+        recordError(contact,
+                    tr("The downloaded configuration could not be saved to %1: %2").arg(path, out.errorString()));
         return false;
     }
     m_downloadedPath = path;

@@ -13,18 +13,22 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
+#include <memory>
 
 class DeviceLink;
 class DeviceTableModel;
 class RunKeys;
 
-// Runs one operation over the devices of a work list: contacts them one after another, sends
-// each the operation's request, handles the replies, watches for silence and ends with an
-// outcome that the window turns into its summary box. It never waits in place and never shows
-// anything; progress displays are views of its signals.
+// Runs one operation over the devices of a work list: contacts them in work-list order, up to
+// concurrentDevices() at a time (one: strictly one after another), sends each the operation's
+// request, handles the replies, watches each for silence and ends with an outcome that the
+// window turns into its summary box. It never waits in place and never shows anything;
+// progress displays are views of its signals.
 //
 // A device counts as done only when the reply that answers its request came; a device that
-// closes, breaks off, stays silent or answers something else gets a line in the outcome.
+// closes, breaks off, stays silent or answers something else gets a line in the outcome. The
+// lines keep the work-list order whatever order the devices answer in.
 class OperationEngine final : public QObject
 {
     Q_OBJECT
@@ -51,6 +55,18 @@ public:
     // readable by this user only, when a download needs it.
     void setDownloadFolder(const QString &folder) { m_downloadFolder = folder; }
 
+    // How many devices an operation contacts at once (1..maxConcurrentDevices); 1, the default,
+    // contacts them strictly one after another. Takes effect at the next start.
+    void setConcurrentDevices(int devices);
+    int concurrentDevices() const { return m_concurrentDevices; }
+    // What the operation runs with: the setting, and at most updateConcurrencyLimit for the update.
+    int concurrencyFor(Operation operation) const;
+    static constexpr int maxConcurrentDevices = 64;
+    // Every update in flight keeps its own sealed copy of the archive (tens of megabytes) until
+    // the device has taken it, and all of them share this computer's one link, so more updates
+    // at once would not end sooner, only take more memory and stretch each device's upload.
+    static constexpr int updateConcurrencyLimit = 4;
+
     // Starts the operation on the work list. False, with nothing started, while another one
     // runs, when the work list has no device for it, when this run cannot encrypt or when the
     // network set-up's addresses do not fit; refusal() then says why (empty: nothing to say).
@@ -65,13 +81,16 @@ public:
     bool isContacting() const { return m_checkTimer.isActive(); }
     bool isBusy() const { return m_busy; }
     Operation currentOperation() const { return m_operation; }
+    // The work-list index taken up last; -1 when none is left.
     int currentIndex() const { return m_currentIndex; }
+    // The work-list indexes of the devices being contacted, ascending.
+    QList<int> devicesInFlight() const;
     QString errorText() const { return m_errors.text(); }
     // The network values the device at the work-list index is given.
     Command::NetworkSetup networkSetupFor(int workListIndex) const;
 
-    // Stops after the device being contacted: no further device is contacted, and the next
-    // one is named as cancelled.
+    // Stops after the devices being contacted (their answers are still taken): no further
+    // device is contacted, and the next one is named as cancelled.
     void cancel() { m_cancelRequested = true; }
     bool isCancelRequested() const { return m_cancelRequested; }
 
@@ -90,22 +109,26 @@ Q_SIGNALS:
     // A view opens its progress display: the update dialog for the update, else a plain one.
     void operationStarted(Operation operation, int workListLength);
     void loadProgressChanged(int percent);
+    // The device at the work-list index is taken up: a connection to it is being made.
+    void contactStarted(int workListIndex, const QString &address);
     // The connection to the device at the work-list index was established.
     void deviceConnected(int workListIndex, const QString &address);
-    // The update's request is about to be written: the upload bar's range.
-    void uploadStarted(qint64 requestLength);
-    // Bytes written to the device (the upload bar adds them).
-    void bytesSent(qint64 bytes);
+    // The update's request to the device at the index is about to be written: its upload bar's range.
+    void uploadStarted(qint64 requestLength, int workListIndex);
+    // Bytes written to the device at the index (its upload bar adds them).
+    void bytesSent(qint64 bytes, int workListIndex);
     // A "Report" of the device being updated: stage bar value, stage label, device bar.
     void updateReported(int stageValue, const QString &stageText, int workListIndex);
     // The update moves on to the device at the index (-1: none left): stage and upload bars restart.
     void updateDeviceChanged(int workListIndex);
+    // The device at the index that was contacted is done with (answered, failed or given up).
+    void deviceFinished(int workListIndex);
     // The operation ended, from the event loop with the engine idle: the views close their
     // progress displays and the window tells the outcome.
     void operationFinished(const OperationOutcome &outcome);
 
 private:
-    // The device being contacted.
+    // A device being contacted.
     struct Contact {
         int index = -1;
         QString address;
@@ -122,36 +145,41 @@ private:
         int reconnects = 0;
     };
 
-    int currentRow() const;
+    int rowOf(int workListIndex) const;
     bool shouldContact(int row) const;
-    void contactCurrentDevice();
-    void openConnection();
+    // Contacts the device at the index; false when it is skipped (the next step is scheduled).
+    bool contactDevice(int workListIndex);
+    void openConnection(Contact &contact);
     void scheduleNextDevice();
     void nextDevice();
+    bool hasNextDevice() const;
     void finish();
     void onCheckTimer();
-    void onConnected(CommandConnection *connection);
-    void onReply(CommandConnection *connection, const CommandConnection::Reply &reply);
-    void onClosed(CommandConnection *connection);
-    void endContact();
+    // The contact the connection belongs to; null for a connection given up.
+    Contact *contactOf(int workListIndex, const CommandConnection *connection) const;
+    void onConnected(Contact &contact);
+    void onReply(Contact &contact, const CommandConnection::Reply &reply);
+    void onClosed(int workListIndex, CommandConnection *connection);
+    void endContact(Contact &contact);
+    void dropContact(int workListIndex);
 
-    void sendOperationRequest();
+    void sendOperationRequest(Contact &contact);
     // The configuration and update requests, sent as pieces (see CommandConnection::writeSealed).
     QList<MessagePiece> largeRequestPieces(int row) const;
     // The whole frame; null for the requests sent as pieces.
-    QByteArray buildRequest(int row, bool *skip);
-    void sendHandshake();
-    void closeContact();
-    void recordError(const QString &reason);
+    QByteArray buildRequest(const Contact &contact, int row, bool *skip);
+    void sendHandshake(Contact &contact);
+    void closeContact(Contact &contact);
+    void recordError(const Contact &contact, const QString &reason);
 
-    void handleMessage(const DeviceReply &reply);
+    void handleMessage(Contact &contact, const DeviceReply &reply);
     // The reply names the command sent: its outcome is taken and the contact closes.
-    void handleAnswer(const DeviceReply &reply);
-    void handleHandshake(const DeviceReply &reply);
+    void handleAnswer(Contact &contact, const DeviceReply &reply);
+    void handleHandshake(Contact &contact, const DeviceReply &reply);
     QString expectedType() const;
     QString downloadedDocumentPath() const;
-    bool storeDownloadedConfiguration(const QByteArray &file);
-    QList<int> rowsWithPeerAddress() const;
+    bool storeDownloadedConfiguration(const Contact &contact, const QByteArray &file);
+    QList<int> rowsWithPeerAddress(const Contact &contact) const;
 
     DeviceLink &m_link;
     DeviceTableModel &m_table;
@@ -169,12 +197,15 @@ private:
     QString m_downloadedPath;
 
     Operation m_operation = Operation::KeyExchange;
+    int m_concurrentDevices = 1;
+    int m_limit = 1;                // devices in flight at most, for the running operation
     int m_currentIndex = -1;
     bool m_busy = false;
     bool m_cancelRequested = false;
+    bool m_stopped = false;         // cancelled: the next device was named, no more are taken up
     bool m_nextDeviceScheduled = false;
     Refusal m_refusal;
-    Contact m_contact;
+    std::map<int, std::unique_ptr<Contact>> m_contacts; // in flight, by work-list index
     DeviceErrorList m_errors;
     QTimer m_checkTimer;
 };

@@ -4,6 +4,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 QString scanSettingsFilePath()
@@ -22,6 +24,11 @@ ScanSettings loadScanSettings(const QString &filePath)
     values.range = file.value(u"Main/ScanRange"_s).toString();
     values.voiceRepository = file.value(u"Main/VoiceRepository"_s).toString();
     values.language = file.value(u"Main/Language"_s).toString();
+    // A number out of bounds is taken to the nearest bound; anything else is no setting.
+    bool isNumber = false;
+    const int concurrent = file.value(u"Operations/ConcurrentDevices"_s).toString().trimmed().toInt(&isNumber);
+    if (isNumber)
+        values.concurrentDevices = std::clamp(concurrent, 1, maxConcurrentDevices);
     return values;
 }
 
@@ -44,6 +51,8 @@ bool saveScanSettings(const QString &filePath, const ScanSettings &values)
     if (!values.language.isEmpty())
         file.setValue(u"Language"_s, values.language);
     file.endGroup();
+    if (values.concurrentDevices > 0)
+        file.setValue(u"Operations/ConcurrentDevices"_s, std::clamp(values.concurrentDevices, 1, maxConcurrentDevices));
     file.sync();
     return file.status() == QSettings::NoError;
 }

@@ -3,14 +3,24 @@
 #include <QString>
 
 // The two texts the range scan dialog remembers between runs, the language chosen for the
-// window, and the voice repository's address ("Main/VoiceRepository", which only the user sets
+// window, the voice repository's address ("Main/VoiceRepository") and how many devices an
+// operation contacts at once ("Operations/ConcurrentDevices"; these two only the user sets
 // there), kept in a small INI file.
 struct ScanSettings {
     QString network;
     QString range;
     QString language;        // empty: the default language
     QString voiceRepository; // empty: the built-in default
+    int concurrentDevices = 0; // 1..maxConcurrentDevices; 0: not set, the program's default
 };
+
+// Devices an operation contacts at once when the settings file does not say. Measured with
+// bench_operations over 200 simulated devices: one at a time their key exchange and upload take
+// about 20 s, 16 at once about 3 s; the key exchange gains nothing beyond 16 (0.7 s at 16, 32 and
+// 64) and the upload is then bound by the devices' side, so more would only load a real switch
+// and slow devices harder.
+constexpr int defaultConcurrentDevices = 16;
+constexpr int maxConcurrentDevices = 64;
 
 // The writable per-user configuration location with "/HalvionIpConfigurator.conf" appended.
 QString scanSettingsFilePath();

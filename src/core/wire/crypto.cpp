@@ -1,6 +1,8 @@
 #include "core/wire/crypto.h"
 
 #include <QDebug>
+#include <QHash>
+#include <QMutex>
 #include <QtEndian>
 
 #include <openssl/bio.h>
@@ -162,18 +164,76 @@ QByteArray generateAesKey()
     return key;
 }
 
+namespace {
+
+// Decoding a key from DER goes through the library's decoder machinery, which costs more than
+// the RSA operation itself; every request to a device is sealed with the same few keys. So the
+// keys decoded last are kept (read-only once made, which the library allows from any thread).
+class DecodedKeys
+{
+public:
+    Key find(const QByteArray &der, KeyKind kind)
+    {
+        const QMutexLocker lock(&m_mutex);
+        EVP_PKEY *key = keys(kind).value(der);
+        if (!key || EVP_PKEY_up_ref(key) != 1)
+            return nullptr;
+        return Key(key);
+    }
+    void keep(const QByteArray &der, KeyKind kind, EVP_PKEY *key)
+    {
+        if (!key || EVP_PKEY_up_ref(key) != 1)
+            return;
+        const QMutexLocker lock(&m_mutex);
+        if (keys(kind).size() >= capacity)
+            clearLocked();
+        EVP_PKEY *&slot = keys(kind)[der];
+        EVP_PKEY_free(slot);
+        slot = key;
+    }
+    ~DecodedKeys() { clearLocked(); }
+
+private:
+    static constexpr qsizetype capacity = 2048;
+    QHash<QByteArray, EVP_PKEY *> &keys(KeyKind kind) { return kind == KeyKind::Public ? m_public : m_private; }
+    void clearLocked()
+    {
+        for (QHash<QByteArray, EVP_PKEY *> *keys : {&m_public, &m_private}) {
+            for (EVP_PKEY *key : std::as_const(*keys))
+                EVP_PKEY_free(key);
+            keys->clear();
+        }
+    }
+    QMutex m_mutex;
+    QHash<QByteArray, EVP_PKEY *> m_public;
+    QHash<QByteArray, EVP_PKEY *> m_private;
+};
+
+DecodedKeys &decodedKeys()
+{
+    static DecodedKeys keys;
+    return keys;
+}
+
+} // namespace
+
 bool isValidPublicKey(const QByteArray &der)
 {
+    if (decodedKeys().find(der, KeyKind::Public))
+        return true;
     const Bio bio = readOnlyBuffer(der);
     if (!bio)
         return false;
     const Key key(d2i_PUBKEY_bio(bio.get(), nullptr));
     ERR_clear_error();
+    decodedKeys().keep(der, KeyKind::Public, key.get());
     return key != nullptr;
 }
 
 Key loadKey(const QByteArray &der, KeyKind kind)
 {
+    if (Key known = decodedKeys().find(der, kind))
+        return known;
     const Bio bio = readOnlyBuffer(der);
     if (!bio)
         return nullptr;
@@ -183,6 +243,7 @@ Key loadKey(const QByteArray &der, KeyKind kind)
         log("Failed to load key. SSL error:");
         printErrorQueue();
     }
+    decodedKeys().keep(der, kind, key.get());
     return key;
 }
 

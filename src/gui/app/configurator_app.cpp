@@ -35,10 +35,11 @@ void ConfiguratorApp::loadSettings()
     scanRange = values.range;
     voiceRepository = values.voiceRepository;
     language = values.language;
+    concurrentDevices = values.concurrentDevices;
 }
 
 void ConfiguratorApp::saveSettings()
 {
-    if (!saveScanSettings(scanSettingsFilePath(), {scanNetwork, scanRange, language, voiceRepository}))
+    if (!saveScanSettings(scanSettingsFilePath(), {scanNetwork, scanRange, language, voiceRepository, concurrentDevices}))
         qWarning() << "Could not write the settings file" << scanSettingsFilePath();
 }

@@ -23,4 +23,6 @@ public:
     QString voiceRepository; // as set in the settings file; empty for the default
     // The language of the window as chosen ("en", "ru"); empty: the default.
     QString language;
+    // Devices an operation contacts at once, as set in the settings file; 0: the program's default.
+    int concurrentDevices = 0;
 };

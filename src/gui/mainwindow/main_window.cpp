@@ -170,6 +170,7 @@ void MainDlg::buildControllers()
     m_searchController->search().setFakeDevicesFile(m_options.fakeDevicesFile);
     m_operations = new OperationsController(*m_link, *m_table, *m_users, *m_keys, *m_messages, m_options.timing, this);
     m_operations->setCommonMessage(&m_commonMessage);
+    m_operations->engine().setConcurrentDevices(m_options.concurrentDevices);
     m_networkSetup = new NetworkSetupController(*m_operations, *m_table, *m_messages, this);
     m_lineMeasurement = new LineMeasurementController(*m_table, *m_keys, *m_messages, this);
     m_dhcp = new DhcpController([this] { return m_link->boundAddress(); }, *m_messages, this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/link/link_timing.h"
+#include "core/platform/scan_settings.h"
 
 #include <QHostAddress>
 #include <QList>
@@ -39,6 +40,8 @@ struct MainWindowOptions {
     // The language the window was started in ("en", "ru"; empty: not known), marked in the
     // language menu.
     QString language;
+    // How many devices an operation contacts at once (1: one after another).
+    int concurrentDevices = defaultConcurrentDevices;
 
     // The program's options:
     //   HALVION_CONFIGURATION_PORT  the port devices report to (6000 unless set; a demonstration

@@ -26,32 +26,14 @@ void OperationProgressView::onStarted(Operation operation, int workListLength)
 {
     onFinished();
     if (operation == Operation::SoftwareUpdate) {
-        auto *dialog = new MultiProgressDialog(OperationTexts::updateDialogTitle(), 3, m_window);
+        auto *dialog = new MultiProgressDialog(OperationTexts::updateDialogTitle(), 0, m_window);
         m_updateDialog = dialog;
-        dialog->setLabel(UploadBar, tr("Uploading archive..."));
-        dialog->setRange(StageBar, 0, 3);
-        dialog->setRange(DevicesBar, 0, workListLength);
-        dialog->setLabel(DevicesBar, tr("Total:"));
-        dialog->setValue(DevicesBar, m_engine.currentIndex());
-        // The engine stops after the device being updated; the dialog only asks it to.
+        // The engine stops after the devices being updated; the dialog only asks it to.
         connect(dialog, &MultiProgressDialog::cancelled, &m_engine, &OperationEngine::cancel);
-        connect(&m_engine, &OperationEngine::uploadStarted, dialog, [dialog](qint64 length) {
-            dialog->setRange(UploadBar, 0, static_cast<int>(std::min<qint64>(length, INT_MAX)));
-        });
-        // Every write adds to the upload bar; the link goes with the dialog.
-        connect(&m_engine, &OperationEngine::bytesSent, dialog, [dialog](qint64 bytes) { dialog->addValue(UploadBar, bytes); });
-        connect(&m_engine, &OperationEngine::updateReported, dialog,
-                [dialog](int stageValue, const QString &stageText, int deviceIndex) {
-                    dialog->setValue(StageBar, stageValue);
-                    dialog->setLabel(StageBar, stageText);
-                    dialog->setValue(DevicesBar, deviceIndex);
-                });
-        connect(&m_engine, &OperationEngine::updateDeviceChanged, dialog, [dialog](int deviceIndex) {
-            dialog->setValue(DevicesBar, deviceIndex);
-            dialog->setLabel(StageBar, {});
-            dialog->setValue(UploadBar, 0);
-            dialog->setValue(StageBar, 0);
-        });
+        if (m_engine.concurrencyFor(operation) > 1)
+            showConcurrentUpdate(dialog, workListLength);
+        else
+            showSequentialUpdate(dialog, workListLength);
         dialog->show();
         return;
     }
@@ -81,8 +63,90 @@ void OperationProgressView::onStarted(Operation operation, int workListLength)
     dialog->show();
 }
 
+void OperationProgressView::showSequentialUpdate(MultiProgressDialog *dialog, int workListLength)
+{
+    dialog->addBar(tr("Uploading archive..."), 0);
+    dialog->addBar({}, 3);
+    dialog->addBar(tr("Total:"), workListLength);
+    dialog->setValue(DevicesBar, m_engine.currentIndex());
+    connect(&m_engine, &OperationEngine::uploadStarted, dialog, [dialog](qint64 length) {
+        dialog->setRange(UploadBar, 0, static_cast<int>(std::min<qint64>(length, INT_MAX)));
+    });
+    // Every write adds to the upload bar; the link goes with the dialog.
+    connect(&m_engine, &OperationEngine::bytesSent, dialog, [dialog](qint64 bytes) { dialog->addValue(UploadBar, bytes); });
+    connect(&m_engine, &OperationEngine::updateReported, dialog,
+            [dialog](int stageValue, const QString &stageText, int deviceIndex) {
+                dialog->setValue(StageBar, stageValue);
+                dialog->setLabel(StageBar, stageText);
+                dialog->setValue(DevicesBar, deviceIndex);
+            });
+    connect(&m_engine, &OperationEngine::updateDeviceChanged, dialog, [dialog](int deviceIndex) {
+        dialog->setValue(DevicesBar, deviceIndex);
+        dialog->setLabel(StageBar, {});
+        dialog->setValue(UploadBar, 0);
+        dialog->setValue(StageBar, 0);
+    });
+}
+
+void OperationProgressView::showConcurrentUpdate(MultiProgressDialog *dialog, int workListLength)
+{
+    dialog->addBar(tr("Total:"), workListLength);
+    const auto settled = [this] {
+        return std::max(0, m_engine.currentIndex() + 1 - static_cast<int>(m_engine.devicesInFlight().size()));
+    };
+    const auto label = [this](int deviceIndex, const QString &text) {
+        return tr("%1: %2", "device address: what the update does there")
+                .arg(m_deviceAddresses.value(deviceIndex), text);
+    };
+    // A bar appears when a device is taken up and goes when it is done: every device in flight
+    // has one, in work-list order of their start.
+    connect(&m_engine, &OperationEngine::contactStarted, dialog,
+            [this, dialog, label](int deviceIndex, const QString &address) {
+                if (m_engine.currentOperation() != Operation::SoftwareUpdate || deviceBar(deviceIndex) >= 0)
+                    return;
+                m_deviceAddresses.insert(deviceIndex, address);
+                dialog->addBar(label(deviceIndex, tr("Connecting...")), 0);
+                m_deviceBars.append(deviceIndex);
+            });
+    connect(&m_engine, &OperationEngine::uploadStarted, dialog, [this, dialog, label](qint64 length, int deviceIndex) {
+        const int bar = deviceBar(deviceIndex);
+        dialog->setLabel(bar, label(deviceIndex, tr("Uploading archive...")));
+        dialog->setRange(bar, 0, static_cast<int>(std::min<qint64>(length, INT_MAX)));
+    });
+    connect(&m_engine, &OperationEngine::bytesSent, dialog,
+            [this, dialog](qint64 bytes, int deviceIndex) { dialog->addValue(deviceBar(deviceIndex), bytes); });
+    // The stages follow the upload on the same bar: "Report" stages count 1 to 4.
+    connect(&m_engine, &OperationEngine::updateReported, dialog,
+            [this, dialog, label](int stageValue, const QString &stageText, int deviceIndex) {
+                const int bar = deviceBar(deviceIndex);
+                if (QProgressBar *progress = dialog->bar(bar); progress && progress->maximum() != 4)
+                    dialog->setRange(bar, 0, 4);
+                dialog->setValue(bar, stageValue);
+                dialog->setLabel(bar, label(deviceIndex, stageText));
+            });
+    connect(&m_engine, &OperationEngine::deviceFinished, dialog, [this, dialog, settled](int deviceIndex) {
+        if (const int bar = deviceBar(deviceIndex); bar >= 0) {
+            dialog->removeBar(bar);
+            m_deviceBars.removeOne(deviceIndex);
+            m_deviceAddresses.remove(deviceIndex);
+        }
+        dialog->setValue(TotalBar, settled());
+    });
+    connect(&m_engine, &OperationEngine::updateDeviceChanged, dialog,
+            [dialog, settled](int) { dialog->setValue(TotalBar, settled()); });
+    dialog->setValue(TotalBar, 0);
+}
+
+int OperationProgressView::deviceBar(int workListIndex) const
+{
+    const qsizetype position = m_deviceBars.indexOf(workListIndex);
+    return position < 0 ? -1 : FirstDeviceBar + static_cast<int>(position);
+}
+
 void OperationProgressView::onFinished()
 {
+    m_deviceBars.clear();
+    m_deviceAddresses.clear();
     delete m_updateDialog.data();
     if (m_progressDialog)
         m_progressDialog->close(); // deletes itself

@@ -119,6 +119,8 @@ int runConfigurator(int argc, char **argv)
 
     MainWindowOptions options = MainWindowOptions::fromEnvironment();
     options.language = language;
+    if (app.concurrentDevices > 0)
+        options.concurrentDevices = app.concurrentDevices;
 
     SingleInstance instance;
     if (!instance.acquire()) {

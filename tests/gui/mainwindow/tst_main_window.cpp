@@ -23,6 +23,7 @@
 #include "gui/editors/evac_dlg.h"
 #include "gui/editors/settings_wizard_window.h"
 #include "gui/mainwindow/devices_page.h"
+#include "gui/operations/operations_controller.h"
 #include "gui/mainwindow/main_window.h"
 #include "gui/network/network_dialogs.h"
 #include "gui/mainwindow/users_page.h"
@@ -369,7 +370,8 @@ void TestMainWindow::mainFlowAgainstTheSimulator()
     const int boosterM = table.findRowByAddress(u"127.0.27.3"_s);
     QCOMPARE(table.item(boosterM, VersionColumn)->foreground().color(), QColor(Qt::red));
     QVERIFY(table.item(booster, VersionColumn)->foreground().color() != QColor(Qt::red));
-    // The search's key exchange reached every device.
+    // The search's key exchange reached every device, as many at once as the program's setting says.
+    QCOMPARE(rig.window->operationsController().engine().concurrentDevices(), defaultConcurrentDevices);
     for (int row = 0; row < 4; ++row)
         QCOMPARE(table.slot(row, ExchangedKeyRole), table.slot(row, AnnouncedKeyRole));
     QVERIFY(rig.button(u"m_networkBut"_s)->isEnabled());

@@ -1,3 +1,4 @@
+#include "support/engine_rig.h"
 #include "support/scripted_messages.h"
 
 #include "core/link/device_link.h"
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void init() { chooseDeviceTypeNames(u"en_US"_s); }
     void multiProgressDialogBars();
     void progressViewFollowsTheEngine();
+    void updateDialogShowsEveryDeviceInFlight();
     void plainProgressCancelStopsAfterTheDevice();
     void controllerTellsOutcomes_data();
     void controllerTellsOutcomes();
@@ -118,9 +120,9 @@ void TestOperationWidgets::progressViewFollowsTheEngine()
     QCOMPARE(update->bar(1)->maximum(), 3);
     QCOMPARE(update->bar(2)->maximum(), 4);
     QCOMPARE(update->barLabel(2)->text(), u"Total:"_s);
-    Q_EMIT engine.uploadStarted(1000);
-    Q_EMIT engine.bytesSent(300);
-    Q_EMIT engine.bytesSent(100);
+    Q_EMIT engine.uploadStarted(1000, 1);
+    Q_EMIT engine.bytesSent(300, 1);
+    Q_EMIT engine.bytesSent(100, 1);
     QCOMPARE(update->bar(0)->value(), 400);
     Q_EMIT engine.updateReported(2, u"Saving archive..."_s, 1);
     QCOMPARE(update->bar(1)->value(), 2);
@@ -144,6 +146,67 @@ void TestOperationWidgets::progressViewFollowsTheEngine()
     QCOMPARE(plain->value(), 50);
     Q_EMIT engine.operationFinished({Operation::Reboot, {}, {}});
     QTRY_VERIFY(!view.progressDialog());
+}
+
+// With several updates at once each device in flight has its bar, from its start to its end,
+// against simulated devices that answer slowly (block 127.0.56.0/24).
+void TestOperationWidgets::updateDialogShowsEveryDeviceInFlight()
+{
+    EngineRig rig;
+    QStringList arguments;
+    for (int host = 1; host <= 6; ++host)
+        arguments << u"--device"_s << u"Booster@127.0.56.%1:84"_s.arg(host) << u"--fault"_s
+                  << u"127.0.56.%1:delay=%2"_s.arg(host).arg(host % 2 ? 400 : 100);
+    QVERIFY2(rig.startFleet(arguments, 6), qPrintable(rig.simulator.output));
+    QVERIFY(rig.find(u"127.0.56.0"_s, 1, 6));
+    rig.engine.setConcurrentDevices(3);
+    rig.engine.setUpdateArchive(QByteArray(64 * 1024, 'u'));
+    QWidget window;
+    OperationProgressView view(rig.engine, &window);
+
+    // After each change the view has handled it: the bars are those of the devices in flight.
+    QStringList mismatches;
+    int mostBars = 0;
+    int stagesShown = 0;
+    const auto check = [&] {
+        MultiProgressDialog *dialog = view.updateDialog();
+        if (!dialog)
+            return;
+        const QList<int> inFlight = rig.engine.devicesInFlight();
+        mostBars = std::max(mostBars, dialog->barCount() - 1);
+        // (Two empty lists are not compared: Qt 6.4 hands memcmp a null pointer for them.)
+        const bool sameBars = view.deviceBars().size() == inFlight.size()
+                && (inFlight.isEmpty() || view.deviceBars() == inFlight);
+        if (!sameBars || dialog->barCount() != 1 + inFlight.size())
+            mismatches.append(QDebug::toString(view.deviceBars()) + u" != "_s + QDebug::toString(inFlight));
+        for (qsizetype i = 0; i < inFlight.size(); ++i) {
+            const QString address = rig.table.textOf(rig.engine.workList().rows.at(inFlight.at(i)).row(), AddressColumn);
+            const QString label = dialog->barLabel(OperationProgressView::FirstDeviceBar + int(i))->text();
+            if (!label.startsWith(address + u": "_s))
+                mismatches.append(label + u" is not of "_s + address);
+        }
+    };
+    const auto showStage = [&](int stage, const QString &text, int index) {
+        const int bar = OperationProgressView::FirstDeviceBar + int(view.deviceBars().indexOf(index));
+        if (view.updateDialog()->barLabel(bar)->text().section(u": "_s, 1) != text
+            || view.updateDialog()->bar(bar)->value() != stage)
+            mismatches.append(u"stage %1 of device %2 not shown"_s.arg(stage).arg(index));
+        ++stagesShown;
+    };
+    // Connected once the view has made its dialog, so that the view sees every change first.
+    connect(&rig.engine, &OperationEngine::operationStarted, this, [&] {
+        QCOMPARE(view.updateDialog()->barLabel(OperationProgressView::TotalBar)->text(), u"Total:"_s);
+        QCOMPARE(view.updateDialog()->bar(OperationProgressView::TotalBar)->maximum(), 6);
+        connect(&rig.engine, &OperationEngine::contactStarted, view.updateDialog(), check);
+        connect(&rig.engine, &OperationEngine::deviceFinished, view.updateDialog(), check);
+        connect(&rig.engine, &OperationEngine::updateReported, view.updateDialog(), showStage);
+    });
+    QVERIFY(rig.run(Operation::SoftwareUpdate));
+    QCOMPARE(rig.lastMessage(), u"Updating on devices started. Wait some time and refresh devices list."_s);
+    QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join(u'\n')));
+    QCOMPARE(mostBars, 3);
+    QCOMPARE(stagesShown, 6 * 4);
+    QVERIFY(!view.updateDialog());
 }
 
 void TestOperationWidgets::plainProgressCancelStopsAfterTheDevice()

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void emptyTextsLeaveTruncatedFile();
     void oneEmptyTextDropsItsKey();
     void voiceRepositoryOutlivesRewrite();
+    void concurrentDevicesSetting_data();
+    void concurrentDevicesSetting();
     void unreadableSettingsLeaveTextsEmpty();
     void applicationObjectUsesConfigLocation();
 
@@ -301,7 +303,7 @@ void TestStartup::settingsRoundTrip()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"HalvionIpConfigurator.conf"_s);
-    QVERIFY(saveScanSettings(path, {u"192.168.1.0/24"_s, u"10-20"_s, u"en"_s, QString()}));
+    QVERIFY(saveScanSettings(path, {u"192.168.1.0/24"_s, u"10-20"_s, u"en"_s, QString(), 0}));
     const QString text = readFile(path);
     QVERIFY2(text.contains(u"[Main]"_s), qPrintable(text));
     QVERIFY(text.contains(u"ScanNetwork=192.168.1.0/24"_s));
@@ -317,7 +319,7 @@ void TestStartup::emptyTextsLeaveTruncatedFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"HalvionIpConfigurator.conf"_s);
-    QVERIFY(saveScanSettings(path, {u"10.0.0.0/8"_s, u"1-5"_s, QString(), QString()}));
+    QVERIFY(saveScanSettings(path, {u"10.0.0.0/8"_s, u"1-5"_s, QString(), QString(), 0}));
     QVERIFY(saveScanSettings(path, {}));
     QVERIFY(QFile::exists(path));
     QCOMPARE(QFileInfo(path).size(), 0);
@@ -327,8 +329,8 @@ void TestStartup::oneEmptyTextDropsItsKey()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"HalvionIpConfigurator.conf"_s);
-    QVERIFY(saveScanSettings(path, {u"10.0.0.0/8"_s, u"1-5"_s, QString(), QString()}));
-    QVERIFY(saveScanSettings(path, {QString(), u"7-9"_s, QString(), QString()}));
+    QVERIFY(saveScanSettings(path, {u"10.0.0.0/8"_s, u"1-5"_s, QString(), QString(), 0}));
+    QVERIFY(saveScanSettings(path, {QString(), u"7-9"_s, QString(), QString(), 0}));
     const QString text = readFile(path);
     QVERIFY(!text.contains(u"ScanNetwork"_s));
     QCOMPARE(loadScanSettings(path).range, u"7-9"_s);
@@ -349,6 +351,38 @@ void TestStartup::voiceRepositoryOutlivesRewrite()
     QVERIFY(saveScanSettings(path, loaded));
     QCOMPARE(loadScanSettings(path).voiceRepository, u"https://mirror.example/raw/v1.0.0"_s);
     QVERIFY(!readFile(path).contains(u"ScanRange"_s));
+}
+
+void TestStartup::concurrentDevicesSetting_data()
+{
+    QTest::addColumn<QByteArray>("line"); // in group [Operations]; empty: none
+    QTest::addColumn<int>("read");        // 0: not set
+    QTest::newRow("not set") << QByteArray() << 0;
+    QTest::newRow("one after another") << QByteArray("ConcurrentDevices=1") << 1;
+    QTest::newRow("eight") << QByteArray("ConcurrentDevices=8") << 8;
+    QTest::newRow("zero is at least one") << QByteArray("ConcurrentDevices=0") << 1;
+    QTest::newRow("too many") << QByteArray("ConcurrentDevices=500") << 64;
+    QTest::newRow("no number") << QByteArray("ConcurrentDevices=many") << 0;
+}
+
+void TestStartup::concurrentDevicesSetting()
+{
+    // Set by hand in the file; kept (within its bounds) by the rewrite at exit.
+    QFETCH(QByteArray, line);
+    QFETCH(int, read);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"HalvionIpConfigurator.conf"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Main]\nScanRange=1-5\n");
+    if (!line.isEmpty())
+        file.write("[Operations]\n" + line + "\n");
+    file.close();
+    const ScanSettings loaded = loadScanSettings(path);
+    QCOMPARE(loaded.concurrentDevices, read);
+    QVERIFY(saveScanSettings(path, loaded));
+    QCOMPARE(loadScanSettings(path).concurrentDevices, read);
+    QCOMPARE(readFile(path).contains(u"[Operations]"_s), read > 0);
 }
 
 void TestStartup::unreadableSettingsLeaveTextsEmpty()
