@@ -14,6 +14,25 @@ DeviceIdentity withoutTime(DeviceIdentity identity)
     return identity;
 }
 
+QByteArray encodeAs(Announcement::Form form, const DeviceIdentity &identity)
+{
+    switch (form) {
+    case Announcement::Form::ShortFixed:
+        return Announcement::encodeShortFixed(identity, Announcement::macBytes(identity.mac));
+    case Announcement::Form::LongFixed:
+        return Announcement::encodeLongFixed(identity, Announcement::macBytes(identity.mac));
+    case Announcement::Form::Map:
+        break;
+    }
+    return Announcement::encodeMapForm(Announcement::reportMap(identity, identity.address), identity.publicKey);
+}
+
+// A text that survives a fixed field: valid (no replacement character) and short enough.
+bool fitsFixed(const QString &text, qsizetype bytes)
+{
+    return !text.contains(QChar::ReplacementCharacter) && text.toUtf8().size() <= bytes;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -32,21 +51,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Fuzz::require(Announcement::isMacText(identity->mac), "a report read with a MAC that is not of the MAC form");
     Fuzz::require(Announcement::isIpv4Text(identity->address), "a report read with an address that is not IPv4");
 
-    QByteArray again;
-    switch (form) {
-    case Announcement::Form::ShortFixed:
-        again = Announcement::encodeShortFixed(*identity, Announcement::macBytes(identity->mac));
-        break;
-    case Announcement::Form::LongFixed:
-        again = Announcement::encodeLongFixed(*identity, Announcement::macBytes(identity->mac));
-        break;
-    case Announcement::Form::Map:
-        again = Announcement::encodeMapForm(Announcement::reportMap(*identity, identity->address),
-                                            identity->publicKey);
-        break;
-    }
-    const std::optional<DeviceIdentity> reread = Announcement::parse(again, sender, 1);
+    // Written in its own form and read again, a report keeps its kind, version, MAC and
+    // address; its texts too when they are valid and fit their fields. A second round changes
+    // nothing more.
+    const std::optional<DeviceIdentity> reread = Announcement::parse(encodeAs(form, *identity), sender, 1);
     Fuzz::require(reread.has_value(), "a report read does not read again once written");
-    Fuzz::require(withoutTime(*reread) == withoutTime(*identity), "a report read reads again as another identity");
+    Fuzz::require(reread->kind == identity->kind && reread->versionMajor == identity->versionMajor
+                          && reread->mac == identity->mac && reread->address == identity->address,
+                  "a report read reads again with another kind, version, MAC or address");
+    if (form == Announcement::Form::Map)
+        Fuzz::require(withoutTime(*reread) == withoutTime(*identity), "a map report reads again as another identity");
+    else if (fitsFixed(identity->serial, form == Announcement::Form::LongFixed ? 19 : 6)
+             && fitsFixed(identity->name, 63))
+        Fuzz::require(withoutTime(*reread) == withoutTime(*identity), "a fixed report reads again as another identity");
+    const std::optional<DeviceIdentity> third = Announcement::parse(encodeAs(form, *reread), sender, 1);
+    Fuzz::require(third.has_value() && withoutTime(*third) == withoutTime(*reread),
+                  "a report written twice reads differently each time");
     return 0;
 }

@@ -12,8 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Fuzz::MemoryWatch watch(size, 64, 256 * 1024);
     if (size == size_t(Command::legacyReplyLength)) {
         const std::optional<qint32> status = Command::legacyReplyStatus(payload);
-        if (status)
-            Fuzz::require(Command::legacyReply(*status) == payload, "an old status reply does not re-encode to its bytes");
+        // Only the first four bytes carry the status: it survives writing and reading again.
+        Fuzz::require(status.has_value() && Command::legacyReplyStatus(Command::legacyReply(*status)) == status,
+                      "an old status reply does not read again as its status");
     }
     const Wire::Message message = Wire::decodeMessage(payload);
     if (!message.isMap)

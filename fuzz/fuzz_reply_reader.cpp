@@ -19,6 +19,7 @@ const RunKeys &keys()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    keys(); // loaded before the memory watch
     if (size < 2)
         return 0;
     CommandConnection::ReadRules rules;
