@@ -97,6 +97,12 @@ void TestWireCodec::byteArraysAndNullMarker()
     const QList<QByteArray> truncated = Wire::decodeByteArrays(bytes.left(9), &complete);
     QVERIFY(!complete);
     QCOMPARE(truncated.size(), 1);
+
+    // Fuzz: four bytes declaring 168 MB made the reader allocate a megabyte at a time for them;
+    // a length beyond the bytes now ends the list at once.
+    QVERIFY(Wire::decodeByteArrays(QByteArray::fromHex("0a0a0a0a"), &complete).isEmpty());
+    QVERIFY(!complete);
+    QVERIFY(!Wire::decodeMessage(QByteArray::fromHex("0a0a0a0a")).isMap);
 }
 
 void TestWireCodec::frames()
@@ -599,11 +605,10 @@ void TestWireCodec::malformedInputNeverCrashes()
 
 void TestWireCodec::declaredLengthsMustFitTheBytes_data()
 {
-    // Rows marked "fuzz" are reproducers the fuzzers found: a few bytes that declared a length
-    // or count far beyond them made the readers allocate for it.
+    // Rows marked "fuzz" are reproducers the fuzzers found: a few bytes that declared a count
+    // far beyond them made the CBOR reader allocate for it.
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("fits");
-    QTest::newRow("fuzz: array length beyond the bytes") << QByteArray::fromHex("0a0a0a0a") << false;
     QTest::newRow("fuzz: CBOR array count beyond") << QByteArray::fromHex("9aa7b0ffffb0") << false;
     QTest::newRow("fuzz: CBOR array of 23631 in 4 bytes") << QByteArray::fromHex("995c4f1a") << false;
     QTest::newRow("fuzz: CBOR map holding a long array") << QByteArray::fromHex("a8999999") << false;
