@@ -67,8 +67,9 @@ for name in "${harnesses[@]}"; do
     options=(
         -max_total_time="$seconds"
         -max_len="$(max_len "$name")"
-        # Reading is linear in the input: no input of max_len may take this long.
-        -timeout=3
+        # Reading is linear in the input: no input of max_len (a few ms each) may take this
+        # long. Wall-clock time, so it leaves room for a machine shared with builds.
+        -timeout=10
         # The harnesses check the heap per input themselves (Fuzz::MemoryWatch); these catch
         # what escapes that: a single huge allocation, or a process that keeps growing.
         -malloc_limit_mb=64
