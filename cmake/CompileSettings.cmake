@@ -4,8 +4,14 @@ add_library(halvion_compile_settings INTERFACE)
 target_compile_features(halvion_compile_settings INTERFACE cxx_std_20)
 
 target_compile_options(halvion_compile_settings INTERFACE
-    -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wcast-align
+    -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wcast-align
     -Woverloaded-virtual -Wformat=2 -Wimplicit-fallthrough)
+# Clang (the fuzzing build) names the local-shadowing warning differently.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(halvion_compile_settings INTERFACE -Wshadow-uncaptured-local)
+else()
+    target_compile_options(halvion_compile_settings INTERFACE -Wshadow=local)
+endif()
 
 # String and connect hygiene: every conversion between bytes and text is explicit, no
 # "signals"/"slots" keywords, no narrowing in connects.
@@ -29,4 +35,13 @@ if(HALVION_SANITIZE)
     set(_halvion_sanitizers -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_compile_options(halvion_compile_settings INTERFACE ${_halvion_sanitizers})
     target_link_options(halvion_compile_settings INTERFACE ${_halvion_sanitizers})
+endif()
+
+# The fuzzing build: every source gets libFuzzer's coverage hooks and both sanitizers; only the
+# harnesses link libFuzzer's main (fuzz/CMakeLists.txt).
+if(HALVION_BUILD_FUZZERS)
+    set(_halvion_fuzz_flags -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+        -fno-sanitize-recover=undefined)
+    target_compile_options(halvion_compile_settings INTERFACE ${_halvion_fuzz_flags})
+    target_link_options(halvion_compile_settings INTERFACE -fsanitize=address,undefined)
 endif()

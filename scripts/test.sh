@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is needed, then builds and runs the whole test suite twice: with AddressSanitizer
 # and UndefinedBehaviorSanitizer (Debug), and as the program ships (Release). Warnings are errors.
+# Then every fuzzing harness runs briefly (scripts/fuzz.sh --ci: fixed seed, capped runs, at most
+# 20 s each); a finding fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --fuzz
 
 jobs=$(nproc)
 run_suite() {
@@ -17,3 +19,6 @@ run_suite() {
 
 run_suite build-tests -DCMAKE_BUILD_TYPE=Debug -DHALVION_SANITIZE=ON
 run_suite build-tests-release -DCMAKE_BUILD_TYPE=Release -DHALVION_SANITIZE=OFF
+
+echo "== build-fuzz: fuzzing harnesses, briefly"
+bash scripts/fuzz.sh --ci

@@ -94,6 +94,8 @@ std::optional<QCborMap> leadingCborMap(const QByteArray &bytes)
     const auto first = static_cast<unsigned char>(bytes.at(0));
     if (first < 0xA0 || first > 0xBF)
         return std::nullopt;
+    if (!Wire::cborLengthsFit(bytes))
+        return std::nullopt;
     QCborParserError error;
     const QCborValue value = QCborValue::fromCbor(bytes, &error);
     if (error.error != QCborError::NoError || !value.isMap())

@@ -121,10 +121,13 @@ QString rawViewText(const QJsonDocument &document, const QByteArray &bytes)
 {
     if (!document.isNull())
         return QString::fromUtf8(document.toJson(QJsonDocument::Indented));
-    if (bytes.isEmpty())
-        return IssClient::tr("Nothing to show");
+    // A body that is empty, or empty before its first zero byte, shows as nothing, not as a
+    // blank view.
     const qsizetype zero = bytes.indexOf('\0');
-    return QString::fromUtf8(zero < 0 ? bytes : bytes.left(zero));
+    const QByteArray shown = zero < 0 ? bytes : bytes.left(zero);
+    if (shown.isEmpty())
+        return IssClient::tr("Nothing to show");
+    return QString::fromUtf8(shown);
 }
 
 } // namespace Iss

@@ -205,45 +205,61 @@ void CommandConnection::judge(bool closing)
 {
     if (m_buffer.isEmpty() || m_closing || m_refused)
         return;
-    if (m_legacyReplies && m_buffer.size() <= Command::legacyReplyLength) {
-        if (m_buffer.size() == Command::legacyReplyLength) {
-            Reply reply;
-            reply.kind = Reply::Kind::Legacy;
-            reply.legacyStatus = Command::legacyReplyStatus(m_buffer).value_or(0);
-            m_buffer.clear();
-            emitReply(reply);
-            return;
-        }
-        if (!closing)
-            return;
-    }
-    while (!m_buffer.isEmpty() && !m_closing && !m_refused) {
-        qsizetype length = 0;
-        const Wire::FrameCheck check = Wire::checkFrame(m_buffer, m_largestPayload, &length);
-        if (check == Wire::FrameCheck::Incomplete && !closing)
-            return; // the rest is on its way
-        if (check != Wire::FrameCheck::Complete) {
-            // No frame, or one the close cut short.
-            m_buffer.clear();
-            m_refused = true;
-            emitReply({});
-            return;
-        }
-        const std::optional<Wire::Frame> frame = Wire::decodeFrame(m_buffer.left(length));
-        m_buffer.remove(0, length);
-        if (!emitReply(decode(frame->sealed, frame->payload)))
+    const Judged judged = judgeBytes(m_buffer, closing, {m_largestPayload, m_legacyReplies}, m_keys);
+    m_refused = judged.refused;
+    // A reply handler may close or delete the connection: nothing more is handed out then.
+    for (const Reply &reply : judged.replies) {
+        if (!emitReply(reply) || m_closing)
             return;
     }
 }
 
-CommandConnection::Reply CommandConnection::decode(bool sealed, const QByteArray &payload) const
+CommandConnection::Judged CommandConnection::judgeBytes(QByteArray &buffer, bool closing, const ReadRules &rules,
+                                                        const RunKeys &keys)
+{
+    Judged judged;
+    if (rules.legacyReplies && buffer.size() <= Command::legacyReplyLength) {
+        if (buffer.size() == Command::legacyReplyLength) {
+            Reply reply;
+            reply.kind = Reply::Kind::Legacy;
+            reply.legacyStatus = Command::legacyReplyStatus(buffer).value_or(0);
+            buffer.clear();
+            judged.replies.append(reply);
+            return judged;
+        }
+        if (!closing)
+            return judged;
+    }
+    qsizetype offset = 0;
+    while (offset < buffer.size()) {
+        const QByteArray rest = QByteArray::fromRawData(buffer.constData() + offset, buffer.size() - offset);
+        qsizetype length = 0;
+        const Wire::FrameCheck check = Wire::checkFrame(rest, rules.largestPayload, &length);
+        if (check == Wire::FrameCheck::Incomplete && !closing)
+            break; // the rest is on its way
+        if (check != Wire::FrameCheck::Complete) {
+            // No frame, or one the close cut short.
+            buffer.clear();
+            judged.refused = true;
+            judged.replies.append(Reply());
+            return judged;
+        }
+        const std::optional<Wire::Frame> frame = Wire::decodeFrame(rest.left(length));
+        offset += length;
+        judged.replies.append(decode(frame->sealed, frame->payload, keys));
+    }
+    buffer.remove(0, offset);
+    return judged;
+}
+
+CommandConnection::Reply CommandConnection::decode(bool sealed, const QByteArray &payload, const RunKeys &keys)
 {
     Reply reply;
     if (payload.isEmpty()) {
         reply.kind = Reply::Kind::Empty;
         return reply;
     }
-    const QByteArray message = sealed ? m_keys.openReply(payload) : payload;
+    const QByteArray message = sealed ? keys.openReply(payload) : payload;
     if (message.isEmpty()) {
         reply.kind = Reply::Kind::Undecryptable;
         return reply;

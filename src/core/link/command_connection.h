@@ -40,6 +40,20 @@ public:
         qint32 legacyStatus = 0;
     };
 
+    // How gathered bytes are judged; the connection's settings.
+    struct ReadRules {
+        quint32 largestPayload = 1u << 20;
+        bool legacyReplies = false;
+    };
+    // What judging gathered bytes gives: the whole replies at their start, in order; the bytes
+    // they took are removed from `buffer`. `refused`: the rest is no frame (or a frame the close
+    // cut short, when `closing`), its reply (Unreadable) is the last one, and the buffer is empty.
+    struct Judged {
+        QList<Reply> replies;
+        bool refused = false;
+    };
+    static Judged judgeBytes(QByteArray &buffer, bool closing, const ReadRules &rules, const RunKeys &keys);
+
     explicit CommandConnection(const RunKeys &keys, QObject *parent = nullptr);
     ~CommandConnection() override;
 
@@ -91,7 +105,7 @@ private:
     void onStateChanged();
     // Hands out the whole replies gathered; `closing`: nothing more will come.
     void judge(bool closing);
-    Reply decode(bool sealed, const QByteArray &payload) const;
+    static Reply decode(bool sealed, const QByteArray &payload, const RunKeys &keys);
     bool emitReply(const Reply &reply);
     void stopWriting();
 

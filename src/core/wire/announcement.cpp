@@ -58,7 +58,14 @@ quint16 numberField(const QJsonObject &report, const QString &key)
 
 void putFixedText(QByteArray &bytes, qsizetype offset, qsizetype size, const QString &text)
 {
-    const QByteArray utf8 = text.toUtf8().left(size);
+    QByteArray utf8 = text.toUtf8();
+    if (utf8.size() > size) {
+        // Cut before a character whose bytes would not all fit, never inside it.
+        qsizetype end = size;
+        while (end > 0 && (quint8(utf8.at(end)) & 0xC0) == 0x80)
+            --end;
+        utf8.truncate(end);
+    }
     memcpy(bytes.data() + offset, utf8.constData(), static_cast<size_t>(utf8.size()));
 }
 

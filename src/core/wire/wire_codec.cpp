@@ -6,6 +6,7 @@
 #include <QCborValue>
 #include <QDataStream>
 #include <QIODevice>
+#include <QVarLengthArray>
 #include <QtEndian>
 
 namespace Wire {
@@ -28,18 +29,33 @@ QByteArray encodeByteArrays(const QList<QByteArray> &arrays)
 
 QList<QByteArray> decodeByteArrays(const QByteArray &bytes, bool *complete)
 {
+    // Read by hand rather than through a data stream: a stream sizes its buffer by the length an
+    // array declares (a megabyte at a time) before it knows whether the bytes are there, so a
+    // few bytes could make it allocate and copy for nothing. Here a length beyond the bytes
+    // left ends the list before anything is allocated.
     QList<QByteArray> arrays;
-    QDataStream stream(bytes);
-    prepareStream(stream);
-    while (!stream.atEnd()) {
-        QByteArray array;
-        stream >> array;
-        if (stream.status() != QDataStream::Ok)
+    qsizetype offset = 0;
+    bool whole = true;
+    while (offset < bytes.size()) {
+        if (bytes.size() - offset < 4) {
+            whole = false;
             break;
-        arrays.append(array);
+        }
+        const quint32 length = qFromBigEndian<quint32>(bytes.constData() + offset);
+        if (length == nullLength) {
+            arrays.append(QByteArray());
+            offset += 4;
+            continue;
+        }
+        if (length > static_cast<quint64>(bytes.size() - offset - 4)) {
+            whole = false;
+            break;
+        }
+        arrays.append(QByteArray(bytes.constData() + offset + 4, qsizetype(length)));
+        offset += 4 + qsizetype(length);
     }
     if (complete)
-        *complete = stream.status() == QDataStream::Ok && stream.atEnd();
+        *complete = whole;
     return arrays;
 }
 
@@ -99,8 +115,86 @@ QByteArray encodeMap(const QJsonObject &map)
     return QCborValue::fromJsonValue(map).toCbor();
 }
 
+bool cborLengthsFit(const QByteArray &cbor)
+{
+    constexpr qsizetype deepest = 1024; // the toolkit refuses deeper nesting anyway
+    const auto *bytes = reinterpret_cast<const uchar *>(cbor.constData());
+    const qsizetype size = cbor.size();
+    qsizetype at = 0;
+    // Items still due in each open container, innermost last; -1 until a break (indefinite).
+    QVarLengthArray<qint64, 16> due{1};
+    while (!due.isEmpty()) {
+        if (due.back() == 0) {
+            due.pop_back();
+            continue;
+        }
+        if (at >= size)
+            return false;
+        const uchar head = bytes[at++];
+        if (head == 0xFF) {
+            if (due.back() != -1)
+                return false;
+            due.pop_back();
+            continue;
+        }
+        if (due.back() > 0)
+            --due.back();
+        const int major = head >> 5;
+        const int extra = head & 0x1F;
+        quint64 argument = quint64(extra);
+        const bool indefinite = extra == 31;
+        if (extra >= 24 && extra <= 27) {
+            const qsizetype width = qsizetype(1) << (extra - 24);
+            if (size - at < width)
+                return false;
+            argument = 0;
+            for (qsizetype index = 0; index < width; ++index)
+                argument = argument << 8 | bytes[at + index];
+            at += width;
+        } else if (extra > 27 && !indefinite) {
+            return false;
+        }
+        const quint64 left = quint64(size - at);
+        switch (major) {
+        case 2:
+        case 3:
+            if (indefinite) {
+                due.append(-1);
+            } else {
+                if (argument > left)
+                    return false;
+                at += qsizetype(argument);
+            }
+            break;
+        case 4:
+        case 5:
+            if (indefinite) {
+                due.append(-1);
+            } else {
+                // Every item takes at least one byte, a map's pair two.
+                if (argument > left || (major == 5 && argument * 2 > left))
+                    return false;
+                due.append(qint64(major == 5 ? argument * 2 : argument));
+            }
+            break;
+        case 6:
+            due.append(1); // the tagged item
+            break;
+        default:
+            if (indefinite && major != 7)
+                return false;
+            break;
+        }
+        if (due.size() > deepest)
+            return false;
+    }
+    return true;
+}
+
 std::optional<QJsonObject> decodeMap(const QByteArray &cbor)
 {
+    if (!cborLengthsFit(cbor))
+        return std::nullopt;
     QCborParserError error;
     const QCborValue value = QCborValue::fromCbor(cbor, &error);
     if (error.error != QCborError::NoError || !value.isMap())

@@ -190,6 +190,10 @@ void TestFinder::parseReport_data()
                                       << u"Finder: failed to parse payload from"_s;
     QTest::newRow("no run of two") << QByteArray("\x01" "a\x02" "b") << false << QStringList() << QByteArray()
                                    << u"size: 4"_s;
+    // Fuzz: a map of eight pairs whose first key declares a 39321-item array in four bytes; the
+    // reader allocated for the count before it found the bytes missing.
+    QTest::newRow("map: counts beyond the bytes") << QByteArray::fromHex("a8999999") << false << QStringList()
+                                                  << QByteArray() << u"Finder: failed to parse payload from"_s;
     QTest::newRow("oversized") << QByteArray(Finder::maximumReportBytes + 1, 'A') << false << QStringList()
                                << QByteArray() << u"too large"_s;
 }

@@ -65,6 +65,9 @@ private Q_SLOTS:
 
     void malformedInputNeverCrashes_data();
     void malformedInputNeverCrashes();
+    void declaredLengthsMustFitTheBytes_data();
+    void declaredLengthsMustFitTheBytes();
+    void fixedTextsAreCutBetweenCharacters();
 };
 
 void TestWireCodec::handshakeRequestIsTheDocumentedBytes()
@@ -96,6 +99,12 @@ void TestWireCodec::byteArraysAndNullMarker()
     const QList<QByteArray> truncated = Wire::decodeByteArrays(bytes.left(9), &complete);
     QVERIFY(!complete);
     QCOMPARE(truncated.size(), 1);
+
+    // Fuzz: four bytes declaring 168 MB made the reader allocate a megabyte at a time for them;
+    // a length beyond the bytes now ends the list at once.
+    QVERIFY(Wire::decodeByteArrays(QByteArray::fromHex("0a0a0a0a"), &complete).isEmpty());
+    QVERIFY(!complete);
+    QVERIFY(!Wire::decodeMessage(QByteArray::fromHex("0a0a0a0a")).isMap);
 }
 
 void TestWireCodec::frames()
@@ -628,6 +637,69 @@ void TestWireCodec::malformedInputNeverCrashes()
     Command::legacyReplyStatus(bytes);
     Command::legacyUpdateArchiveLength(bytes);
     Probe::addressFromProbe(bytes, true);
+}
+
+void TestWireCodec::declaredLengthsMustFitTheBytes_data()
+{
+    // Rows marked "fuzz" are reproducers the fuzzers found: a few bytes that declared a count
+    // far beyond them made the CBOR reader allocate for it.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("fuzz: CBOR array count beyond") << QByteArray::fromHex("9aa7b0ffffb0") << false;
+    QTest::newRow("fuzz: CBOR array of 23631 in 4 bytes") << QByteArray::fromHex("995c4f1a") << false;
+    QTest::newRow("fuzz: CBOR map holding a long array") << QByteArray::fromHex("a8999999") << false;
+    QTest::newRow("byte string beyond") << QByteArray::fromHex("5a7fffffff00") << false;
+    QTest::newRow("map pairs beyond") << QByteArray::fromHex("a3616101616202") << false;
+    QTest::newRow("nesting too deep") << QByteArray(2000, '\x81') + QByteArray(1, '\x01') << false;
+    QTest::newRow("map that fits") << QByteArray::fromHex("a2616101616282f5f6") << true;
+    QTest::newRow("map with trailing bytes") << QByteArray::fromHex("a1616140ff00") << true;
+    QTest::newRow("indefinite map and string") << QByteArray::fromHex("bf61615f4178417aff61629f01ffff") << true;
+    QTest::newRow("tagged and float") << QByteArray::fromHex("a16161c1fb3ff8000000000000") << true;
+}
+
+void TestWireCodec::declaredLengthsMustFitTheBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, fits);
+    QCOMPARE(Wire::cborLengthsFit(bytes), fits);
+    if (!fits) {
+        QVERIFY(!Wire::decodeMap(bytes));
+        QVERIFY(!Wire::decodeMessage(bytes).isMap);
+    } else {
+        QVERIFY(Wire::decodeMap(bytes));
+    }
+    // A list whose first length runs past the end is no list: nothing is taken from it.
+    bool complete = true;
+    const QList<QByteArray> arrays = Wire::decodeByteArrays(QByteArray::fromHex("7fffff00") + bytes, &complete);
+    QVERIFY(!complete);
+    QVERIFY(arrays.isEmpty());
+    // Complete lists still read back to their very bytes, null and empty arrays included.
+    const QByteArray list = Wire::encodeByteArrays({bytes, QByteArray(), QByteArray(""), bytes});
+    const QList<QByteArray> read = Wire::decodeByteArrays(list, &complete);
+    QVERIFY(complete);
+    QCOMPARE(read.size(), 4);
+    QVERIFY(read.at(1).isNull());
+    QVERIFY(!read.at(2).isNull());
+    QCOMPARE(Wire::encodeByteArrays(read), list);
+}
+
+void TestWireCodec::fixedTextsAreCutBetweenCharacters()
+{
+    // Fuzz: a long-form serial of 19 bytes whose last character did not fit whole came back
+    // with half a character (a replacement mark) at its end.
+    DeviceIdentity identity;
+    identity.kind = Enums::DeviceType::Hub;
+    identity.versionMajor = 85;
+    identity.serial = u"ABCDEFGHIJKLMNOPQ\u00e9\u00e9"_s; // 17 + 2 + 2 bytes
+    identity.name = QString(40, QChar(0x0416));            // 80 bytes for a field of 63
+    const QByteArray mac = QByteArray::fromHex("020000000009");
+    const auto read = Announcement::parse(Announcement::encodeLongFixed(identity, mac), ip("10.0.0.9"), 0);
+    QVERIFY(read);
+    QCOMPARE(read->serial, u"ABCDEFGHIJKLMNOPQ\u00e9"_s);
+    QCOMPARE(read->name, QString(31, QChar(0x0416)));
+    const auto shortRead = Announcement::parse(Announcement::encodeShortFixed(identity, mac), ip("10.0.0.9"), 0);
+    QVERIFY(shortRead);
+    QCOMPARE(shortRead->serial, u"ABCDEF"_s);
 }
 
 QTEST_GUILESS_MAIN(TestWireCodec)

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harnesses of fuzz/ (clang, in build-fuzz/) and runs each in turn, one
+# process on one core, starting from its seeds in fuzz/corpus/<harness>/.
+#
+#   scripts/fuzz.sh [SECONDS] [HARNESS...]   each harness for SECONDS (default 180)
+#   scripts/fuzz.sh --ci [HARNESS...]        the CI run: fixed seed, a capped number of runs,
+#                                            at most 20 s each
+#
+# A finding stops that harness: its reproducer goes to fuzz/findings/<harness>/ and the script
+# exits with 1 after the last harness. Inputs that grow the coverage are kept in
+# build-fuzz/corpus/<harness>/ for the next run (never committed).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+ci=0
+seconds=180
+if [ "${1:-}" = "--ci" ]; then
+    ci=1
+    seconds=20
+    shift
+elif [[ "${1:-}" =~ ^[0-9]+$ ]]; then
+    seconds=$1
+    shift
+fi
+
+compiler=${HALVION_FUZZ_CXX:-clang++-14}
+command -v "$compiler" >/dev/null || { echo "fuzz.sh: $compiler is missing (Debian: clang libclang-rt-14-dev)" >&2; exit 2; }
+
+folder=build-fuzz
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B "$folder" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DHALVION_BUILD_FUZZERS=ON -DHALVION_BUILD_TESTS=OFF -DHALVION_WARNINGS_AS_ERRORS=ON "${launcher[@]}" >/dev/null
+cmake --build "$folder" --parallel "$(nproc)"
+
+if [ $# -gt 0 ]; then
+    harnesses=("$@")
+else
+    mapfile -t harnesses < "$folder/fuzzers.txt"
+fi
+
+# Runs per harness in CI: about 20 s of the slowest machine; the sealed envelopes cost an RSA
+# operation each.
+ci_runs() {
+    case $1 in
+        fuzz_sealed_envelope) echo 300 ;;
+        fuzz_document) echo 6000 ;;
+        *) echo 20000 ;;
+    esac
+}
+# Largest input: documents and camera lists need room for a few elements; datagrams and frames
+# stay small.
+max_len() {
+    case $1 in
+        fuzz_document | fuzz_iss_camera_list | fuzz_voice_catalogue | fuzz_fleet_file) echo 16384 ;;
+        *) echo 4096 ;;
+    esac
+}
+
+failed=()
+for name in "${harnesses[@]}"; do
+    binary=$folder/bin/$name
+    [ -x "$binary" ] || { echo "fuzz.sh: no harness $name" >&2; exit 2; }
+    work=$folder/corpus/$name
+    findings=fuzz/findings/$name
+    mkdir -p "$work" "$findings"
+    options=(
+        -max_total_time="$seconds"
+        -max_len="$(max_len "$name")"
+        # Reading is linear in the input: no input of max_len (a few ms each) may take this
+        # long. Wall-clock time, so it leaves room for a machine shared with builds.
+        -timeout=10
+        # The harnesses check the heap per input themselves (Fuzz::MemoryWatch); these catch
+        # what escapes that: a single huge allocation, or a process that keeps growing.
+        -malloc_limit_mb=64
+        -rss_limit_mb=1024
+        -print_final_stats=1
+        -artifact_prefix="$findings/"
+    )
+    [ -f "fuzz/dict/$name.dict" ] && options+=(-dict="fuzz/dict/$name.dict")
+    if [ "$ci" = 1 ]; then
+        options+=(-seed=1 -runs="$(ci_runs "$name")")
+    fi
+    echo "== $name"
+    log=$folder/$name.log
+    if "$binary" "${options[@]}" "$work" "fuzz/corpus/$name" >"$log" 2>&1; then
+        grep -E '^stat::number_of_executed_units|^#[0-9]+.*(DONE|pulse)' "$log" | tail -2 || true
+    else
+        failed+=("$name")
+        tail -n 40 "$log"
+        echo "!! $name: finding, reproducer in $findings/"
+    fi
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "Fuzzing found faults in: ${failed[*]}" >&2
+    exit 1
+fi
+echo "Fuzzing: no findings in ${#harnesses[@]} harnesses"
