@@ -140,12 +140,12 @@ void SimulatedDevice::acceptConnections()
 
 void SimulatedDevice::readRequests(QTcpSocket *socket)
 {
+    // A refused request is no longer read: the configurator's writes stall once the buffers
+    // between are full, as with a device that stopped reading.
+    if (m_refusing.contains(socket))
+        return;
     QByteArray &buffer = m_pending[socket];
     buffer.append(socket->readAll());
-    if (m_refusing.contains(socket)) {
-        buffer.clear();
-        return;
-    }
     if (m_device.faults.silent) {
         buffer.clear();
         return;
@@ -163,9 +163,15 @@ void SimulatedDevice::readRequests(QTcpSocket *socket)
         log(u"<- request over 64 KiB refused midway"_s);
         buffer.clear();
         m_refusing.insert(socket);
-        // The rest is read and dropped until the configurator hangs up: a close with unread
-        // bytes would reset the connection and could take the reply with it.
+        socket->setReadBufferSize(64 * 1024);
+        // The connection stays until the configurator has taken the reply and hung up (a close
+        // with unread bytes resets it and could take the reply with it); dropped after a while.
         send(socket, {{replyMap(Command::Type::unknown, u"Error"_s, u"Errorneous message"_s), {}, 0}}, false);
+        QPointer<QTcpSocket> refused(socket);
+        QTimer::singleShot(10000, this, [refused] {
+            if (refused)
+                refused->abort();
+        });
         return;
     }
     // Several requests may follow each other on one connection.

@@ -620,7 +620,7 @@ void TestOperationEngine::newHandshakeWithADeviceThatClosesAfterEachReply()
 }
 
 
-// A device that refuses a large request after its first 64 KiB and closes: the request stops
+// A device that refuses a large request after its first 64 KiB and reads no more: the request stops
 // there, the device is listed with its reason and the next device gets the whole request.
 void TestOperationEngine::largeRequestRefusedWhileSent()
 {
@@ -632,7 +632,9 @@ void TestOperationEngine::largeRequestRefusedWhileSent()
              qPrintable(rig.simulator.output));
     QVERIFY(rig.find(u"127.0.28.0"_s, 81, 83));
 
-    QByteArray archive(3 * 1024 * 1024, Qt::Uninitialized);
+    // Larger than the loopback buffers can hold, so the refusing device, which reads no more,
+    // cannot have been sent all of it.
+    QByteArray archive(20 * 1024 * 1024, Qt::Uninitialized);
     for (qsizetype i = 0; i < archive.size(); ++i)
         archive[i] = char(i * 7);
     rig.engine.setUpdateArchive(archive);
@@ -645,8 +647,8 @@ void TestOperationEngine::largeRequestRefusedWhileSent()
     QCOMPARE(uploads.count(), 3);
     const qint64 frame = uploads.first().first().toLongLong();
     QVERIFY(frame > archive.size());
-    // The two devices that took it had every byte; the refusing one far from all of them.
-    QVERIFY2(sent >= 2 * frame && sent < 3 * frame - archive.size() / 2, qPrintable(QString::number(sent)));
+    // The two devices that took it had every byte, the refusing one not all of them.
+    QVERIFY2(sent >= 2 * frame && sent < 3 * frame, qPrintable(QString::number(sent)));
 
     // The same for a configuration with a large attachment.
     DocumentSources sources;
