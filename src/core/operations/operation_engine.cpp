@@ -368,7 +368,9 @@ void OperationEngine::onCheckTimer()
         CommandConnection *connection = contact.connection;
         if (!connection || contact.activity.elapsed() <= m_timing.silenceLimitMs)
             continue;
-        if (!contact.answered && !contact.skipped)
+        // A device already listed with its reason (it refused, then its close stalled) keeps
+        // that one line.
+        if (!contact.answered && !contact.skipped && !m_errors.hasLine(contact.index))
             m_errors.recordFailure(contact.index, contact.address, 1);
         contact.timedOut = true;
         if (connection->isConnected() && !connection->isClosing()) {
