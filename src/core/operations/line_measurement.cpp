@@ -16,6 +16,18 @@ using namespace DeviceTable;
 
 Q_LOGGING_CATEGORY(lcMeasurement, "halvion.measurement")
 
+QList<int> LineMeasurement::channelsOffered(Enums::DeviceType kind, bool sound)
+{
+    if (sound) {
+        if (kind == Enums::DeviceType::BoosterM || kind == Enums::DeviceType::BoosterS)
+            return {0, 1};
+        if (kind == Enums::DeviceType::BoosterL)
+            return {0, 1, 2, 3};
+        return {};
+    }
+    return kind == Enums::DeviceType::Sentinel ? QList<int>{0, 1} : QList<int>{};
+}
+
 LineMeasurement::LineMeasurement(DeviceTableModel &table, const RunKeys &keys, QObject *parent)
     : QObject(parent)
     , m_table(table)

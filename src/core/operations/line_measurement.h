@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/device_kinds.h"
 #include "core/link/command_connection.h"
 
 #include <QCoreApplication>
@@ -34,6 +35,9 @@ public:
         QList<Failure> failures; // in the order the devices were chosen
         bool stopped = false;    // the user stopped it
     };
+    // The channels (bits of the mask) a kind of device can choose for the kind of lines.
+    static QList<int> channelsOffered(Enums::DeviceType kind, bool sound);
+
     // Told when the measurement is over, whatever the failures.
     static QString completedText() { return tr("Measuring completed"); }
 

@@ -29,6 +29,9 @@ struct CatalogueVoice {
     QString quality;
     QString examplePath;  // "/family/code/name/quality/samples/speaker_0.mp3"
     QList<VoiceFile> files; // only the ".onnx" and ".json" files, in the catalogue's order
+
+    // "/family/code/name/quality", as a device names the voice it holds.
+    QString voicePath() const { return examplePath.section(u'/', 0, 4); }
 };
 
 class Catalogue

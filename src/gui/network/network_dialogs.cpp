@@ -1,6 +1,7 @@
 #include "gui/network/network_dialogs.h"
 
 #include "core/devices/address_rule.h"
+#include "core/devices/scan_range.h"
 #include "core/common/message_service.h"
 #include "ui_network_dlg.h"
 #include "ui_network_scan_dlg.h"
@@ -150,33 +151,14 @@ NetworkScanDlg::~NetworkScanDlg() = default;
 
 void NetworkScanDlg::accept()
 {
-    const auto warn = [this](const QString &text) {
-        m_messages.show(Icon::Warning, tr("Warning"), text, {Button::Ok});
-    };
-    const std::optional<quint32> network =
-            AddressRule::parse(m_ui->m_netEdit->text(), AddressRule::Kind::NetworkOrDevice);
-    if (!network) {
-        warn(tr("Network is not valid"));
-        return;
-    }
-    const int prefix = m_ui->m_maskSpinBox->value();
-    static const QRegularExpression rangeForm(QStringLiteral("^(\\d+) *- *(\\d+)$"));
-    const QRegularExpressionMatch range = rangeForm.match(m_ui->m_rangeEdit->text());
-    bool firstOk = false;
-    bool lastOk = false;
-    const quint64 first = range.hasMatch() ? range.captured(1).toULongLong(&firstOk) : 0;
-    const quint64 last = range.hasMatch() ? range.captured(2).toULongLong(&lastOk) : 0;
-    if (!range.hasMatch() || !firstOk || !lastOk || last < first) {
-        warn(tr("Address range is not valid"));
-        return;
-    }
-    const quint64 hosts = prefix >= 1 ? (quint64(1) << (32 - prefix)) - 1 : 0;
-    if (first < 1 || first >= hosts || last >= hosts) {
-        warn(tr("Address range is greater than specified network mask"));
+    const ScanRange::Read read =
+            ScanRange::read(m_ui->m_netEdit->text(), m_ui->m_maskSpinBox->value(), m_ui->m_rangeEdit->text());
+    if (!read.error.isEmpty()) {
+        m_messages.show(Icon::Warning, tr("Warning"), read.error, {Button::Ok});
         return;
     }
     m_lastNetwork = m_ui->m_netEdit->text();
     m_lastRange = m_ui->m_rangeEdit->text();
-    Q_EMIT startScan(*network, prefix, quint32(first), quint32(last));
+    Q_EMIT startScan(read.range.network, read.range.prefixLength, read.range.first, read.range.last);
     QDialog::accept();
 }

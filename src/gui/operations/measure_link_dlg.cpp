@@ -4,6 +4,7 @@
 
 #include "core/common/message_service.h"
 #include "core/devices/device_table_model.h"
+#include "core/operations/line_measurement.h"
 #include "ui_measure_link_dlg.h"
 
 #include <QCheckBox>
@@ -21,18 +22,6 @@ namespace {
 constexpr int firstChannelColumn = 3;
 
 } // namespace
-
-QList<int> MeasureLinkDlg::channelsOffered(DeviceType kind, bool sound)
-{
-    if (sound) {
-        if (kind == DeviceType::BoosterM || kind == DeviceType::BoosterS)
-            return {0, 1};
-        if (kind == DeviceType::BoosterL)
-            return {0, 1, 2, 3};
-        return {};
-    }
-    return kind == DeviceType::Sentinel ? QList<int>{0, 1} : QList<int>{};
-}
 
 MeasureLinkDlg::MeasureLinkDlg(const DeviceTableModel &table, const WorkList &workList, bool sound,
                                MessageService &messages, QWidget *parent)
@@ -55,7 +44,7 @@ MeasureLinkDlg::MeasureLinkDlg(const DeviceTableModel &table, const WorkList &wo
     view->verticalHeader()->hide();
 
     for (int row : workList.rowNumbers()) {
-        const QList<int> offered = channelsOffered(table.kindOf(row), sound);
+        const QList<int> offered = LineMeasurement::channelsOffered(table.kindOf(row), sound);
         if (offered.isEmpty())
             continue;
         const int line = view->rowCount();

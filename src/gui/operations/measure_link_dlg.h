@@ -33,9 +33,6 @@ public:
     QCheckBox *checkBox(int dialogRow, int channel) const;
     int channelCount() const { return m_channelCount; }
 
-    // The channels (bits of the mask) a kind of device can choose for the kind of lines.
-    static QList<int> channelsOffered(Enums::DeviceType kind, bool sound);
-
     void accept() override;
 
 protected:
