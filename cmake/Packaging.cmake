@@ -1,5 +1,5 @@
 # Installing and the Debian package (cpack -G DEB from a Release build folder): the program and
-# the simulator in /usr/bin, the desktop entry, icons, manual pages, copyright and changelog in
+# the command-line program and the simulator in /usr/bin, the desktop entry, icons, manual pages, copyright and changelog in
 # their usual places. The translations stay inside the program. The package's library
 # dependencies are found by dpkg-shlibdeps; the Qt plugins the program loads at run time (SVG
 # images) are named here because no linker can see them.
@@ -10,7 +10,7 @@ set(HALVION_PACKAGE_MAINTAINER "Halvion Ip Configurator maintainers <maintainers
     CACHE STRING "Maintainer field of the Debian package")
 set(HALVION_PACKAGE_NAME halvion-ip-configurator)
 
-install(TARGETS HalvionIpConfigurator halvion-devsim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS HalvionIpConfigurator halvion-cli halvion-devsim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(linux_files ${PROJECT_SOURCE_DIR}/resources/linux)
 set(packaging ${CMAKE_BINARY_DIR}/packaging)
@@ -25,7 +25,7 @@ install(FILES ${linux_files}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/
 configure_file(${linux_files}/changelog.in ${packaging}/sources/changelog @ONLY)
 set(compressed)
 foreach(source IN ITEMS ${packaging}/sources/changelog ${linux_files}/HalvionIpConfigurator.1
-                       ${linux_files}/halvion-devsim.1)
+                       ${linux_files}/halvion-cli.1 ${linux_files}/halvion-devsim.1)
     get_filename_component(name ${source} NAME)
     add_custom_command(OUTPUT ${packaging}/${name}.gz
         COMMAND ${CMAKE_COMMAND} -E copy ${source} ${packaging}/${name}
@@ -36,7 +36,7 @@ foreach(source IN ITEMS ${packaging}/sources/changelog ${linux_files}/HalvionIpC
 endforeach()
 add_custom_target(halvion_package_files ALL DEPENDS ${compressed})
 install(FILES ${packaging}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${HALVION_PACKAGE_NAME})
-install(FILES ${packaging}/HalvionIpConfigurator.1.gz ${packaging}/halvion-devsim.1.gz
+install(FILES ${packaging}/HalvionIpConfigurator.1.gz ${packaging}/halvion-cli.1.gz ${packaging}/halvion-devsim.1.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
@@ -53,8 +53,9 @@ device over an encrypted channel. It also reads configurations back, sets
 addresses, updates device software, reboots devices, measures loudspeaker
 lines and serves DHCP.
 .
-The package also holds halvion-devsim, which simulates devices for trying
-the configurator without hardware.")
+The package also holds halvion-cli, which does the same jobs from a shell
+for scripts, and halvion-devsim, which simulates devices for trying the
+configurator without hardware.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

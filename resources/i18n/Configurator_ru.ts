@@ -366,6 +366,104 @@
     </message>
 </context>
 <context>
+    <name>CliMain</name>
+    <message>
+        <source>Usage: halvion-cli COMMAND [options]
+The installer&apos;s jobs of Halvion Ip Configurator from a shell. Results are JSON lines on standard output, messages on standard error. Exit status: 0 every device succeeded, 1 a device failed, 2 a usage error (nothing was sent).
+
+Commands:
+</source>
+        <translation>Использование: halvion-cli КОМАНДА [параметры]
+Работа монтажника с Halvion Ip Configurator из командной строки. Результаты выводятся строками JSON в стандартный вывод, сообщения — в стандартный поток ошибок. Код завершения: 0 — все устройства успешно, 1 — ошибка на устройстве, 2 — ошибка в вызове (ничего не отправлено).
+
+Команды:
+</translation>
+    </message>
+    <message>
+        <source>halvion-cli COMMAND --help tells a command&apos;s options; --version the version.</source>
+        <translation>halvion-cli КОМАНДА --help показывает параметры команды; --version — версию.</translation>
+    </message>
+    <message>
+        <source>Unknown command &quot;%1&quot;.</source>
+        <translation>Неизвестная команда «%1».</translation>
+    </message>
+    <message>
+        <source>Unexpected arguments: %1</source>
+        <translation>Лишние аргументы: %1</translation>
+    </message>
+    <message>
+        <source>Tells this command&apos;s options.</source>
+        <translation>Показывает параметры этой команды.</translation>
+    </message>
+    <message>
+        <source>The language of the messages: en or ru (default: the system&apos;s).</source>
+        <translation>Язык сообщений: en или ru (по умолчанию — язык системы).</translation>
+    </message>
+</context>
+<context>
+    <name>CliOptions</name>
+    <message>
+        <source>Search the network A.B.C.D (with --range), as &quot;Another network&quot; does.</source>
+        <translation>Искать в сети A.B.C.D (вместе с --range), как «Другая сеть».</translation>
+    </message>
+    <message>
+        <source>The host numbers to probe, FIRST-LAST.</source>
+        <translation>Номера опрашиваемых узлов, ПЕРВЫЙ-ПОСЛЕДНИЙ.</translation>
+    </message>
+    <message>
+        <source>Search by broadcast, as &quot;Refresh&quot; does.</source>
+        <translation>Искать широковещательным запросом, как «Обновить».</translation>
+    </message>
+    <message>
+        <source>The port the devices report to (default 6000).</source>
+        <translation>Порт, на который отвечают устройства (по умолчанию 6000).</translation>
+    </message>
+    <message>
+        <source>How long the search waits for answers after its last probe (default 3000).</source>
+        <translation>Сколько поиск ждёт ответов после последнего запроса, мс (по умолчанию 3000).</translation>
+    </message>
+    <message>
+        <source>The devices&apos; current configuration password.</source>
+        <translation>Текущий пароль конфигурации устройств.</translation>
+    </message>
+    <message>
+        <source>The address of this computer to work from (default: its address on the searched network).</source>
+        <translation>Адрес этого компьютера, с которого работать (по умолчанию — его адрес в искомой сети).</translation>
+    </message>
+    <message>
+        <source>How many devices an operation contacts at once (default %1).</source>
+        <translation>Сколько устройств операция обслуживает одновременно (по умолчанию %1).</translation>
+    </message>
+    <message>
+        <source>Answer the questions the window would ask with yes.</source>
+        <translation>Отвечать «да» на вопросы, которые задало бы окно.</translation>
+    </message>
+    <message>
+        <source>--%1 takes a whole number from %2 to %3.</source>
+        <translation>--%1 принимает целое число от %2 до %3.</translation>
+    </message>
+    <message>
+        <source>--%1 is required.</source>
+        <translation>Нужно указать --%1.</translation>
+    </message>
+    <message>
+        <source>Name the devices with --network and --range, or with --refresh.</source>
+        <translation>Укажите устройства параметрами --network и --range или параметром --refresh.</translation>
+    </message>
+    <message>
+        <source>--network and --range go together.</source>
+        <translation>--network и --range указываются вместе.</translation>
+    </message>
+    <message>
+        <source>The prefix length of --network is a whole number from 1 to 30.</source>
+        <translation>Длина префикса в --network — целое число от 1 до 30.</translation>
+    </message>
+    <message>
+        <source>--bind takes an IPv4 address of this computer.</source>
+        <translation>--bind принимает IPv4-адрес этого компьютера.</translation>
+    </message>
+</context>
+<context>
     <name>ConfigurationChecks</name>
     <message>
         <source>Name for device can&apos;t be empty</source>
@@ -421,6 +519,13 @@
     <message>
         <source>Error parsing Config</source>
         <translation>Ошибка разбора конфигурации</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleMessages</name>
+    <message>
+        <source>(not confirmed: add --yes to answer such questions with yes)</source>
+        <translation>(не подтверждено: добавьте --yes, чтобы отвечать на такие вопросы «да»)</translation>
     </message>
 </context>
 <context>
@@ -518,6 +623,149 @@
     <message>
         <source>Add</source>
         <translation>Добавить</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceCommands</name>
+    <message>
+        <source>No device answered.</source>
+        <translation>Ни одно устройство не ответило.</translation>
+    </message>
+    <message>
+        <source>The device of the configuration file was not found.</source>
+        <translation>Устройство из файла конфигурации не найдено.</translation>
+    </message>
+    <message>
+        <source>The device is not in the configuration file; nothing was sent to it.</source>
+        <translation>Устройства нет в файле конфигурации; ему ничего не отправлено.</translation>
+    </message>
+    <message>
+        <source>The device of the configuration file is of another kind than the one found under its MAC address; nothing was sent to it.</source>
+        <translation>Устройство из файла конфигурации другого типа, чем найденное с тем же MAC-адресом; ему ничего не отправлено.</translation>
+    </message>
+    <message>
+        <source>Its software needs no update; nothing was sent.</source>
+        <translation>Его программное обеспечение не требует обновления; ничего не отправлено.</translation>
+    </message>
+    <message>
+        <source>It has no lines of that kind; nothing was measured.</source>
+        <translation>У него нет линий этого вида; ничего не измерено.</translation>
+    </message>
+    <message>
+        <source>Nothing was sent: the checks did not pass.</source>
+        <translation>Ничего не отправлено: проверки не пройдены.</translation>
+    </message>
+    <message>
+        <source>A fake device: nothing is sent to it.</source>
+        <translation>Фиктивное устройство: ему ничего не отправляется.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be made.</source>
+        <translation>Не удаётся создать папку %1.</translation>
+    </message>
+    <message>
+        <source>The document could not be written to %1.</source>
+        <translation>Не удалось записать документ в %1.</translation>
+    </message>
+    <message>
+        <source>%1 is not a readable software archive.</source>
+        <translation>%1 — не читаемый архив программного обеспечения.</translation>
+    </message>
+    <message>
+        <source>--dns is given at most twice.</source>
+        <translation>--dns указывается не более двух раз.</translation>
+    </message>
+    <message>
+        <source>Lists the devices that answer: kind, address, MAC, serial, version, name, configuration hash.</source>
+        <translation>Перечисляет ответившие устройства: тип, адрес, MAC, серийный номер, версию, имя, хеш конфигурации.</translation>
+    </message>
+    <message>
+        <source>Gives every device found the quick setup&apos;s defaults and the default users, runs the checks and saves the configuration file.</source>
+        <translation>Даёт каждому найденному устройству значения быстрой настройки и пользователей по умолчанию, выполняет проверки и сохраняет файл конфигурации.</translation>
+    </message>
+    <message>
+        <source>The configuration file to write.</source>
+        <translation>Записываемый файл конфигурации.</translation>
+    </message>
+    <message>
+        <source>The test form: numbered test alarm files and ten test users.</source>
+        <translation>Тестовый вариант: пронумерованные тестовые файлы тревог и десять тестовых пользователей.</translation>
+    </message>
+    <message>
+        <source>The folder of the test alarm files (default: $AUTOFILL_PATH).</source>
+        <translation>Папка тестовых файлов тревог (по умолчанию $AUTOFILL_PATH).</translation>
+    </message>
+    <message>
+        <source>The password of the default users.</source>
+        <translation>Пароль пользователей по умолчанию.</translation>
+    </message>
+    <message>
+        <source>Reads a saved configuration into the devices found (by MAC address), checks it and copies it to them.</source>
+        <translation>Читает сохранённую конфигурацию в найденные устройства (по MAC-адресу), проверяет её и копирует на них.</translation>
+    </message>
+    <message>
+        <source>The configuration file.</source>
+        <translation>Файл конфигурации.</translation>
+    </message>
+    <message>
+        <source>The configuration password the devices are given.</source>
+        <translation>Пароль конфигурации, который получат устройства.</translation>
+    </message>
+    <message>
+        <source>Reads each device&apos;s configuration into the folder, one file per MAC address.</source>
+        <translation>Считывает конфигурацию каждого устройства в папку, по файлу на MAC-адрес.</translation>
+    </message>
+    <message>
+        <source>The folder to write to.</source>
+        <translation>Папка для записи.</translation>
+    </message>
+    <message>
+        <source>Restarts every device found.</source>
+        <translation>Перезапускает каждое найденное устройство.</translation>
+    </message>
+    <message>
+        <source>Removes the configuration of every device found.</source>
+        <translation>Удаляет конфигурацию каждого найденного устройства.</translation>
+    </message>
+    <message>
+        <source>Installs the device software of the archive on every device that needs it.</source>
+        <translation>Устанавливает программное обеспечение из архива на каждое устройство, которому оно нужно.</translation>
+    </message>
+    <message>
+        <source>The device software archive.</source>
+        <translation>Архив программного обеспечения устройств.</translation>
+    </message>
+    <message>
+        <source>Measures the speaker lines (or with --light the light lines) of the devices.</source>
+        <translation>Измеряет линии громкоговорителей (с --light — световые линии) устройств.</translation>
+    </message>
+    <message>
+        <source>The channels to measure as a bit mask, 1 to 15.</source>
+        <translation>Измеряемые каналы как битовая маска, от 1 до 15.</translation>
+    </message>
+    <message>
+        <source>Measure light lines instead of speaker lines.</source>
+        <translation>Измерять световые линии вместо линий громкоговорителей.</translation>
+    </message>
+    <message>
+        <source>Gives the devices addresses one after another from the address given, or DHCP.</source>
+        <translation>Даёт устройствам адреса подряд начиная с указанного или DHCP.</translation>
+    </message>
+    <message>
+        <source>The first address and the prefix length.</source>
+        <translation>Первый адрес и длина префикса.</translation>
+    </message>
+    <message>
+        <source>The gateway.</source>
+        <translation>Шлюз.</translation>
+    </message>
+    <message>
+        <source>A name server (at most twice).</source>
+        <translation>DNS-сервер (не более двух раз).</translation>
+    </message>
+    <message>
+        <source>The devices take their addresses from DHCP.</source>
+        <translation>Устройства получают адреса по DHCP.</translation>
     </message>
 </context>
 <context>
@@ -1648,18 +1896,6 @@ Do you want to replace it?</source>
         <source>Warning</source>
         <translation>Предупреждение</translation>
     </message>
-    <message>
-        <source>Network is not valid</source>
-        <translation>Неверная сеть</translation>
-    </message>
-    <message>
-        <source>Address range is not valid</source>
-        <translation>Неверный диапазон адресов</translation>
-    </message>
-    <message>
-        <source>Address range is greater than specified network mask</source>
-        <translation>Диапазон адресов больше указанной маски сети</translation>
-    </message>
 </context>
 <context>
     <name>OperationEngine</name>
@@ -1853,6 +2089,21 @@ Do you want to replace it?</source>
     <message>
         <source>The encryption keys of this session are still being made. Try again in a moment.</source>
         <translation>Ключи шифрования этого сеанса ещё создаются. Повторите попытку через мгновение.</translation>
+    </message>
+</context>
+<context>
+    <name>ScanRangeTexts</name>
+    <message>
+        <source>Network is not valid</source>
+        <translation>Неверная сеть</translation>
+    </message>
+    <message>
+        <source>Address range is not valid</source>
+        <translation>Неверный диапазон адресов</translation>
+    </message>
+    <message>
+        <source>Address range is greater than specified network mask</source>
+        <translation>Диапазон адресов больше указанной маски сети</translation>
     </message>
 </context>
 <context>
@@ -2063,6 +2314,101 @@ Continue anyway?</source>
     <message>
         <source>Relay ch.2:</source>
         <translation>Реле кан. 2:</translation>
+    </message>
+</context>
+<context>
+    <name>ServiceCommands</name>
+    <message>
+        <source>No device found holds speech voices (remote evacuation modules of version 74 or later).</source>
+        <translation>Ни одно найденное устройство не хранит голоса синтеза речи (удалённые модули эвакуации версии 74 и выше).</translation>
+    </message>
+    <message>
+        <source>--repository takes an https address.</source>
+        <translation>--repository принимает адрес https.</translation>
+    </message>
+    <message>
+        <source>%1 holds no certificate.</source>
+        <translation>В %1 нет сертификата.</translation>
+    </message>
+    <message>
+        <source>The catalogue has no voice %1.</source>
+        <translation>В каталоге нет голоса %1.</translation>
+    </message>
+    <message>
+        <source>Name the voice with --voice, or remove every voice with --all.</source>
+        <translation>Укажите голос параметром --voice или удалите все голоса параметром --all.</translation>
+    </message>
+    <message>
+        <source>No network interface to sweep.</source>
+        <translation>Нет сетевого интерфейса для сканирования.</translation>
+    </message>
+    <message>
+        <source>The voice repository&apos;s https address (default: the public one).</source>
+        <translation>Адрес https репозитория голосов (по умолчанию — общедоступный).</translation>
+    </message>
+    <message>
+        <source>Certificates (PEM) trusted beside the system&apos;s for the repository.</source>
+        <translation>Сертификаты (PEM), которым доверять для репозитория наряду с системными.</translation>
+    </message>
+    <message>
+        <source>Sweeps the subnet of a network interface once: every device and every other host that answers, then the silent addresses and the addresses more than one device claims.</source>
+        <translation>Один раз сканирует подсеть сетевого интерфейса: каждое устройство и каждый другой ответивший узел, затем молчащие адреса и адреса, занятые несколькими устройствами.</translation>
+    </message>
+    <message>
+        <source>The network interface (default: the first one that is up).</source>
+        <translation>Сетевой интерфейс (по умолчанию — первый включённый).</translation>
+    </message>
+    <message>
+        <source>How long the sweep lasts (default 10000).</source>
+        <translation>Длительность сканирования, мс (по умолчанию 10000).</translation>
+    </message>
+    <message>
+        <source>The port the devices report to (default 6000).</source>
+        <translation>Порт, на который отвечают устройства (по умолчанию 6000).</translation>
+    </message>
+    <message>
+        <source>Lists the cameras of an ISS SecurOS server.</source>
+        <translation>Перечисляет камеры сервера ISS SecurOS.</translation>
+    </message>
+    <message>
+        <source>The server&apos;s address and port.</source>
+        <translation>Адрес и порт сервера.</translation>
+    </message>
+    <message>
+        <source>The login.</source>
+        <translation>Логин.</translation>
+    </message>
+    <message>
+        <source>The password.</source>
+        <translation>Пароль.</translation>
+    </message>
+    <message>
+        <source>Lists the voices of the voice repository&apos;s catalogue.</source>
+        <translation>Перечисляет голоса каталога репозитория голосов.</translation>
+    </message>
+    <message>
+        <source>Lists the voices each device holds.</source>
+        <translation>Перечисляет голоса, хранящиеся на каждом устройстве.</translation>
+    </message>
+    <message>
+        <source>Downloads a voice of the catalogue (its files checked) and sends it to the devices.</source>
+        <translation>Загружает голос из каталога (с проверкой файлов) и отправляет его на устройства.</translation>
+    </message>
+    <message>
+        <source>The voice, as &quot;voices&quot; names it.</source>
+        <translation>Голос, как его называет «voices».</translation>
+    </message>
+    <message>
+        <source>Removes one voice, or every voice, from the devices.</source>
+        <translation>Удаляет с устройств один голос или все голоса.</translation>
+    </message>
+    <message>
+        <source>The voice to remove.</source>
+        <translation>Удаляемый голос.</translation>
+    </message>
+    <message>
+        <source>Remove every voice.</source>
+        <translation>Удалить все голоса.</translation>
     </message>
 </context>
 <context>

@@ -27,11 +27,12 @@ fi
 deb=$work/out/halvion-ip-configurator_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "no package $deb (made: $(ls "$work/out"))"
 
-# Every file, no more: the program and the simulator, desktop entry, icons, manual pages, and the
+# Every file, no more: the program, the command-line program and the simulator, desktop entry, icons, manual pages, and the
 # copyright and changelog. No libraries, no translations (they are inside the program), no tests.
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort >"$work/files"
 cat >"$work/expected" <<'LIST'
 ./usr/bin/HalvionIpConfigurator
+./usr/bin/halvion-cli
 ./usr/bin/halvion-devsim
 ./usr/share/applications/HalvionIpConfigurator.desktop
 ./usr/share/doc/halvion-ip-configurator/changelog.gz
@@ -39,6 +40,7 @@ cat >"$work/expected" <<'LIST'
 ./usr/share/icons/hicolor/64x64/apps/HalvionIpConfigurator.png
 ./usr/share/icons/hicolor/scalable/apps/HalvionIpConfigurator.svg
 ./usr/share/man/man1/HalvionIpConfigurator.1.gz
+./usr/share/man/man1/halvion-cli.1.gz
 ./usr/share/man/man1/halvion-devsim.1.gz
 LIST
 if ! diff -u "$work/expected" "$work/files"; then
@@ -68,13 +70,15 @@ for package in libc6 libstdc++6 libssl3 libqt6core6 libqt6gui6 libqt6widgets6 li
     echo "$depends" | tr ',' '\n' | sed 's/^ *//' | grep -q "^$package\\b" || fail "Depends lacks $package"
 done
 
-# The packaged program starts and answers -v; the packaged simulator answers --help.
+# The packaged program starts and answers -v; the packaged simulator answers --help, the
+# command-line program --version.
 dpkg-deb -x "$deb" "$work/root"
 QT_QPA_PLATFORM=offscreen "$work/root/usr/bin/HalvionIpConfigurator" -v >"$work/version" 2>&1 \
     || { cat "$work/version"; fail "the packaged program did not answer -v"; }
 grep -q '^Version: 3$' "$work/version" || { cat "$work/version"; fail "no 'Version: 3' from -v"; }
 grep -q '^HalvionIp version: 85$' "$work/version" || { cat "$work/version"; fail "no 'HalvionIp version: 85'"; }
 "$work/root/usr/bin/halvion-devsim" --help >/dev/null 2>&1 || fail "the packaged simulator did not answer --help"
+"$work/root/usr/bin/halvion-cli" --version >/dev/null 2>&1 || fail "the packaged command-line program did not answer --version"
 if command -v desktop-file-validate >/dev/null 2>&1; then
     desktop-file-validate "$work/root/usr/share/applications/HalvionIpConfigurator.desktop" \
         || fail "the desktop entry is not valid"

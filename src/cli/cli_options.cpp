@@ -1,0 +1,118 @@
+#include "cli/cli_options.h"
+
+#include "core/devices/address_rule.h"
+#include "core/platform/scan_settings.h"
+#include "core/wire/announcement.h"
+
+using namespace Qt::StringLiterals;
+
+QList<QCommandLineOption> CliOptions::targetOptions()
+{
+    return {
+            {u"network"_s, tr("Search the network A.B.C.D (with --range), as \"Another network\" does."),
+             u"A.B.C.D[/PREFIX]"_s},
+            {u"range"_s, tr("The host numbers to probe, FIRST-LAST."), u"FIRST-LAST"_s},
+            {u"refresh"_s, tr("Search by broadcast, as \"Refresh\" does.")},
+            {u"configuration-port"_s, tr("The port the devices report to (default 6000)."), u"N"_s},
+            {u"timeout-ms"_s, tr("How long the search waits for answers after its last probe (default 3000)."),
+             u"N"_s},
+            {u"device-password"_s, tr("The devices' current configuration password."), u"P"_s},
+            {u"bind"_s,
+             tr("The address of this computer to work from (default: its address on the searched network)."),
+             u"A.B.C.D"_s},
+            {u"concurrent"_s,
+             tr("How many devices an operation contacts at once (default %1).").arg(defaultConcurrentDevices),
+             u"N"_s},
+            {u"yes"_s, tr("Answer the questions the window would ask with yes.")},
+    };
+}
+
+std::optional<int> CliOptions::readNumber(const QCommandLineParser &parser, const QString &name, int minimum,
+                                          int maximum, QString *error)
+{
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok);
+    if (!ok || value < minimum || value > maximum) {
+        *error = tr("--%1 takes a whole number from %2 to %3.").arg(name).arg(minimum).arg(maximum);
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<QString> CliOptions::requireValue(const QCommandLineParser &parser, const QString &name,
+                                                QString *error)
+{
+    const QString value = parser.value(name);
+    if (value.isEmpty()) {
+        *error = tr("--%1 is required.").arg(name);
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<DeviceTargets> CliOptions::readTargets(const QCommandLineParser &parser, QString *error)
+{
+    DeviceTargets targets;
+    const bool byRange = parser.isSet(u"network"_s) || parser.isSet(u"range"_s);
+    if (byRange == parser.isSet(u"refresh"_s)) {
+        *error = tr("Name the devices with --network and --range, or with --refresh.");
+        return std::nullopt;
+    }
+    if (byRange) {
+        if (!parser.isSet(u"network"_s) || !parser.isSet(u"range"_s)) {
+            *error = tr("--network and --range go together.");
+            return std::nullopt;
+        }
+        QString network = parser.value(u"network"_s);
+        int prefixLength = 24;
+        if (const qsizetype slash = network.indexOf(u'/'); slash >= 0) {
+            bool ok = false;
+            prefixLength = network.mid(slash + 1).toInt(&ok);
+            if (!ok || prefixLength < 1 || prefixLength > 30) {
+                *error = tr("The prefix length of --network is a whole number from 1 to 30.");
+                return std::nullopt;
+            }
+            network.truncate(slash);
+        }
+        const ScanRange::Read read = ScanRange::read(network, prefixLength, parser.value(u"range"_s));
+        if (!read.error.isEmpty()) {
+            *error = read.error;
+            return std::nullopt;
+        }
+        targets.range = read.range;
+    }
+    if (parser.isSet(u"configuration-port"_s)) {
+        const std::optional<int> port = readNumber(parser, u"configuration-port"_s, 1, 65535, error);
+        if (!port)
+            return std::nullopt;
+        targets.configurationPort = quint16(*port);
+    } else {
+        targets.configurationPort = Announcement::configuratorPort;
+    }
+    if (parser.isSet(u"timeout-ms"_s)) {
+        const std::optional<int> timeout = readNumber(parser, u"timeout-ms"_s, 100, 600000, error);
+        if (!timeout)
+            return std::nullopt;
+        targets.timeoutMs = *timeout;
+    }
+    if (parser.isSet(u"concurrent"_s)) {
+        const std::optional<int> devices =
+                readNumber(parser, u"concurrent"_s, 1, OperationEngine::maxConcurrentDevices, error);
+        if (!devices)
+            return std::nullopt;
+        targets.concurrentDevices = *devices;
+    } else {
+        targets.concurrentDevices = defaultConcurrentDevices;
+    }
+    if (parser.isSet(u"bind"_s)) {
+        const std::optional<quint32> address =
+                AddressRule::parse(parser.value(u"bind"_s), AddressRule::Kind::NetworkOrDevice);
+        if (!address) {
+            *error = tr("--bind takes an IPv4 address of this computer.");
+            return std::nullopt;
+        }
+        targets.bindAddress = QHostAddress(*address);
+    }
+    targets.devicePassword = parser.value(u"device-password"_s);
+    return targets;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/common/message_service.h"
+
+#include <QJsonObject>
+#include <QString>
+
+// What the command-line program prints: results for scripts on standard output, one JSON object
+// per line, and messages for the person at the shell on standard error, in their language.
+namespace ConsoleOutput {
+void result(const QJsonObject &line);
+void message(const QString &text);
+} // namespace ConsoleOutput
+
+// The checks and operations tell and ask through this: every message goes to standard error.
+// Nobody is there to answer a question, so a confirmation is taken only when the command line
+// gave --yes; otherwise the question is answered No (or Cancel) and the step is not taken.
+class ConsoleMessages final : public MessageService
+{
+public:
+    explicit ConsoleMessages(bool confirm) : m_confirm(confirm) {}
+    Button show(Icon icon, const QString &title, const QString &text, const QList<Button> &buttons) override;
+    // A question was answered No for want of --yes.
+    bool declinedQuestion() const { return m_declined; }
+
+private:
+    bool m_confirm;
+    bool m_declined = false;
+};

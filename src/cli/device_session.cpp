@@ -1,0 +1,172 @@
+#include "cli/device_session.h"
+
+#include "core/common/message_service.h"
+#include "core/link/interface_entries.h"
+
+#include <QEventLoop>
+#include <QJsonObject>
+
+using namespace Qt::StringLiterals;
+using namespace DeviceTable;
+
+DeviceSession::DeviceSession(const DeviceTargets &targets, MessageService &messages)
+    : m_targets(targets)
+    , m_messages(messages)
+    , m_keys(RunKeys::pending())
+    , m_link(targets.configurationPort)
+{
+    m_timing.searchCloseMs = targets.timeoutMs;
+    m_search = new DeviceSearch(m_link, m_table, m_messages, m_timing, this);
+    m_search->setWorkListBuilder([this] { return everyRow(); });
+    m_engine = new OperationEngine(m_link, m_table, m_keys, m_timing, this);
+    m_engine->setConcurrentDevices(targets.concurrentDevices);
+}
+
+DeviceSession::~DeviceSession()
+{
+    // The engine and the search watch the table: they go first.
+    delete m_engine;
+    delete m_search;
+}
+
+bool DeviceSession::open(QString *error)
+{
+    if (!m_link.listenForAnnouncements(error))
+        return false;
+    m_link.bindTo(chooseBindAddress());
+    // Nobody waits for a window here: the keys are made at once.
+    m_keys = RunKeys::generate();
+    if (!m_keys.canSeal()) {
+        *error = m_keys.refusalText();
+        return false;
+    }
+    return true;
+}
+
+QHostAddress DeviceSession::chooseBindAddress() const
+{
+    if (m_targets.bindAddress)
+        return *m_targets.bindAddress;
+    const QList<InterfaceEntry> entries = ipv4InterfaceEntries();
+    if (m_targets.range) {
+        const QHostAddress network(m_targets.range->network);
+        // Devices on this computer (a simulated installation) answer on loopback.
+        if (network.isInSubnet(QHostAddress(u"127.0.0.0"_s), 8))
+            return QHostAddress(QHostAddress::LocalHost);
+        for (const InterfaceEntry &entry : entries) {
+            const std::optional<QNetworkAddressEntry> own = networkAddressEntryOf(entry.address);
+            if (own && network.isInSubnet(entry.address, own->prefixLength()))
+                return entry.address;
+        }
+    }
+    // As the window starts: its first interface, else the any-address.
+    return entries.isEmpty() ? QHostAddress() : entries.first().address;
+}
+
+QStringList DeviceSession::discover(bool exchangeKeys)
+{
+    QEventLoop loop;
+    bool keyExchangeStarted = false;
+    QStringList keyExchangeFailures;
+    const QMetaObject::Connection finished =
+            connect(m_search, &DeviceSearch::searchFinished, &loop, [&] {
+                if (!exchangeKeys || m_table.rowCount() == 0)
+                    loop.quit();
+            });
+    const QMetaObject::Connection exchange =
+            connect(m_search, &DeviceSearch::keyExchangeRequested, &loop, [&](const WorkList &workList) {
+                if (!exchangeKeys)
+                    return;
+                m_engine->setWorkList(workList);
+                keyExchangeStarted = m_engine->startOperation(Operation::KeyExchange);
+                if (!keyExchangeStarted)
+                    loop.quit();
+            });
+    const QMetaObject::Connection exchanged = connect(m_engine, &OperationEngine::operationFinished, &loop,
+                                                      [&](const OperationOutcome &outcome) {
+                                                          keyExchangeFailures = outcome.failures;
+                                                          loop.quit();
+                                                      });
+    if (m_targets.range) {
+        const ScanRange &range = *m_targets.range;
+        m_search->startRangeProbe(range.network, range.prefixLength, range.first, range.last);
+    } else {
+        m_search->startRefresh();
+    }
+    loop.exec();
+    disconnect(finished);
+    disconnect(exchange);
+    disconnect(exchanged);
+
+    if (!m_targets.devicePassword.isEmpty()) {
+        for (int row = 0; row < m_table.rowCount(); ++row)
+            m_table.setConfigPassword(row, m_targets.devicePassword);
+    }
+    return keyExchangeFailures;
+}
+
+OperationOutcome DeviceSession::run(Operation operation, const WorkList &workList)
+{
+    OperationOutcome outcome;
+    outcome.operation = operation;
+    m_engine->setWorkList(workList);
+    if (!m_engine->startOperation(operation)) {
+        const QString refusal = m_engine->refusal().text;
+        for (int row : workList.rowNumbers()) {
+            const QString address = m_table.textOf(row, AddressColumn);
+            outcome.failures.append(refusal.isEmpty() ? address : address + u": "_s + refusal);
+        }
+        return outcome;
+    }
+    QEventLoop loop;
+    const QMetaObject::Connection finished = connect(m_engine, &OperationEngine::operationFinished, &loop,
+                                                     [&](const OperationOutcome &ended) {
+                                                         outcome = ended;
+                                                         loop.quit();
+                                                     });
+    loop.exec();
+    disconnect(finished);
+    return outcome;
+}
+
+WorkList DeviceSession::workListOf(const QList<int> &rows) const
+{
+    WorkList workList;
+    for (int row : rows)
+        workList.rows.append(QPersistentModelIndex(m_table.index(row, 0)));
+    int outposts = 0;
+    for (int row : rows)
+        outposts += m_table.kindOf(row) == Enums::DeviceType::Outpost ? 1 : 0;
+    workList.severalOutposts = outposts > 1;
+    return workList;
+}
+
+WorkList DeviceSession::everyRow() const
+{
+    return buildWorkList(m_table, false, {});
+}
+
+std::optional<QString> DeviceSession::failureOf(const OperationOutcome &outcome, int row) const
+{
+    const QString address = m_table.textOf(row, AddressColumn);
+    for (const QString &line : outcome.failures) {
+        if (line == address)
+            return QString();
+        if (line.startsWith(address + u": "_s))
+            return line.mid(address.size() + 2);
+    }
+    return std::nullopt;
+}
+
+QJsonObject DeviceSession::describe(int row) const
+{
+    return QJsonObject{
+            {u"kind"_s, m_table.textOf(row, TypeColumn)},
+            {u"address"_s, m_table.textOf(row, AddressColumn)},
+            {u"mac"_s, m_table.textOf(row, MacColumn)},
+            {u"serial"_s, m_table.textOf(row, SerialColumn)},
+            {u"version"_s, m_table.textOf(row, VersionColumn)},
+            {u"name"_s, m_table.textOf(row, NameColumn)},
+            {u"configHash"_s, m_table.textOf(row, ConfigHashColumn)},
+    };
+}

@@ -1,0 +1,328 @@
+// halvion-cli against the simulator on loopback (block 127.0.61.0/24), each case with a
+// configuration port of its own.
+#include "support/simulator_process.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QList<QJsonObject> lines; // standard output, one object per line
+    QString messages;         // standard error
+};
+
+// A free TCP port on loopback for the devices to report to.
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+    quint16 m_port = 0;
+    std::unique_ptr<SimulatorProcess> m_devices;
+    QStringList m_readyLines;
+
+    QString statePath(const QString &address, const QString &name) const
+    {
+        return m_folder.filePath(u"devices/%1/%2"_s.arg(address, name));
+    }
+
+    // Starts the devices, each KIND@ADDRESS[:VERSION], reporting to a new configuration port.
+    bool startDevices(const QStringList &devices, const QStringList &faults = {})
+    {
+        m_port = freePort();
+        m_devices = std::make_unique<SimulatorProcess>();
+        m_devices->setConfiguratorPort(m_port);
+        QStringList arguments{u"--fast"_s, u"--state-dir"_s, m_folder.filePath(u"devices"_s)};
+        for (const QString &device : devices)
+            arguments << u"--device"_s << device;
+        for (const QString &fault : faults)
+            arguments << u"--fault"_s << fault;
+        const bool started = m_devices->start(arguments, int(devices.size()));
+        if (!started)
+            qWarning().noquote() << m_devices->output;
+        return started;
+    }
+
+    CliRun run(const QStringList &arguments, bool withTargets = true, const QString &range = u"1-4"_s)
+    {
+        QStringList all = arguments;
+        if (withTargets)
+            all << u"--network"_s << u"127.0.61.0"_s << u"--range"_s << range << u"--configuration-port"_s
+                << QString::number(m_port) << u"--timeout-ms"_s << u"700"_s;
+        if (!all.isEmpty())
+            all << u"--language"_s << u"en"_s;
+        QProcess process;
+        process.start(QString::fromUtf8(HALVION_CLI_EXE), all);
+        CliRun result;
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+            return result;
+        }
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.messages = QString::fromLocal8Bit(process.readAllStandardError());
+        const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
+        for (const QByteArray &line : lines) {
+            if (!line.isEmpty())
+                result.lines.append(QJsonDocument::fromJson(line).object());
+        }
+        return result;
+    }
+
+    static QJsonObject lineFor(const CliRun &run, const QString &address)
+    {
+        for (const QJsonObject &line : run.lines) {
+            if (line.value(u"address"_s).toString() == address)
+                return line;
+        }
+        return {};
+    }
+
+    // No device holds a configuration.
+    bool devicesUntouched() const
+    {
+        for (int host = 1; host <= 4; ++host) {
+            if (QFile::exists(statePath(u"127.0.61.%1"_s.arg(host), u"configuration.xml"_s)))
+                return false;
+        }
+        return true;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_folder.isValid());
+        QDir(m_folder.filePath(u"devices"_s)).removeRecursively();
+    }
+    void cleanup() { m_devices.reset(); }
+
+    void discoverListsEveryDevice()
+    {
+        QVERIFY(startDevices({u"Desk@127.0.61.1"_s, u"Booster@127.0.61.2"_s, u"Outpost@127.0.61.3:85.0"_s}));
+        const CliRun discovered = run({u"discover"_s});
+        QVERIFY2(discovered.exitCode == 0, qPrintable(discovered.messages));
+        QCOMPARE(discovered.lines.size(), 3);
+        const QStringList kinds{u"Desk"_s, u"Booster"_s, u"Outpost"_s};
+        QSet<QString> macs;
+        for (int host = 1; host <= 3; ++host) {
+            const QString address = u"127.0.61.%1"_s.arg(host);
+            const QJsonObject line = lineFor(discovered, address);
+            QVERIFY2(!line.isEmpty(), qPrintable(address));
+            QVERIFY2(line.value(u"kind"_s).toString().contains(kinds.at(host - 1), Qt::CaseInsensitive),
+                     qPrintable(line.value(u"kind"_s).toString()));
+            static const QRegularExpression macForm(u"^([0-9A-Fa-f]{2}:){5}[0-9A-Fa-f]{2}$"_s);
+            QVERIFY2(macForm.match(line.value(u"mac"_s).toString()).hasMatch(), qPrintable(line.value(u"mac"_s).toString()));
+            macs.insert(line.value(u"mac"_s).toString());
+            QVERIFY(!line.value(u"serial"_s).toString().isEmpty());
+            QVERIFY(!line.value(u"version"_s).toString().isEmpty());
+            QVERIFY(line.contains(u"name"_s) && line.contains(u"configHash"_s));
+        }
+        QCOMPARE(macs.size(), 3);
+    }
+
+    // The scripted commissioning: the quick setup's file, uploaded; the devices hold it and
+    // announce its hash; read back, each device's file is the document it holds.
+    void quickSetupThenUploadThenDownload()
+    {
+        QVERIFY(startDevices({u"Desk@127.0.61.1"_s, u"BoosterM@127.0.61.2"_s, u"Evac@127.0.61.3"_s,
+                              u"Outpost@127.0.61.4:85.0"_s}));
+        const QString configuration = m_folder.filePath(u"site.xml"_s);
+        const CliRun setUp = run({u"quick-setup"_s, u"--test"_s, u"--alarm-files"_s,
+                                  QStringLiteral(HALVION_SOURCE_DIR "/tools/devsim/fleets/demo_alarms"), u"--out"_s,
+                                  configuration});
+        QVERIFY2(setUp.exitCode == 0, qPrintable(setUp.messages));
+        QVERIFY(QFile::exists(configuration));
+        QVERIFY(devicesUntouched()); // the quick setup only writes the file
+
+        const CliRun uploaded = run({u"upload"_s, u"--config"_s, configuration});
+        QVERIFY2(uploaded.exitCode == 0, qPrintable(uploaded.messages));
+        QCOMPARE(uploaded.lines.size(), 4);
+        QByteArray document;
+        for (int host = 1; host <= 4; ++host) {
+            const QString address = u"127.0.61.%1"_s.arg(host);
+            QCOMPARE(lineFor(uploaded, address).value(u"result"_s).toString(), u"ok"_s);
+            QFile held(statePath(address, u"configuration.xml"_s));
+            QVERIFY2(held.open(QIODevice::ReadOnly), qPrintable(address));
+            const QByteArray bytes = held.readAll();
+            if (document.isEmpty())
+                document = bytes;
+            QCOMPARE(bytes, document);
+        }
+        const QString hash = QString::fromLatin1(QCryptographicHash::hash(document, QCryptographicHash::Md5).toHex());
+        const CliRun rediscovered = run({u"discover"_s});
+        QCOMPARE(rediscovered.lines.size(), 4);
+        for (const QJsonObject &line : rediscovered.lines)
+            QCOMPARE(line.value(u"configHash"_s).toString(), hash);
+
+        const QString folder = m_folder.filePath(u"read-back"_s);
+        const CliRun downloaded = run({u"download"_s, u"--out"_s, folder});
+        QVERIFY2(downloaded.exitCode == 0, qPrintable(downloaded.messages));
+        QCOMPARE(downloaded.lines.size(), 4);
+        for (const QJsonObject &line : downloaded.lines) {
+            QFile file(line.value(u"file"_s).toString());
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(line.value(u"address"_s).toString()));
+            QCOMPARE(file.readAll(), document);
+            QCOMPARE(QFileInfo(file).fileName(), line.value(u"mac"_s).toString().replace(u':', u'-') + u".xml"_s);
+        }
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::AllDirs | QDir::NoDotAndDotDot).size(), 4);
+    }
+
+    // The saved file and the devices found differ: the device of the file that is not found and
+    // the device found that is not in the file are each a failed line; the one in both gets the
+    // configuration.
+    void uploadListsDevicesTheFileAndTheNetworkDoNotShare()
+    {
+        QVERIFY(startDevices({u"Desk@127.0.61.1"_s, u"Booster@127.0.61.2"_s}));
+        const QString configuration = m_folder.filePath(u"two.xml"_s);
+        const CliRun setUp =
+                run({u"quick-setup"_s, u"--user-password"_s, u"secret"_s, u"--out"_s, configuration}, true, u"1-2"_s);
+        QVERIFY2(setUp.exitCode == 0, qPrintable(setUp.messages));
+
+        QVERIFY(startDevices({u"Desk@127.0.61.1"_s, u"Booster@127.0.61.3"_s}));
+        const CliRun uploaded = run({u"upload"_s, u"--config"_s, configuration}, true, u"1-3"_s);
+        QCOMPARE(uploaded.exitCode, 1);
+        QCOMPARE(uploaded.lines.size(), 3);
+        QCOMPARE(lineFor(uploaded, u"127.0.61.1"_s).value(u"result"_s).toString(), u"ok"_s);
+        QVERIFY(QFile::exists(statePath(u"127.0.61.1"_s, u"configuration.xml"_s)));
+        const QJsonObject missing = lineFor(uploaded, u"127.0.61.2"_s);
+        QCOMPARE(missing.value(u"result"_s).toString(), u"failed"_s);
+        QVERIFY(missing.value(u"message"_s).toString().contains(u"not found"_s));
+        const QJsonObject stranger = lineFor(uploaded, u"127.0.61.3"_s);
+        QCOMPARE(stranger.value(u"result"_s).toString(), u"failed"_s);
+        QVERIFY(stranger.value(u"message"_s).toString().contains(u"not in the configuration file"_s));
+        QVERIFY(!QFile::exists(statePath(u"127.0.61.3"_s, u"configuration.xml"_s)));
+    }
+
+    // Without a password for the default users the quick setup stops at the users check, as
+    // "Save config" does, and writes nothing.
+    void quickSetupStopsAtTheUsersCheck()
+    {
+        QVERIFY(startDevices({u"Desk@127.0.61.1"_s}));
+        const QString configuration = m_folder.filePath(u"no-passwords.xml"_s);
+        const CliRun setUp = run({u"quick-setup"_s, u"--out"_s, configuration}, true, u"1-1"_s);
+        QCOMPARE(setUp.exitCode, 1);
+        QVERIFY2(setUp.messages.contains(u"Password can't be empty"_s), qPrintable(setUp.messages));
+        QVERIFY(!QFile::exists(configuration));
+    }
+
+    // A device that refuses is a failed line and exit status 1; the others still succeed.
+    void failingDeviceHasItsLine_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("reboot refused") << QStringList{u"reboot"_s} << u"refuse=Reboot/Removing failed"_s;
+        QTest::newRow("removal refused") << QStringList{u"remove-config"_s} << u"refuse=RemoveConfig/Removing failed"_s;
+        QTest::newRow("closes without a reply") << QStringList{u"reboot"_s} << u"takeAndClose"_s;
+        QTest::newRow("answers another command") << QStringList{u"remove-config"_s} << u"wrongType"_s;
+    }
+    void failingDeviceHasItsLine()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QString, fault);
+        QVERIFY(startDevices({u"Desk@127.0.61.1"_s, u"Booster@127.0.61.2"_s}, {u"127.0.61.2:"_s + fault}));
+        const CliRun ran = run(command, true, u"1-2"_s);
+        QCOMPARE(ran.exitCode, 1);
+        QCOMPARE(ran.lines.size(), 2);
+        QCOMPARE(lineFor(ran, u"127.0.61.1"_s).value(u"result"_s).toString(), u"ok"_s);
+        const QJsonObject failed = lineFor(ran, u"127.0.61.2"_s);
+        QCOMPARE(failed.value(u"result"_s).toString(), u"failed"_s);
+    }
+
+    // Bad input: exit status 2, a message, no result line, nothing sent. PORT stands for the
+    // configuration port of the case.
+    void badInputSendsNothing_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        const QStringList targets{u"--network"_s, u"127.0.61.0"_s, u"--range"_s, u"1-1"_s, u"--configuration-port"_s,
+                                  u"PORT"_s};
+        QTest::newRow("no command") << QStringList{} << u"Usage: halvion-cli"_s;
+        QTest::newRow("unknown command") << QStringList{u"frobnicate"_s} << u"Unknown command"_s;
+        QTest::newRow("unknown option") << QStringList{u"discover"_s, u"--colour"_s} + targets << u"colour"_s;
+        QTest::newRow("no targets") << QStringList{u"discover"_s, u"--configuration-port"_s, u"PORT"_s}
+                                    << u"--refresh"_s;
+        QTest::newRow("range and refresh") << QStringList{u"discover"_s, u"--refresh"_s} + targets << u"--refresh"_s;
+        QTest::newRow("backwards range") << QStringList{u"discover"_s, u"--network"_s, u"127.0.61.0"_s, u"--range"_s,
+                                                        u"5-1"_s, u"--configuration-port"_s, u"PORT"_s}
+                                         << u"Address range is not valid"_s;
+        QTest::newRow("range past the mask") << QStringList{u"discover"_s, u"--network"_s, u"127.0.61.0"_s,
+                                                            u"--range"_s, u"1-300"_s, u"--configuration-port"_s,
+                                                            u"PORT"_s}
+                                             << u"greater than specified network mask"_s;
+        QTest::newRow("bad network") << QStringList{u"discover"_s, u"--network"_s, u"127.0.61"_s, u"--range"_s, u"1-2"_s,
+                                                    u"--configuration-port"_s, u"PORT"_s}
+                                     << u"Network is not valid"_s;
+        QTest::newRow("port out of range") << QStringList{u"reboot"_s, u"--network"_s, u"127.0.61.0"_s, u"--range"_s,
+                                                          u"1-1"_s, u"--configuration-port"_s, u"70000"_s}
+                                           << u"--configuration-port"_s;
+        QTest::newRow("upload without file") << QStringList{u"upload"_s} + targets << u"--config is required"_s;
+        QTest::newRow("not a configuration")
+                << QStringList{u"upload"_s, u"--config"_s, QStringLiteral(HALVION_SOURCE_DIR "/README.md")} + targets
+                << u"README.md"_s;
+        QTest::newRow("missing configuration")
+                << QStringList{u"upload"_s, u"--config"_s, m_folder.filePath(u"none/site.xml"_s)} + targets
+                << u"site.xml"_s;
+        QTest::newRow("bad measuring mask") << QStringList{u"measure"_s, u"--lines"_s, u"0"_s} + targets << u"--lines"_s;
+        QTest::newRow("bad gateway") << QStringList{u"set-network"_s, u"--address"_s, u"10.0.0.1/24"_s, u"--gateway"_s,
+                                                    u"10.0.0"_s} + targets
+                                     << u"Gateway address is not valid"_s;
+        QTest::newRow("update without archive")
+                << QStringList{u"update"_s, u"--archive"_s, m_folder.filePath(u"none.txz"_s)} + targets
+                << u"none.txz"_s;
+    }
+    void badInputSendsNothing()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        QVERIFY(startDevices({u"Desk@127.0.61.1"_s}));
+        // The test holds the configuration port: a program that went on would be refused it,
+        // and an announcement here would mean a device was probed.
+        QTcpServer held;
+        QVERIFY(held.listen(QHostAddress::Any, m_port));
+        arguments.replaceInStrings(u"PORT"_s, QString::number(m_port));
+        const CliRun ran = run(arguments, false);
+        QCOMPARE(ran.exitCode, 2);
+        QVERIFY2(ran.messages.contains(message), qPrintable(ran.messages));
+        QVERIFY(ran.lines.isEmpty());
+        QTest::qWait(200);
+        QVERIFY(!held.hasPendingConnections());
+    }
+
+    // The help of a command names its options, and --version answers.
+    void helpAndVersion()
+    {
+        const CliRun help = run({u"upload"_s, u"--help"_s}, false);
+        QCOMPARE(help.exitCode, 0);
+        for (const QString &option : {u"--config"_s, u"--network"_s, u"--range"_s, u"--device-password"_s})
+            QVERIFY2(help.messages.contains(option), qPrintable(help.messages));
+        const CliRun version = run({u"--version"_s}, false);
+        QCOMPARE(version.exitCode, 0);
+        QVERIFY(version.messages.startsWith(u"halvion-cli "_s));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
