@@ -1,10 +1,12 @@
 // halvion-cli against the simulator on loopback (block 127.0.61.0/24), each case with a
-// configuration port of its own.
+// configuration port of its own; the voice repository is served over HTTPS by the test.
+#include "support/https_test_server.h"
 #include "support/simulator_process.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -30,6 +32,11 @@ quint16 freePort()
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
+}
+
+QString md5Of(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
 
 } // namespace
@@ -77,7 +84,8 @@ private:
         QProcess process;
         process.start(QString::fromUtf8(HALVION_CLI_EXE), all);
         CliRun result;
-        if (!process.waitForFinished(120000)) {
+        // The event loop runs meanwhile: the test's own HTTPS server answers the program.
+        if (!QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, 120000)) {
             process.kill();
             process.waitForFinished();
             return result;
@@ -228,6 +236,45 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(configuration));
     }
 
+    // The update goes to the devices that need it; the others have a line saying so. A downgrade
+    // is a question the window asks: without --yes it is answered no and nothing is sent.
+    void updateGoesWhereItIsNeeded()
+    {
+        const QString archive = m_folder.filePath(u"software.txz"_s);
+        {
+            QFile file(archive);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(200 * 1024, 'a'));
+        }
+        QVERIFY(startDevices({u"Booster@127.0.61.1:84.0"_s, u"Desk@127.0.61.2"_s, u"Desk@127.0.61.3:86.0"_s}));
+        const CliRun declined = run({u"update"_s, u"--archive"_s, archive}, true, u"1-3"_s);
+        QCOMPARE(declined.exitCode, 1);
+        QVERIFY2(declined.messages.contains(u"--yes"_s), qPrintable(declined.messages));
+        QCOMPARE(declined.lines.size(), 1); // only the up-to-date device's line: nothing was sent
+        QVERIFY(lineFor(declined, u"127.0.61.2"_s).value(u"message"_s).toString().contains(u"needs no update"_s));
+
+        const CliRun updated = run({u"update"_s, u"--archive"_s, archive, u"--yes"_s}, true, u"1-3"_s);
+        QVERIFY2(updated.exitCode == 0, qPrintable(updated.messages));
+        QCOMPARE(updated.lines.size(), 3);
+        for (const QJsonObject &line : updated.lines)
+            QCOMPARE(line.value(u"result"_s).toString(), u"ok"_s);
+        QVERIFY(updated.messages.contains(u"Updating on devices started"_s));
+    }
+
+    // Speaker lines are measured on the amplifiers that have the channels asked for.
+    void measureAsksTheAmplifiers()
+    {
+        QVERIFY(startDevices({u"BoosterM@127.0.61.1"_s, u"Desk@127.0.61.2"_s}));
+        const CliRun measured = run({u"measure"_s, u"--lines"_s, u"3"_s}, true, u"1-2"_s);
+        QVERIFY2(measured.exitCode == 0, qPrintable(measured.messages));
+        QCOMPARE(lineFor(measured, u"127.0.61.1"_s).value(u"message"_s).toString(), QString());
+        QVERIFY(lineFor(measured, u"127.0.61.2"_s).value(u"message"_s).toString().contains(u"no lines"_s));
+        QVERIFY(measured.messages.contains(u"Measuring completed"_s));
+        QFile state(statePath(u"127.0.61.1"_s, u"state.json"_s));
+        QVERIFY(state.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(state.readAll()).object().value(u"measuredChannels"_s).toInt(), 3);
+    }
+
     // A device that refuses is a failed line and exit status 1; the others still succeed.
     void failingDeviceHasItsLine_data()
     {
@@ -309,6 +356,73 @@ private Q_SLOTS:
         QVERIFY(ran.lines.isEmpty());
         QTest::qWait(200);
         QVERIFY(!held.hasPendingConnections());
+    }
+
+    // The voice commands: the catalogue of a repository served by the test, a voice downloaded
+    // (its files checked) and sent to the device, listed, removed; a file whose digest does not
+    // match sends nothing.
+    void voicesFromTheRepositoryToTheDevice()
+    {
+        const QByteArray model = "onnx model bytes";
+        const QByteArray phonemes = R"({"phoneme_type": "espeak"})";
+        const QString base = u"/rhasspy/raw/v1.0.0"_s;
+        const auto entry = [&](const QString &code, const QString &name, const QByteArray &listedModel) {
+            const QString root = u"%1/%2/%3/low/%2-%3-low"_s.arg(code.left(2), code, name);
+            return QJsonObject{
+                    {u"name"_s, name},
+                    {u"quality"_s, u"low"_s},
+                    {u"language"_s, QJsonObject{{u"name_english"_s, u"English"_s}, {u"country_english"_s, u"Great Britain"_s},
+                                                {u"code"_s, code}, {u"family"_s, code.left(2)}}},
+                    {u"files"_s, QJsonObject{{root + u".onnx"_s, QJsonObject{{u"size_bytes"_s, model.size()},
+                                                                             {u"md5_digest"_s, md5Of(listedModel)}}},
+                                             {root + u".onnx.json"_s, QJsonObject{{u"size_bytes"_s, phonemes.size()},
+                                                                                  {u"md5_digest"_s, md5Of(phonemes)}}}}}};
+        };
+        HttpsTestServer repository;
+        QVERIFY(repository.start(QHostAddress(u"127.0.61.200"_s)));
+        const QJsonObject catalogue{{u"en_GB-alan-low"_s, entry(u"en_GB"_s, u"alan"_s, model)},
+                                    {u"en_GB-bad-low"_s, entry(u"en_GB"_s, u"bad"_s, "other bytes")}};
+        repository.routes.insert(base + u"/voices.json"_s, {200, "application/json", QJsonDocument(catalogue).toJson()});
+        for (const QString &voice : {u"en/en_GB/alan/low/en_GB-alan-low"_s, u"en/en_GB/bad/low/en_GB-bad-low"_s}) {
+            repository.routes.insert(u"/rhasspy/resolve/v1.0.0/"_s + voice + u".onnx"_s, {200, "application/octet-stream", model});
+            repository.routes.insert(base + u"/"_s + voice + u".onnx.json"_s, {200, "application/json", phonemes});
+        }
+        const QString certificate = m_folder.filePath(u"repository.pem"_s);
+        {
+            QFile file(certificate);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(repository.certificate.toPem());
+        }
+        const QStringList server{u"--repository"_s, repository.base(base), u"--ca-file"_s, certificate};
+
+        const CliRun listed = run(QStringList{u"voices"_s} + server, false);
+        QVERIFY2(listed.exitCode == 0, qPrintable(listed.messages));
+        QCOMPARE(listed.lines.size(), 2);
+        const QJsonObject alan = listed.lines.first().value(u"name"_s) == u"alan"_s ? listed.lines.first() : listed.lines.last();
+        QCOMPARE(alan.value(u"voice"_s).toString(), u"/en/en_GB/alan/low"_s);
+        QCOMPARE(alan.value(u"code"_s).toString(), u"en_GB"_s);
+        QCOMPARE(alan.value(u"files"_s).toArray().size(), 2);
+        // Without the certificate the test's server is not trusted.
+        QCOMPARE(run({u"voices"_s, u"--repository"_s, repository.base(base)}, false).exitCode, 1);
+
+        QVERIFY(startDevices({u"Desk@127.0.61.1"_s, u"Outpost@127.0.61.4:85.0"_s}));
+        const CliRun added = run(QStringList{u"voices-add"_s, u"--voice"_s, u"/en/en_GB/alan/low"_s} + server);
+        QVERIFY2(added.exitCode == 0, qPrintable(added.messages));
+        QCOMPARE(added.lines.size(), 1); // only the remote module holds voices
+        QCOMPARE(lineFor(added, u"127.0.61.4"_s).value(u"voices"_s).toArray(), QJsonArray{u"/en/en_GB/alan/low"_s});
+
+        const CliRun bad = run(QStringList{u"voices-add"_s, u"--voice"_s, u"/en/en_GB/bad/low"_s} + server);
+        QCOMPARE(bad.exitCode, 1);
+        QVERIFY(bad.lines.isEmpty());
+        QVERIFY(!repository.requested.contains(u"/rhasspy/raw/v1.0.0/en/en_GB/bad/low/en_GB-bad-low.onnx.json"_s));
+        QCOMPARE(run(QStringList{u"voices-add"_s, u"--voice"_s, u"/en/en_GB/nobody/low"_s} + server).exitCode, 2);
+
+        const CliRun held = run({u"voices-on-device"_s});
+        QCOMPARE(held.exitCode, 0);
+        QCOMPARE(lineFor(held, u"127.0.61.4"_s).value(u"voices"_s).toArray(), QJsonArray{u"/en/en_GB/alan/low"_s});
+        const CliRun removed = run({u"voices-remove"_s, u"--all"_s});
+        QCOMPARE(removed.exitCode, 0);
+        QCOMPARE(lineFor(removed, u"127.0.61.4"_s).value(u"voices"_s).toArray(), QJsonArray());
     }
 
     // The help of a command names its options, and --version answers.

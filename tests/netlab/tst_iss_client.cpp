@@ -4,6 +4,8 @@
 #include "core/iss/iss_client.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -91,6 +93,8 @@ private Q_SLOTS:
     void refusedAndUnusableAddresses_data();
     void refusedAndUnusableAddresses();
     void requestAsTheServerSawIt();
+    void commandLine_data();
+    void commandLine();
 
 private:
     Outcome run(IssClient &client, const QString &address, const QString &user, const QString &secret);
@@ -379,6 +383,50 @@ void TestIssClient::requestAsTheServerSawIt()
     };
     // lighttpd writes its log a moment later.
     QTRY_VERIFY_WITH_TIMEOUT(logged(), 5000);
+}
+
+// halvion-cli iss-cameras: a line per camera and exit status 0; a failure's status text and 1;
+// an unusable address 2.
+void TestIssClient::commandLine_data()
+{
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("secret");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("cameras");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("basic") << 8101 << password << 0 << QStringList{u"3 Gate true"_s, u"17 Hall <b>west</b> false"_s}
+                           << u"Cameras list sucessfully downloaded"_s;
+    QTest::newRow("digest") << 8102 << password << 0 << QStringList{u"5 Dock true"_s} << QString();
+    QTest::newRow("wrong password") << 8101 << u"wrong"_s << 1 << QStringList() << u"error"_s;
+    QTest::newRow("no list") << 8105 << password << 1 << QStringList() << u"error"_s;
+    QTest::newRow("not an address") << 0 << password << 2 << QStringList() << u"IPv4 address and a port"_s;
+}
+
+void TestIssClient::commandLine()
+{
+    QFETCH(int, port);
+    QFETCH(QString, secret);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, cameras);
+    QFETCH(QString, status);
+    QProcess cli;
+    cli.start(QStringLiteral(HALVION_CLI_EXE),
+              {u"iss-cameras"_s, u"--server"_s, port ? address(port) : u"camera-server"_s, u"--login"_s, login,
+               u"--password"_s, secret, u"--language"_s, u"en"_s});
+    QVERIFY(cli.waitForFinished(60000));
+    const QString messages = QString::fromUtf8(cli.readAllStandardError());
+    QCOMPARE(cli.exitCode(), exitCode);
+    QStringList listed;
+    for (const QByteArray &line : cli.readAllStandardOutput().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QJsonObject camera = QJsonDocument::fromJson(line).object();
+        listed.append(u"%1 %2 %3"_s.arg(camera.value(u"id"_s).toInt())
+                              .arg(camera.value(u"name"_s).toString(),
+                                   camera.value(u"enabled"_s).toBool() ? u"true"_s : u"false"_s));
+    }
+    QCOMPARE(listed, cameras);
+    QVERIFY2(messages.contains(status), qPrintable(messages));
 }
 
 QTEST_GUILESS_MAIN(TestIssClient)
