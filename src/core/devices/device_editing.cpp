@@ -12,17 +12,6 @@ namespace DeviceEditing {
 
 namespace {
 
-void setCell(DeviceTableModel &table, int row, Column column, const QString &text)
-{
-    QStandardItem *cell = table.item(row, column);
-    if (!cell) {
-        cell = new QStandardItem;
-        cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-        table.setItem(row, column, cell);
-    }
-    cell->setText(text);
-}
-
 template<typename Record>
 Record slotRecord(const DeviceTableModel &table, int row, Role role)
 {
@@ -89,21 +78,21 @@ SentinelDevice sentinel(const DeviceTableModel &table, int row)
 bool storeCallpoint(DeviceTableModel &table, int row, const CallpointDevice &record)
 {
     table.setSlot(row, CallpointSettingsRole, QVariant::fromValue(record));
-    setCell(table, row, SettingsColumn, record.consoleQueue.isEmpty() ? QString() : u"+"_s);
+    table.setCellText(row, SettingsColumn, record.consoleQueue.isEmpty() ? QString() : u"+"_s);
     return !record.consoleQueue.isEmpty();
 }
 
 bool storeAssist(DeviceTableModel &table, int row, const AssistDevice &record)
 {
     table.setSlot(row, AssistSettingsRole, QVariant::fromValue(record));
-    setCell(table, row, SettingsColumn, record.consoleQueue.isEmpty() ? QString() : u"+"_s);
+    table.setCellText(row, SettingsColumn, record.consoleQueue.isEmpty() ? QString() : u"+"_s);
     return !record.consoleQueue.isEmpty();
 }
 
 void storeSentinel(DeviceTableModel &table, int row, const SentinelDevice &record)
 {
     table.setSlot(row, SentinelSettingsRole, QVariant::fromValue(record));
-    setCell(table, row, SettingsColumn, u"+"_s);
+    table.setCellText(row, SettingsColumn, u"+"_s);
 }
 
 BoosterSettings booster(const DeviceTableModel &table, int row)
@@ -132,10 +121,10 @@ BoosterSettings booster(const DeviceTableModel &table, int row)
 
 void storeBooster(DeviceTableModel &table, int row, const BoosterSettings &settings)
 {
-    setCell(table, row, PriorityColumn, QString::number(settings.minPriority));
+    table.setCellText(row, PriorityColumn, QString::number(settings.minPriority));
     const auto lineClass = amplifierLineClass(table.kindOf(row));
     if (lineClass == Enums::AmplifierLineClass::LinkDeflection && settings.linkDeflection >= 1) {
-        setCell(table, row, SettingsColumn, QString::number(settings.linkDeflection) + u'%');
+        table.setCellText(row, SettingsColumn, QString::number(settings.linkDeflection) + u'%');
         return;
     }
     if (lineClass == Enums::AmplifierLineClass::LineLoad) {
@@ -146,7 +135,7 @@ void storeBooster(DeviceTableModel &table, int row, const BoosterSettings &setti
         limits.leastSpeakerLoad = on ? settings.leastSpeakerLoad : -1;
         table.setSlot(row, BoosterMeasurementRole, QVariant::fromValue(limits));
     }
-    setCell(table, row, SettingsColumn, u"+"_s);
+    table.setCellText(row, SettingsColumn, u"+"_s);
 }
 
 CivdefSettings civdef(const DeviceTableModel &table, int row)
@@ -169,7 +158,7 @@ void storeCivdef(DeviceTableModel &table, int row, const CivdefSettings &lists, 
         table.setSlot(row, CivdefSendFileRole, true);
         table.setSlot(row, CivdefAlarmFileRole, chosenFile);
     }
-    setCell(table, row, SettingsColumn, u"+"_s);
+    table.setCellText(row, SettingsColumn, u"+"_s);
 }
 
 } // namespace DeviceEditing

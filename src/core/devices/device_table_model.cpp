@@ -247,6 +247,11 @@ QStandardItem *DeviceTableModel::cell(int row, int column) const
     return item(row, column);
 }
 
+void DeviceTableModel::setCellText(int row, int column, const QString &text)
+{
+    ensureCell(row, column, Qt::ItemIsSelectable | Qt::ItemIsEnabled)->setText(text);
+}
+
 QStandardItem *DeviceTableModel::ensureCell(int row, int column, Qt::ItemFlags flags)
 {
     QStandardItem *existing = item(row, column);

@@ -125,6 +125,8 @@ public:
 
     // The password typed into a Config pass cell, given to every row holding the same
     // configuration (same Config hash).
+    // The text of a cell the user does not edit (Priority, Settings), made read-only when missing.
+    void setCellText(int row, int column, const QString &text);
     void setConfigPassword(int row, const QString &password);
     // A configuration was stored on the device: its identifier, and its password can be typed.
     void setConfigHeld(int row, const QString &configHash);

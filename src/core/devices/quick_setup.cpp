@@ -19,17 +19,6 @@ namespace {
 constexpr int testDuration = 5; // seconds every test input plays
 constexpr int testNotificationDelay = 5;
 
-void setCell(DeviceTableModel &table, int row, Column column, const QString &text)
-{
-    QStandardItem *cell = table.item(row, column);
-    if (!cell) {
-        cell = new QStandardItem;
-        cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-        table.setItem(row, column, cell);
-    }
-    cell->setText(text);
-}
-
 QStringList withoutDuplicates(const QStringList &macs)
 {
     QStringList unique;
@@ -145,25 +134,25 @@ QuickSetup::Outcome QuickSetup::run(DeviceTableModel &table, UsersModel &users, 
             inputs.first().message.kind = ReactionType::File;
             storeInputs(table, row, inputs);
             table.setSlot(row, OutpostResetCodeRole, QString());
-            setCell(table, row, PriorityColumn, QString());
-            setCell(table, row, SettingsColumn, u"+"_s);
+            table.setCellText(row, PriorityColumn, QString());
+            table.setCellText(row, SettingsColumn, u"+"_s);
             break;
         }
         case DeviceType::Booster:
         case DeviceType::BoosterM:
         case DeviceType::BoosterL:
         case DeviceType::BoosterS:
-            setCell(table, row, PriorityColumn, u"1"_s);
-            setCell(table, row, SettingsColumn, u"+"_s);
+            table.setCellText(row, PriorityColumn, u"1"_s);
+            table.setCellText(row, SettingsColumn, u"+"_s);
             break;
         case DeviceType::BoosterX: {
-            setCell(table, row, PriorityColumn, u"1"_s);
+            table.setCellText(row, PriorityColumn, u"1"_s);
             BoosterXDevice limits;
             limits.minPriority = 1;
             limits.overallLineLoad = -1;
             limits.leastSpeakerLoad = -1;
             table.setSlot(row, BoosterMeasurementRole, QVariant::fromValue(limits));
-            setCell(table, row, SettingsColumn, u"+"_s);
+            table.setCellText(row, SettingsColumn, u"+"_s);
             break;
         }
         case DeviceType::Callpoint: {
@@ -203,8 +192,8 @@ QuickSetup::Outcome QuickSetup::run(DeviceTableModel &table, UsersModel &users, 
             break;
         }
         case DeviceType::Helm:
-            setCell(table, row, PriorityColumn, QString());
-            setCell(table, row, SettingsColumn, u"+"_s);
+            table.setCellText(row, PriorityColumn, QString());
+            table.setCellText(row, SettingsColumn, u"+"_s);
             break;
         case DeviceType::Evac:
         case DeviceType::Outpost: {
@@ -243,7 +232,7 @@ QuickSetup::Outcome QuickSetup::run(DeviceTableModel &table, UsersModel &users, 
                 }
                 table.setSlot(row, RemoteNotifyRole, notifications);
             }
-            setCell(table, row, SettingsColumn, u"+"_s);
+            table.setCellText(row, SettingsColumn, u"+"_s);
             break;
         }
         case DeviceType::Civdef:
@@ -253,7 +242,7 @@ QuickSetup::Outcome QuickSetup::run(DeviceTableModel &table, UsersModel &users, 
             }
             table.setSlot(row, CivdefAlarmFileRole, u"%1/Outpost/1.mp3"_s.arg(base));
             table.setSlot(row, CivdefSendFileRole, true);
-            setCell(table, row, SettingsColumn, u"+"_s);
+            table.setCellText(row, SettingsColumn, u"+"_s);
             break;
         case DeviceType::Expander: {
             if (!test) {
@@ -267,7 +256,7 @@ QuickSetup::Outcome QuickSetup::run(DeviceTableModel &table, UsersModel &users, 
             storeInputs(table, row, inputs);
             if (!outpostRows.isEmpty()) {
                 table.setExpanderTarget(row, table.textOf(outpostRows.first(), MacColumn));
-                setCell(table, row, SettingsColumn, u"+"_s);
+                table.setCellText(row, SettingsColumn, u"+"_s);
             }
             break;
         }
@@ -278,7 +267,7 @@ QuickSetup::Outcome QuickSetup::run(DeviceTableModel &table, UsersModel &users, 
         if (filled)
             outcome.filledRows.append(row);
         if (table.textOf(row, NameColumn).isEmpty())
-            setCell(table, row, NameColumn, defaultName(table, row));
+            table.setCellText(row, NameColumn, defaultName(table, row));
     }
     users.fillDefaultUsers(test);
     return outcome;

@@ -25,17 +25,6 @@ QVariantList editingInputs(const EvacDeviceCommon &record, bool consoleInputs)
     return listOf(inputs);
 }
 
-void setCell(DeviceTableModel &table, int row, Column column, const QString &text)
-{
-    QStandardItem *cell = table.item(row, column);
-    if (!cell) {
-        cell = new QStandardItem;
-        cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-        table.setItem(row, column, cell);
-    }
-    cell->setText(text);
-}
-
 // The text of a reaction's message, from the list entry that names the reaction.
 QString reactionText(const QList<OutpostDevice::ReactionText> &texts, int reaction)
 {
@@ -134,9 +123,9 @@ bool applyRecord(const ParsedDevice &device, DeviceTableModel &table, int row)
             booster = boosterX;
         if (!booster)
             return false;
-        setCell(table, row, PriorityColumn, QString::number(booster->minPriority));
+        table.setCellText(row, PriorityColumn, QString::number(booster->minPriority));
         if (amplifierLineClass(device.kind) == Enums::AmplifierLineClass::LinkDeflection) {
-            setCell(table, row, SettingsColumn,
+            table.setCellText(row, SettingsColumn,
                     booster->linkDeflection >= 1 ? QString::number(booster->linkDeflection) + u'%'
                                                  : u"+"_s);
         }
@@ -196,5 +185,5 @@ void applyToRow(const ParsedDevice &device, DeviceTableModel &table, int row)
         return;
     // Amplifiers of line class 1 show their deflection instead; the others get the mark.
     if (amplifierLineClass(device.kind) != Enums::AmplifierLineClass::LinkDeflection)
-        setCell(table, row, SettingsColumn, u"+"_s);
+        table.setCellText(row, SettingsColumn, u"+"_s);
 }
