@@ -34,3 +34,11 @@ QStringList DeviceErrorList::lines() const
         all.append(entry);
     return all;
 }
+
+QMap<int, QString> DeviceErrorList::linesByEntry() const
+{
+    QMap<int, QString> byEntry;
+    for (auto entry = m_lines.cbegin(); entry != m_lines.cend(); ++entry)
+        byEntry.insert(entry.key(), entry.value().join(u'\n'));
+    return byEntry;
+}

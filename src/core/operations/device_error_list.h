@@ -22,6 +22,8 @@ public:
 
     bool hasLine(int workListEntry) const { return m_lines.contains(workListEntry); }
     QStringList lines() const;
+    // The lines of each work-list entry that has any, joined.
+    QMap<int, QString> linesByEntry() const;
     QString text() const { return lines().join(u'\n'); }
     bool isEmpty() const { return m_lines.isEmpty(); }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QList>
+#include <QMap>
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
@@ -46,6 +48,10 @@ struct OperationOutcome {
     QStringList failures;
     // The file a successful download left (empty otherwise).
     QString downloadedPath;
+    // The same lines by work-list index, and the indexes of the devices whose expected reply
+    // came without a failure (ascending). A device in neither was not contacted.
+    QMap<int, QString> failureByEntry;
+    QList<int> succeededEntries;
 
     bool succeeded() const { return failures.isEmpty(); }
     // The summary title and the failure lines, or the success message; empty for a key

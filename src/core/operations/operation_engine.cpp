@@ -161,6 +161,7 @@ bool OperationEngine::startOperation(Operation operation)
     m_stopped = false;
     m_downloadedPath.clear();
     m_errors.clear();
+    m_answered.clear();
     Q_EMIT operationStarted(operation, static_cast<int>(m_workList.rows.size()));
     // The others are taken up from the event loop, as every later step.
     if (contactDevice(first) && m_limit > 1)
@@ -343,11 +344,23 @@ void OperationEngine::finish()
     OperationOutcome outcome;
     outcome.operation = m_operation;
     outcome.failures = m_errors.lines();
+    outcome.failureByEntry = m_errors.linesByEntry();
+    for (int entry : std::as_const(m_answered)) {
+        if (!m_errors.hasLine(entry))
+            outcome.succeededEntries.append(entry);
+    }
+    std::sort(outcome.succeededEntries.begin(), outcome.succeededEntries.end());
     if (outcome.failures.isEmpty())
         outcome.downloadedPath = m_downloadedPath;
     m_busy = false;
     Q_EMIT busyChanged(false);
     Q_EMIT operationFinished(outcome);
+}
+
+void OperationEngine::markAnswered(Contact &contact)
+{
+    contact.answered = true;
+    m_answered.insert(contact.index);
 }
 
 void OperationEngine::recordError(const Contact &contact, const QString &reason)
@@ -549,7 +562,7 @@ void OperationEngine::onReply(Contact &contact, const CommandConnection::Reply &
     case Kind::Legacy:
         if (reply.legacyStatus != 0)
             m_errors.recordFailure(contact.index, contact.address, reply.legacyStatus);
-        contact.answered = true;
+        markAnswered(contact);
         closeContact(contact);
         return;
     case Kind::Undecryptable:
@@ -638,7 +651,7 @@ void OperationEngine::handleHandshake(Contact &contact, const DeviceReply &reply
     if (row >= 0)
         m_table.setSlot(row, ExchangedKeyRole, deviceKey);
     if (m_operation == Operation::KeyExchange) {
-        contact.answered = true;
+        markAnswered(contact);
         closeContact(contact);
         return;
     }
@@ -649,7 +662,7 @@ void OperationEngine::handleHandshake(Contact &contact, const DeviceReply &reply
 
 void OperationEngine::handleAnswer(Contact &contact, const DeviceReply &reply)
 {
-    contact.answered = true;
+    markAnswered(contact);
     const QString &type = reply.type;
     if (type == Command::Type::config) {
         if (reply.isSuccess()) {

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <functional>
@@ -171,6 +172,8 @@ private:
     void sendHandshake(Contact &contact);
     void closeContact(Contact &contact);
     void recordError(const Contact &contact, const QString &reason);
+    // The reply that answers the request came (it may still carry a failure).
+    void markAnswered(Contact &contact);
 
     void handleMessage(Contact &contact, const DeviceReply &reply);
     // The reply names the command sent: its outcome is taken and the contact closes.
@@ -207,5 +210,6 @@ private:
     Refusal m_refusal;
     std::map<int, std::unique_ptr<Contact>> m_contacts; // in flight, by work-list index
     DeviceErrorList m_errors;
+    QSet<int> m_answered;           // work-list indexes whose answer came
     QTimer m_checkTimer;
 };

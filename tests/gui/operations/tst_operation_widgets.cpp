@@ -53,6 +53,16 @@ private Q_SLOTS:
 
 namespace {
 
+// An outcome as the engine tells it.
+OperationOutcome outcomeOf(Operation operation, const QStringList &failures = {}, const QString &downloadedPath = {})
+{
+    OperationOutcome outcome;
+    outcome.operation = operation;
+    outcome.failures = failures;
+    outcome.downloadedPath = downloadedPath;
+    return outcome;
+}
+
 int addDevice(DeviceTableModel &table, DeviceType kind, int host)
 {
     DeviceIdentity identity;
@@ -133,7 +143,7 @@ void TestOperationWidgets::progressViewFollowsTheEngine()
     QCOMPARE(update->bar(0)->value(), 0);
     QCOMPARE(update->bar(1)->value(), 0);
     QCOMPARE(update->barLabel(1)->text(), QString());
-    Q_EMIT engine.operationFinished({Operation::SoftwareUpdate, {}, {}});
+    Q_EMIT engine.operationFinished(outcomeOf(Operation::SoftwareUpdate));
     QVERIFY(!view.updateDialog());
 
     Q_EMIT engine.operationStarted(Operation::Reboot, 1);
@@ -144,7 +154,7 @@ void TestOperationWidgets::progressViewFollowsTheEngine()
     QVERIFY(!(plain->windowFlags() & Qt::WindowCloseButtonHint));
     Q_EMIT engine.loadProgressChanged(50);
     QCOMPARE(plain->value(), 50);
-    Q_EMIT engine.operationFinished({Operation::Reboot, {}, {}});
+    Q_EMIT engine.operationFinished(outcomeOf(Operation::Reboot));
     QTRY_VERIFY(!view.progressDialog());
 }
 
@@ -230,7 +240,7 @@ void TestOperationWidgets::plainProgressCancelStopsAfterTheDevice()
     QVERIFY(!cancel->isEnabled());
     QCOMPARE(plain->labelText(), u"Stopping after the current device..."_s);
     QCOMPARE(plain->value(), 33);
-    Q_EMIT engine.operationFinished({Operation::NetworkSetup, {}, {}});
+    Q_EMIT engine.operationFinished(outcomeOf(Operation::NetworkSetup));
     QTRY_VERIFY(!view.progressDialog());
 }
 
@@ -272,7 +282,7 @@ void TestOperationWidgets::controllerTellsOutcomes()
     RunKeys keys({}, {});
     ScriptedMessages messages;
     OperationsController controller(link, table, users, keys, messages, {}, &window);
-    Q_EMIT controller.engine().operationFinished({Operation(operation), failures, {}});
+    Q_EMIT controller.engine().operationFinished(outcomeOf(Operation(operation), failures));
     if (text.isEmpty()) {
         QVERIFY(messages.shown.isEmpty());
         return;
@@ -304,12 +314,12 @@ void TestOperationWidgets::downloadIsMergedOnlyAfterOk()
     }
     // Cancel on the success box: the file is left alone.
     messages.setNextAnswer(MessageService::Button::Cancel);
-    Q_EMIT controller.engine().operationFinished({Operation::ConfigDownload, {}, path});
+    Q_EMIT controller.engine().operationFinished(outcomeOf(Operation::ConfigDownload, {}, path));
     QCOMPARE(messages.texts(), QStringList{u"Config has been downloaded"_s});
     // OK: it is read, away from the window's thread (this one is no configuration, which is told).
     QSignalSpy merged(&controller, &OperationsController::downloadedConfigurationMerged);
     messages.shown.clear();
-    Q_EMIT controller.engine().operationFinished({Operation::ConfigDownload, {}, path});
+    Q_EMIT controller.engine().operationFinished(outcomeOf(Operation::ConfigDownload, {}, path));
     QVERIFY(merged.wait(10000));
     QCOMPARE(messages.shown.size(), 2);
     QCOMPARE(messages.shown.last().title, u"Error"_s);
