@@ -423,10 +423,6 @@ Commands:
         <translation>Сколько поиск ждёт ответов после последнего запроса, мс (по умолчанию 3000).</translation>
     </message>
     <message>
-        <source>The devices&apos; current configuration password.</source>
-        <translation>Текущий пароль конфигурации устройств.</translation>
-    </message>
-    <message>
         <source>The address of this computer to work from (default: its address on the searched network).</source>
         <translation>Адрес этого компьютера, с которого работать (по умолчанию — его адрес в искомой сети).</translation>
     </message>
@@ -461,6 +457,10 @@ Commands:
     <message>
         <source>--bind takes an IPv4 address of this computer.</source>
         <translation>--bind принимает IPv4-адрес этого компьютера.</translation>
+    </message>
+    <message>
+        <source>The devices&apos; current configuration password (or $HALVION_DEVICE_PASSWORD, which other users of this computer cannot see).</source>
+        <translation>Текущий пароль конфигурации устройств (или $HALVION_DEVICE_PASSWORD, который не видят другие пользователи этого компьютера).</translation>
     </message>
 </context>
 <context>
@@ -660,10 +660,6 @@ Commands:
         <translation>Фиктивное устройство: ему ничего не отправляется.</translation>
     </message>
     <message>
-        <source>The folder %1 cannot be made.</source>
-        <translation>Не удаётся создать папку %1.</translation>
-    </message>
-    <message>
         <source>The document could not be written to %1.</source>
         <translation>Не удалось записать документ в %1.</translation>
     </message>
@@ -696,20 +692,12 @@ Commands:
         <translation>Папка тестовых файлов тревог (по умолчанию $AUTOFILL_PATH).</translation>
     </message>
     <message>
-        <source>The password of the default users.</source>
-        <translation>Пароль пользователей по умолчанию.</translation>
-    </message>
-    <message>
         <source>Reads a saved configuration into the devices found (by MAC address), checks it and copies it to them.</source>
         <translation>Читает сохранённую конфигурацию в найденные устройства (по MAC-адресу), проверяет её и копирует на них.</translation>
     </message>
     <message>
         <source>The configuration file.</source>
         <translation>Файл конфигурации.</translation>
-    </message>
-    <message>
-        <source>The configuration password the devices are given.</source>
-        <translation>Пароль конфигурации, который получат устройства.</translation>
     </message>
     <message>
         <source>Reads each device&apos;s configuration into the folder, one file per MAC address.</source>
@@ -767,6 +755,42 @@ Commands:
         <source>The devices take their addresses from DHCP.</source>
         <translation>Устройства получают адреса по DHCP.</translation>
     </message>
+    <message>
+        <source>The folder %1 cannot be written to.</source>
+        <translation>В папку %1 нельзя записать.</translation>
+    </message>
+    <message>
+        <source>Give the first address with --address, or --dhcp.</source>
+        <translation>Укажите первый адрес параметром --address или --dhcp.</translation>
+    </message>
+    <message>
+        <source>Its software (version %1) does not offer this; nothing was sent.</source>
+        <translation>Его программное обеспечение (версия %1) этого не поддерживает; ничего не отправлено.</translation>
+    </message>
+    <message>
+        <source>It holds no configuration; nothing was sent.</source>
+        <translation>На нём нет конфигурации; ничего не отправлено.</translation>
+    </message>
+    <message>
+        <source>%1 is not a device software archive (an xz-compressed file).</source>
+        <translation>%1 — не архив программного обеспечения устройств (файл, сжатый xz).</translation>
+    </message>
+    <message numerus="yes">
+        <source>The measurement was stopped after %n minute(s).</source>
+        <translation>
+            <numerusform>Измерение остановлено через %n минуту.</numerusform>
+            <numerusform>Измерение остановлено через %n минуты.</numerusform>
+            <numerusform>Измерение остановлено через %n минут.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The password of the default users (or $HALVION_USER_PASSWORD, which other users of this computer cannot see).</source>
+        <translation>Пароль пользователей по умолчанию (или $HALVION_USER_PASSWORD, который не видят другие пользователи этого компьютера).</translation>
+    </message>
+    <message>
+        <source>The configuration password the devices are given (or $HALVION_NEW_PASSWORD, which other users of this computer cannot see).</source>
+        <translation>Пароль конфигурации, который получат устройства (или $HALVION_NEW_PASSWORD, который не видят другие пользователи этого компьютера).</translation>
+    </message>
 </context>
 <context>
     <name>DeviceErrorList</name>
@@ -788,6 +812,17 @@ Commands:
     <message>
         <source>Software update required</source>
         <translation>Требуется обновление программного обеспечения</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceSession</name>
+    <message>
+        <source>The device was not contacted: it announced no key.</source>
+        <translation>К устройству не обращались: оно не сообщило ключ.</translation>
+    </message>
+    <message>
+        <source>The device failed without giving a reason.</source>
+        <translation>Устройство сообщило об ошибке без указания причины.</translation>
     </message>
 </context>
 <context>
@@ -2379,10 +2414,6 @@ Continue anyway?</source>
         <translation>Логин.</translation>
     </message>
     <message>
-        <source>The password.</source>
-        <translation>Пароль.</translation>
-    </message>
-    <message>
         <source>Lists the voices of the voice repository&apos;s catalogue.</source>
         <translation>Перечисляет голоса каталога репозитория голосов.</translation>
     </message>
@@ -2409,6 +2440,26 @@ Continue anyway?</source>
     <message>
         <source>Remove every voice.</source>
         <translation>Удалить все голоса.</translation>
+    </message>
+    <message>
+        <source>The request could not be started.</source>
+        <translation>Не удалось начать запрос.</translation>
+    </message>
+    <message>
+        <source>The catalogue lists no files of voice %1.</source>
+        <translation>В каталоге нет файлов голоса %1.</translation>
+    </message>
+    <message>
+        <source>There is no network interface %1.</source>
+        <translation>Сетевого интерфейса %1 нет.</translation>
+    </message>
+    <message>
+        <source>The password (or $HALVION_ISS_PASSWORD, which other users of this computer cannot see).</source>
+        <translation>Пароль (или $HALVION_ISS_PASSWORD, который не видят другие пользователи этого компьютера).</translation>
+    </message>
+    <message>
+        <source>%1 is not a voice as &quot;voices&quot; names it (/family/code/name/quality).</source>
+        <translation>%1 — не голос в том виде, как его называет «voices» (/семейство/код/имя/качество).</translation>
     </message>
 </context>
 <context>

@@ -16,7 +16,10 @@ QList<QCommandLineOption> CliOptions::targetOptions()
             {u"configuration-port"_s, tr("The port the devices report to (default 6000)."), u"N"_s},
             {u"timeout-ms"_s, tr("How long the search waits for answers after its last probe (default 3000)."),
              u"N"_s},
-            {u"device-password"_s, tr("The devices' current configuration password."), u"P"_s},
+            {u"device-password"_s,
+             tr("The devices' current configuration password (or $HALVION_DEVICE_PASSWORD, which other users of "
+                "this computer cannot see)."),
+             u"P"_s},
             {u"bind"_s,
              tr("The address of this computer to work from (default: its address on the searched network)."),
              u"A.B.C.D"_s},
@@ -37,6 +40,11 @@ std::optional<int> CliOptions::readNumber(const QCommandLineParser &parser, cons
         return std::nullopt;
     }
     return value;
+}
+
+QString CliOptions::secret(const QCommandLineParser &parser, const QString &name, const char *environmentVariable)
+{
+    return parser.isSet(name) ? parser.value(name) : qEnvironmentVariable(environmentVariable);
 }
 
 std::optional<QString> CliOptions::requireValue(const QCommandLineParser &parser, const QString &name,
@@ -113,6 +121,6 @@ std::optional<DeviceTargets> CliOptions::readTargets(const QCommandLineParser &p
         }
         targets.bindAddress = QHostAddress(*address);
     }
-    targets.devicePassword = parser.value(u"device-password"_s);
+    targets.devicePassword = secret(parser, u"device-password"_s, "HALVION_DEVICE_PASSWORD");
     return targets;
 }

@@ -28,6 +28,9 @@ public:
     // A whole number within bounds; nothing (with *error naming the option) otherwise.
     static std::optional<int> readNumber(const QCommandLineParser &parser, const QString &name, int minimum,
                                          int maximum, QString *error);
+    // A password: the option's value, else the environment variable's. Options show in the
+    // process list to every user of the computer; the environment does not.
+    static QString secret(const QCommandLineParser &parser, const QString &name, const char *environmentVariable);
     // The option's value, which must be given; nothing (with *error) when it is missing or empty.
     static std::optional<QString> requireValue(const QCommandLineParser &parser, const QString &name,
                                                QString *error);

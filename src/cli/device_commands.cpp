@@ -4,7 +4,9 @@
 #include "cli/commands.h"
 #include "cli/console_output.h"
 #include "cli/device_session.h"
+#include "cli/event_wait.h"
 
+#include "core/common/device_version.h"
 #include "core/devices/address_rule.h"
 #include "core/devices/quick_setup.h"
 #include "core/devices/row_checks.h"
@@ -20,6 +22,7 @@
 #include <QProcessEnvironment>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace DeviceTable;
@@ -43,6 +46,19 @@ public:
     static QString nothingToMeasure() { return tr("It has no lines of that kind; nothing was measured."); }
     static QString notSent() { return tr("Nothing was sent: the checks did not pass."); }
     static QString fake() { return tr("A fake device: nothing is sent to it."); }
+    static QString tooOld(const QString &version)
+    {
+        return tr("Its software (version %1) does not offer this; nothing was sent.").arg(version);
+    }
+    static QString holdsNoConfiguration() { return tr("It holds no configuration; nothing was sent."); }
+    static QString notArchive(const QString &path)
+    {
+        return tr("%1 is not a device software archive (an xz-compressed file).").arg(path);
+    }
+    static QString measuringTooLong(int minutes)
+    {
+        return tr("The measurement was stopped after %n minute(s).", nullptr, minutes);
+    }
 };
 
 QJsonObject resultLine(DeviceSession &session, int row, const std::optional<QString> &failure,
@@ -111,8 +127,9 @@ bool runAndReport(DeviceSession &session, Operation operation, const QList<int> 
 {
     const OperationOutcome outcome = session.run(operation, session.workListOf(rows));
     bool anyFailed = false;
-    for (int row : rows) {
-        const std::optional<QString> failure = session.failureOf(outcome, row);
+    for (int index = 0; index < rows.size(); ++index) {
+        const int row = rows.at(index);
+        const std::optional<QString> failure = session.failureOf(outcome, index);
         anyFailed = anyFailed || failure;
         ConsoleOutput::result(resultLine(session, row, failure));
     }
@@ -122,7 +139,37 @@ bool runAndReport(DeviceSession &session, Operation operation, const QList<int> 
     return !anyFailed;
 }
 
-// Download, reboot and removal act on the first device of a work list: one run per device.
+// Why the window would not offer the operation for the row (its version, no configuration held);
+// nothing when it would.
+std::optional<QString> notOffered(const DeviceTableModel &table, int row, Operation operation)
+{
+    const QString version = table.versionOf(row);
+    const bool offered = operation == Operation::ConfigDownload ? offersConfigDownloadAndNetworkSetup(version)
+                                                                : offersRebootAndConfigRemoval(version);
+    if (!offered)
+        return DeviceCommandTexts::tooOld(version);
+    const bool needsConfiguration = operation == Operation::ConfigDownload || operation == Operation::ConfigRemoval;
+    if (needsConfiguration && table.textOf(row, ConfigHashColumn).isEmpty())
+        return DeviceCommandTexts::holdsNoConfiguration();
+    return std::nullopt;
+}
+
+// The rows the operation is offered for; the others are listed as failed.
+QList<int> offeredRows(DeviceSession &session, Operation operation, bool *anyFailed)
+{
+    QList<int> rows;
+    for (int row : contactableRows(session, anyFailed)) {
+        if (const std::optional<QString> reason = notOffered(session.table(), row, operation)) {
+            ConsoleOutput::result(resultLine(session, row, reason));
+            *anyFailed = true;
+        } else {
+            rows.append(row);
+        }
+    }
+    return rows;
+}
+
+// Reboot and removal act on the first device of a work list: one run per device.
 int runEachDevice(const QCommandLineParser &parser, ConsoleMessages &messages, Operation operation)
 {
     Found found = openAndSearch(parser, messages, true);
@@ -130,7 +177,7 @@ int runEachDevice(const QCommandLineParser &parser, ConsoleMessages &messages, O
         return *found.exitStatus;
     DeviceSession &session = *found.session;
     bool anyFailed = false;
-    for (int row : contactableRows(session, &anyFailed))
+    for (int row : offeredRows(session, operation, &anyFailed))
         anyFailed = !runAndReport(session, operation, {row}) || anyFailed;
     return anyFailed ? ExitDeviceFailed : ExitSucceeded;
 }
@@ -185,15 +232,17 @@ int quickSetup(const QCommandLineParser &parser, ConsoleMessages &messages)
                             {commonMessage, severalOutposts});
     if (!outcome.warning.isEmpty())
         ConsoleOutput::message(outcome.warning);
-    if (parser.isSet(u"user-password"_s)) {
+    if (const QString password = CliOptions::secret(parser, u"user-password"_s, "HALVION_USER_PASSWORD");
+        !password.isEmpty()) {
         UsersModel &users = session.users();
         for (int user = 0; user < users.userCount(); ++user)
-            users.setData(users.index(user, UsersModel::PasswordColumn), parser.value(u"user-password"_s));
+            users.setData(users.index(user, UsersModel::PasswordColumn), password);
     }
 
+    // A configuration that does not pass the checks is bad input: nothing is written.
     ConfigurationChecks checks;
     if (!passRowChecks(session, checks, workList))
-        return ExitDeviceFailed;
+        return ExitUsage;
     DocumentSources sources;
     sources.table = &session.table();
     sources.workList = workList;
@@ -201,14 +250,14 @@ int quickSetup(const QCommandLineParser &parser, ConsoleMessages &messages)
     const ConfigurationDocument::Built built = ConfigurationDocument::build(session.users(), sources);
     if (!built.usersFault.isEmpty()) {
         ConsoleOutput::message(built.usersFault);
-        return ExitDeviceFailed;
+        return ExitUsage;
     }
     QString path = *out;
     if (!path.endsWith(u".xml"_s, Qt::CaseInsensitive))
         path += u".xml"_s;
     if (const QString written = ConfigurationDocument::writeFile(path, built.bytes); !written.isEmpty()) {
         ConsoleOutput::message(written);
-        return ExitDeviceFailed;
+        return ExitUsage;
     }
     for (int row : workList.rowNumbers())
         ConsoleOutput::result(resultLine(session, row, std::nullopt));
@@ -276,10 +325,11 @@ int upload(const QCommandLineParser &parser, ConsoleMessages &messages)
 
     const WorkList workList = session.workListOf(rows);
     common.severalOutposts = common.severalOutposts || workList.severalOutposts;
+    // Checks that stop the upload, and questions answered no, leave nothing sent: bad input.
     ConfigurationChecks checks;
     if (!passRowChecks(session, checks, workList))
-        return ExitDeviceFailed;
-    const QString newPassword = parser.value(u"new-password"_s);
+        return ExitUsage;
+    const QString newPassword = CliOptions::secret(parser, u"new-password"_s, "HALVION_NEW_PASSWORD");
     DocumentSources sources;
     sources.table = &table;
     sources.workList = workList;
@@ -290,7 +340,7 @@ int upload(const QCommandLineParser &parser, ConsoleMessages &messages)
             UploadPreparation::prepareConfigUpload(session.users(), sources, false, messages);
     if (!document || document->isEmpty()) {
         ConsoleOutput::message(DeviceCommandTexts::notSent());
-        return ExitDeviceFailed;
+        return ExitUsage;
     }
     OperationEngine &engine = session.engine();
     engine.setConfigDocument(*document);
@@ -310,29 +360,34 @@ int download(const QCommandLineParser &parser, ConsoleMessages &messages)
         ConsoleOutput::message(error);
         return ExitUsage;
     }
-    if (!QDir().mkpath(*out)) {
-        ConsoleOutput::message(DeviceCommandTexts::tr("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(*out)));
+    // The engine leaves each document as "Halvion.xml" in a folder of its own, inside the
+    // folder asked for (so that it is then only renamed after its device's MAC address).
+    std::unique_ptr<QTemporaryDir> staging;
+    if (QDir().mkpath(*out))
+        staging = std::make_unique<QTemporaryDir>(QDir(*out).filePath(u".download-XXXXXX"_s));
+    if (!staging || !staging->isValid()) {
+        ConsoleOutput::message(DeviceCommandTexts::tr("The folder %1 cannot be written to.")
+                                       .arg(QDir::toNativeSeparators(*out)));
         return ExitUsage;
     }
     Found found = openAndSearch(parser, messages, true);
     if (found.exitStatus)
         return *found.exitStatus;
     DeviceSession &session = *found.session;
+    session.engine().setDownloadFolder(staging->path());
     bool anyFailed = false;
-    for (int row : contactableRows(session, &anyFailed)) {
-        // The engine leaves each document as "Halvion.xml" in a folder of its own; it is then
-        // named after its device's MAC address.
-        QTemporaryDir staging(QDir(*out).filePath(u".download-XXXXXX"_s));
-        session.engine().setDownloadFolder(staging.path());
+    for (int row : offeredRows(session, Operation::ConfigDownload, &anyFailed)) {
         const OperationOutcome outcome = session.run(Operation::ConfigDownload, session.workListOf({row}));
-        std::optional<QString> failure = session.failureOf(outcome, row);
+        std::optional<QString> failure = session.failureOf(outcome, 0);
         QString target;
         if (!failure) {
             QString mac = session.table().textOf(row, MacColumn);
             const QString base = mac.isEmpty() ? session.table().textOf(row, AddressColumn) : mac.replace(u':', u'-');
             target = QDir(*out).filePath(base + u".xml"_s);
             QFile::remove(target);
-            if (outcome.downloadedPath.isEmpty() || !QFile::rename(outcome.downloadedPath, target))
+            // The document holds the users' password hashes: readable by this user only.
+            if (outcome.downloadedPath.isEmpty() || !QFile::rename(outcome.downloadedPath, target)
+                || !QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
                 failure = DeviceCommandTexts::tr("The document could not be written to %1.")
                                   .arg(QDir::toNativeSeparators(target));
         }
@@ -361,6 +416,12 @@ int update(const QCommandLineParser &parser, ConsoleMessages &messages)
                                        .arg(QDir::toNativeSeparators(*archivePath)));
         return ExitUsage;
     }
+    // The device software comes as an xz-compressed archive; anything else is a wrong file.
+    static const QByteArray xzMagic("\xFD" "7zXZ\0", 6);
+    if (archive.peek(xzMagic.size()) != xzMagic) {
+        ConsoleOutput::message(DeviceCommandTexts::notArchive(QDir::toNativeSeparators(*archivePath)));
+        return ExitUsage;
+    }
     Found found = openAndSearch(parser, messages, true);
     if (found.exitStatus)
         return *found.exitStatus;
@@ -376,7 +437,7 @@ int update(const QCommandLineParser &parser, ConsoleMessages &messages)
     if (rows.isEmpty())
         return anyFailed ? ExitDeviceFailed : ExitSucceeded;
     if (!UploadPreparation::confirmSoftwareUpdate(session.table(), session.workListOf(rows), messages))
-        return ExitDeviceFailed;
+        return ExitUsage; // answered no: nothing was sent
     session.engine().setUpdateArchive(archive.readAll());
     return runAndReport(session, Operation::SoftwareUpdate, rows) && !anyFailed ? ExitSucceeded : ExitDeviceFailed;
 }
@@ -385,6 +446,10 @@ int setNetwork(const QCommandLineParser &parser, ConsoleMessages &messages)
 {
     // The network dialog's checks and texts.
     const auto dialogText = [](const char *text) { return QCoreApplication::translate("NetworkDlg", text); };
+    if (parser.isSet(u"dhcp"_s) == parser.isSet(u"address"_s)) {
+        ConsoleOutput::message(DeviceCommandTexts::tr("Give the first address with --address, or --dhcp."));
+        return ExitUsage;
+    }
     Command::NetworkSetup setup;
     if (!parser.isSet(u"dhcp"_s)) {
         const QString addressText = parser.value(u"address"_s);
@@ -429,13 +494,13 @@ int setNetwork(const QCommandLineParser &parser, ConsoleMessages &messages)
                                         "you want to continue?"),
                              {MessageService::Button::Yes, MessageService::Button::No})
                        != MessageService::Button::Yes)
-            return ExitDeviceFailed;
+            return ExitUsage;
         if (!(gateway && !dns.isEmpty())
             && messages.show(MessageService::Icon::Question, dialogText("Confirmation"),
                              dialogText("Not all recommended values are filled. Do you want to continue?"),
                              {MessageService::Button::Yes, MessageService::Button::No})
                        != MessageService::Button::Yes)
-            return ExitDeviceFailed;
+            return ExitUsage;
         setup.gateway = gateway.value_or(0);
         setup.dns1 = dns.value(0);
         setup.dns2 = dns.value(1);
@@ -452,7 +517,7 @@ int setNetwork(const QCommandLineParser &parser, ConsoleMessages &messages)
     const OperationOutcome outcome = session.run(Operation::NetworkSetup, workList);
     for (int index = 0; index < rows.size(); ++index) {
         const int row = rows.at(index);
-        const std::optional<QString> failure = session.failureOf(outcome, row);
+        const std::optional<QString> failure = session.failureOf(outcome, index);
         anyFailed = anyFailed || failure;
         QJsonObject line = resultLine(session, row, failure);
         if (setup.address != 0) {
@@ -504,8 +569,20 @@ int measure(const QCommandLineParser &parser, ConsoleMessages &messages)
         if (!text.isEmpty())
             ConsoleOutput::message(text);
     });
-    measurement.start(sound, choices);
-    loop.exec();
+    // A device that keeps reporting would keep the measurement open: the window has its "Stop
+    // measuring" button, a script this limit.
+    constexpr int limitMinutes = 15;
+    bool stoppedByLimit = false;
+    QTimer::singleShot(std::chrono::minutes(limitMinutes), &loop, [&] {
+        stoppedByLimit = true;
+        measurement.stop();
+    });
+    runStep(loop, [&] {
+        measurement.start(sound, choices);
+        return true;
+    });
+    if (stoppedByLimit)
+        ConsoleOutput::message(DeviceCommandTexts::measuringTooLong(limitMinutes));
     for (const LineMeasurement::Choice &choice : std::as_const(choices)) {
         const QString address = session.table().textOf(choice.row, AddressColumn);
         std::optional<QString> failure;
@@ -535,14 +612,20 @@ QList<CliCommand> deviceCommands()
              {{u"out"_s, DeviceCommandTexts::tr("The configuration file to write."), u"FILE"_s},
               {u"test"_s, DeviceCommandTexts::tr("The test form: numbered test alarm files and ten test users.")},
               {u"alarm-files"_s, DeviceCommandTexts::tr("The folder of the test alarm files (default: $AUTOFILL_PATH)."), u"DIR"_s},
-              {u"user-password"_s, DeviceCommandTexts::tr("The password of the default users."), u"P"_s}},
+              {u"user-password"_s,
+               DeviceCommandTexts::tr("The password of the default users (or $HALVION_USER_PASSWORD, which other "
+                                      "users of this computer cannot see)."),
+               u"P"_s}},
              quickSetup},
             {u"upload"_s,
              DeviceCommandTexts::tr("Reads a saved configuration into the devices found (by MAC address), checks it and copies it "
                    "to them."),
              true,
              {{u"config"_s, DeviceCommandTexts::tr("The configuration file."), u"FILE"_s},
-              {u"new-password"_s, DeviceCommandTexts::tr("The configuration password the devices are given."), u"P"_s}},
+              {u"new-password"_s,
+               DeviceCommandTexts::tr("The configuration password the devices are given (or $HALVION_NEW_PASSWORD, "
+                                      "which other users of this computer cannot see)."),
+               u"P"_s}},
              upload},
             {u"download"_s, DeviceCommandTexts::tr("Reads each device's configuration into the folder, one file per MAC address."),
              true, {{u"out"_s, DeviceCommandTexts::tr("The folder to write to."), u"DIR"_s}}, download},

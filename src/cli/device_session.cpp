@@ -1,5 +1,7 @@
 #include "cli/device_session.h"
 
+#include "cli/event_wait.h"
+
 #include "core/common/message_service.h"
 #include "core/link/interface_entries.h"
 
@@ -8,6 +10,15 @@
 
 using namespace Qt::StringLiterals;
 using namespace DeviceTable;
+
+namespace {
+
+class DeviceSessionTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(DeviceSession)
+};
+
+} // namespace
 
 DeviceSession::DeviceSession(const DeviceTargets &targets, MessageService &messages)
     : m_targets(targets)
@@ -70,6 +81,11 @@ QStringList DeviceSession::discover(bool exchangeKeys)
     QStringList keyExchangeFailures;
     const QMetaObject::Connection finished =
             connect(m_search, &DeviceSearch::searchFinished, &loop, [&] {
+                // Before the key exchange, which the search asks for next.
+                if (!m_targets.devicePassword.isEmpty()) {
+                    for (int row = 0; row < m_table.rowCount(); ++row)
+                        m_table.setConfigPassword(row, m_targets.devicePassword);
+                }
                 if (!exchangeKeys || m_table.rowCount() == 0)
                     loop.quit();
             });
@@ -87,21 +103,18 @@ QStringList DeviceSession::discover(bool exchangeKeys)
                                                           keyExchangeFailures = outcome.failures;
                                                           loop.quit();
                                                       });
-    if (m_targets.range) {
-        const ScanRange &range = *m_targets.range;
-        m_search->startRangeProbe(range.network, range.prefixLength, range.first, range.last);
-    } else {
-        m_search->startRefresh();
-    }
-    loop.exec();
+    runStep(loop, [this] {
+        if (m_targets.range) {
+            const ScanRange &range = *m_targets.range;
+            m_search->startRangeProbe(range.network, range.prefixLength, range.first, range.last);
+        } else {
+            m_search->startRefresh();
+        }
+        return true;
+    });
     disconnect(finished);
     disconnect(exchange);
     disconnect(exchanged);
-
-    if (!m_targets.devicePassword.isEmpty()) {
-        for (int row = 0; row < m_table.rowCount(); ++row)
-            m_table.setConfigPassword(row, m_targets.devicePassword);
-    }
     return keyExchangeFailures;
 }
 
@@ -110,22 +123,26 @@ OperationOutcome DeviceSession::run(Operation operation, const WorkList &workLis
     OperationOutcome outcome;
     outcome.operation = operation;
     m_engine->setWorkList(workList);
-    if (!m_engine->startOperation(operation)) {
-        const QString refusal = m_engine->refusal().text;
-        for (int row : workList.rowNumbers()) {
-            const QString address = m_table.textOf(row, AddressColumn);
-            outcome.failures.append(refusal.isEmpty() ? address : address + u": "_s + refusal);
-        }
-        return outcome;
-    }
     QEventLoop loop;
     const QMetaObject::Connection finished = connect(m_engine, &OperationEngine::operationFinished, &loop,
                                                      [&](const OperationOutcome &ended) {
                                                          outcome = ended;
                                                          loop.quit();
                                                      });
-    loop.exec();
+    bool started = false;
+    runStep(loop, [&] { return started = m_engine->startOperation(operation); });
     disconnect(finished);
+    if (!started) {
+        // Refused before anything was sent: every device is named with the reason.
+        const QString refusal = m_engine->refusal().text;
+        const QList<int> rows = workList.rowNumbers();
+        for (int index = 0; index < rows.size(); ++index) {
+            const QString address = m_table.textOf(rows.at(index), AddressColumn);
+            const QString line = refusal.isEmpty() ? address : address + u": "_s + refusal;
+            outcome.failures.append(line);
+            outcome.failureByEntry.insert(index, line);
+        }
+    }
     return outcome;
 }
 
@@ -146,16 +163,18 @@ WorkList DeviceSession::everyRow() const
     return buildWorkList(m_table, false, {});
 }
 
-std::optional<QString> DeviceSession::failureOf(const OperationOutcome &outcome, int row) const
+std::optional<QString> DeviceSession::failureOf(const OperationOutcome &outcome, int workListIndex) const
 {
-    const QString address = m_table.textOf(row, AddressColumn);
-    for (const QString &line : outcome.failures) {
-        if (line == address)
-            return QString();
-        if (line.startsWith(address + u": "_s))
-            return line.mid(address.size() + 2);
-    }
-    return std::nullopt;
+    if (outcome.succeededEntries.contains(workListIndex))
+        return std::nullopt;
+    const QString line = outcome.failureByEntry.value(workListIndex);
+    if (line.isEmpty())
+        return DeviceSessionTexts::tr("The device was not contacted: it announced no key.");
+    // The summary's lines begin with the address, which the result line carries already.
+    const QString address = line.section(u':', 0, 0);
+    const QString reason = QHostAddress(address).isNull() ? line : line.mid(address.size() + 1).trimmed();
+    return reason.isEmpty() || reason == address ? DeviceSessionTexts::tr("The device failed without giving a reason.")
+                                                 : reason;
 }
 
 QJsonObject DeviceSession::describe(int row) const

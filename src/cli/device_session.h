@@ -50,9 +50,9 @@ public:
     WorkList workListOf(const QList<int> &rows) const;
     WorkList everyRow() const;
 
-    // The reason of the outcome's failure line that names the row's device (empty when the line
-    // gives none); nothing when the device succeeded.
-    std::optional<QString> failureOf(const OperationOutcome &outcome, int row) const;
+    // Why the device at the work-list index failed; nothing when its expected reply came without
+    // a failure. A device the operation did not contact has failed too.
+    std::optional<QString> failureOf(const OperationOutcome &outcome, int workListIndex) const;
     // The device of a row as `discover` prints it.
     QJsonObject describe(int row) const;
 

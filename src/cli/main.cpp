@@ -46,9 +46,12 @@ void chooseLanguage(TranslationManager &translations, const QStringList &argumen
 {
     translations.scanDirectory(u":/i18n"_s);
     QString language = QLocale::system().name().section(u'_', 0, 0);
-    const qsizetype option = arguments.indexOf(u"--language"_s);
-    if (option >= 0 && option + 1 < arguments.size())
-        language = arguments.at(option + 1);
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments.at(i) == u"--language"_s && i + 1 < arguments.size())
+            language = arguments.at(i + 1);
+        else if (arguments.at(i).startsWith(u"--language="_s))
+            language = arguments.at(i).mid(11);
+    }
     if (translations.locales().contains(language))
         translations.setLocale(language);
 }
@@ -108,8 +111,11 @@ int main(int argc, char **argv)
         return ExitUsage;
     }
     if (parser.isSet(u"help"_s)) {
+        // The usage line names the program as it was called; the command follows it.
         QString help = parser.helpText();
-        help.replace(u"halvion-cli [options]"_s, u"halvion-cli %1 [options]"_s.arg(command->name));
+        const QString program = arguments.first();
+        if (const qsizetype at = help.indexOf(program + u' '); at >= 0)
+            help.insert(at + program.size() + 1, command->name + u' ');
         ConsoleOutput::message(help);
         return ExitSucceeded;
     }

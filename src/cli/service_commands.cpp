@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "cli/console_output.h"
 #include "cli/device_session.h"
+#include "cli/event_wait.h"
 
 #include "core/discovery/finder.h"
 #include "core/iss/iss_client.h"
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QNetworkInterface>
+#include <QRegularExpression>
 #include <QSslCertificate>
 
 using namespace Qt::StringLiterals;
@@ -54,11 +57,14 @@ int issCameras(const QCommandLineParser &parser, ConsoleMessages &)
     });
     // The rest of the reply's handling runs before the loop sees the quit.
     QObject::connect(&client, &IssClient::requestEnded, &loop, &QEventLoop::quit);
-    if (!client.listCameras(*server, parser.value(u"login"_s), parser.value(u"password"_s))) {
+    // An address that cannot be used is refused before anything is sent.
+    if (!Iss::parseServerAddress(*server)) {
+        client.listCameras(*server, QString(), QString()); // tells the status line
         ConsoleOutput::message(lastStatus);
         return ExitUsage;
     }
-    loop.exec();
+    const QString password = CliOptions::secret(parser, u"password"_s, "HALVION_ISS_PASSWORD");
+    runStep(loop, [&] { return client.listCameras(*server, parser.value(u"login"_s), password); });
     ConsoleOutput::message(lastStatus);
     return read ? ExitSucceeded : ExitDeviceFailed;
 }
@@ -69,11 +75,12 @@ std::unique_ptr<VoiceRepository> openRepository(const QCommandLineParser &parser
 {
     QUrl base(QString::fromLatin1(Voices::defaultRepository));
     if (parser.isSet(u"repository"_s)) {
-        base = QUrl(parser.value(u"repository"_s), QUrl::StrictMode);
-        if (!base.isValid() || base.scheme() != u"https"_s || base.host().isEmpty()) {
+        const QUrl given(parser.value(u"repository"_s), QUrl::StrictMode);
+        if (!given.isValid() || given.scheme() != u"https"_s || given.host().isEmpty()) {
             *error = ServiceCommandTexts::tr("--repository takes an https address.");
             return nullptr;
         }
+        base = Voices::repositoryAddress(parser.value(u"repository"_s)); // as the settings file's is read
     }
     auto repository = std::make_unique<VoiceRepository>(base);
     if (parser.isSet(u"ca-file"_s)) {
@@ -106,8 +113,10 @@ std::optional<QList<Voices::CatalogueVoice>> readCatalogue(VoiceRepository &repo
         ConsoleOutput::message(text);
         loop.quit();
     });
-    repository.requestCatalogue();
-    loop.exec();
+    runStep(loop, [&repository] {
+        repository.requestCatalogue();
+        return true;
+    });
     return catalogue;
 }
 
@@ -177,9 +186,10 @@ VoiceAnswer askDevice(DeviceSession &session, int row,
     QObject::connect(&client, &VoiceDeviceClient::failed, &loop,
                      [&](const QString &text, bool) { answer.failure = text; });
     QObject::connect(&client, &VoiceDeviceClient::finished, &loop, &QEventLoop::quit);
-    if (!request(client))
-        return {QString(), {}};
-    loop.exec();
+    bool started = false;
+    runStep(loop, [&] { return started = request(client); });
+    if (!started && !answer.failure)
+        answer.failure = ServiceCommandTexts::tr("The request could not be started.");
     return answer;
 }
 
@@ -254,6 +264,10 @@ int voicesAdd(const QCommandLineParser &parser, ConsoleMessages &messages)
         ConsoleOutput::message(ServiceCommandTexts::tr("The catalogue has no voice %1.").arg(*voicePath));
         return ExitUsage;
     }
+    if (voice->files.isEmpty()) {
+        ConsoleOutput::message(ServiceCommandTexts::tr("The catalogue lists no files of voice %1.").arg(*voicePath));
+        return ExitUsage;
+    }
     // Downloaded once, every file checked for its size and digest, before any device is asked.
     std::optional<QList<DownloadedVoiceFile>> files;
     QEventLoop loop;
@@ -266,8 +280,10 @@ int voicesAdd(const QCommandLineParser &parser, ConsoleMessages &messages)
         ConsoleOutput::message(text);
         loop.quit();
     });
-    repository->downloadFiles(voice->files);
-    loop.exec();
+    runStep(loop, [&] {
+        repository->downloadFiles(voice->files);
+        return true;
+    });
     if (!files)
         return ExitDeviceFailed;
     return eachVoiceDevice(parser, messages, [&files](VoiceDeviceClient &client) { return client.addVoice(*files); });
@@ -281,6 +297,14 @@ int voicesRemove(const QCommandLineParser &parser, ConsoleMessages &messages)
         return ExitUsage;
     }
     const QString voicePath = all ? QString() : parser.value(u"voice"_s);
+    // A device names its voices "/family/code/name/quality"; anything else names none of them.
+    static const QRegularExpression voiceForm(u"^(/[^/\\s]+){4}$"_s);
+    if (!all && !voiceForm.match(voicePath).hasMatch()) {
+        ConsoleOutput::message(
+                ServiceCommandTexts::tr("%1 is not a voice as \"voices\" names it (/family/code/name/quality).")
+                        .arg(voicePath));
+        return ExitUsage;
+    }
     return eachVoiceDevice(parser, messages,
                            [voicePath](VoiceDeviceClient &client) { return client.removeVoice(voicePath); });
 }
@@ -307,6 +331,16 @@ int sweep(const QCommandLineParser &parser, ConsoleMessages &)
         }
         timeoutMs = *timeout;
     }
+    // A mistyped name would otherwise sweep the first interface that is up: another network.
+    const QString interfaceName = parser.value(u"interface"_s);
+    if (!interfaceName.isEmpty() && !QNetworkInterface::interfaceFromName(interfaceName).isValid()) {
+        ConsoleOutput::message(ServiceCommandTexts::tr("There is no network interface %1.").arg(interfaceName));
+        return ExitUsage;
+    }
+    if (Finder::chooseInterfaceEntry(interfaceName).ip().isNull()) {
+        ConsoleOutput::message(ServiceCommandTexts::tr("No network interface to sweep."));
+        return ExitUsage;
+    }
     // The devices' reports reach the configuration port, as during a search.
     DeviceLink link(configurationPort);
     if (!link.listenForAnnouncements(&error)) {
@@ -315,7 +349,7 @@ int sweep(const QCommandLineParser &parser, ConsoleMessages &)
     }
     Finder finder(6002, configurationPort);
     QObject::connect(&link, &DeviceLink::arrival, &finder, &Finder::handleDeviceReply);
-    finder.setPreferredInterfaceName(parser.value(u"interface"_s));
+    finder.setPreferredInterfaceName(interfaceName);
     finder.setSearchTimeoutMs(timeoutMs);
 
     QList<Finder::DeviceInfo> devices;
@@ -333,12 +367,14 @@ int sweep(const QCommandLineParser &parser, ConsoleMessages &)
     });
     QObject::connect(&finder, &Finder::conflictsChanged, &loop,
                      [&](const QList<Finder::DeviceInfo> &found) { conflicts = found; });
-    finder.startScan();
-    loop.exec();
+    runStep(loop, [&finder] {
+        finder.startScan();
+        return true;
+    });
     finder.stopScan();
     if (noInterface) {
         ConsoleOutput::message(ServiceCommandTexts::tr("No network interface to sweep."));
-        return ExitUsage;
+        return ExitDeviceFailed; // it went away meanwhile
     }
     for (const Finder::DeviceInfo &device : std::as_const(devices)) {
         if (device.isPlaceholder()) {
@@ -386,7 +422,10 @@ QList<CliCommand> serviceCommands()
             {u"iss-cameras"_s, ServiceCommandTexts::tr("Lists the cameras of an ISS SecurOS server."), false,
              {{u"server"_s, ServiceCommandTexts::tr("The server's address and port."), u"HOST:PORT"_s},
               {u"login"_s, ServiceCommandTexts::tr("The login."), u"L"_s},
-              {u"password"_s, ServiceCommandTexts::tr("The password."), u"P"_s}},
+              {u"password"_s,
+               ServiceCommandTexts::tr("The password (or $HALVION_ISS_PASSWORD, which other users of this computer "
+                                       "cannot see)."),
+               u"P"_s}},
              issCameras},
             {u"voices"_s, ServiceCommandTexts::tr("Lists the voices of the voice repository's catalogue."), false, repositoryOptions(),
              voices},

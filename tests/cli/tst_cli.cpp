@@ -78,7 +78,7 @@ private:
         QStringList all = arguments;
         if (withTargets)
             all << u"--network"_s << u"127.0.61.0"_s << u"--range"_s << range << u"--configuration-port"_s
-                << QString::number(m_port) << u"--timeout-ms"_s << u"700"_s;
+                << QString::number(m_port) << u"--timeout-ms"_s << u"1500"_s;
         if (!all.isEmpty())
             all << u"--language"_s << u"en"_s;
         QProcess process;
@@ -107,6 +107,19 @@ private:
                 return line;
         }
         return {};
+    }
+
+    // The device starts holding a configuration (what the simulator keeps across restarts).
+    void seedConfiguration(const QString &address)
+    {
+        const QByteArray document = "<?xml version=\"1.0\"?><HalvionData/>\n";
+        QDir().mkpath(m_folder.filePath(u"devices/"_s + address));
+        QFile held(statePath(address, u"configuration.xml"_s));
+        QVERIFY(held.open(QIODevice::WriteOnly));
+        held.write(document);
+        QFile state(statePath(address, u"state.json"_s));
+        QVERIFY(state.open(QIODevice::WriteOnly));
+        state.write(QJsonDocument(QJsonObject{{u"configHash"_s, md5Of(document)}}).toJson());
     }
 
     // No device holds a configuration.
@@ -231,7 +244,7 @@ private Q_SLOTS:
         QVERIFY(startDevices({u"Desk@127.0.61.1"_s}));
         const QString configuration = m_folder.filePath(u"no-passwords.xml"_s);
         const CliRun setUp = run({u"quick-setup"_s, u"--out"_s, configuration}, true, u"1-1"_s);
-        QCOMPARE(setUp.exitCode, 1);
+        QCOMPARE(setUp.exitCode, 2);
         QVERIFY2(setUp.messages.contains(u"Password can't be empty"_s), qPrintable(setUp.messages));
         QVERIFY(!QFile::exists(configuration));
     }
@@ -244,11 +257,11 @@ private Q_SLOTS:
         {
             QFile file(archive);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray(200 * 1024, 'a'));
+            file.write(QByteArray("\xFD" "7zXZ\0", 6) + QByteArray(200 * 1024, 'a'));
         }
         QVERIFY(startDevices({u"Booster@127.0.61.1:84.0"_s, u"Desk@127.0.61.2"_s, u"Desk@127.0.61.3:86.0"_s}));
         const CliRun declined = run({u"update"_s, u"--archive"_s, archive}, true, u"1-3"_s);
-        QCOMPARE(declined.exitCode, 1);
+        QCOMPARE(declined.exitCode, 2);
         QVERIFY2(declined.messages.contains(u"--yes"_s), qPrintable(declined.messages));
         QCOMPARE(declined.lines.size(), 1); // only the up-to-date device's line: nothing was sent
         QVERIFY(lineFor(declined, u"127.0.61.2"_s).value(u"message"_s).toString().contains(u"needs no update"_s));
@@ -279,23 +292,48 @@ private Q_SLOTS:
     void failingDeviceHasItsLine_data()
     {
         QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QString>("device");
         QTest::addColumn<QString>("fault");
-        QTest::newRow("reboot refused") << QStringList{u"reboot"_s} << u"refuse=Reboot/Removing failed"_s;
-        QTest::newRow("removal refused") << QStringList{u"remove-config"_s} << u"refuse=RemoveConfig/Removing failed"_s;
-        QTest::newRow("closes without a reply") << QStringList{u"reboot"_s} << u"takeAndClose"_s;
-        QTest::newRow("answers another command") << QStringList{u"remove-config"_s} << u"wrongType"_s;
+        QTest::addColumn<QString>("message");
+        QTest::newRow("reboot refused") << QStringList{u"reboot"_s} << u"Booster@127.0.61.2"_s
+                                        << u"refuse=Reboot/Removing failed"_s << u"Removing failed"_s;
+        QTest::newRow("removal refused") << QStringList{u"remove-config"_s} << u"Booster@127.0.61.2"_s
+                                         << u"refuse=RemoveConfig/Removing failed"_s << u"Removing failed"_s;
+        QTest::newRow("closes without a reply") << QStringList{u"reboot"_s} << u"Booster@127.0.61.2"_s
+                                                << u"takeAndClose"_s << QString();
+        QTest::newRow("answers another command") << QStringList{u"remove-config"_s} << u"Booster@127.0.61.2"_s
+                                                 << u"wrongType"_s << QString();
+        // An old device's failure is a line without ": reason"; it still fails.
+        QTest::newRow("old device refuses") << QStringList{u"set-network"_s, u"--dhcp"_s}
+                                            << u"Booster@127.0.61.2:79.3"_s << u"password=secret"_s << QString();
+        QTest::newRow("too old to reboot") << QStringList{u"reboot"_s} << u"Booster@127.0.61.2:79.3"_s << QString()
+                                           << u"does not offer this"_s;
+        QTest::newRow("no configuration to read") << QStringList{u"download"_s, u"--out"_s, u"OUT"_s}
+                                                  << u"Booster@127.0.61.2"_s << QString()
+                                                  << u"holds no configuration"_s;
     }
     void failingDeviceHasItsLine()
     {
         QFETCH(QStringList, command);
+        QFETCH(QString, device);
         QFETCH(QString, fault);
-        QVERIFY(startDevices({u"Desk@127.0.61.1"_s, u"Booster@127.0.61.2"_s}, {u"127.0.61.2:"_s + fault}));
+        QFETCH(QString, message);
+        // Both hold a configuration (unless the case says otherwise), so that every command
+        // applies to them.
+        seedConfiguration(u"127.0.61.1"_s);
+        if (!QString::fromLatin1(QTest::currentDataTag()).startsWith(u"no configuration"_s))
+            seedConfiguration(u"127.0.61.2"_s);
+        QVERIFY(startDevices({u"Desk@127.0.61.1"_s, device},
+                             fault.isEmpty() ? QStringList() : QStringList{u"127.0.61.2:"_s + fault}));
+        command.replaceInStrings(u"OUT"_s, m_folder.filePath(u"read-back"_s));
         const CliRun ran = run(command, true, u"1-2"_s);
         QCOMPARE(ran.exitCode, 1);
         QCOMPARE(ran.lines.size(), 2);
         QCOMPARE(lineFor(ran, u"127.0.61.1"_s).value(u"result"_s).toString(), u"ok"_s);
         const QJsonObject failed = lineFor(ran, u"127.0.61.2"_s);
         QCOMPARE(failed.value(u"result"_s).toString(), u"failed"_s);
+        QVERIFY2(failed.value(u"message"_s).toString().contains(message), qPrintable(failed.value(u"message"_s).toString()));
+        QVERIFY(!failed.value(u"message"_s).toString().isEmpty());
     }
 
     // Bad input: exit status 2, a message, no result line, nothing sent. PORT stands for the
@@ -336,6 +374,17 @@ private Q_SLOTS:
         QTest::newRow("bad gateway") << QStringList{u"set-network"_s, u"--address"_s, u"10.0.0.1/24"_s, u"--gateway"_s,
                                                     u"10.0.0"_s} + targets
                                      << u"Gateway address is not valid"_s;
+        QTest::newRow("set-network without address") << QStringList{u"set-network"_s} + targets << u"--address"_s;
+        QTest::newRow("download under a file")
+                << QStringList{u"download"_s, u"--out"_s, QStringLiteral(HALVION_SOURCE_DIR "/README.md/site")} + targets
+                << u"cannot be written to"_s;
+        QTest::newRow("not an archive")
+                << QStringList{u"update"_s, u"--archive"_s, QStringLiteral(HALVION_SOURCE_DIR "/README.md")} + targets
+                << u"not a device software archive"_s;
+        QTest::newRow("no such interface") << QStringList{u"sweep"_s, u"--interface"_s, u"nosuch0"_s}
+                                           << u"no network interface nosuch0"_s;
+        QTest::newRow("not a voice path") << QStringList{u"voices-remove"_s, u"--voice"_s, u"alan"_s} + targets
+                                          << u"is not a voice"_s;
         QTest::newRow("update without archive")
                 << QStringList{u"update"_s, u"--archive"_s, m_folder.filePath(u"none.txz"_s)} + targets
                 << u"none.txz"_s;
@@ -380,8 +429,12 @@ private Q_SLOTS:
         };
         HttpsTestServer repository;
         QVERIFY(repository.start(QHostAddress(u"127.0.61.200"_s)));
+        QJsonObject cardOnly = entry(u"en_GB"_s, u"card"_s, model);
+        cardOnly.insert(u"files"_s, QJsonObject{{u"en/en_GB/card/low/MODEL_CARD"_s,
+                                                 QJsonObject{{u"size_bytes"_s, 3}, {u"md5_digest"_s, u"x"_s}}}});
         const QJsonObject catalogue{{u"en_GB-alan-low"_s, entry(u"en_GB"_s, u"alan"_s, model)},
-                                    {u"en_GB-bad-low"_s, entry(u"en_GB"_s, u"bad"_s, "other bytes")}};
+                                    {u"en_GB-bad-low"_s, entry(u"en_GB"_s, u"bad"_s, "other bytes")},
+                                    {u"en_GB-card-low"_s, cardOnly}};
         repository.routes.insert(base + u"/voices.json"_s, {200, "application/json", QJsonDocument(catalogue).toJson()});
         for (const QString &voice : {u"en/en_GB/alan/low/en_GB-alan-low"_s, u"en/en_GB/bad/low/en_GB-bad-low"_s}) {
             repository.routes.insert(u"/rhasspy/resolve/v1.0.0/"_s + voice + u".onnx"_s, {200, "application/octet-stream", model});
@@ -397,8 +450,12 @@ private Q_SLOTS:
 
         const CliRun listed = run(QStringList{u"voices"_s} + server, false);
         QVERIFY2(listed.exitCode == 0, qPrintable(listed.messages));
-        QCOMPARE(listed.lines.size(), 2);
-        const QJsonObject alan = listed.lines.first().value(u"name"_s) == u"alan"_s ? listed.lines.first() : listed.lines.last();
+        QCOMPARE(listed.lines.size(), 3);
+        QJsonObject alan;
+        for (const QJsonObject &line : listed.lines) {
+            if (line.value(u"name"_s) == u"alan"_s)
+                alan = line;
+        }
         QCOMPARE(alan.value(u"voice"_s).toString(), u"/en/en_GB/alan/low"_s);
         QCOMPARE(alan.value(u"code"_s).toString(), u"en_GB"_s);
         QCOMPARE(alan.value(u"files"_s).toArray().size(), 2);
@@ -416,6 +473,10 @@ private Q_SLOTS:
         QVERIFY(bad.lines.isEmpty());
         QVERIFY(!repository.requested.contains(u"/rhasspy/raw/v1.0.0/en/en_GB/bad/low/en_GB-bad-low.onnx.json"_s));
         QCOMPARE(run(QStringList{u"voices-add"_s, u"--voice"_s, u"/en/en_GB/nobody/low"_s} + server).exitCode, 2);
+        // A voice the catalogue lists without model files: refused, not waited for.
+        const CliRun cardOnlyAdded = run(QStringList{u"voices-add"_s, u"--voice"_s, u"/en/en_GB/card/low"_s} + server);
+        QCOMPARE(cardOnlyAdded.exitCode, 2);
+        QVERIFY2(cardOnlyAdded.messages.contains(u"no files"_s), qPrintable(cardOnlyAdded.messages));
 
         const CliRun held = run({u"voices-on-device"_s});
         QCOMPARE(held.exitCode, 0);
