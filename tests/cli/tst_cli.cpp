@@ -26,12 +26,20 @@ struct CliRun {
     QString messages;         // standard error
 };
 
-// A free TCP port on loopback for the devices to report to.
+// A port for the devices to report to, free on every address and below the range the system
+// hands out by itself: no listener or connection of this test, the simulator or another test
+// takes it between this choice and the program's start.
 quint16 freePort()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
+    static int next = 23000 + int(QCoreApplication::applicationPid() % 4000) * 2;
+    for (int tries = 0; tries < 4000; ++tries) {
+        const int port = next;
+        next = next >= 31999 ? 23000 : next + 1;
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::Any, quint16(port)))
+            return quint16(port);
+    }
+    return 0;
 }
 
 QString md5Of(const QByteArray &bytes)
