@@ -2461,6 +2461,10 @@ Continue anyway?</source>
         <source>%1 is not a voice as &quot;voices&quot; names it (/family/code/name/quality).</source>
         <translation>%1 — не голос в том виде, как его называет «voices» (/семейство/код/имя/качество).</translation>
     </message>
+    <message>
+        <source>The device did not answer.</source>
+        <translation>Устройство не ответило.</translation>
+    </message>
 </context>
 <context>
     <name>SettingsWizardWindow</name>

@@ -181,8 +181,12 @@ VoiceAnswer askDevice(DeviceSession &session, int row,
     client.setTiming(session.timing().voiceReplyWaitMs, session.timing().silenceLimitMs);
     VoiceAnswer answer;
     QEventLoop loop;
+    bool answered = false;
     QObject::connect(&client, &VoiceDeviceClient::voicesArrived, &loop,
-                     [&](VoiceDeviceClient::Request, const QJsonArray &voices) { answer.voices = voices; });
+                     [&](VoiceDeviceClient::Request, const QJsonArray &voices) {
+                         answered = true;
+                         answer.voices = voices;
+                     });
     QObject::connect(&client, &VoiceDeviceClient::failed, &loop,
                      [&](const QString &text, bool) { answer.failure = text; });
     QObject::connect(&client, &VoiceDeviceClient::finished, &loop, &QEventLoop::quit);
@@ -190,6 +194,9 @@ VoiceAnswer askDevice(DeviceSession &session, int row,
     runStep(loop, [&] { return started = request(client); });
     if (!started && !answer.failure)
         answer.failure = ServiceCommandTexts::tr("The request could not be started.");
+    // Done only when the device answered with its voices.
+    if (!answered && !answer.failure)
+        answer.failure = ServiceCommandTexts::tr("The device did not answer.");
     return answer;
 }
 
