@@ -118,6 +118,14 @@ QByteArray encodeMap(const QJsonObject &map)
 bool cborLengthsFit(const QByteArray &cbor)
 {
     constexpr qsizetype deepest = 1024; // the toolkit refuses deeper nesting anyway
+    // The toolkit's decoder gives every array, map and tagged item a heap block of its own (and
+    // the JSON form another), some hundred bytes or more for an item one byte long. Messages
+    // carry texts and numbers in a few maps and arrays, so more containers than one per 16 bytes
+    // (beyond a few hundred) is no message: left unchecked, a megabyte of them would take some
+    // 200 MB to read.
+    constexpr qint64 containerAllowance = 256;
+    constexpr qint64 bytesPerContainer = 16;
+    qint64 containers = 0;
     const auto *bytes = reinterpret_cast<const uchar *>(cbor.constData());
     const qsizetype size = cbor.size();
     qsizetype at = 0;
@@ -168,6 +176,7 @@ bool cborLengthsFit(const QByteArray &cbor)
             break;
         case 4:
         case 5:
+            ++containers;
             if (indefinite) {
                 due.append(-1);
             } else {
@@ -178,6 +187,7 @@ bool cborLengthsFit(const QByteArray &cbor)
             }
             break;
         case 6:
+            ++containers;
             due.append(1); // the tagged item
             break;
         default:
@@ -188,7 +198,7 @@ bool cborLengthsFit(const QByteArray &cbor)
         if (due.size() > deepest)
             return false;
     }
-    return true;
+    return containers <= containerAllowance + at / bytesPerContainer;
 }
 
 std::optional<QJsonObject> decodeMap(const QByteArray &cbor)

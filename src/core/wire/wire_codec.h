@@ -57,8 +57,10 @@ QByteArray encodeMap(const QJsonObject &map);
 // nullopt when the bytes are not one well-formed CBOR map.
 std::optional<QJsonObject> decodeMap(const QByteArray &cbor);
 // Whether every length and count the first CBOR item of the bytes declares fits the bytes that
-// follow it (and its nesting stays within the toolkit's depth). The toolkit's decoder reserves
-// room for a declared count before reading its items, so bytes from outside pass this first.
+// follow it (and its nesting stays within the toolkit's depth), and whether its arrays, maps and
+// tags are few enough for their bytes (at most 256 plus one per 16 bytes). The toolkit's decoder
+// reserves room for a declared count before reading its items and spends a heap block on every
+// container, so bytes from outside pass this first.
 bool cborLengthsFit(const QByteArray &cbor);
 
 // A message: the list form (the map, then the extra arrays) or the bare map.

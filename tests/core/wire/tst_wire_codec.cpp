@@ -11,6 +11,7 @@
 
 #include <QCborArray>
 #include <QCborValue>
+#include <QFile>
 #include <QJsonArray>
 #include <QTest>
 
@@ -655,6 +656,22 @@ void TestWireCodec::declaredLengthsMustFitTheBytes_data()
     QTest::newRow("map with trailing bytes") << QByteArray::fromHex("a1616140ff00") << true;
     QTest::newRow("indefinite map and string") << QByteArray::fromHex("bf61615f4178417aff61629f01ffff") << true;
     QTest::newRow("tagged and float") << QByteArray::fromHex("a16161c1fb3ff8000000000000") << true;
+
+    // Every array, map and tag costs the reader a heap block; a container a byte would make a
+    // megabyte reply take hundreds of megabytes.
+    QFile tagChain(QString::fromUtf8(HALVION_TEST_FIXTURES) + u"/fuzz/wire-message-tag-chain.cbor"_s);
+    QVERIFY(tagChain.open(QIODevice::ReadOnly));
+    QTest::newRow("fuzz: 2256 tags and arrays in 2288 bytes") << tagChain.readAll() << false;
+    const auto mapOfArray = [](int count, const QByteArray &element) -> QByteArray {
+        return QByteArray::fromHex("a1616199") + QByteArray(1, char(count >> 8)) + QByteArray(1, char(count & 0xFF))
+                + element.repeated(count);
+    };
+    // 302 containers in 606 bytes: beyond 256 plus one per 16 bytes.
+    QTest::newRow("300 one-element arrays") << mapOfArray(300, QByteArray::fromHex("8100")) << false;
+    // What replies really hold: records of texts, here 300 maps of one 11-letter text each.
+    QTest::newRow("300 records of 16 bytes")
+            << mapOfArray(300, QByteArray::fromHex("a1616e6b") + QByteArray("voice-name!")) << true;
+    QTest::newRow("255 one-element arrays") << mapOfArray(255, QByteArray::fromHex("8100")) << true;
 }
 
 void TestWireCodec::declaredLengthsMustFitTheBytes()
