@@ -83,7 +83,12 @@ for name in "${harnesses[@]}"; do
     fi
     echo "== $name"
     log=$folder/$name.log
-    if "$binary" "${options[@]}" "$work" "fuzz/corpus/$name" >"$log" 2>&1; then
+    # The address sanitizer keeps every distinct allocation stack for the life of the process,
+    # and the CBOR reader's recursion makes new ones all along: with full stacks a long run grew
+    # past 1 GB in three million inputs while its heap held 24 MB. Findings are reported
+    # without the allocation stacks; run the reproducer alone (bin/<harness> <file>) to see them.
+    if ASAN_OPTIONS="malloc_context_size=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
+            "$binary" "${options[@]}" "$work" "fuzz/corpus/$name" >"$log" 2>&1; then
         grep -E '^stat::number_of_executed_units|^#[0-9]+.*(DONE|pulse)' "$log" | tail -2 || true
     else
         failed+=("$name")
