@@ -1857,36 +1857,8 @@ Do you want to replace it?</source>
         <translation>&amp;Адрес</translation>
     </message>
     <message>
-        <source>Warning</source>
-        <translation>Предупреждение</translation>
-    </message>
-    <message>
-        <source>Ip address or network mask is not valid</source>
-        <translation>Неверный IP-адрес или маска сети</translation>
-    </message>
-    <message>
-        <source>Gateway address is not valid</source>
-        <translation>Неверный адрес шлюза</translation>
-    </message>
-    <message>
-        <source>Gateway address is not from specified network. Probably this is error. Do you want to continue?</source>
-        <translation>Адрес шлюза не из указанной сети. Вероятно, это ошибка. Продолжить?</translation>
-    </message>
-    <message>
-        <source>DNS address is not valid</source>
-        <translation>Неверный адрес DNS</translation>
-    </message>
-    <message>
-        <source>Gateway not filled</source>
-        <translation>Не указан шлюз</translation>
-    </message>
-    <message>
         <source>Confirmation</source>
         <translation>Подтверждение</translation>
-    </message>
-    <message>
-        <source>Not all recommended values are filled. Do you want to continue?</source>
-        <translation>Заполнены не все рекомендуемые значения. Продолжить?</translation>
     </message>
     <message>
         <source>Network settings on selected device will be changed.</source>
@@ -1930,6 +1902,41 @@ Do you want to replace it?</source>
     <message>
         <source>Warning</source>
         <translation>Предупреждение</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkSetupCheckTexts</name>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>Ip address or network mask is not valid</source>
+        <translation>Неверный IP-адрес или маска сети</translation>
+    </message>
+    <message>
+        <source>Gateway address is not valid</source>
+        <translation>Неверный адрес шлюза</translation>
+    </message>
+    <message>
+        <source>Gateway address is not from specified network. Probably this is error. Do you want to continue?</source>
+        <translation>Адрес шлюза не из указанной сети. Вероятно, это ошибка. Продолжить?</translation>
+    </message>
+    <message>
+        <source>DNS address is not valid</source>
+        <translation>Неверный адрес DNS</translation>
+    </message>
+    <message>
+        <source>Gateway not filled</source>
+        <translation>Не указан шлюз</translation>
+    </message>
+    <message>
+        <source>Confirmation</source>
+        <translation>Подтверждение</translation>
+    </message>
+    <message>
+        <source>Not all recommended values are filled. Do you want to continue?</source>
+        <translation>Заполнены не все рекомендуемые значения. Продолжить?</translation>
     </message>
 </context>
 <context>

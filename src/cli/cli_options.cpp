@@ -30,15 +30,12 @@ QList<QCommandLineOption> CliOptions::targetOptions()
     };
 }
 
-std::optional<int> CliOptions::readNumber(const QCommandLineParser &parser, const QString &name, int minimum,
-                                          int maximum, QString *error)
+int CliOptions::readNumber(const QCommandLineParser &parser, const QString &name, int minimum, int maximum)
 {
     bool ok = false;
     const int value = parser.value(name).toInt(&ok);
-    if (!ok || value < minimum || value > maximum) {
-        *error = tr("--%1 takes a whole number from %2 to %3.").arg(name).arg(minimum).arg(maximum);
-        return std::nullopt;
-    }
+    if (!ok || value < minimum || value > maximum)
+        throw EarlyExit{tr("--%1 takes a whole number from %2 to %3.").arg(name).arg(minimum).arg(maximum)};
     return value;
 }
 
@@ -47,78 +44,50 @@ QString CliOptions::secret(const QCommandLineParser &parser, const QString &name
     return parser.isSet(name) ? parser.value(name) : qEnvironmentVariable(environmentVariable);
 }
 
-std::optional<QString> CliOptions::requireValue(const QCommandLineParser &parser, const QString &name,
-                                                QString *error)
+QString CliOptions::requireValue(const QCommandLineParser &parser, const QString &name)
 {
     const QString value = parser.value(name);
-    if (value.isEmpty()) {
-        *error = tr("--%1 is required.").arg(name);
-        return std::nullopt;
-    }
+    if (value.isEmpty())
+        throw EarlyExit{tr("--%1 is required.").arg(name)};
     return value;
 }
 
-std::optional<DeviceTargets> CliOptions::readTargets(const QCommandLineParser &parser, QString *error)
+DeviceTargets CliOptions::readTargets(const QCommandLineParser &parser)
 {
     DeviceTargets targets;
     const bool byRange = parser.isSet(u"network"_s) || parser.isSet(u"range"_s);
-    if (byRange == parser.isSet(u"refresh"_s)) {
-        *error = tr("Name the devices with --network and --range, or with --refresh.");
-        return std::nullopt;
-    }
+    if (byRange == parser.isSet(u"refresh"_s))
+        throw EarlyExit{tr("Name the devices with --network and --range, or with --refresh.")};
     if (byRange) {
-        if (!parser.isSet(u"network"_s) || !parser.isSet(u"range"_s)) {
-            *error = tr("--network and --range go together.");
-            return std::nullopt;
-        }
+        if (!parser.isSet(u"network"_s) || !parser.isSet(u"range"_s))
+            throw EarlyExit{tr("--network and --range go together.")};
         QString network = parser.value(u"network"_s);
         int prefixLength = 24;
         if (const qsizetype slash = network.indexOf(u'/'); slash >= 0) {
             bool ok = false;
             prefixLength = network.mid(slash + 1).toInt(&ok);
-            if (!ok || prefixLength < 1 || prefixLength > 30) {
-                *error = tr("The prefix length of --network is a whole number from 1 to 30.");
-                return std::nullopt;
-            }
+            if (!ok || prefixLength < 1 || prefixLength > 30)
+                throw EarlyExit{tr("The prefix length of --network is a whole number from 1 to 30.")};
             network.truncate(slash);
         }
         const ScanRange::Read read = ScanRange::read(network, prefixLength, parser.value(u"range"_s));
-        if (!read.error.isEmpty()) {
-            *error = read.error;
-            return std::nullopt;
-        }
+        if (!read.error.isEmpty())
+            throw EarlyExit{read.error};
         targets.range = read.range;
     }
-    if (parser.isSet(u"configuration-port"_s)) {
-        const std::optional<int> port = readNumber(parser, u"configuration-port"_s, 1, 65535, error);
-        if (!port)
-            return std::nullopt;
-        targets.configurationPort = quint16(*port);
-    } else {
-        targets.configurationPort = Announcement::configuratorPort;
-    }
-    if (parser.isSet(u"timeout-ms"_s)) {
-        const std::optional<int> timeout = readNumber(parser, u"timeout-ms"_s, 100, 600000, error);
-        if (!timeout)
-            return std::nullopt;
-        targets.timeoutMs = *timeout;
-    }
-    if (parser.isSet(u"concurrent"_s)) {
-        const std::optional<int> devices =
-                readNumber(parser, u"concurrent"_s, 1, OperationEngine::maxConcurrentDevices, error);
-        if (!devices)
-            return std::nullopt;
-        targets.concurrentDevices = *devices;
-    } else {
-        targets.concurrentDevices = defaultConcurrentDevices;
-    }
+    targets.configurationPort = parser.isSet(u"configuration-port"_s)
+                                        ? quint16(readNumber(parser, u"configuration-port"_s, 1, 65535))
+                                        : Announcement::configuratorPort;
+    if (parser.isSet(u"timeout-ms"_s))
+        targets.timeoutMs = readNumber(parser, u"timeout-ms"_s, 100, 600000);
+    targets.concurrentDevices = parser.isSet(u"concurrent"_s)
+                                        ? readNumber(parser, u"concurrent"_s, 1, OperationEngine::maxConcurrentDevices)
+                                        : defaultConcurrentDevices;
     if (parser.isSet(u"bind"_s)) {
         const std::optional<quint32> address =
                 AddressRule::parse(parser.value(u"bind"_s), AddressRule::Kind::NetworkOrDevice);
-        if (!address) {
-            *error = tr("--bind takes an IPv4 address of this computer.");
-            return std::nullopt;
-        }
+        if (!address)
+            throw EarlyExit{tr("--bind takes an IPv4 address of this computer.")};
         targets.bindAddress = QHostAddress(*address);
     }
     targets.devicePassword = secret(parser, u"device-password"_s, "HALVION_DEVICE_PASSWORD");

@@ -5,9 +5,10 @@
 #include "cli/console_output.h"
 #include "cli/device_session.h"
 #include "cli/event_wait.h"
+#include "cli/session_start.h"
 
 #include "core/common/device_version.h"
-#include "core/devices/address_rule.h"
+#include "core/devices/network_setup_check.h"
 #include "core/devices/quick_setup.h"
 #include "core/devices/row_checks.h"
 #include "core/document/configuration_document.h"
@@ -34,7 +35,6 @@ class DeviceCommandTexts
     Q_DECLARE_TR_FUNCTIONS(DeviceCommands)
 
 public:
-    static QString noDevices() { return tr("No device answered."); }
     static QString notFound() { return tr("The device of the configuration file was not found."); }
     static QString notInFile() { return tr("The device is not in the configuration file; nothing was sent to it."); }
     static QString otherKind()
@@ -70,41 +70,6 @@ QJsonObject resultLine(DeviceSession &session, int row, const std::optional<QStr
     line.insert(u"result"_s, failure ? u"failed"_s : u"ok"_s);
     line.insert(u"message"_s, failure ? *failure : successMessage);
     return line;
-}
-
-// Reads the targets, opens the session and searches; the exit status when that already ended
-// the command (a usage error, nothing found).
-struct Found {
-    std::unique_ptr<DeviceSession> session;
-    std::optional<int> exitStatus;
-};
-
-Found openAndSearch(const QCommandLineParser &parser, ConsoleMessages &messages, bool exchangeKeys)
-{
-    Found found;
-    QString error;
-    const std::optional<DeviceTargets> targets = CliOptions::readTargets(parser, &error);
-    if (!targets) {
-        ConsoleOutput::message(error);
-        found.exitStatus = ExitUsage;
-        return found;
-    }
-    found.session = std::make_unique<DeviceSession>(*targets, messages);
-    if (!found.session->open(&error)) {
-        ConsoleOutput::message(error);
-        found.exitStatus = ExitDeviceFailed;
-        return found;
-    }
-    const QStringList keyExchangeFailures = found.session->discover(exchangeKeys);
-    if (found.session->table().rowCount() == 0) {
-        ConsoleOutput::message(DeviceCommandTexts::noDevices());
-        found.exitStatus = ExitDeviceFailed;
-        return found;
-    }
-    if (!keyExchangeFailures.isEmpty())
-        ConsoleOutput::message(OperationTexts::summaryTitle(Operation::KeyExchange) + u'\n'
-                               + keyExchangeFailures.join(u'\n'));
-    return found;
 }
 
 // The rows an operation may contact: fake devices are listed and left out.
@@ -172,10 +137,8 @@ QList<int> offeredRows(DeviceSession &session, Operation operation, bool *anyFai
 // Reboot and removal act on the first device of a work list: one run per device.
 int runEachDevice(const QCommandLineParser &parser, ConsoleMessages &messages, Operation operation)
 {
-    Found found = openAndSearch(parser, messages, true);
-    if (found.exitStatus)
-        return *found.exitStatus;
-    DeviceSession &session = *found.session;
+    const std::unique_ptr<DeviceSession> started = startSession(parser, messages, true);
+    DeviceSession &session = *started;
     bool anyFailed = false;
     for (int row : offeredRows(session, operation, &anyFailed))
         anyFailed = !runAndReport(session, operation, {row}) || anyFailed;
@@ -184,11 +147,9 @@ int runEachDevice(const QCommandLineParser &parser, ConsoleMessages &messages, O
 
 int discover(const QCommandLineParser &parser, ConsoleMessages &messages)
 {
-    Found found = openAndSearch(parser, messages, false);
-    if (found.exitStatus)
-        return *found.exitStatus;
-    for (int row = 0; row < found.session->table().rowCount(); ++row)
-        ConsoleOutput::result(found.session->describe(row));
+    const std::unique_ptr<DeviceSession> session = startSession(parser, messages, false);
+    for (int row = 0; row < session->table().rowCount(); ++row)
+        ConsoleOutput::result(session->describe(row));
     return ExitSucceeded;
 }
 
@@ -208,20 +169,13 @@ bool passRowChecks(DeviceSession &session, ConfigurationChecks &checks, const Wo
 
 int quickSetup(const QCommandLineParser &parser, ConsoleMessages &messages)
 {
-    QString error;
-    const std::optional<QString> out = CliOptions::requireValue(parser, u"out"_s, &error);
-    if (!out) {
-        ConsoleOutput::message(error);
-        return ExitUsage;
-    }
+    const QString out = CliOptions::requireValue(parser, u"out"_s);
     const bool test = parser.isSet(u"test"_s);
     const QString alarmFiles = parser.isSet(u"alarm-files"_s)
                                      ? parser.value(u"alarm-files"_s)
                                      : QProcessEnvironment::systemEnvironment().value(u"AUTOFILL_PATH"_s);
-    Found found = openAndSearch(parser, messages, false);
-    if (found.exitStatus)
-        return *found.exitStatus;
-    DeviceSession &session = *found.session;
+    const std::unique_ptr<DeviceSession> started = startSession(parser, messages, false);
+    DeviceSession &session = *started;
     const WorkList workList = session.everyRow();
 
     AlarmMessage commonMessage;
@@ -248,11 +202,9 @@ int quickSetup(const QCommandLineParser &parser, ConsoleMessages &messages)
     sources.workList = workList;
     sources.commonMessage = commonMessage;
     const ConfigurationDocument::Built built = ConfigurationDocument::build(session.users(), sources);
-    if (!built.usersFault.isEmpty()) {
-        ConsoleOutput::message(built.usersFault);
-        return ExitUsage;
-    }
-    QString path = *out;
+    if (!built.usersFault.isEmpty())
+        throw EarlyExit{built.usersFault};
+    QString path = out;
     if (!path.endsWith(u".xml"_s, Qt::CaseInsensitive))
         path += u".xml"_s;
     if (const QString written = ConfigurationDocument::writeFile(path, built.bytes); !written.isEmpty()) {
@@ -267,33 +219,22 @@ int quickSetup(const QCommandLineParser &parser, ConsoleMessages &messages)
 
 int upload(const QCommandLineParser &parser, ConsoleMessages &messages)
 {
-    QString error;
-    const std::optional<QString> configPath = CliOptions::requireValue(parser, u"config"_s, &error);
-    if (!configPath) {
-        ConsoleOutput::message(error);
-        return ExitUsage;
-    }
+    const QString configPath = CliOptions::requireValue(parser, u"config"_s);
     // The file is read before anything is sent: a file that is no configuration sends nothing.
-    const ConfigurationDocument::Downloaded file = ConfigurationDocument::readDownloaded(*configPath);
-    if (file.result != ReadResult::OwnDeviceFound && file.result != ReadResult::OwnDeviceNotFound) {
-        ConsoleOutput::message(*configPath + u": "_s
+    const ConfigurationDocument::Downloaded file = ConfigurationDocument::readDownloaded(configPath);
+    if (file.result != ReadResult::OwnDeviceFound && file.result != ReadResult::OwnDeviceNotFound)
+        throw EarlyExit{configPath + u": "_s
                                + (file.problem.isEmpty() ? ConfigurationDocument::tr("Error parsing Config")
-                                                         : file.problem));
-        return ExitUsage;
-    }
-    Found found = openAndSearch(parser, messages, true);
-    if (found.exitStatus)
-        return *found.exitStatus;
-    DeviceSession &session = *found.session;
+                                                         : file.problem)};
+    const std::unique_ptr<DeviceSession> started = startSession(parser, messages, true);
+    DeviceSession &session = *started;
     DeviceTableModel &table = session.table();
 
     CommonMessageState common;
     const ConfigurationDocument::Merge merge =
             ConfigurationDocument::applyDownloaded(file, table, session.users(), common);
-    if (!merge.merged) {
-        ConsoleOutput::message(merge.error);
-        return ExitUsage;
-    }
+    if (!merge.merged)
+        throw EarlyExit{merge.error};
     bool anyFailed = false;
     QSet<int> inFile;
     for (const ParsedDevice &device : file.configuration.devices) {
@@ -338,10 +279,8 @@ int upload(const QCommandLineParser &parser, ConsoleMessages &messages)
     sources.confirmConfigPassword = newPassword;
     const std::optional<QByteArray> document =
             UploadPreparation::prepareConfigUpload(session.users(), sources, false, messages);
-    if (!document || document->isEmpty()) {
-        ConsoleOutput::message(DeviceCommandTexts::notSent());
-        return ExitUsage;
-    }
+    if (!document || document->isEmpty())
+        throw EarlyExit{DeviceCommandTexts::notSent()};
     OperationEngine &engine = session.engine();
     engine.setConfigDocument(*document);
     engine.setNewConfigPassword(newPassword);
@@ -354,26 +293,17 @@ int upload(const QCommandLineParser &parser, ConsoleMessages &messages)
 
 int download(const QCommandLineParser &parser, ConsoleMessages &messages)
 {
-    QString error;
-    const std::optional<QString> out = CliOptions::requireValue(parser, u"out"_s, &error);
-    if (!out) {
-        ConsoleOutput::message(error);
-        return ExitUsage;
-    }
+    const QString out = CliOptions::requireValue(parser, u"out"_s);
     // The engine leaves each document as "Halvion.xml" in a folder of its own, inside the
     // folder asked for (so that it is then only renamed after its device's MAC address).
     std::unique_ptr<QTemporaryDir> staging;
-    if (QDir().mkpath(*out))
-        staging = std::make_unique<QTemporaryDir>(QDir(*out).filePath(u".download-XXXXXX"_s));
-    if (!staging || !staging->isValid()) {
-        ConsoleOutput::message(DeviceCommandTexts::tr("The folder %1 cannot be written to.")
-                                       .arg(QDir::toNativeSeparators(*out)));
-        return ExitUsage;
-    }
-    Found found = openAndSearch(parser, messages, true);
-    if (found.exitStatus)
-        return *found.exitStatus;
-    DeviceSession &session = *found.session;
+    if (QDir().mkpath(out))
+        staging = std::make_unique<QTemporaryDir>(QDir(out).filePath(u".download-XXXXXX"_s));
+    if (!staging || !staging->isValid())
+        throw EarlyExit{DeviceCommandTexts::tr("The folder %1 cannot be written to.")
+                                       .arg(QDir::toNativeSeparators(out))};
+    const std::unique_ptr<DeviceSession> started = startSession(parser, messages, true);
+    DeviceSession &session = *started;
     session.engine().setDownloadFolder(staging->path());
     bool anyFailed = false;
     for (int row : offeredRows(session, Operation::ConfigDownload, &anyFailed)) {
@@ -383,7 +313,7 @@ int download(const QCommandLineParser &parser, ConsoleMessages &messages)
         if (!failure) {
             QString mac = session.table().textOf(row, MacColumn);
             const QString base = mac.isEmpty() ? session.table().textOf(row, AddressColumn) : mac.replace(u':', u'-');
-            target = QDir(*out).filePath(base + u".xml"_s);
+            target = QDir(out).filePath(base + u".xml"_s);
             QFile::remove(target);
             // The document holds the users' password hashes: readable by this user only.
             if (outcome.downloadedPath.isEmpty() || !QFile::rename(outcome.downloadedPath, target)
@@ -402,30 +332,19 @@ int download(const QCommandLineParser &parser, ConsoleMessages &messages)
 
 int update(const QCommandLineParser &parser, ConsoleMessages &messages)
 {
-    QString error;
-    const std::optional<QString> archivePath = CliOptions::requireValue(parser, u"archive"_s, &error);
-    if (!archivePath) {
-        ConsoleOutput::message(error);
-        return ExitUsage;
-    }
-    QFile archive(*archivePath);
+    const QString archivePath = CliOptions::requireValue(parser, u"archive"_s);
+    QFile archive(archivePath);
     // The device software is tens of megabytes; anything beyond a gigabyte is no archive of it.
     constexpr qint64 maximumArchiveBytes = qint64(1) << 30;
-    if (!archive.open(QIODevice::ReadOnly) || archive.size() == 0 || archive.size() > maximumArchiveBytes) {
-        ConsoleOutput::message(DeviceCommandTexts::tr("%1 is not a readable software archive.")
-                                       .arg(QDir::toNativeSeparators(*archivePath)));
-        return ExitUsage;
-    }
+    if (!archive.open(QIODevice::ReadOnly) || archive.size() == 0 || archive.size() > maximumArchiveBytes)
+        throw EarlyExit{DeviceCommandTexts::tr("%1 is not a readable software archive.")
+                                       .arg(QDir::toNativeSeparators(archivePath))};
     // The device software comes as an xz-compressed archive; anything else is a wrong file.
     static const QByteArray xzMagic("\xFD" "7zXZ\0", 6);
-    if (archive.peek(xzMagic.size()) != xzMagic) {
-        ConsoleOutput::message(DeviceCommandTexts::notArchive(QDir::toNativeSeparators(*archivePath)));
-        return ExitUsage;
-    }
-    Found found = openAndSearch(parser, messages, true);
-    if (found.exitStatus)
-        return *found.exitStatus;
-    DeviceSession &session = *found.session;
+    if (archive.peek(xzMagic.size()) != xzMagic)
+        throw EarlyExit{DeviceCommandTexts::notArchive(QDir::toNativeSeparators(archivePath))};
+    const std::unique_ptr<DeviceSession> started = startSession(parser, messages, true);
+    DeviceSession &session = *started;
     bool anyFailed = false;
     QList<int> rows;
     for (int row : contactableRows(session, &anyFailed)) {
@@ -444,71 +363,32 @@ int update(const QCommandLineParser &parser, ConsoleMessages &messages)
 
 int setNetwork(const QCommandLineParser &parser, ConsoleMessages &messages)
 {
-    // The network dialog's checks and texts.
-    const auto dialogText = [](const char *text) { return QCoreApplication::translate("NetworkDlg", text); };
-    if (parser.isSet(u"dhcp"_s) == parser.isSet(u"address"_s)) {
-        ConsoleOutput::message(DeviceCommandTexts::tr("Give the first address with --address, or --dhcp."));
-        return ExitUsage;
-    }
+    if (parser.isSet(u"dhcp"_s) == parser.isSet(u"address"_s))
+        throw EarlyExit{DeviceCommandTexts::tr("Give the first address with --address, or --dhcp.")};
     Command::NetworkSetup setup;
     if (!parser.isSet(u"dhcp"_s)) {
+        // The network set-up dialog's checks, on the values of the command line.
+        const QStringList dns = parser.values(u"dns"_s);
+        if (dns.size() > 2)
+            throw EarlyExit{DeviceCommandTexts::tr("--dns is given at most twice.")};
         const QString addressText = parser.value(u"address"_s);
         const qsizetype slash = addressText.indexOf(u'/');
         bool prefixOk = false;
-        const int prefix = slash < 0 ? 0 : addressText.mid(slash + 1).toInt(&prefixOk);
-        const std::optional<quint32> address =
-                AddressRule::parse(addressText.left(slash), AddressRule::Kind::NetworkOrDevice);
-        if (!address || !prefixOk || prefix < 1 || prefix > 30) {
-            ConsoleOutput::message(dialogText("Ip address or network mask is not valid"));
+        NetworkSetupCheck::Entered entered;
+        entered.prefixLength = slash < 0 ? 0 : addressText.mid(slash + 1).toInt(&prefixOk);
+        // A prefix that is missing or leaves no room for devices is refused as a bad address is.
+        if (prefixOk && entered.prefixLength >= 1 && entered.prefixLength <= 30)
+            entered.address = addressText.left(slash);
+        entered.gateway = parser.value(u"gateway"_s);
+        entered.dns1 = dns.value(0);
+        entered.dns2 = dns.value(1);
+        const NetworkSetupCheck::Result checked = NetworkSetupCheck::check(entered, messages);
+        if (!checked.accepted)
             return ExitUsage;
-        }
-        setup.address = *address;
-        setup.prefixLength = quint32(prefix);
-        const QString gatewayText = parser.value(u"gateway"_s);
-        const std::optional<quint32> gateway = AddressRule::parse(gatewayText, AddressRule::Kind::Host);
-        if (!gatewayText.isEmpty() && !gateway) {
-            ConsoleOutput::message(dialogText("Gateway address is not valid"));
-            return ExitUsage;
-        }
-        const QStringList dnsTexts = parser.values(u"dns"_s);
-        if (dnsTexts.size() > 2) {
-            ConsoleOutput::message(DeviceCommandTexts::tr("--dns is given at most twice."));
-            return ExitUsage;
-        }
-        QList<quint32> dns;
-        for (const QString &text : dnsTexts) {
-            const std::optional<quint32> server = AddressRule::parse(text, AddressRule::Kind::Host);
-            if (!server) {
-                ConsoleOutput::message(dialogText("DNS address is not valid"));
-                return ExitUsage;
-            }
-            dns.append(*server);
-        }
-        if (!gateway && !dns.isEmpty()) {
-            ConsoleOutput::message(dialogText("Gateway not filled"));
-            return ExitUsage;
-        }
-        if (gateway && !AddressRule::sameNetwork(*gateway, *address, prefix)
-            && messages.show(MessageService::Icon::Question, dialogText("Warning"),
-                             dialogText("Gateway address is not from specified network. Probably this is error. Do "
-                                        "you want to continue?"),
-                             {MessageService::Button::Yes, MessageService::Button::No})
-                       != MessageService::Button::Yes)
-            return ExitUsage;
-        if (!(gateway && !dns.isEmpty())
-            && messages.show(MessageService::Icon::Question, dialogText("Confirmation"),
-                             dialogText("Not all recommended values are filled. Do you want to continue?"),
-                             {MessageService::Button::Yes, MessageService::Button::No})
-                       != MessageService::Button::Yes)
-            return ExitUsage;
-        setup.gateway = gateway.value_or(0);
-        setup.dns1 = dns.value(0);
-        setup.dns2 = dns.value(1);
+        setup = checked.setup;
     }
-    Found found = openAndSearch(parser, messages, true);
-    if (found.exitStatus)
-        return *found.exitStatus;
-    DeviceSession &session = *found.session;
+    const std::unique_ptr<DeviceSession> started = startSession(parser, messages, true);
+    DeviceSession &session = *started;
     bool anyFailed = false;
     const QList<int> rows = contactableRows(session, &anyFailed);
     session.engine().setNetworkSetup(setup);
@@ -533,25 +413,18 @@ int setNetwork(const QCommandLineParser &parser, ConsoleMessages &messages)
 
 int measure(const QCommandLineParser &parser, ConsoleMessages &messages)
 {
-    QString error;
     const bool sound = !parser.isSet(u"light"_s);
-    const std::optional<int> mask = CliOptions::readNumber(parser, u"lines"_s, 1, 15, &error);
-    if (!mask) {
-        ConsoleOutput::message(error);
-        return ExitUsage;
-    }
-    Found found = openAndSearch(parser, messages, true);
-    if (found.exitStatus)
-        return *found.exitStatus;
-    DeviceSession &session = *found.session;
+    const int mask = CliOptions::readNumber(parser, u"lines"_s, 1, 15);
+    const std::unique_ptr<DeviceSession> started = startSession(parser, messages, true);
+    DeviceSession &session = *started;
     bool anyFailed = false;
     QList<LineMeasurement::Choice> choices;
     for (int row : contactableRows(session, &anyFailed)) {
         int offered = 0;
         for (int channel : LineMeasurement::channelsOffered(session.table().kindOf(row), sound))
             offered |= 1 << channel;
-        if ((*mask & offered) != 0)
-            choices.append({row, *mask & offered});
+        if ((mask & offered) != 0)
+            choices.append({row, mask & offered});
         else
             ConsoleOutput::result(resultLine(session, row, std::nullopt, DeviceCommandTexts::nothingToMeasure()));
     }

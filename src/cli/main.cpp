@@ -124,5 +124,10 @@ int main(int argc, char **argv)
         return ExitUsage;
     }
     ConsoleMessages messages(command->talksToDevices && parser.isSet(u"yes"_s));
-    return command->run(parser, messages);
+    try {
+        return command->run(parser, messages);
+    } catch (const EarlyExit &exit) {
+        ConsoleOutput::message(exit.message);
+        return exit.exitStatus;
+    }
 }

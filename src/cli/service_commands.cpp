@@ -5,6 +5,7 @@
 #include "cli/console_output.h"
 #include "cli/device_session.h"
 #include "cli/event_wait.h"
+#include "cli/session_start.h"
 
 #include "core/discovery/finder.h"
 #include "core/iss/iss_client.h"
@@ -39,12 +40,7 @@ public:
 
 int issCameras(const QCommandLineParser &parser, ConsoleMessages &)
 {
-    QString error;
-    const std::optional<QString> server = CliOptions::requireValue(parser, u"server"_s, &error);
-    if (!server) {
-        ConsoleOutput::message(error);
-        return ExitUsage;
-    }
+    const QString server = CliOptions::requireValue(parser, u"server"_s);
     IssClient client;
     QString lastStatus;
     bool read = false;
@@ -58,28 +54,26 @@ int issCameras(const QCommandLineParser &parser, ConsoleMessages &)
     // The rest of the reply's handling runs before the loop sees the quit.
     QObject::connect(&client, &IssClient::requestEnded, &loop, &QEventLoop::quit);
     // An address that cannot be used is refused before anything is sent.
-    if (!Iss::parseServerAddress(*server)) {
-        client.listCameras(*server, QString(), QString()); // tells the status line
+    if (!Iss::parseServerAddress(server)) {
+        client.listCameras(server, QString(), QString()); // tells the status line
         ConsoleOutput::message(lastStatus);
         return ExitUsage;
     }
     const QString password = CliOptions::secret(parser, u"password"_s, "HALVION_ISS_PASSWORD");
-    runStep(loop, [&] { return client.listCameras(*server, parser.value(u"login"_s), password); });
+    runStep(loop, [&] { return client.listCameras(server, parser.value(u"login"_s), password); });
     ConsoleOutput::message(lastStatus);
     return read ? ExitSucceeded : ExitDeviceFailed;
 }
 
-// The voice repository the options name; nothing (with *error) for an address that is not https
-// or a certificate file that cannot be read.
-std::unique_ptr<VoiceRepository> openRepository(const QCommandLineParser &parser, QString *error)
+// The voice repository the options name; EarlyExit for an address that is not https or a
+// certificate file that cannot be read.
+std::unique_ptr<VoiceRepository> openRepository(const QCommandLineParser &parser)
 {
     QUrl base(QString::fromLatin1(Voices::defaultRepository));
     if (parser.isSet(u"repository"_s)) {
         const QUrl given(parser.value(u"repository"_s), QUrl::StrictMode);
-        if (!given.isValid() || given.scheme() != u"https"_s || given.host().isEmpty()) {
-            *error = ServiceCommandTexts::tr("--repository takes an https address.");
-            return nullptr;
-        }
+        if (!given.isValid() || given.scheme() != u"https"_s || given.host().isEmpty())
+            throw EarlyExit{ServiceCommandTexts::tr("--repository takes an https address.")};
         base = Voices::repositoryAddress(parser.value(u"repository"_s)); // as the settings file's is read
     }
     auto repository = std::make_unique<VoiceRepository>(base);
@@ -90,48 +84,45 @@ std::unique_ptr<VoiceRepository> openRepository(const QCommandLineParser &parser
                 file.open(QIODevice::ReadOnly) && file.size() <= 16 * 1024 * 1024
                         ? QSslCertificate::fromData(file.readAll(), QSsl::Pem)
                         : QList<QSslCertificate>();
-        if (certificates.isEmpty()) {
-            *error = ServiceCommandTexts::tr("%1 holds no certificate.").arg(parser.value(u"ca-file"_s));
-            return nullptr;
-        }
+        if (certificates.isEmpty())
+            throw EarlyExit{ServiceCommandTexts::tr("%1 holds no certificate.").arg(parser.value(u"ca-file"_s))};
         repository->setExtraCaCertificates(certificates);
     }
     return repository;
 }
 
-// The catalogue, or nothing (with the failure told).
-std::optional<QList<Voices::CatalogueVoice>> readCatalogue(VoiceRepository &repository)
+// The repository the options name and its catalogue; EarlyExit when the catalogue cannot be read.
+struct OpenedCatalogue {
+    std::unique_ptr<VoiceRepository> repository;
+    QList<Voices::CatalogueVoice> voices;
+};
+
+OpenedCatalogue openCatalogue(const QCommandLineParser &parser)
 {
-    std::optional<QList<Voices::CatalogueVoice>> catalogue;
+    OpenedCatalogue opened{openRepository(parser), {}};
+    std::optional<QString> failure;
     QEventLoop loop;
-    QObject::connect(&repository, &VoiceRepository::catalogueArrived, &loop,
+    QObject::connect(opened.repository.get(), &VoiceRepository::catalogueArrived, &loop,
                      [&](const QList<Voices::CatalogueVoice> &voices) {
-                         catalogue = voices;
+                         opened.voices = voices;
                          loop.quit();
                      });
-    QObject::connect(&repository, &VoiceRepository::failed, &loop, [&](const QString &text) {
-        ConsoleOutput::message(text);
+    QObject::connect(opened.repository.get(), &VoiceRepository::failed, &loop, [&](const QString &text) {
+        failure = text;
         loop.quit();
     });
-    runStep(loop, [&repository] {
-        repository.requestCatalogue();
+    runStep(loop, [&opened] {
+        opened.repository->requestCatalogue();
         return true;
     });
-    return catalogue;
+    if (failure)
+        throw EarlyExit{*failure, ExitDeviceFailed};
+    return opened;
 }
 
 int voices(const QCommandLineParser &parser, ConsoleMessages &)
 {
-    QString error;
-    const std::unique_ptr<VoiceRepository> repository = openRepository(parser, &error);
-    if (!repository) {
-        ConsoleOutput::message(error);
-        return ExitUsage;
-    }
-    const std::optional<QList<Voices::CatalogueVoice>> catalogue = readCatalogue(*repository);
-    if (!catalogue)
-        return ExitDeviceFailed;
-    for (const Voices::CatalogueVoice &voice : *catalogue) {
+    for (const Voices::CatalogueVoice &voice : openCatalogue(parser).voices) {
         QJsonArray files;
         for (const Voices::VoiceFile &file : voice.files)
             files.append(QJsonObject{{u"file"_s, file.key}, {u"size"_s, file.size}, {u"md5"_s, file.md5}});
@@ -219,23 +210,11 @@ QJsonObject voiceLine(DeviceSession &session, int row, const VoiceAnswer &answer
 int eachVoiceDevice(const QCommandLineParser &parser, ConsoleMessages &messages,
                     const std::function<bool(VoiceDeviceClient &)> &request)
 {
-    QString error;
-    const std::optional<DeviceTargets> targets = CliOptions::readTargets(parser, &error);
-    if (!targets) {
-        ConsoleOutput::message(error);
-        return ExitUsage;
-    }
-    DeviceSession session(*targets, messages);
-    if (!session.open(&error)) {
-        ConsoleOutput::message(error);
-        return ExitDeviceFailed;
-    }
-    session.discover(true);
+    const std::unique_ptr<DeviceSession> started = startSession(parser, messages, true);
+    DeviceSession &session = *started;
     const QList<int> rows = voiceRows(session);
-    if (rows.isEmpty()) {
-        ConsoleOutput::message(ServiceCommandTexts::noVoiceDevices());
-        return ExitDeviceFailed;
-    }
+    if (rows.isEmpty())
+        throw EarlyExit{ServiceCommandTexts::noVoiceDevices(), ExitDeviceFailed};
     bool anyFailed = false;
     for (int row : rows) {
         const VoiceAnswer answer = askDevice(session, row, request);
@@ -247,48 +226,30 @@ int eachVoiceDevice(const QCommandLineParser &parser, ConsoleMessages &messages,
 
 int voicesAdd(const QCommandLineParser &parser, ConsoleMessages &messages)
 {
-    QString error;
-    const std::optional<QString> voicePath = CliOptions::requireValue(parser, u"voice"_s, &error);
-    if (!voicePath) {
-        ConsoleOutput::message(error);
-        return ExitUsage;
-    }
-    if (!CliOptions::readTargets(parser, &error)) {
-        ConsoleOutput::message(error);
-        return ExitUsage;
-    }
-    const std::unique_ptr<VoiceRepository> repository = openRepository(parser, &error);
-    if (!repository) {
-        ConsoleOutput::message(error);
-        return ExitUsage;
-    }
-    const std::optional<QList<Voices::CatalogueVoice>> catalogue = readCatalogue(*repository);
-    if (!catalogue)
-        return ExitDeviceFailed;
-    const auto voice = std::find_if(catalogue->cbegin(), catalogue->cend(),
-                                    [&](const Voices::CatalogueVoice &entry) { return entry.voicePath() == *voicePath; });
-    if (voice == catalogue->cend()) {
-        ConsoleOutput::message(ServiceCommandTexts::tr("The catalogue has no voice %1.").arg(*voicePath));
-        return ExitUsage;
-    }
-    if (voice->files.isEmpty()) {
-        ConsoleOutput::message(ServiceCommandTexts::tr("The catalogue lists no files of voice %1.").arg(*voicePath));
-        return ExitUsage;
-    }
+    const QString voicePath = CliOptions::requireValue(parser, u"voice"_s);
+    CliOptions::readTargets(parser); // a bad target stops the command before the download
+    const OpenedCatalogue catalogue = openCatalogue(parser);
+    const auto voice =
+            std::find_if(catalogue.voices.cbegin(), catalogue.voices.cend(),
+                         [&](const Voices::CatalogueVoice &entry) { return entry.voicePath() == voicePath; });
+    if (voice == catalogue.voices.cend())
+        throw EarlyExit{ServiceCommandTexts::tr("The catalogue has no voice %1.").arg(voicePath)};
+    if (voice->files.isEmpty())
+        throw EarlyExit{ServiceCommandTexts::tr("The catalogue lists no files of voice %1.").arg(voicePath)};
     // Downloaded once, every file checked for its size and digest, before any device is asked.
     std::optional<QList<DownloadedVoiceFile>> files;
     QEventLoop loop;
-    QObject::connect(repository.get(), &VoiceRepository::filesReady, &loop,
+    QObject::connect(catalogue.repository.get(), &VoiceRepository::filesReady, &loop,
                      [&](const QList<DownloadedVoiceFile> &ready) {
                          files = ready;
                          loop.quit();
                      });
-    QObject::connect(repository.get(), &VoiceRepository::failed, &loop, [&](const QString &text) {
+    QObject::connect(catalogue.repository.get(), &VoiceRepository::failed, &loop, [&](const QString &text) {
         ConsoleOutput::message(text);
         loop.quit();
     });
     runStep(loop, [&] {
-        repository->downloadFiles(voice->files);
+        catalogue.repository->downloadFiles(voice->files);
         return true;
     });
     if (!files)
@@ -299,57 +260,38 @@ int voicesAdd(const QCommandLineParser &parser, ConsoleMessages &messages)
 int voicesRemove(const QCommandLineParser &parser, ConsoleMessages &messages)
 {
     const bool all = parser.isSet(u"all"_s);
-    if (all == parser.isSet(u"voice"_s) || (!all && parser.value(u"voice"_s).isEmpty())) {
-        ConsoleOutput::message(ServiceCommandTexts::tr("Name the voice with --voice, or remove every voice with --all."));
-        return ExitUsage;
-    }
+    if (all == parser.isSet(u"voice"_s) || (!all && parser.value(u"voice"_s).isEmpty()))
+        throw EarlyExit{ServiceCommandTexts::tr("Name the voice with --voice, or remove every voice with --all.")};
     const QString voicePath = all ? QString() : parser.value(u"voice"_s);
     // A device names its voices "/family/code/name/quality"; anything else names none of them.
     static const QRegularExpression voiceForm(u"^(/[^/\\s]+){4}$"_s);
-    if (!all && !voiceForm.match(voicePath).hasMatch()) {
-        ConsoleOutput::message(
+    if (!all && !voiceForm.match(voicePath).hasMatch())
+        throw EarlyExit{
                 ServiceCommandTexts::tr("%1 is not a voice as \"voices\" names it (/family/code/name/quality).")
-                        .arg(voicePath));
-        return ExitUsage;
-    }
+                        .arg(voicePath)};
     return eachVoiceDevice(parser, messages,
                            [voicePath](VoiceDeviceClient &client) { return client.removeVoice(voicePath); });
 }
 
 int sweep(const QCommandLineParser &parser, ConsoleMessages &)
 {
-    QString error;
-    quint16 configurationPort = Command::commandPort;
-    if (parser.isSet(u"configuration-port"_s)) {
-        const std::optional<int> port = CliOptions::readNumber(parser, u"configuration-port"_s, 1, 65535, &error);
-        if (!port) {
-            ConsoleOutput::message(error);
-            return ExitUsage;
-        }
-        configurationPort = quint16(*port);
-    }
-    int timeoutMs = 10000;
-    if (parser.isSet(u"timeout-ms"_s)) {
-        const std::optional<int> timeout = CliOptions::readNumber(
-                parser, u"timeout-ms"_s, Finder::minimumSearchTimeoutMs, Finder::maximumSearchTimeoutMs, &error);
-        if (!timeout) {
-            ConsoleOutput::message(error);
-            return ExitUsage;
-        }
-        timeoutMs = *timeout;
-    }
+    const quint16 configurationPort =
+            parser.isSet(u"configuration-port"_s)
+                    ? quint16(CliOptions::readNumber(parser, u"configuration-port"_s, 1, 65535))
+                    : Command::commandPort;
+    const int timeoutMs = parser.isSet(u"timeout-ms"_s)
+                                  ? CliOptions::readNumber(parser, u"timeout-ms"_s, Finder::minimumSearchTimeoutMs,
+                                                           Finder::maximumSearchTimeoutMs)
+                                  : 10000;
     // A mistyped name would otherwise sweep the first interface that is up: another network.
     const QString interfaceName = parser.value(u"interface"_s);
-    if (!interfaceName.isEmpty() && !QNetworkInterface::interfaceFromName(interfaceName).isValid()) {
-        ConsoleOutput::message(ServiceCommandTexts::tr("There is no network interface %1.").arg(interfaceName));
-        return ExitUsage;
-    }
-    if (Finder::chooseInterfaceEntry(interfaceName).ip().isNull()) {
-        ConsoleOutput::message(ServiceCommandTexts::tr("No network interface to sweep."));
-        return ExitUsage;
-    }
+    if (!interfaceName.isEmpty() && !QNetworkInterface::interfaceFromName(interfaceName).isValid())
+        throw EarlyExit{ServiceCommandTexts::tr("There is no network interface %1.").arg(interfaceName)};
+    if (Finder::chooseInterfaceEntry(interfaceName).ip().isNull())
+        throw EarlyExit{ServiceCommandTexts::tr("No network interface to sweep.")};
     // The devices' reports reach the configuration port, as during a search.
     DeviceLink link(configurationPort);
+    QString error;
     if (!link.listenForAnnouncements(&error)) {
         ConsoleOutput::message(error);
         return ExitDeviceFailed;

@@ -382,6 +382,16 @@ private Q_SLOTS:
         QTest::newRow("bad gateway") << QStringList{u"set-network"_s, u"--address"_s, u"10.0.0.1/24"_s, u"--gateway"_s,
                                                     u"10.0.0"_s} + targets
                                      << u"Gateway address is not valid"_s;
+        QTest::newRow("name server without gateway")
+                << QStringList{u"set-network"_s, u"--address"_s, u"10.0.0.1/24"_s, u"--dns"_s, u"10.0.0.2"_s} + targets
+                << u"Gateway not filled"_s;
+        QTest::newRow("gateway elsewhere, not confirmed")
+                << QStringList{u"set-network"_s, u"--address"_s, u"10.0.0.1/24"_s, u"--gateway"_s, u"10.0.1.1"_s,
+                               u"--dns"_s, u"10.0.0.2"_s} + targets
+                << u"--yes"_s;
+        QTest::newRow("no room for devices")
+                << QStringList{u"set-network"_s, u"--address"_s, u"10.0.0.1/31"_s} + targets
+                << u"network mask is not valid"_s;
         QTest::newRow("set-network without address") << QStringList{u"set-network"_s} + targets << u"--address"_s;
         QTest::newRow("download under a file")
                 << QStringList{u"download"_s, u"--out"_s, QStringLiteral(HALVION_SOURCE_DIR "/README.md/site")} + targets

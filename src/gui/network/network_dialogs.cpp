@@ -1,12 +1,15 @@
 #include "gui/network/network_dialogs.h"
 
 #include "core/devices/address_rule.h"
+#include "core/devices/network_setup_check.h"
 #include "core/devices/scan_range.h"
 #include "core/common/message_service.h"
 #include "ui_network_dlg.h"
 #include "ui_network_scan_dlg.h"
 
 #include <QRegularExpression>
+
+#include <map>
 
 using Button = MessageService::Button;
 using Icon = MessageService::Icon;
@@ -63,61 +66,25 @@ Command::NetworkSetup NetworkDlg::networkSetup() const
     return setup;
 }
 
-bool NetworkDlg::warn(const QString &text, QWidget *focus)
-{
-    m_messages.show(Icon::Warning, tr("Warning"), text, {Button::Ok});
-    if (focus)
-        focus->setFocus();
-    return false;
-}
-
 void NetworkDlg::accept()
 {
-    using AddressRule::Kind;
     if (!dhcpChosen()) {
-        const std::optional<quint32> address = AddressRule::parse(m_ui->m_startAddrEdit->text(), Kind::NetworkOrDevice);
-        if (!address) {
-            warn(tr("Ip address or network mask is not valid"), m_ui->m_startAddrEdit);
+        NetworkSetupCheck::Entered entered;
+        entered.address = m_ui->m_startAddrEdit->text();
+        entered.prefixLength = m_ui->m_maskSpinBox->value();
+        entered.gateway = m_ui->m_gatewayEdit->text();
+        entered.dns1 = m_ui->m_dns1Edit->text();
+        entered.dns2 = m_ui->m_dns2Edit->text();
+        const NetworkSetupCheck::Result checked = NetworkSetupCheck::check(entered, m_messages);
+        if (!checked.accepted) {
+            using Field = NetworkSetupCheck::Field;
+            const std::map<Field, QWidget *> fields{{Field::Address, m_ui->m_startAddrEdit},
+                                                    {Field::Gateway, m_ui->m_gatewayEdit},
+                                                    {Field::Dns1, m_ui->m_dns1Edit},
+                                                    {Field::Dns2, m_ui->m_dns2Edit}};
+            if (const auto field = fields.find(checked.field); field != fields.end())
+                field->second->setFocus();
             return;
-        }
-        const int prefix = m_ui->m_maskSpinBox->value();
-        const QString gatewayText = m_ui->m_gatewayEdit->text();
-        const std::optional<quint32> gateway = AddressRule::parse(gatewayText, Kind::Host);
-        if (!gatewayText.isEmpty() && !gateway) {
-            warn(tr("Gateway address is not valid"), m_ui->m_gatewayEdit);
-            return;
-        }
-        if (gateway && !AddressRule::sameNetwork(*gateway, *address, prefix)
-            && m_messages.show(Icon::Question, tr("Warning"),
-                               tr("Gateway address is not from specified network. Probably this is error. Do you "
-                                  "want to continue?"),
-                               {Button::Yes, Button::No})
-                       != Button::Yes) {
-            m_ui->m_gatewayEdit->setFocus();
-            return;
-        }
-        bool anyDns = false;
-        bool firstDns = false;
-        for (QLineEdit *dns : {m_ui->m_dns1Edit, m_ui->m_dns2Edit}) {
-            if (dns->text().isEmpty())
-                continue;
-            if (!AddressRule::parse(dns->text(), Kind::Host)) {
-                warn(tr("DNS address is not valid"), dns);
-                return;
-            }
-            anyDns = true;
-            firstDns = firstDns || dns == m_ui->m_dns1Edit;
-        }
-        if (!(gateway && firstDns)) {
-            if (!gateway && anyDns) {
-                warn(tr("Gateway not filled"), m_ui->m_gatewayEdit);
-                return;
-            }
-            if (m_messages.show(Icon::Question, tr("Confirmation"),
-                                tr("Not all recommended values are filled. Do you want to continue?"),
-                                {Button::Yes, Button::No})
-                != Button::Yes)
-                return;
         }
     }
     const QString text = m_devices == 1 ? tr("Network settings on selected device will be changed.")

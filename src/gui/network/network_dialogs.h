@@ -32,7 +32,6 @@ public:
 
 private:
     void updateEnabled();
-    bool warn(const QString &text, QWidget *focus);
 
     std::unique_ptr<Ui::NetworkDlg> m_ui;
     MessageService &m_messages;
