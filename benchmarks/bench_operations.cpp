@@ -3,7 +3,8 @@
 // (127.0.55.1 .. 127.0.58.250), the Desk, Evac and Outpost rows with attachments of alarm files
 // and the Civdefs with their alarm file, at 50, 200 and 1000 devices. For each size it prints the
 // wall time and the configurator's own CPU time per device (the simulator runs in a process of
-// its own), one device at a time and with the program's default number of devices at once.
+// its own), one device at a time and with the program's default number of devices at once, and
+// the simulator's CPU time beside it (on a machine of few cores the two share them).
 // The document is built before the upload is timed, as the window does before it starts. A
 // bare round trip per device (connect, one small plain request, its answer, close) in the same
 // run is the floor the simulator allows.
@@ -34,6 +35,7 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -67,7 +69,22 @@ struct Measure {
     double wallMs = 0;
     double cpuMs = 0;    // user and system together
     double systemMs = 0; // of which in the kernel (sockets, polling)
+    double simulatorCpuMs = 0; // the simulator's process, user and system
 };
+
+// The CPU time a process has used so far (user and system), from /proc; 0 when unknown.
+double processCpuMilliseconds(qint64 pid)
+{
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return 0;
+    // The fields after the command name (which is in parentheses and may hold spaces).
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
 
 std::pair<double, double> cpuMilliseconds()
 {
@@ -78,14 +95,16 @@ std::pair<double, double> cpuMilliseconds()
     return {user, system};
 }
 
-Measure measure(const std::function<void()> &work)
+Measure measure(const std::function<void()> &work, qint64 simulatorPid = 0)
 {
     QElapsedTimer wall;
     const auto [user, system] = cpuMilliseconds();
+    const double simulator = processCpuMilliseconds(simulatorPid);
     wall.start();
     work();
     const auto [userAfter, systemAfter] = cpuMilliseconds();
-    return {double(wall.nsecsElapsed()) / 1e6, userAfter - user + systemAfter - system, systemAfter - system};
+    return {double(wall.nsecsElapsed()) / 1e6, userAfter - user + systemAfter - system, systemAfter - system,
+            processCpuMilliseconds(simulatorPid) - simulator};
 }
 
 // Runs the event loop (sleeping when idle, so that waiting costs no CPU) while the condition holds.
@@ -251,7 +270,7 @@ Size measureFleet(int devices, const QList<int> &concurrencies, const QStringLis
         // Every device is asked for its key again.
         for (int row = 0; row < table.rowCount(); ++row)
             table.setSlot(row, ExchangedKeyRole, QByteArray());
-        run.exchange = measure([&] { runOperation(engine, Operation::KeyExchange); });
+        run.exchange = measure([&] { runOperation(engine, Operation::KeyExchange); }, simulator.processId());
         run.failed = !engine.errorText().isEmpty();
         if (run.failed)
             std::fprintf(stderr, "key exchange, %d at once: %s\n", concurrent, qPrintable(engine.errorText().left(400)));
@@ -264,7 +283,7 @@ Size measureFleet(int devices, const QList<int> &concurrencies, const QStringLis
         const QByteArray document = writeDocument(sources);
         size.documentKiB = double(document.size()) / 1024.0;
         engine.setConfigDocument(document);
-        run.upload = measure([&] { runOperation(engine, Operation::ConfigUpload); });
+        run.upload = measure([&] { runOperation(engine, Operation::ConfigUpload); }, simulator.processId());
         if (!engine.errorText().isEmpty()) {
             run.failed = true;
             std::fprintf(stderr, "upload, %d at once: %s\n", concurrent, qPrintable(engine.errorText().left(400)));
@@ -352,10 +371,13 @@ int main(int argc, char **argv)
             const double wall = run.exchange.wallMs + run.upload.wallMs;
             const double cpu = (run.exchange.cpuMs + run.upload.cpuMs) / devices;
             std::printf("  %2d at once: key exchange %8.1f ms, upload %8.1f ms, together %8.1f ms wall; "
-                        "configurator CPU %.3f ms/device (%.3f key exchange, %.3f upload; %.3f in the kernel)%s\n",
+                        "configurator CPU %.3f ms/device (%.3f key exchange, %.3f upload; %.3f in the kernel); "
+                        "simulator CPU %.3f ms/device%s\n",
                         run.concurrent, run.exchange.wallMs, run.upload.wallMs, wall, cpu,
                         run.exchange.cpuMs / devices, run.upload.cpuMs / devices,
-                        (run.exchange.systemMs + run.upload.systemMs) / devices, run.failed ? "  (errors!)" : "");
+                        (run.exchange.systemMs + run.upload.systemMs) / devices,
+                        (run.exchange.simulatorCpuMs + run.upload.simulatorCpuMs) / devices,
+                        run.failed ? "  (errors!)" : "");
             met = met && !run.failed;
             if (run.concurrent == defaultConcurrentDevices) {
                 met = met && cpu <= goalCpuMsPerDevice;

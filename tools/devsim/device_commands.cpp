@@ -10,6 +10,8 @@
 #include <QCryptographicHash>
 #include <QDomDocument>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -41,18 +43,37 @@ RequestOutcome single(PlannedReply reply, bool stateChanged = false)
     return outcome;
 }
 
+// What a device takes from a configuration document: nothing when it is not one, else the
+// value of its configuration password (empty when it has none).
+std::optional<QString> readConfiguration(const QByteArray &document)
+{
+    // One simulator plays many devices, and an upload sends them all the same document: it is
+    // read once, not once per device.
+    struct Read {
+        QByteArray document;
+        std::optional<QString> password;
+    };
+    thread_local Read last;
+    if (!last.document.isNull() && last.document == document)
+        return last.password;
+    QDomDocument dom;
+    std::optional<QString> password;
+    if (!document.isEmpty() && dom.setContent(document) && dom.documentElement().tagName() == u"HalvionData"_s)
+        password = dom.documentElement().firstChildElement(u"ConfigurationPassword"_s).attribute(u"Value"_s);
+    last = {document, password};
+    return password;
+}
+
 RequestOutcome storeConfig(const QList<QByteArray> &extras, DeviceState &state)
 {
     const QByteArray document = extras.value(0);
-    QDomDocument dom;
-    if (document.isEmpty() || !dom.setContent(document)
-        || dom.documentElement().tagName() != u"HalvionData"_s)
+    const std::optional<QString> password = readConfiguration(document);
+    if (!password)
         return single(refusal(Command::Type::config, u"Received config is not valid"_s));
     state.configuration = document;
     state.attachment = extras.value(1);
     state.configHash = QString::fromLatin1(QCryptographicHash::hash(document, QCryptographicHash::Md5).toHex());
-    const QDomElement password = dom.documentElement().firstChildElement(u"ConfigurationPassword"_s);
-    state.configPassword = password.isNull() ? QByteArray() : textToStored(password.attribute(u"Value"_s));
+    state.configPassword = password->isEmpty() ? QByteArray() : textToStored(*password);
     PlannedReply reply = success(Command::Type::config);
     reply.map.insert(u"configHash"_s, state.configHash);
     return single(reply, true);

@@ -5,6 +5,7 @@
 #include "core/wire/sealed_stream.h"
 #include "core/wire/wire_codec.h"
 
+#include <QNetworkProxy>
 #include <QPointer>
 #include <QTcpSocket>
 
@@ -27,6 +28,10 @@ CommandConnection::CommandConnection(const RunKeys &keys, QObject *parent)
     m_quiet.setSingleShot(true);
     m_quiet.setInterval(30);
     m_socket->setReadBufferSize(socketBufferBytes);
+    // Devices are reached directly on the site network: a proxy the system names for other
+    // traffic must not carry the command channel (and looking one up cost every connection a
+    // tenth of a millisecond).
+    m_socket->setProxy(QNetworkProxy::NoProxy);
     connect(&m_quiet, &QTimer::timeout, this, [this] { judge(false); });
     connect(m_socket, &QTcpSocket::readyRead, this, &CommandConnection::onReadyRead);
     connect(m_socket, &QTcpSocket::stateChanged, this, &CommandConnection::onStateChanged);
