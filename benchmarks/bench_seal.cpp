@@ -14,6 +14,7 @@
 #include "core/wire/command_requests.h"
 #include "core/wire/crypto.h"
 #include "core/wire/run_keys.h"
+#include "core/wire/wire_codec.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -169,9 +170,15 @@ void serveOneRequest(int listener, int ready, const QByteArray &privateKeyDer, q
     _exit(opened.size() > messageBytes ? 0 : 1);
 }
 
-double programSend(qsizetype size, const Crypto::KeyPair &deviceKeys)
+// Starts the stand-in device in a process of its own and waits until it is ready; its process id
+// and port, or -1.
+struct StandIn {
+    pid_t pid = -1;
+    quint16 port = 0;
+};
+
+StandIn startStandIn(qsizetype size, const Crypto::KeyPair &deviceKeys)
 {
-    const QByteArray archive = randomBytes(size);
     const int listener = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -179,10 +186,10 @@ double programSend(qsizetype size, const Crypto::KeyPair &deviceKeys)
     socklen_t addressLength = sizeof address;
     if (listener < 0 || bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
         || listen(listener, 1) != 0 || getsockname(listener, reinterpret_cast<sockaddr *>(&address), &addressLength) != 0)
-        return -1;
+        return {};
     int ready[2];
     if (pipe(ready) != 0)
-        return -1;
+        return {};
     const pid_t device = fork();
     if (device == 0) {
         close(ready[0]);
@@ -194,8 +201,22 @@ double programSend(qsizetype size, const Crypto::KeyPair &deviceKeys)
     const bool deviceReady = read(ready[0], &readyByte, 1) == 1;
     close(ready[0]);
     if (!deviceReady)
-        return -1;
+        return {};
+    return {device, ntohs(address.sin_port)};
+}
 
+bool standInSucceeded(const StandIn &standIn)
+{
+    int status = 0;
+    return waitpid(standIn.pid, &status, 0) == standIn.pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double programSend(qsizetype size, const Crypto::KeyPair &deviceKeys)
+{
+    const QByteArray archive = randomBytes(size);
+    const StandIn device = startStandIn(size, deviceKeys);
+    if (device.pid < 0)
+        return -1;
     int argc = 1;
     char name[] = "bench_seal";
     char *argv[] = {name, nullptr};
@@ -216,13 +237,47 @@ double programSend(qsizetype size, const Crypto::KeyPair &deviceKeys)
     QObject::connect(&connection, &CommandConnection::closed, &application, &QCoreApplication::quit);
     QObject::connect(&connection, &CommandConnection::connectFailed, &application, &QCoreApplication::quit);
     QTimer::singleShot(120000, &application, &QCoreApplication::quit);
-    connection.open(QHostAddress(), QStringLiteral("127.0.0.1"), ntohs(address.sin_port));
+    connection.open(QHostAddress(), QStringLiteral("127.0.0.1"), device.port);
     application.exec();
     const double milliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    int status = 0;
-    waitpid(device, &status, 0);
-    const bool ok = answered && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return ok ? milliseconds : -1;
+    return standInSucceeded(device) && answered ? milliseconds : -1;
+}
+
+// The socket's own share: the same request, sealed beforehand into memory already touched, written
+// with plain blocking sends to the same stand-in device.
+double plainSocketSend(qsizetype size, const Crypto::KeyPair &deviceKeys, const QByteArray &aesKey)
+{
+    const QList<MessagePiece> pieces = Command::updateRequestPieces({}, randomBytes(size));
+    QByteArray message;
+    for (const MessagePiece &piece : pieces)
+        message += piece.bytes;
+    const QByteArray frame = Wire::sealedFrame(message, deviceKeys.publicKeyDer, aesKey,
+                                               QDateTime::currentMSecsSinceEpoch());
+    message = QByteArray();
+    const StandIn device = startStandIn(size, deviceKeys);
+    if (device.pid < 0 || frame.isEmpty())
+        return -1;
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(device.port);
+    if (socket < 0 || ::connect(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+        return -1;
+    QElapsedTimer timer;
+    timer.start();
+    qsizetype sent = 0;
+    while (sent < frame.size()) {
+        const ssize_t wrote = send(socket, frame.constData() + sent, size_t(frame.size() - sent), 0);
+        if (wrote <= 0)
+            return -1;
+        sent += wrote;
+    }
+    char answer = 0;
+    const bool answered = recv(socket, &answer, 1, 0) == 1 && answer == 'k';
+    const double milliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    close(socket);
+    return standInSucceeded(device) && answered ? milliseconds : -1;
 }
 
 double median(std::vector<double> values)
@@ -242,18 +297,22 @@ int main(int argc, char **argv)
 
     // The two alternate, so that a slow moment of the machine does not fall on one side only.
     const int rounds = 5;
-    std::vector<double> bareTimes, programTimes, bareMemory, programMemory;
+    std::vector<double> bareTimes, programTimes, bareMemory, programMemory, socketTimes;
     bool ok = true;
     for (int round = 0; round < rounds; ++round) {
         const Result bare = inChild([&] { return bareRoundTrip(size, aesKey); }, size);
         const Result program = inChild([&] { return programSend(size, deviceKeys); }, size);
-        ok = ok && bare.ok && program.ok;
+        const Result socketAlone = inChild([&] { return plainSocketSend(size, deviceKeys, aesKey); }, size);
+        ok = ok && bare.ok && program.ok && socketAlone.ok;
+        socketTimes.push_back(socketAlone.milliseconds);
         bareTimes.push_back(bare.milliseconds);
         programTimes.push_back(program.milliseconds);
         bareMemory.push_back(bare.peakOverMessage);
         programMemory.push_back(program.peakOverMessage);
-        std::printf("round %d: bare %.1f ms (%.2f x message), program %.1f ms (%.2f x message)\n", round + 1,
-                    bare.milliseconds, bare.peakOverMessage, program.milliseconds, program.peakOverMessage);
+        std::printf("round %d: bare %.1f ms (%.2f x message), program %.1f ms (%.2f x message), "
+                    "sealed beforehand and sent plainly %.1f ms\n",
+                    round + 1, bare.milliseconds, bare.peakOverMessage, program.milliseconds, program.peakOverMessage,
+                    socketAlone.milliseconds);
     }
     const double timeRatio = median(programTimes) / median(bareTimes);
     const double memory = median(programMemory);
@@ -262,6 +321,9 @@ int main(int argc, char **argv)
                 median(bareTimes), median(bareMemory));
     std::printf("program: pieces, sealed stream, loopback to the device: %8.1f ms, peak memory %.2f x message\n",
                 median(programTimes), memory);
+    std::printf("the socket's share: sealed beforehand, plain blocking sends to the same device: %8.1f ms "
+                "(the program takes %.2f x this)\n",
+                median(socketTimes), median(programTimes) / median(socketTimes));
     const bool pass = ok && timeRatio <= 1.3 && memory <= 2.0;
     std::printf("sending path: time %.2f x bare (goal <= 1.3), peak memory %.2f x the message (goal <= 2): %s\n",
                 timeRatio, memory, !ok ? "FAILED RUN" : pass ? "PASS" : "FAIL");
