@@ -1,5 +1,4 @@
-#include "support/scripted_files.h"
-#include "support/scripted_messages.h"
+#include "editor_rig.h"
 
 #include "core/devices/device_editing.h"
 #include "core/devices/device_table_model.h"
@@ -43,17 +42,11 @@ using Enums::DeviceType;
 
 namespace {
 
-QString macOf(int host)
-{
-    return u"02:00:00:00:00:%1"_s.arg(host, 2, 16, QChar(u'0'));
-}
-
 // An installation in a table: an Evac, an Outpost, a Civdef, one amplifier of every class, two
 // consoles and a Helm, a call panel, a call point for people with limited mobility and a line
-// watch unit. The work list is every row unless `selected` names hosts.
-struct Rig {
+// watch unit.
+struct Rig : EditorRig {
     Rig()
-        : controller(table, messages, files, [this]() -> const WorkList & { return rebuild(); }, common, &window)
     {
         add(DeviceType::Evac, 1, u"Evac A"_s);
         add(DeviceType::Outpost, 2, u"Out A"_s);
@@ -70,31 +63,6 @@ struct Rig {
         add(DeviceType::Desk, 32, u"Desk B"_s);
         add(DeviceType::Helm, 33, u"Helm"_s);
     }
-
-    int add(DeviceType kind, int host, const QString &name)
-    {
-        DeviceIdentity identity;
-        identity.kind = kind;
-        identity.address = u"10.0.0.%1"_s.arg(host);
-        identity.mac = macOf(host);
-        identity.serial = u"S%1"_s.arg(host);
-        identity.name = name;
-        identity.versionMajor = 85;
-        identity.lastSeen = 1;
-        return table.applyReport(identity);
-    }
-
-    const WorkList &rebuild()
-    {
-        QList<int> rows;
-        for (int host : std::as_const(selected))
-            rows.append(row(host));
-        std::sort(rows.begin(), rows.end());
-        workList = buildWorkList(table, !rows.isEmpty(), rows);
-        return workList;
-    }
-
-    int row(int host) const { return table.findRowByAddress(u"10.0.0.%1"_s.arg(host)); }
 
     template<typename Dialog>
     Dialog *open(int host)
@@ -118,14 +86,6 @@ struct Rig {
         return index >= 0 ? parsed.devices.at(index) : ParsedDevice();
     }
 
-    DeviceTableModel table;
-    ScriptedMessages messages;
-    ScriptedFiles files;
-    CommonMessageState common;
-    WorkList workList;
-    QList<int> selected;
-    QWidget window;
-    EditorsController controller;
 };
 
 template<typename Widget>
@@ -250,24 +210,12 @@ private Q_SLOTS:
     void textsFitBothLanguages();
 
 private:
-    QTemporaryDir m_folder;
-    QString m_file;
-    QString m_otherFile;
-    QString m_emptyFile;
+    AlarmFiles m_alarms;
 };
 
 void TestDeviceEditors::initTestCase()
 {
-    QVERIFY(m_folder.isValid());
-    m_file = m_folder.filePath(u"alarm.mp3"_s);
-    m_otherFile = m_folder.filePath(u"other.mp3"_s);
-    m_emptyFile = m_folder.filePath(u"empty.mp3"_s);
-    for (const QString &path : {m_file, m_otherFile, m_emptyFile}) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        if (path != m_emptyFile)
-            file.write("ID3 alarm");
-    }
+    QVERIFY(m_alarms.write());
 }
 
 void TestDeviceEditors::init()
@@ -277,11 +225,7 @@ void TestDeviceEditors::init()
 
 void TestDeviceEditors::cleanup()
 {
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QDialog *>(widget))
-            widget->close();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeOpenDialogs();
 }
 
 void TestDeviceEditors::everyKindOpensItsEditor_data()
@@ -777,16 +721,16 @@ void TestDeviceEditors::civdefEditor()
     QVERIFY(activeBox(alerts, 4)->isChecked());
     activeBox(child<QTableWidget>(editor, u"launchTableWidget"_s), 1)->setChecked(false);
     activeBox(child<QTableWidget>(editor, u"launchTableWidget"_s), 0)->setChecked(true);
-    rig.files.nextOpenNames = {m_file};
+    rig.files.nextOpenNames = {m_alarms.file};
     child<QPushButton>(editor, u"selectFileBut"_s)->click();
     QCOMPARE(rig.files.asked, QStringList{u"Выберите аудиофайл | Audio Files (*.mp3 *.wav *.flac *.ogg);;All Files (*)"_s});
-    QCOMPARE(file->text(), m_file);
+    QCOMPARE(file->text(), m_alarms.file);
     ok(editor);
     QVERIFY(rig.messages.shown.isEmpty());
     DeviceEditing::CivdefSettings expected;
     expected.launchDevices = {macOf(11), macOf(99)}; // one outside the table stays
     expected.alertDevices = {macOf(15)};
-    expected.alarmFile = m_file;
+    expected.alarmFile = m_alarms.file;
     expected.sendFile = true;
     QCOMPARE(DeviceEditing::civdef(rig.table, rig.row(3)), expected);
     QCOMPARE(rig.table.textOf(rig.row(3), SettingsColumn), u"+"_s);
@@ -831,16 +775,16 @@ void TestDeviceEditors::civdefFileRefusals()
     QFETCH(bool, typed);
     QFETCH(QString, message);
     if (path == u"<folder>"_s)
-        path = m_folder.path();
+        path = m_alarms.folder.path();
     else if (path == u"<empty>"_s)
-        path = m_emptyFile;
+        path = m_alarms.emptyFile;
     if (message == u"<reason>"_s)
         message = EditorChecks::alarmFileMessage(path);
     QVERIFY(!message.isEmpty());
     Rig rig;
     // A file chosen before: the field is open for typing.
     rig.table.setSlot(rig.row(3), CivdefSendFileRole, true);
-    rig.table.setSlot(rig.row(3), CivdefAlarmFileRole, m_file);
+    rig.table.setSlot(rig.row(3), CivdefAlarmFileRole, m_alarms.file);
     auto *editor = rig.open<CivdefDlg>(3);
     auto *file = child<QLineEdit>(editor, u"alarmFileLineEdit"_s);
     if (typed) {
@@ -856,7 +800,7 @@ void TestDeviceEditors::civdefFileRefusals()
     }
     QCOMPARE(rig.messages.texts(), QStringList{message});
     QCOMPARE(rig.messages.shown.first().title, u"Warning"_s);
-    QCOMPARE(rig.table.slot(rig.row(3), CivdefAlarmFileRole).toString(), m_file);
+    QCOMPARE(rig.table.slot(rig.row(3), CivdefAlarmFileRole).toString(), m_alarms.file);
 }
 
 void TestDeviceEditors::civdefFilesStayWithTheirRow()
@@ -864,7 +808,7 @@ void TestDeviceEditors::civdefFilesStayWithTheirRow()
     Rig rig;
     rig.add(DeviceType::Civdef, 4, u"Civ B"_s);
     auto *editor = rig.open<CivdefDlg>(3);
-    rig.files.nextOpenNames = {m_file};
+    rig.files.nextOpenNames = {m_alarms.file};
     child<QPushButton>(editor, u"selectFileBut"_s)->click();
     ok(editor);
 
@@ -879,11 +823,11 @@ void TestDeviceEditors::civdefFilesStayWithTheirRow()
 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     editor = rig.open<CivdefDlg>(4);
-    rig.files.nextOpenNames = {m_otherFile};
+    rig.files.nextOpenNames = {m_alarms.otherFile};
     child<QPushButton>(editor, u"selectFileBut"_s)->click();
     ok(editor);
-    QCOMPARE(rig.table.slot(rig.row(3), CivdefAlarmFileRole).toString(), m_file);
-    QCOMPARE(rig.table.slot(rig.row(4), CivdefAlarmFileRole).toString(), m_otherFile);
+    QCOMPARE(rig.table.slot(rig.row(3), CivdefAlarmFileRole).toString(), m_alarms.file);
+    QCOMPARE(rig.table.slot(rig.row(4), CivdefAlarmFileRole).toString(), m_alarms.otherFile);
 
     // The row checks hold each interface's own file for the upload.
     ConfigurationChecks checks;
@@ -920,7 +864,7 @@ void TestDeviceEditors::cancelChangesNothing()
         box->toggle();
     for (QSpinBox *box : editor->findChildren<QSpinBox *>())
         box->setValue(box->maximum());
-    rig.files.nextOpenNames = {m_file};
+    rig.files.nextOpenNames = {m_alarms.file};
     if (auto *select = editor->findChild<QPushButton *>(u"selectFileBut"_s))
         select->click();
     cancel(editor);
@@ -1013,7 +957,7 @@ void TestDeviceEditors::documentReadsBack()
         auto *civdef = rig.open<CivdefDlg>(host);
         activeBox(civdef->table(host == 3 ? 0 : 1), 2)->setChecked(true);
         activeBox(civdef->table(2), 0)->setChecked(true);
-        rig.files.nextOpenNames = {host == 3 ? m_file : m_otherFile};
+        rig.files.nextOpenNames = {host == 3 ? m_alarms.file : m_alarms.otherFile};
         child<QPushButton>(civdef, u"selectFileBut"_s)->click();
         ok(civdef);
     }
@@ -1050,8 +994,8 @@ void TestDeviceEditors::documentReadsBack()
         expected.sendFile = false; // a file read back is not sent again unless chosen
         QCOMPARE(DeviceEditing::civdef(other.table, other.row(host)), expected);
     }
-    QCOMPARE(DeviceEditing::civdef(other.table, other.row(3)).alarmFile, m_file);
-    QCOMPARE(DeviceEditing::civdef(other.table, other.row(4)).alarmFile, m_otherFile);
+    QCOMPARE(DeviceEditing::civdef(other.table, other.row(3)).alarmFile, m_alarms.file);
+    QCOMPARE(DeviceEditing::civdef(other.table, other.row(4)).alarmFile, m_alarms.otherFile);
 }
 
 void TestDeviceEditors::textsFitBothLanguages_data()

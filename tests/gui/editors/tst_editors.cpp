@@ -1,5 +1,4 @@
-#include "support/scripted_files.h"
-#include "support/scripted_messages.h"
+#include "editor_rig.h"
 
 #include "core/devices/device_table_model.h"
 #include "core/devices/module_editing.h"
@@ -36,20 +35,9 @@ using Enums::DeviceType;
 
 namespace {
 
-QString macOf(int host)
-{
-    return u"02:00:00:00:00:%1"_s.arg(host, 2, 16, QChar(u'0'));
-}
-
 // An installation in a table: an Evac, two Outposts, two amplifiers, a call point, a console,
-// an Expander and a Hub. The controller opens the editors over a window of the test's own; the
-// work list is every row unless `selected` names addresses.
-struct Rig {
-    Rig()
-        : controller(table, messages, files, [this]() -> const WorkList & { return rebuild(); }, common, &window)
-    {
-    }
-
+// an Expander and a Hub (the installation is added by the cases that want it).
+struct Rig : EditorRig {
     void addInstallation()
     {
         add(DeviceType::Evac, 1, u"Evac A"_s);
@@ -62,34 +50,6 @@ struct Rig {
         add(DeviceType::Expander, 41, u"Exp"_s);
         add(DeviceType::Hub, 51, u"Hub"_s);
     }
-
-    int add(DeviceType kind, int host, const QString &name, quint16 major = 85, quint16 minor = 0)
-    {
-        DeviceIdentity identity;
-        identity.kind = kind;
-        identity.address = u"10.0.0.%1"_s.arg(host);
-        identity.mac = macOf(host);
-        identity.serial = u"S%1"_s.arg(host);
-        identity.name = name;
-        identity.versionMajor = major;
-        identity.versionMinor = minor;
-        identity.lastSeen = 1;
-        return table.applyReport(identity);
-    }
-
-    const WorkList &rebuild()
-    {
-        QList<int> rows;
-        for (const QString &address : std::as_const(selected))
-            rows.append(row(address));
-        std::sort(rows.begin(), rows.end());
-        workList = buildWorkList(table, !rows.isEmpty(), rows);
-        common.severalOutposts = workList.severalOutposts;
-        return workList;
-    }
-
-    int row(const QString &address) const { return table.findRowByAddress(address); }
-    int row(int host) const { return row(u"10.0.0.%1"_s.arg(host)); }
 
     EvacDlg *open(int host)
     {
@@ -129,14 +89,6 @@ struct Rig {
         return index >= 0 ? parsed.devices.at(index) : ParsedDevice();
     }
 
-    DeviceTableModel table;
-    ScriptedMessages messages;
-    ScriptedFiles files;
-    CommonMessageState common;
-    WorkList workList;
-    QStringList selected;
-    QWidget window;
-    EditorsController controller;
 };
 
 void chooseEntry(EvacDlg *editor, int entry)
@@ -248,24 +200,12 @@ private Q_SLOTS:
     void screenshot();
 
 private:
-    QTemporaryDir m_folder;
-    QString m_file;
-    QString m_otherFile;
-    QString m_emptyFile;
+    AlarmFiles m_alarms;
 };
 
 void TestEditors::initTestCase()
 {
-    QVERIFY(m_folder.isValid());
-    m_file = m_folder.filePath(u"alarm.mp3"_s);
-    m_otherFile = m_folder.filePath(u"other.mp3"_s);
-    m_emptyFile = m_folder.filePath(u"empty.mp3"_s);
-    for (const QString &path : {m_file, m_otherFile, m_emptyFile}) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        if (path != m_emptyFile)
-            file.write("ID3 alarm");
-    }
+    QVERIFY(m_alarms.write());
 }
 
 void TestEditors::init()
@@ -275,11 +215,7 @@ void TestEditors::init()
 
 void TestEditors::cleanup()
 {
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QDialog *>(widget))
-            widget->close();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeOpenDialogs();
 }
 
 void TestEditors::evacEditor()
@@ -301,18 +237,18 @@ void TestEditors::evacEditor()
     QCOMPARE(editor->form().m_boostersList->item(1)->text(), u"10.0.0.12"_s);
 
     // Input 1: a chosen file on the first amplifier.
-    rig.files.nextOpenNames = {m_file};
+    rig.files.nextOpenNames = {m_alarms.file};
     editor->form().m_browseBut->click();
     QCOMPARE(rig.files.asked, QStringList{u"Open alarm file | Alarm files (*.mp3)"_s});
-    QCOMPARE(editor->form().m_fileEdit->text(), m_file);
+    QCOMPARE(editor->form().m_fileEdit->text(), m_alarms.file);
     tick(editor, u"Amp1"_s);
     // The common message entry: the reset mode and a file on both amplifiers.
     chooseEntry(editor, 9);
     QVERIFY(editor->form().m_evacWorkModeComboBox->isVisibleTo(editor));
     editor->form().m_evacWorkModeComboBox->setCurrentIndex(1);
-    rig.files.nextOpenNames = {m_otherFile};
+    rig.files.nextOpenNames = {m_alarms.otherFile};
     editor->form().m_browseBut->click();
-    QCOMPARE(rig.files.openedIn.last(), m_folder.path()); // the last folder follows the file
+    QCOMPARE(rig.files.openedIn.last(), m_alarms.folder.path()); // the last folder follows the file
     tick(editor, u"Amp1"_s);
     tick(editor, u"10.0.0.12"_s);
     QString title;
@@ -324,9 +260,9 @@ void TestEditors::evacEditor()
 
     ModuleSettings stored = rig.stored(1);
     QCOMPARE(stored.inputs.size(), 10);
-    QCOMPARE(stored.inputs.at(0).message, (AlarmMessage{ReactionType::File, m_file, false}));
+    QCOMPARE(stored.inputs.at(0).message, (AlarmMessage{ReactionType::File, m_alarms.file, false}));
     QCOMPARE(stored.inputs.at(0).settings.boosters, QStringList{macOf(11)});
-    QCOMPARE(stored.inputs.at(9).message, (AlarmMessage{ReactionType::File, m_otherFile, false}));
+    QCOMPARE(stored.inputs.at(9).message, (AlarmMessage{ReactionType::File, m_alarms.otherFile, false}));
     QCOMPARE(stored.inputs.at(9).settings.boosters, (QStringList{macOf(11), macOf(12)}));
     QCOMPARE(stored.inputs.at(3), ConfAlarmInput{}); // never visited
     QCOMPARE(stored.workMode, EvacDevice::WorkMode::ButtonPress);
@@ -337,10 +273,10 @@ void TestEditors::evacEditor()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     editor = rig.open(1);
     QVERIFY(editor);
-    QCOMPARE(editor->form().m_fileEdit->text(), m_file);
+    QCOMPARE(editor->form().m_fileEdit->text(), m_alarms.file);
     QCOMPARE(ticked(editor), QStringList{u"Amp1"_s});
     chooseEntry(editor, 9);
-    QCOMPARE(editor->form().m_fileEdit->text(), m_otherFile);
+    QCOMPARE(editor->form().m_fileEdit->text(), m_alarms.otherFile);
     QCOMPARE(ticked(editor), (QStringList{u"Amp1"_s, u"10.0.0.12"_s}));
     QCOMPARE(editor->form().m_evacWorkModeComboBox->currentIndex(), 1);
     QCOMPARE(pickDevices(editor, editor->form().m_microphoneDevicesButton, {macOf(12)}), QStringList{macOf(12)});
@@ -386,7 +322,7 @@ void TestEditors::outpostEditor()
     // notified after 45 seconds with a text of its own.
     chooseEntry(editor, 9);
     QCOMPARE(form.m_durationLabel->text(), u"Notify remote Outpost's"_s);
-    rig.files.nextOpenNames = {m_file};
+    rig.files.nextOpenNames = {m_alarms.file};
     form.m_browseBut->click();
     tick(editor, u"Amp1"_s);
     form.m_fileOrTextCommonCheckBox->setChecked(true);
@@ -431,7 +367,7 @@ void TestEditors::outpostEditor()
     QCOMPARE(stored.inputs.at(2).settings.duplicateInput, 0);
     QCOMPARE(stored.inputs.at(8).settings.boosters, QStringList{macOf(12)});
     QCOMPARE(stored.inputs.at(8).settings.duration, 30);
-    QCOMPARE(stored.inputs.at(9).message, (AlarmMessage{ReactionType::File, m_file, false}));
+    QCOMPARE(stored.inputs.at(9).message, (AlarmMessage{ReactionType::File, m_alarms.file, false}));
     QCOMPARE(stored.alertDevices, QStringList{macOf(12)});
     QVERIFY(stored.invertFireRelay);
     QVERIFY(!stored.invertFaultRelay);
@@ -494,7 +430,7 @@ void TestEditors::expanderEditor()
     chooseEntry(editor, 11);
     QVERIFY(form.m_ppkpCheck->isVisibleTo(editor));
     QVERIFY(form.m_duplicationComboBox->isVisibleTo(editor));
-    rig.files.nextOpenNames = {m_file};
+    rig.files.nextOpenNames = {m_alarms.file};
     form.m_browseBut->click();
     tick(editor, u"Amp1"_s);
     form.m_durationEdit->setText(u"30"_s);
@@ -551,7 +487,7 @@ void TestEditors::deskEditor()
         QCOMPARE(form.m_zonesLabel->text(), u"Zones"_s);
     }
     // Input 1: a file; input 2: the panel relay on a timer; input 3: the line input's audio.
-    rig.files.nextOpenNames = {m_file};
+    rig.files.nextOpenNames = {m_alarms.file};
     form.m_browseBut->click();
     tick(editor, u"Amp1"_s);
     form.m_autoOffCheckBox->setChecked(true);
@@ -586,7 +522,7 @@ void TestEditors::deskEditor()
     const ModuleSettings stored = rig.stored(31);
     QCOMPARE(stored.inputs.size(), 3);
     QCOMPARE(stored.resetCode, u"1234"_s);
-    QCOMPARE(stored.inputs.at(0).message, (AlarmMessage{ReactionType::File, m_file, false}));
+    QCOMPARE(stored.inputs.at(0).message, (AlarmMessage{ReactionType::File, m_alarms.file, false}));
     QVERIFY(stored.inputs.at(0).settings.autoOff);
     const AlarmInputSettings &relay = stored.inputs.at(1).settings;
     QVERIFY(relay.useCallpointRelay);
@@ -618,7 +554,7 @@ void TestEditors::deskEditor()
 
     // Without an Outpost in the work list the code is not shown, and the stored one stays.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    rig.selected = {u"10.0.0.31"_s, u"10.0.0.11"_s};
+    rig.selected = {31, 11};
     editor = rig.open(31);
     QVERIFY(!editor->form().m_outpostResetCodeEdit->isVisibleTo(editor));
     QVERIFY(!editor->form().m_outpostResetCodeLabel->isVisibleTo(editor));
@@ -630,8 +566,8 @@ void TestEditors::cancelChangesNothing()
 {
     Rig rig;
     rig.addInstallation();
-    rig.store(2, {fileInput(m_file, {macOf(11)}, 20)});
-    rig.common.message = {ReactionType::File, m_file, false};
+    rig.store(2, {fileInput(m_alarms.file, {macOf(11)}, 20)});
+    rig.common.message = {ReactionType::File, m_alarms.file, false};
     const ModuleSettings before = rig.stored(2);
     const AlarmMessage commonBefore = rig.common.message;
 
@@ -658,7 +594,7 @@ void TestEditors::cancelChangesNothing()
 void TestEditors::kindParts_data()
 {
     QTest::addColumn<int>("host");
-    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QList<int>>("selected");
     QTest::addColumn<int>("entry");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QStringList>("hidden");
@@ -674,37 +610,37 @@ void TestEditors::kindParts_data()
     const QStringList file{u"label1"_s, u"m_fileEdit"_s, u"m_browseBut"_s, u"m_playButton"_s, u"m_zonesLabel"_s,
                            u"m_boostersList"_s};
 
-    QTest::newRow("Evac input") << 1 << QStringList() << 0
+    QTest::newRow("Evac input") << 1 << QList<int>() << 0
                                 << file + QStringList{u"m_microphoneDevicesButton"_s}
                                 << consoleOnly + outpostOnly + remote + iss + pairing
                                            + QStringList{u"m_durationEdit"_s, u"m_durationLabel"_s, u"m_ppkpCheck"_s,
                                                          u"m_evacWorkModeComboBox"_s, u"m_targetComboBox"_s}
                                 << u"High priority zones:"_s;
-    QTest::newRow("Evac common") << 1 << QStringList() << 9
+    QTest::newRow("Evac common") << 1 << QList<int>() << 9
                                  << QStringList{u"m_evacWorkModeLabel"_s, u"m_evacWorkModeComboBox"_s}
                                  << QStringList{u"m_durationEdit"_s, u"m_ppkpCheck"_s} + remote
                                  << u"High priority zones:"_s;
-    QTest::newRow("Outpost input") << 2 << QStringList() << 0
+    QTest::newRow("Outpost input") << 2 << QList<int>() << 0
                                    << file + outpostOnly + iss + pairing
                                               + QStringList{u"m_durationEdit"_s, u"m_durationLabel"_s, u"m_ppkpCheck"_s}
                                    << consoleOnly + remote
                                               + QStringList{u"m_microphoneDevicesButton"_s, u"m_evacWorkModeComboBox"_s}
                                    << u"High priority zones:"_s;
-    QTest::newRow("Outpost personnel") << 2 << QStringList() << 8 << QStringList{u"m_durationEdit"_s}
+    QTest::newRow("Outpost personnel") << 2 << QList<int>() << 8 << QStringList{u"m_durationEdit"_s}
                                        << pairing + remote + QStringList{u"m_ppkpCheck"_s} << u"Personnel zones:"_s;
-    QTest::newRow("Outpost common") << 2 << QStringList() << 9 << remote + QStringList{u"m_durationLabel"_s}
+    QTest::newRow("Outpost common") << 2 << QList<int>() << 9 << remote + QStringList{u"m_durationLabel"_s}
                                     << pairing + QStringList{u"m_durationEdit"_s, u"m_ppkpCheck"_s} << u"All zones:"_s;
     // An Outpost alone in the work list, of a version before 74, without a name.
-    QTest::newRow("Outpost alone") << 4 << QStringList{u"10.0.0.4"_s, u"10.0.0.11"_s} << 9 << file + outpostOnly
+    QTest::newRow("Outpost alone") << 4 << QList<int>{4, 11} << 9 << file + outpostOnly
                                    << remote + iss + QStringList{u"m_durationLabel"_s} << u"All zones:"_s;
-    QTest::newRow("Desk") << 31 << QStringList() << 0
+    QTest::newRow("Desk") << 31 << QList<int>() << 0
                           << file + consoleOnly + QStringList{u"m_outpostResetCodeLabel"_s}
                           << outpostOnly + remote + iss + pairing
                                      + QStringList{u"m_durationEdit"_s, u"m_durationLabel"_s, u"m_ppkpCheck"_s,
                                                    u"m_relayModeComboBox"_s, u"m_callpointsComboBox"_s,
                                                    u"m_microphoneDevicesButton"_s}
                           << u"Zones"_s;
-    QTest::newRow("Expander") << 41 << QStringList() << 11
+    QTest::newRow("Expander") << 41 << QList<int>() << 11
                               << file + pairing
                                          + QStringList{u"m_targetLabel"_s, u"m_targetComboBox"_s, u"m_durationEdit"_s,
                                                        u"m_ppkpCheck"_s}
@@ -715,7 +651,7 @@ void TestEditors::kindParts_data()
 void TestEditors::kindParts()
 {
     QFETCH(int, host);
-    QFETCH(QStringList, selected);
+    QFETCH(QList<int>, selected);
     QFETCH(int, entry);
     QFETCH(QStringList, shown);
     QFETCH(QStringList, hidden);
@@ -753,27 +689,27 @@ void TestEditors::acceptanceChecks_data()
     const QStringList amp{macOf(11)};
     const auto withCommon = [&](QList<ConfAlarmInput> inputs) {
         inputs.resize(10);
-        inputs[9] = fileInput(m_file, amp);
+        inputs[9] = fileInput(m_alarms.file, amp);
         return inputs;
     };
     QTest::newRow("evac empty") << 1 << QList<ConfAlarmInput>{} << false << QString() << false
                                 << u"At least common message must be filled"_s << 9 << u"m_fileEdit"_s;
-    QTest::newRow("evac without amplifier") << 1 << withCommon({{}, {}, {}, fileInput(m_file, {})}) << false << QString() << false
+    QTest::newRow("evac without amplifier") << 1 << withCommon({{}, {}, {}, fileInput(m_alarms.file, {})}) << false << QString() << false
                                             << u"At least one target amplifier must be selected"_s << 3 << QString();
     QTest::newRow("evac empty file")
-            << 1 << withCommon({fileInput(m_emptyFile, amp)}) << false << QString() << false
-            << u"The file %1 is empty."_s.arg(m_emptyFile) << 0 << u"m_fileEdit"_s;
-    QTest::newRow("evac untimed") << 1 << withCommon({fileInput(m_file, amp, 0)}) << false << QString() << false << QString() << 0
+            << 1 << withCommon({fileInput(m_alarms.emptyFile, amp)}) << false << QString() << false
+            << u"The file %1 is empty."_s.arg(m_alarms.emptyFile) << 0 << u"m_fileEdit"_s;
+    QTest::newRow("evac untimed") << 1 << withCommon({fileInput(m_alarms.file, amp, 0)}) << false << QString() << false << QString() << 0
                                   << QString();
     QTest::newRow("outpost common empty") << 2 << withCommon({}) << true << QString() << false
                                           << u"File or text must be specified"_s << 9 << u"m_outpostCommonFileEdit"_s;
-    QTest::newRow("outpost common missing") << 2 << withCommon({}) << true << m_folder.filePath(u"gone.mp3"_s) << false
+    QTest::newRow("outpost common missing") << 2 << withCommon({}) << true << m_alarms.folder.filePath(u"gone.mp3"_s) << false
                                             << u"File not found"_s << 9 << u"m_outpostCommonFileEdit"_s;
-    QTest::newRow("outpost duration 3") << 2 << withCommon({fileInput(m_file, amp, 3)}) << true << u"Leave"_s << true
+    QTest::newRow("outpost duration 3") << 2 << withCommon({fileInput(m_alarms.file, amp, 3)}) << true << u"Leave"_s << true
                                         << u"Invalid playing duration value"_s << 0 << QString();
-    QTest::newRow("outpost duration 86401") << 2 << withCommon({fileInput(m_file, amp, 86401)}) << true << m_otherFile << false
+    QTest::newRow("outpost duration 86401") << 2 << withCommon({fileInput(m_alarms.file, amp, 86401)}) << true << m_alarms.otherFile << false
                                             << u"Invalid playing duration value"_s << 0 << QString();
-    QTest::newRow("outpost passes") << 2 << withCommon({fileInput(m_file, amp, 4)}) << true << m_otherFile << false << QString()
+    QTest::newRow("outpost passes") << 2 << withCommon({fileInput(m_alarms.file, amp, 4)}) << true << m_alarms.otherFile << false << QString()
                                     << 0 << QString();
     QList<ConfAlarmInput> expander(12);
     expander[9].settings.boosters = amp;
@@ -839,7 +775,7 @@ void TestEditors::devicesOutsideTheWorkListAreKept()
 {
     Rig rig;
     rig.addInstallation();
-    ConfAlarmInput input = fileInput(m_file, {macOf(11), macOf(12)}, 10);
+    ConfAlarmInput input = fileInput(m_alarms.file, {macOf(11), macOf(12)}, 10);
     input.settings.relayCallpointMac = macOf(21);
     rig.store(2, {input});
     ModuleSettings settings = rig.stored(2);
@@ -849,12 +785,12 @@ void TestEditors::devicesOutsideTheWorkListAreKept()
 
     // Only the Outpost, the Expander, one amplifier and the other Outpost's absence: what the
     // editors cannot show stays as it was.
-    rig.selected = {u"10.0.0.2"_s, u"10.0.0.41"_s, u"10.0.0.11"_s};
+    rig.selected = {2, 41, 11};
     EvacDlg *editor = rig.open(2);
     QCOMPARE(ticked(editor), QStringList{u"Amp1"_s});
     QVERIFY(!editor->hasRemotePart());
     chooseEntry(editor, 9);
-    rig.files.nextOpenNames = {m_file};
+    rig.files.nextOpenNames = {m_alarms.file};
     editor->form().m_browseBut->click();
     tick(editor, u"Amp1"_s);
     editor->form().m_ok->click();
@@ -916,23 +852,23 @@ void TestEditors::applyToAll()
     QCOMPARE(editor->applyToAllAction()->text(), u"&Apply to all"_s);
     QCOMPARE(editor->applyToAllAction()->shortcut(), QKeySequence(u"Ctrl+A"_s));
     chooseEntry(editor, 2);
-    rig.files.nextOpenNames = {m_file};
+    rig.files.nextOpenNames = {m_alarms.file};
     editor->form().m_browseBut->click();
     tick(editor, u"Amp1"_s);
     editor->form().m_durationEdit->setText(u"20"_s);
     editor->applyToAllAction()->trigger();
     chooseEntry(editor, 7);
-    QCOMPARE(editor->form().m_fileEdit->text(), m_file);
+    QCOMPARE(editor->form().m_fileEdit->text(), m_alarms.file);
     QCOMPARE(ticked(editor), QStringList{u"Amp1"_s});
     QCOMPARE(editor->form().m_durationEdit->text(), u"20"_s);
-    editor->form().m_outpostCommonFileEdit->setText(m_otherFile);
+    editor->form().m_outpostCommonFileEdit->setText(m_alarms.otherFile);
     editor->form().m_ok->click();
     QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.texts().join(u'\n')));
     const ModuleSettings stored = rig.stored(2);
     for (int i = 0; i < 10; ++i) {
         QCOMPARE(stored.inputs.at(i).settings.boosters, QStringList{macOf(11)});
         QCOMPARE(stored.inputs.at(i).settings.duration, 20);
-        QCOMPARE(stored.inputs.at(i).message.string, m_file);
+        QCOMPARE(stored.inputs.at(i).message.string, m_alarms.file);
         QCOMPARE(stored.inputs.at(i).message.preserve, i == 5);
     }
     QCOMPARE(stored.inputs.at(0).settings.duplicateInput, 1);
@@ -968,8 +904,8 @@ void TestEditors::textModeOverAKeptFile()
     form.m_fileEdit->setText(u"Fire in hall"_s);
     form.m_durationEdit->setText(u"10"_s);
     chooseEntry(editor, 9);
-    form.m_outpostCommonFileEdit->setText(m_file);
-    rig.files.nextOpenNames = {m_otherFile};
+    form.m_outpostCommonFileEdit->setText(m_alarms.file);
+    rig.files.nextOpenNames = {m_alarms.otherFile};
     form.m_browseBut->click();
     tick(editor, u"Amp1"_s);
     form.m_ok->click();
@@ -990,16 +926,16 @@ void TestEditors::typedPathReplacesAKeptFile()
     QLineEdit *field = editor->form().m_fileEdit;
     Q_EMIT field->editingFinished(); // nothing typed: the file stays kept
     QCOMPARE(field->placeholderText(), u"Files will be preserved"_s);
-    field->setText(m_file);
+    field->setText(m_alarms.file);
     Q_EMIT field->editingFinished();
     QCOMPARE(field->placeholderText(), QString());
     QVERIFY(editor->form().m_playButton->isEnabled());
     chooseEntry(editor, 9);
-    field->setText(m_otherFile);
+    field->setText(m_alarms.otherFile);
     tick(editor, u"Amp1"_s);
     editor->form().m_ok->click();
     QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.texts().join(u'\n')));
-    QCOMPARE(rig.stored(1).inputs.at(0).message, (AlarmMessage{ReactionType::File, m_file, false}));
+    QCOMPARE(rig.stored(1).inputs.at(0).message, (AlarmMessage{ReactionType::File, m_alarms.file, false}));
 }
 
 void TestEditors::textReadBackStaysText()
@@ -1013,7 +949,7 @@ void TestEditors::textReadBackStaysText()
     read.text = u"Evacuate"_s;
     QList<ConfAlarmInput> inputs{toEditingForm(read, 0, false)};
     inputs.resize(10);
-    inputs[9] = fileInput(m_file, {macOf(11)});
+    inputs[9] = fileInput(m_alarms.file, {macOf(11)});
     rig.store(1, inputs);
     EvacDlg *editor = rig.open(1);
     QVERIFY(!editor->form().m_fileOrTextCheckBox->isVisibleTo(editor));
@@ -1057,17 +993,17 @@ void TestEditors::preview()
     EvacDlg *editor = rig.open(1);
     Ui::EvacDlg &form = editor->form();
     // A file that cannot be played is refused before any player is made.
-    form.m_fileEdit->setText(m_emptyFile);
+    form.m_fileEdit->setText(m_alarms.emptyFile);
     form.m_playButton->click();
     QCOMPARE(rig.messages.texts(),
-             QStringList{u"The file %1 is empty."_s.arg(m_emptyFile)});
+             QStringList{u"The file %1 is empty."_s.arg(m_alarms.emptyFile)});
     QCOMPARE(rig.messages.shown.first().title, u"Player error"_s);
     QVERIFY(!editor->player());
 
-    form.m_fileEdit->setText(m_file);
+    form.m_fileEdit->setText(m_alarms.file);
     form.m_playButton->click();
     QVERIFY(editor->player());
-    QCOMPARE(editor->player()->source(), QUrl::fromLocalFile(m_file));
+    QCOMPARE(editor->player()->source(), QUrl::fromLocalFile(m_alarms.file));
     editor->player()->stop();
     form.m_cancel->click();
 }
