@@ -153,6 +153,17 @@ int discover(const QCommandLineParser &parser, ConsoleMessages &messages)
     return ExitSucceeded;
 }
 
+// What the configuration document is written from: the session's table, the rows and the common
+// alarm message.
+DocumentSources documentSources(DeviceSession &session, const WorkList &workList, const AlarmMessage &commonMessage)
+{
+    DocumentSources sources;
+    sources.table = &session.table();
+    sources.workList = workList;
+    sources.commonMessage = commonMessage;
+    return sources;
+}
+
 // The window's row checks; false (with the message told) when they stop at a row.
 bool passRowChecks(DeviceSession &session, ConfigurationChecks &checks, const WorkList &workList)
 {
@@ -197,11 +208,8 @@ int quickSetup(const QCommandLineParser &parser, ConsoleMessages &messages)
     ConfigurationChecks checks;
     if (!passRowChecks(session, checks, workList))
         return ExitUsage;
-    DocumentSources sources;
-    sources.table = &session.table();
-    sources.workList = workList;
-    sources.commonMessage = commonMessage;
-    const ConfigurationDocument::Built built = ConfigurationDocument::build(session.users(), sources);
+    const ConfigurationDocument::Built built =
+            ConfigurationDocument::build(session.users(), documentSources(session, workList, commonMessage));
     if (!built.usersFault.isEmpty())
         throw EarlyExit{built.usersFault};
     QString path = out;
@@ -271,10 +279,7 @@ int upload(const QCommandLineParser &parser, ConsoleMessages &messages)
     if (!passRowChecks(session, checks, workList))
         return ExitUsage;
     const QString newPassword = CliOptions::secret(parser, u"new-password"_s, "HALVION_NEW_PASSWORD");
-    DocumentSources sources;
-    sources.table = &table;
-    sources.workList = workList;
-    sources.commonMessage = common.message;
+    DocumentSources sources = documentSources(session, workList, common.message);
     sources.newConfigPassword = newPassword;
     sources.confirmConfigPassword = newPassword;
     const std::optional<QByteArray> document =

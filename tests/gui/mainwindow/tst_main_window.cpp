@@ -127,6 +127,32 @@ struct WindowRig {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // From the devices page: on to the users page, one user added, "Copy config"; what the
+    // window told on the way (only "Copying completed" when all went well).
+    QStringList copyWithOneUser()
+    {
+        button(u"m_ok"_s)->click();
+        if (!messages.shown.isEmpty() || window->currentPage() != 1)
+            return messages.texts() << u"(not on the users page)"_s;
+        window->users().appendUser(u"admin"_s, u"secret"_s, u"2"_s, 1);
+        button(u"m_ok"_s)->click();
+        if (!waitIdle())
+            return messages.texts() << u"(still busy)"_s;
+        return messages.texts();
+    }
+
+    // The configuration document every one of the devices `prefix`1 .. `prefix`N holds: empty
+    // unless they all hold the same.
+    QByteArray documentOnEvery(const QString &prefix, int count) const
+    {
+        const QByteArray document = deviceFile(prefix + u'1', u"configuration.xml"_s);
+        for (int host = 2; host <= count; ++host) {
+            if (deviceFile(prefix + QString::number(host), u"configuration.xml"_s) != document)
+                return {};
+        }
+        return document;
+    }
+
     QTemporaryDir folder;
     ScriptedMessages messages;
     ScriptedFiles files;
@@ -520,18 +546,11 @@ void TestMainWindow::editorsFlowAgainstTheSimulator()
     table.item(row(3), PriorityColumn)->setText(u"5"_s);
     table.item(row(3), SettingsColumn)->setText(u"+"_s);
 
-    rig.button(u"m_ok"_s)->click();
-    QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.texts().join(u'\n')));
-    QCOMPARE(rig.window->currentPage(), 1);
-    rig.window->users().appendUser(u"admin"_s, u"secret"_s, u"2"_s, 1);
-    rig.button(u"m_ok"_s)->click();
-    QVERIFY(rig.waitIdle());
-    QCOMPARE(rig.messages.texts(), QStringList{u"Copying completed"_s});
+    QCOMPARE(rig.copyWithOneUser(), QStringList{u"Copying completed"_s});
 
     // Every device holds the document with what the editors set, and the files travelled with it.
-    const QByteArray document = rig.deviceFile(u"127.0.37.1"_s, u"configuration.xml"_s);
-    for (int host = 2; host <= 4; ++host)
-        QCOMPARE(rig.deviceFile(u"127.0.37.%1"_s.arg(host), u"configuration.xml"_s), document);
+    const QByteArray document = rig.documentOnEvery(u"127.0.37."_s, 4);
+    QVERIFY(!document.isEmpty());
     const QString text = QString::fromUtf8(document);
     const QString amplifierMac = table.textOf(row(3), MacColumn);
     QVERIFY2(text.contains(u"<Input Number=\"0\" Boosters=\"%1\" PlayingDuration=\"30\" Text=\"Leave by the east stairs\"/>"_s.arg(amplifierMac)),
@@ -648,18 +667,11 @@ void TestMainWindow::everyKindFlowAgainstTheSimulator()
     for (int host = 1; host <= 10; ++host)
         QVERIFY2(!table.textOf(row(host), SettingsColumn).isEmpty(), qPrintable(kinds.at(host - 1)));
 
-    rig.button(u"m_ok"_s)->click();
-    QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.texts().join(u'\n')));
-    QCOMPARE(rig.window->currentPage(), 1);
-    rig.window->users().appendUser(u"admin"_s, u"secret"_s, u"2"_s, 1);
-    rig.button(u"m_ok"_s)->click();
-    QVERIFY(rig.waitIdle());
-    QCOMPARE(rig.messages.texts(), QStringList{u"Copying completed"_s});
+    QCOMPARE(rig.copyWithOneUser(), QStringList{u"Copying completed"_s});
 
     // Every device holds the same document, with what the editors set.
-    const QByteArray document = rig.deviceFile(u"127.0.38.1"_s, u"configuration.xml"_s);
-    for (int host = 2; host <= 10; ++host)
-        QCOMPARE(rig.deviceFile(u"127.0.38.%1"_s.arg(host), u"configuration.xml"_s), document);
+    const QByteArray document = rig.documentOnEvery(u"127.0.38."_s, 10);
+    QVERIFY(!document.isEmpty());
     const QString text = QString::fromUtf8(document);
     const QStringList expected{
             u"DeskQueue=\"%1\""_s.arg(mac(1)),
