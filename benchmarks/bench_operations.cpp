@@ -20,7 +20,6 @@
 #include "core/model/device_settings.h"
 #include "core/operations/operation_engine.h"
 #include "core/operations/upload_preparation.h"
-#include "core/platform/heap_tuning.h"
 #include "core/platform/scan_settings.h"
 #include "core/wire/command_requests.h"
 #include "core/wire/run_keys.h"
@@ -315,7 +314,6 @@ Size measureFleet(int devices, const QList<int> &concurrencies, const QStringLis
 
 int main(int argc, char **argv)
 {
-    tuneHeapForRepeatedRequests(); // as the programs do
     QCoreApplication app(argc, argv);
     registerSettingsTypes();
     QLoggingCategory::setFilterRules(u"*.debug=false\n*.warning=false"_s);

@@ -5,7 +5,6 @@
 #include "cli/commands.h"
 #include "cli/console_output.h"
 
-#include "core/platform/heap_tuning.h"
 #include "core/platform/translation_manager.h"
 
 #include <QCommandLineParser>
@@ -72,7 +71,6 @@ void dropDebugNotes(QtMsgType type, const QMessageLogContext &context, const QSt
 
 int main(int argc, char **argv)
 {
-    tuneHeapForRepeatedRequests();
     if (qEnvironmentVariableIsEmpty("HALVION_CLI_DEBUG"))
         g_defaultHandler = qInstallMessageHandler(dropDebugNotes);
     QCoreApplication app(argc, argv);
