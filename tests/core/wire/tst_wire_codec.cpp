@@ -661,7 +661,7 @@ void TestWireCodec::declaredLengthsMustFitTheBytes_data()
     // megabyte reply take hundreds of megabytes.
     QFile tagChain(QString::fromUtf8(HALVION_TEST_FIXTURES) + u"/fuzz/wire-message-tag-chain.cbor"_s);
     QVERIFY(tagChain.open(QIODevice::ReadOnly));
-    QTest::newRow("fuzz: 2256 tags and arrays in 2288 bytes") << tagChain.readAll() << false;
+    QTest::newRow("fuzz: 2248 tags and arrays in 2288 bytes") << tagChain.readAll() << false;
     const auto mapOfArray = [](int count, const QByteArray &element) -> QByteArray {
         return QByteArray::fromHex("a1616199") + QByteArray(1, char(count >> 8)) + QByteArray(1, char(count & 0xFF))
                 + element.repeated(count);
@@ -669,7 +669,7 @@ void TestWireCodec::declaredLengthsMustFitTheBytes_data()
     // 302 containers in 606 bytes: beyond 256 plus one per 16 bytes.
     QTest::newRow("300 one-element arrays") << mapOfArray(300, QByteArray::fromHex("8100")) << false;
     // What replies really hold: records of texts, here 300 maps of one 11-letter text each.
-    QTest::newRow("300 records of 16 bytes")
+    QTest::newRow("300 records of 15 bytes")
             << mapOfArray(300, QByteArray::fromHex("a1616e6b") + QByteArray("voice-name!")) << true;
     QTest::newRow("255 one-element arrays") << mapOfArray(255, QByteArray::fromHex("8100")) << true;
 }

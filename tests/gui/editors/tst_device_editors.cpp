@@ -85,7 +85,6 @@ struct Rig : EditorRig {
         const int index = parsed.deviceIndexByMac(macOf(host));
         return index >= 0 ? parsed.devices.at(index) : ParsedDevice();
     }
-
 };
 
 template<typename Widget>

@@ -88,7 +88,6 @@ struct Rig : EditorRig {
         const int index = parsed.deviceIndexByMac(macOf(host));
         return index >= 0 ? parsed.devices.at(index) : ParsedDevice();
     }
-
 };
 
 void chooseEntry(EvacDlg *editor, int entry)
