@@ -27,6 +27,11 @@ void KeyDeleter::operator()(evp_pkey_st *key) const
     EVP_PKEY_free(key);
 }
 
+ErrorQueueScope::~ErrorQueueScope()
+{
+    ERR_clear_error();
+}
+
 namespace {
 
 // Owners for the library's objects, so that every path frees them.
@@ -53,16 +58,6 @@ void printErrorQueue()
 {
     ERR_print_errors_fp(stderr);
 }
-
-// Empties the library's per-thread error queue however an operation ends. A refusal that does not
-// print the queue would leave its errors there, and the next failure on this thread would print
-// them as its own.
-struct ClearErrorQueueOnExit {
-    ClearErrorQueueOnExit() = default;
-    ClearErrorQueueOnExit(const ClearErrorQueueOnExit &) = delete;
-    ClearErrorQueueOnExit &operator=(const ClearErrorQueueOnExit &) = delete;
-    ~ClearErrorQueueOnExit() { ERR_clear_error(); }
-};
 
 Bio readOnlyBuffer(const QByteArray &bytes)
 {
@@ -132,6 +127,7 @@ bool setOaepPadding(EVP_PKEY_CTX *context)
 
 KeyPair generateKeyPair()
 {
+    const ErrorQueueScope errorScope;
     KeyContext context(EVP_PKEY_CTX_new_id(EVP_PKEY_RSA, nullptr));
     if (!context || EVP_PKEY_keygen_init(context.get()) <= 0
         || EVP_PKEY_CTX_set_rsa_keygen_bits(context.get(), rsaKeyBits) <= 0) {
@@ -166,6 +162,7 @@ KeyPair generateKeyPair()
 
 QByteArray generateAesKey()
 {
+    const ErrorQueueScope errorScope;
     QByteArray key(aesKeyBytes, Qt::Uninitialized);
     if (RAND_bytes(reinterpret_cast<unsigned char *>(key.data()), aesKeyBytes) != 1) {
         log("Failed to generate AES key");
@@ -229,19 +226,20 @@ DecodedKeys &decodedKeys()
 
 bool isValidPublicKey(const QByteArray &der)
 {
+    const ErrorQueueScope errorScope;
     if (decodedKeys().find(der, KeyKind::Public))
         return true;
     const Bio bio = readOnlyBuffer(der);
     if (!bio)
         return false;
     const Key key(d2i_PUBKEY_bio(bio.get(), nullptr));
-    ERR_clear_error();
     decodedKeys().keep(der, KeyKind::Public, key.get());
     return key != nullptr;
 }
 
 Key loadKey(const QByteArray &der, KeyKind kind)
 {
+    const ErrorQueueScope errorScope;
     if (Key known = decodedKeys().find(der, kind))
         return known;
     const Bio bio = readOnlyBuffer(der);
@@ -259,6 +257,7 @@ Key loadKey(const QByteArray &der, KeyKind kind)
 
 std::optional<QByteArray> rsaEncrypt(EVP_PKEY *key, const QByteArray &plain)
 {
+    const ErrorQueueScope errorScope;
     KeyContext context(key ? EVP_PKEY_CTX_new(key, nullptr) : nullptr);
     if (!context || EVP_PKEY_encrypt_init(context.get()) <= 0 || !setOaepPadding(context.get())) {
         log("Failed to initialize RSA encryption");
@@ -282,6 +281,7 @@ std::optional<QByteArray> rsaEncrypt(EVP_PKEY *key, const QByteArray &plain)
 std::optional<QByteArray> rsaDecryptAesKey(EVP_PKEY *key, const QByteArray &encrypted,
                                            int wantedLength)
 {
+    const ErrorQueueScope errorScope;
     KeyContext context(key ? EVP_PKEY_CTX_new(key, nullptr) : nullptr);
     if (!context || EVP_PKEY_decrypt_init(context.get()) <= 0) {
         log("Failed to initialize RSA decryption");
@@ -314,7 +314,7 @@ QByteArray seal(const QByteArray &message, const QByteArray &receiverPublicKeyDe
 {
     if (message.isEmpty())
         return {};
-    const ClearErrorQueueOnExit clearErrors;
+    const ErrorQueueScope errorScope;
     const Key receiverKey = loadKey(receiverPublicKeyDer, KeyKind::Public);
     if (!receiverKey)
         return {};
@@ -387,6 +387,7 @@ QByteArray seal(const QByteArray &message, const QByteArray &receiverPublicKeyDe
 
 QByteArray open(const QByteArray &wireForm, const QByteArray &ownPrivateKeyDer)
 {
+    const ErrorQueueScope errorScope;
     const Key ownKey = loadKey(ownPrivateKeyDer, KeyKind::Private);
     if (!ownKey)
         return {};
@@ -395,7 +396,7 @@ QByteArray open(const QByteArray &wireForm, const QByteArray &ownPrivateKeyDer)
 
 QByteArray open(const QByteArray &wireForm, evp_pkey_st *ownPrivateKey)
 {
-    const ClearErrorQueueOnExit clearErrors;
+    const ErrorQueueScope errorScope;
     const auto [ciphertext, iv, encryptedKey, tag] = envelopeParts(wireForm);
     if (!ownPrivateKey)
         return {};
@@ -478,6 +479,7 @@ SealedMessage decodeSealedMessage(const QByteArray &wireForm)
 QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations,
                         int outputLength)
 {
+    const ErrorQueueScope errorScope;
     const Kdf kdf(EVP_KDF_fetch(nullptr, "PBKDF2", nullptr));
     if (!kdf)
         throw std::runtime_error("EVP_KDF_fetch(PBKDF2) failed");

@@ -33,6 +33,19 @@ using Key = std::unique_ptr<evp_pkey_st, KeyDeleter>;
 
 enum class KeyKind { Public, Private };
 
+// Empties OpenSSL's per-thread error queue when it goes out of scope. Every public entry of the
+// wire crypto holds one, however it ends (a refusal, a throw): errors a refusal did not print
+// would otherwise stay on the queue, and the next failure on this thread would print them as its
+// own.
+class ErrorQueueScope
+{
+public:
+    ErrorQueueScope() = default;
+    ErrorQueueScope(const ErrorQueueScope &) = delete;
+    ErrorQueueScope &operator=(const ErrorQueueScope &) = delete;
+    ~ErrorQueueScope();
+};
+
 KeyPair generateKeyPair();
 // 32 random bytes; empty when the random generator failed (never use a key that is empty).
 QByteArray generateAesKey();

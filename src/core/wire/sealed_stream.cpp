@@ -49,6 +49,7 @@ StreamSealer::~StreamSealer() = default;
 bool StreamSealer::begin(const QByteArray &receiverPublicKeyDer, const QByteArray &aesKey,
                          qint64 messageLength)
 {
+    const ErrorQueueScope errorScope;
     m_state.reset();
     // The envelope's lengths are 32-bit.
     if (messageLength <= 0 || messageLength > qint64(UINT_MAX) - 512 || aesKey.size() != aesKeyBytes)
@@ -99,6 +100,7 @@ QByteArray StreamSealer::head() const
 
 QByteArray StreamSealer::update(QByteArrayView plain)
 {
+    const ErrorQueueScope errorScope;
     if (!m_state || plain.size() > INT_MAX || m_state->encrypted + plain.size() > m_state->messageLength)
         return {};
     QByteArray cipher(plain.size(), Qt::Uninitialized);
@@ -117,6 +119,7 @@ QByteArray StreamSealer::update(QByteArrayView plain)
 
 QByteArray StreamSealer::finish()
 {
+    const ErrorQueueScope errorScope;
     if (!m_state || m_state->encrypted != m_state->messageLength)
         return {};
     unsigned char rest[16];

@@ -1,6 +1,7 @@
 #include "core/wire/crypto.h"
 #include "core/wire/run_keys.h"
 #include "core/wire/run_keys_maker.h"
+#include "core/wire/sealed_stream.h"
 #include "core/wire/wire_codec.h"
 
 #include "support/log_capture.h"
@@ -17,6 +18,8 @@
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -69,6 +72,7 @@ private Q_SLOTS:
     void malformedEnvelopesOpenToNothing();
     void publicKeyValidity_data();
     void publicKeyValidity();
+    void refusalsLeaveNoLibraryErrors();
 
     void runKeysRefuseWithoutAesKey();
     void runKeysMadeInBackground();
@@ -271,6 +275,37 @@ void TestCrypto::publicKeyValidity()
     QFETCH(QByteArray, der);
     QFETCH(bool, valid);
     QCOMPARE(Crypto::isValidPublicKey(der), valid);
+}
+
+// Every public entry, refusing, leaves the library's per-thread error queue empty: what it leaves
+// there, the next failure on this thread would print as its own.
+void TestCrypto::refusalsLeaveNoLibraryErrors()
+{
+    const LogCapture log;
+    const QByteArray aes(32, '\x11');
+    const Crypto::Key publicKey = Crypto::loadKey(testKeys(0).publicKeyDer, Crypto::KeyKind::Public);
+    const Crypto::Key privateKey = Crypto::loadKey(testKeys(0).privateKeyDer, Crypto::KeyKind::Private);
+    QVERIFY(publicKey && privateKey);
+    const QList<std::pair<const char *, std::function<void()>>> refusals = {
+            {"public key not DER", [] { Crypto::loadKey("not a key", Crypto::KeyKind::Public); }},
+            {"private key given as public",
+             [] { Crypto::loadKey(testKeys(0).privateKeyDer, Crypto::KeyKind::Public); }},
+            {"public key given as private",
+             [] { Crypto::loadKey(testKeys(0).publicKeyDer, Crypto::KeyKind::Private); }},
+            {"invalid public key", [] { Crypto::isValidPublicKey(QByteArray(294, '\x30')); }},
+            {"RSA input longer than a block",
+             [&] { Crypto::rsaEncrypt(publicKey.get(), QByteArray(300, 'x')); }},
+            {"RSA ciphertext that is not one",
+             [&] { Crypto::rsaDecryptAesKey(privateKey.get(), QByteArray(256, '\x01'), 32); }},
+            {"stream sealer with a broken key",
+             [&] { Crypto::StreamSealer().begin(QByteArray("not a key"), aes, 10); }},
+            {"PBKDF2 with no iterations",
+             [] { QVERIFY_THROWS_EXCEPTION(std::runtime_error, Crypto::pbkdf2Sha256("p", "s", 0, 32)); }},
+    };
+    for (const auto &[name, refuse] : refusals) {
+        refuse();
+        QVERIFY2(ERR_peek_error() == 0, name);
+    }
 }
 
 void TestCrypto::runKeysRefuseWithoutAesKey()
