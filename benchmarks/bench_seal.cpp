@@ -9,7 +9,11 @@
 // interleaved rounds; bare encryption and decryption is printed too.
 // Neither side pays for first touching its memory: the baseline's buffers and the device's
 // receive buffer are touched before the clock starts (on a virtual machine a page fault costs
-// some microseconds, and 64 MiB are 16,384 pages).
+// some microseconds, and 64 MiB are 16,384 pages). The device's buffer is also received into once
+// beforehand: on the virtual machines this was measured on, the kernel's first copy into a
+// process's memory costs about 1.5 ms per MiB even when the process has written it (64 MiB over
+// loopback: 100-150 ms the first time, about 20 ms after), and that cost belongs to the stand-in,
+// not to the program that sends.
 // Each run is a forked child, so that its peak resident memory is its own; the sender's peak is
 // given as a multiple of the archive (the caller's archive counts as 1).
 #include "core/link/command_connection.h"
@@ -148,6 +152,25 @@ bool readExactly(int socket, char *into, size_t length)
     return true;
 }
 
+// Has the kernel copy into all of `buffer` once, through a local socket pair, in steps that fit the
+// pair's own buffer (so that one process can write and read in turn).
+bool receiveIntoOnce(QByteArray &buffer)
+{
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0)
+        return false;
+    const QByteArray step(32 * 1024, '\x5A');
+    bool ok = true;
+    for (qsizetype offset = 0; ok && offset < buffer.size(); offset += step.size()) {
+        const size_t length = size_t(std::min<qsizetype>(step.size(), buffer.size() - offset));
+        ok = send(pair[0], step.constData(), length, 0) == ssize_t(length)
+                && readExactly(pair[1], buffer.data() + offset, length);
+    }
+    close(pair[0]);
+    close(pair[1]);
+    return ok;
+}
+
 // The stand-in device: takes one connection, reads one frame into memory it touched beforehand,
 // answers 'k' once the frame is in, then opens it: it exits with 0 only when the message inside
 // has the expected length.
@@ -155,8 +178,8 @@ void serveOneRequest(int listener, int ready, const QByteArray &privateKeyDer, q
 {
     // The envelope adds its lengths, the IV, the encrypted key and the tag: far below 64 KiB.
     QByteArray payload(messageBytes + 64 * 1024, '\0');
-    // Touched: the sender may start.
-    if (write(ready, "r", 1) != 1)
+    // Touched and received into once: the sender may start.
+    if (!receiveIntoOnce(payload) || write(ready, "r", 1) != 1)
         _exit(1);
     close(ready);
     const int socket = accept(listener, nullptr, nullptr);
