@@ -282,10 +282,8 @@ Size measureFleet(int devices, const QList<int> &concurrencies, const QStringLis
         size.documentKiB = double(document.size()) / 1024.0;
         engine.setConfigDocument(document);
         // As the window does: each upload reads every attachment file once.
-        engine.setConfigExtraSource([&, attachmentFiles = std::make_shared<Attachment::FileCache>()](int row) {
-            return UploadPreparation::configExtraFor(table, row, workList, commonMessage, civdefFiles,
-                                                     attachmentFiles.get());
-        });
+        engine.setConfigExtraSource(
+                UploadPreparation::configExtraSource(table, workList, commonMessage, civdefFiles));
         run.upload = measure([&] { runOperation(engine, Operation::ConfigUpload); }, simulator.processId());
         if (!engine.errorText().isEmpty()) {
             run.failed = true;

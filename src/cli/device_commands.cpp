@@ -290,12 +290,8 @@ int upload(const QCommandLineParser &parser, ConsoleMessages &messages)
     OperationEngine &engine = session.engine();
     engine.setConfigDocument(*document);
     engine.setNewConfigPassword(newPassword);
-    const QHash<QString, QByteArray> civdefFiles = checks.heldCivdefFiles();
-    engine.setConfigExtraSource([&table, workList, common, civdefFiles,
-                                 attachmentFiles = std::make_shared<Attachment::FileCache>()](int row) {
-        return UploadPreparation::configExtraFor(table, row, workList, common.message, civdefFiles,
-                                                 attachmentFiles.get());
-    });
+    engine.setConfigExtraSource(
+            UploadPreparation::configExtraSource(table, workList, common.message, checks.heldCivdefFiles()));
     return runAndReport(session, Operation::ConfigUpload, rows) && !anyFailed ? ExitSucceeded : ExitDeviceFailed;
 }
 

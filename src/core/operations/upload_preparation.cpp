@@ -108,6 +108,18 @@ QByteArray UploadPreparation::configExtraFor(const DeviceTableModel &table, int 
     return {};
 }
 
+std::function<QByteArray(int row)> UploadPreparation::configExtraSource(const DeviceTableModel &table,
+                                                                       WorkList workList,
+                                                                       AlarmMessage commonMessage,
+                                                                       QHash<QString, QByteArray> civdefFiles)
+{
+    return [&table, workList = std::move(workList), commonMessage = std::move(commonMessage),
+            civdefFiles = std::move(civdefFiles),
+            attachmentFiles = std::make_shared<Attachment::FileCache>()](int row) {
+        return configExtraFor(table, row, workList, commonMessage, civdefFiles, attachmentFiles.get());
+    };
+}
+
 bool UploadPreparation::confirmSoftwareUpdate(const DeviceTableModel &table, const WorkList &workList,
                                               MessageService &messages)
 {

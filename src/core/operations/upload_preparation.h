@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class DeviceTableModel;
@@ -38,6 +40,12 @@ public:
                                      const AlarmMessage &commonMessage,
                                      const QHash<QString, QByteArray> &civdefFiles,
                                      Attachment::FileCache *attachmentFiles = nullptr);
+    // What an upload hands the operation engine: configExtraFor over the values as they are now,
+    // with a cache of its own. The table must outlive the upload (the engine lets the source go
+    // when the operation ends).
+    static std::function<QByteArray(int row)> configExtraSource(const DeviceTableModel &table, WorkList workList,
+                                                                AlarmMessage commonMessage,
+                                                                QHash<QString, QByteArray> civdefFiles);
 
     // The warnings before a software update; false when the user did not go on.
     static bool confirmSoftwareUpdate(const DeviceTableModel &table, const WorkList &workList,

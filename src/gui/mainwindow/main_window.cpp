@@ -663,12 +663,8 @@ void MainDlg::startUpload()
     if (!confirmHiddenRows(m_workList))
         return;
     m_operations->startUpload(documentSources(), *m_users, m_selectionEnabled, m_usersPage->newPasswordEdit()->text(),
-                              [this, attachmentFiles = std::make_shared<Attachment::FileCache>()](int row) {
-                                  return UploadPreparation::configExtraFor(*m_table, row, m_workList,
-                                                                           m_commonMessage.message,
-                                                                           m_rowChecks.heldCivdefFiles(),
-                                                                           attachmentFiles.get());
-                              });
+                              UploadPreparation::configExtraSource(*m_table, m_workList, m_commonMessage.message,
+                                                                   m_rowChecks.heldCivdefFiles()));
 }
 
 void MainDlg::saveConfiguration()

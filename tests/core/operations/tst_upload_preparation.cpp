@@ -163,9 +163,9 @@ void TestUploadPreparation::extraArrayByKind()
     const WorkList workList = buildWorkList(table, false, {});
     const QByteArray file("alarm file");
     const QHash<QString, QByteArray> held{{u"10.0.0.3"_s, file}, {u"10.0.0.4"_s, "not sent"}};
-    const auto extra = [&](const QString &address) {
-        return UploadPreparation::configExtraFor(table, table.findRowByAddress(address), workList, {}, held);
-    };
+    // As an upload hands it to the engine.
+    const std::function<QByteArray(int)> source = UploadPreparation::configExtraSource(table, workList, {}, held);
+    const auto extra = [&](const QString &address) { return source(table.findRowByAddress(address)); };
     QVERIFY(!extra(u"10.0.0.1"_s).isEmpty()); // the Evac's attachment
     QVERIFY(extra(u"10.0.0.2"_s).isNull());
     QCOMPARE(extra(u"10.0.0.3"_s), file);
