@@ -152,8 +152,9 @@ bool readExactly(int socket, char *into, size_t length)
     return true;
 }
 
-// Has the kernel copy into all of `buffer` once, through a local socket pair, in steps that fit the
-// pair's own buffer (so that one process can write and read in turn).
+// Has the kernel copy into all of `buffer` once, through a local socket pair. One process writes
+// and reads in turn, so a write never waits: it queues what the pair's buffer takes, and exactly
+// that is read back.
 bool receiveIntoOnce(QByteArray &buffer)
 {
     int pair[2];
@@ -161,10 +162,11 @@ bool receiveIntoOnce(QByteArray &buffer)
         return false;
     const QByteArray step(32 * 1024, '\x5A');
     bool ok = true;
-    for (qsizetype offset = 0; ok && offset < buffer.size(); offset += step.size()) {
-        const size_t length = size_t(std::min<qsizetype>(step.size(), buffer.size() - offset));
-        ok = send(pair[0], step.constData(), length, 0) == ssize_t(length)
-                && readExactly(pair[1], buffer.data() + offset, length);
+    for (qsizetype offset = 0; ok && offset < buffer.size();) {
+        const size_t wanted = size_t(std::min<qsizetype>(step.size(), buffer.size() - offset));
+        const ssize_t queued = send(pair[0], step.constData(), wanted, MSG_DONTWAIT);
+        ok = queued > 0 && readExactly(pair[1], buffer.data() + offset, size_t(queued));
+        offset += queued;
     }
     close(pair[0]);
     close(pair[1]);

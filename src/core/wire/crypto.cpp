@@ -528,6 +528,7 @@ bool verifyPassword(const QByteArray &password, const PasswordRecord &record)
 
 PasswordRecord makePasswordRecord(const QByteArray &password)
 {
+    const ErrorQueueScope errorScope;
     PasswordRecord record;
     record.algorithm = passwordAlgorithm;
     record.iterations = passwordIterations;
