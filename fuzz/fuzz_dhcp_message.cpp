@@ -1,17 +1,33 @@
 // A DHCP request datagram as the server reads it. A request read writes back (as the server's
-// codec writes a message) and reads again as the same message.
+// codec writes a message) and reads again as the same message, less any options that the
+// rewrite moves past the end of the reader's walk.
 #include "support/fuzz_support.h"
 
 #include "core/dhcp/dhcp_message.h"
 
 namespace {
 
-bool sameMessage(const DhcpMessage &a, const DhcpMessage &b)
+bool sameFixedFields(const DhcpMessage &a, const DhcpMessage &b)
 {
     return a.op == b.op && a.htype == b.htype && a.hlen == b.hlen && a.hops == b.hops && a.xid == b.xid
             && a.secs == b.secs && a.flags == b.flags && a.ciaddr == b.ciaddr && a.yiaddr == b.yiaddr
             && a.siaddr == b.siaddr && a.giaddr == b.giaddr && a.chaddr == b.chaddr && a.sname == b.sname
-            && a.file == b.file && a.options == b.options;
+            && a.file == b.file;
+}
+
+// The options a reader finds in the rewritten datagram: the type goes first there, so every other
+// option may start later than it did, and the reader walks no further than the limit.
+decltype(DhcpMessage::options) optionsWithinTheLimit(const ReceivedDhcpMessage &received)
+{
+    qsizetype n = received.type != DHCPMessageType::None ? 4 + 3 : 4;
+    decltype(DhcpMessage::options) kept;
+    for (const auto &option : received.message.options) {
+        if (n > DhcpCodec::optionAreaLimit)
+            break;
+        kept.append(option);
+        n += 2 + option.second.size();
+    }
+    return kept;
 }
 
 } // namespace
@@ -35,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::optional<ReceivedDhcpMessage> again = DhcpCodec::read(DhcpCodec::write(message, cookie), cookie);
     Fuzz::require(again.has_value(), "a request read does not read again once written");
     Fuzz::require(again->type == received->type, "a request read reads again as another type");
-    Fuzz::require(sameMessage(again->message, received->message), "a request read reads again as another message");
+    Fuzz::require(sameFixedFields(again->message, received->message), "a request read reads again as another message");
+    Fuzz::require(again->message.options == optionsWithinTheLimit(*received),
+                  "a request read reads again with other options");
     return 0;
 }

@@ -8,6 +8,8 @@
 
 #include <QDebug>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 using Button = MessageService::Button;
 using Icon = MessageService::Icon;

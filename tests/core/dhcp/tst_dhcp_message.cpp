@@ -16,6 +16,7 @@ private Q_SLOTS:
     void dropped_data();
     void dropped();
     void padOptionsAreWalkedToTheLimit();
+    void anOptionStartingAtTheLimitIsTheLast();
     void missingBytesReadAsZero();
     void writesTheReplyBytes();
 };
@@ -90,6 +91,20 @@ void TestDhcpMessage::padOptionsAreWalkedToTheLimit()
     QCOMPARE(received->message.options.size(), 287);
     QCOMPARE(received->message.options.first().first, 0);
     QVERIFY(received->message.options.first().second.isEmpty());
+}
+
+void TestDhcpMessage::anOptionStartingAtTheLimitIsTheLast()
+{
+    // 286 pads bring n to 576: the type there is still read, the host name after it is not.
+    // (Found by fuzzing: a type this late is legal, so a rewrite that puts it first moves the
+    // options behind it on and may push the last of them past the limit.)
+    const QByteArray datagram =
+            requestHead() + QByteArray(2 * 286, '\0') + QByteArray::fromHex("350103" "0c0161" "ff");
+    const auto received = DhcpCodec::read(datagram, DhcpCodec::standardCookie());
+    QVERIFY(received);
+    QCOMPARE(received->type, DHCPMessageType::Request);
+    QCOMPARE(received->message.options.size(), 286);
+    QVERIFY(received->message.option(12).isNull());
 }
 
 void TestDhcpMessage::missingBytesReadAsZero()
