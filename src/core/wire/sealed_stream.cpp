@@ -5,7 +5,9 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QAbstractSocket>
 #include <QIODevice>
+#include <QPointer>
 #include <QtEndian>
 
 #include <openssl/evp.h>
@@ -165,7 +167,18 @@ bool SealedStreamWriter::start(const QByteArray &receiverPublicKeyDer, const QBy
     qToBigEndian(static_cast<quint32>(envelope), length);
     head.append(length, 4);
     head += m_sealer.head();
-    connect(&m_output, &QIODevice::bytesWritten, this, &SealedStreamWriter::onBytesWritten);
+    m_socket = qobject_cast<QAbstractSocket *>(&m_output);
+    if (m_socket) {
+        // A socket reports bytesWritten only outside its own emission, so what a flush from
+        // pump() writes would go unreported; the channel signal reports every write.
+        connect(m_socket, &QIODevice::channelBytesWritten, this,
+                [this](int channel, qint64 bytes) {
+                    if (channel == 0)
+                        onBytesWritten(bytes);
+                });
+    } else {
+        connect(&m_output, &QIODevice::bytesWritten, this, &SealedStreamWriter::onBytesWritten);
+    }
     m_output.write(head);
     pump();
     return true;
@@ -210,6 +223,20 @@ QByteArrayView SealedStreamWriter::nextPlain(QString *error)
 
 void SealedStreamWriter::pump()
 {
+    // A flush in fillQueue() reports its bytes at once, which calls back here: the loop there
+    // goes on instead.
+    if (m_pumping)
+        return;
+    m_pumping = true;
+    const QPointer<SealedStreamWriter> self(this);
+    fillQueue();
+    if (self)
+        m_pumping = false;
+}
+
+void SealedStreamWriter::fillQueue()
+{
+    const QPointer<SealedStreamWriter> self(this);
     while (!m_trailerQueued && m_output.bytesToWrite() < queuedBytesLimit) {
         QString error;
         const QByteArrayView plain = nextPlain(&error);
@@ -226,6 +253,16 @@ void SealedStreamWriter::pump()
                 return;
             }
             m_output.write(cipher);
+            // Hand it to the kernel now rather than one chunk per turn of the event loop; what
+            // the socket cannot take yet stays queued for its write notification. A failed
+            // send aborts the socket, and its owner may let this writer go meanwhile.
+            if (m_socket) {
+                m_socket->flush();
+                if (!self)
+                    return;
+                if (m_socket->state() != QAbstractSocket::ConnectedState)
+                    break;
+            }
             continue;
         }
         // The message ends with the timestamp, then the envelope's tail.

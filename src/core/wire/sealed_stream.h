@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class QAbstractSocket;
 class QFile;
 class QIODevice;
 
@@ -78,6 +79,8 @@ Q_SIGNALS:
 
 private:
     void pump();
+    // Encrypts and queues chunks until the output holds its limit or the message is all queued.
+    void fillQueue();
     void onBytesWritten(qint64 bytes);
     // The next plain chunk of the message; empty at its end.
     QByteArrayView nextPlain(QString *error);
@@ -92,6 +95,8 @@ private:
     QByteArray m_fileChunk; // the chunk of a file being encrypted
     qint64 m_frameLength = 0;
     qint64 m_written = 0;
+    QAbstractSocket *m_socket = nullptr; // the output, when it is a socket
+    bool m_pumping = false;
     bool m_trailerQueued = false;
     bool m_done = false;
 };

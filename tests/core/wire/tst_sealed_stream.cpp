@@ -12,7 +12,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <sys/socket.h>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +29,7 @@ private Q_SLOTS:
     void sealerRefusesWrongLength();
     void writerStreamsFilesOverSocket();
     void writerFailsOnChangedFile();
+    void writerStopsOnAResetConnection();
 };
 
 void TestSealedStream::sealerMatchesOpen_data()
@@ -144,6 +148,34 @@ void TestSealedStream::writerFailsOnChangedFile()
     QVERIFY(writer.start(testKeys(1).publicKeyDer, QByteArray(32, 'k'), 0, &error));
     QCOMPARE(failed.size(), 1);
     QVERIFY(failed.first().first().toString().contains(path));
+}
+
+void TestSealedStream::writerStopsOnAResetConnection()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress(u"127.0.45.201"_s), 0));
+    QTcpSocket sender;
+    sender.connectToHost(server.serverAddress(), server.serverPort());
+    QVERIFY(server.waitForNewConnection(5000));
+    QTcpSocket *receiver = server.nextPendingConnection();
+    QVERIFY(sender.waitForConnected(5000));
+    // The device resets the connection: the writer's first send fails and the socket aborts in
+    // the middle of queueing the message.
+    const linger resetOnClose{1, 0};
+    QCOMPARE(::setsockopt(int(receiver->socketDescriptor()), SOL_SOCKET, SO_LINGER, &resetOnClose,
+                          sizeof resetOnClose),
+             0);
+    receiver->abort();
+
+    // Nothing more may be written to the closed socket (each write would warn "device not open").
+    QTest::failOnWarning(QRegularExpression(u"not open"_s));
+    SealedStreamWriter writer(sender, {{QByteArray(4 * 1024 * 1024, 'm'), {}, 0}});
+    QSignalSpy completed(&writer, &SealedStreamWriter::completed);
+    QString error;
+    QVERIFY(writer.start(testKeys(1).publicKeyDer, QByteArray(32, 'k'), 0, &error));
+    QTRY_COMPARE(sender.state(), QAbstractSocket::UnconnectedState);
+    QTest::qWait(20);
+    QVERIFY(completed.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSealedStream)
