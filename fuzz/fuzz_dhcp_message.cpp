@@ -15,8 +15,8 @@ bool sameFixedFields(const DhcpMessage &a, const DhcpMessage &b)
             && a.file == b.file;
 }
 
-// The options a reader finds in the rewritten datagram: the type goes first there, so every other
-// option may start later than it did, and the reader walks no further than the limit.
+// The options a reader finds in the rewritten datagram: the type goes first there, so the other
+// options may start elsewhere than they did, and the reader walks no further than the limit.
 decltype(DhcpMessage::options) optionsWithinTheLimit(const ReceivedDhcpMessage &received)
 {
     qsizetype n = received.type != DHCPMessageType::None ? 4 + 3 : 4;

@@ -3,9 +3,9 @@
 #include "core/wire/crypto.h"
 #include "core/wire/wire_codec.h"
 
+#include <QAbstractSocket>
 #include <QDebug>
 #include <QFile>
-#include <QAbstractSocket>
 #include <QIODevice>
 #include <QPointer>
 #include <QtEndian>
@@ -180,7 +180,8 @@ bool SealedStreamWriter::start(const QByteArray &receiverPublicKeyDer, const QBy
         connect(&m_output, &QIODevice::bytesWritten, this, &SealedStreamWriter::onBytesWritten);
     }
     m_output.write(head);
-    pump();
+    // Queued only: the caller is still setting up, and nothing is sent (or fails) under it.
+    pump(Flush::No);
     return true;
 }
 
@@ -221,7 +222,7 @@ QByteArrayView SealedStreamWriter::nextPlain(QString *error)
     return {};
 }
 
-void SealedStreamWriter::pump()
+void SealedStreamWriter::pump(Flush flush)
 {
     // A flush in fillQueue() reports its bytes at once, which calls back here: the loop there
     // goes on instead.
@@ -229,15 +230,22 @@ void SealedStreamWriter::pump()
         return;
     m_pumping = true;
     const QPointer<SealedStreamWriter> self(this);
-    fillQueue();
+    fillQueue(flush);
     if (self)
         m_pumping = false;
 }
 
-void SealedStreamWriter::fillQueue()
+void SealedStreamWriter::fillQueue(Flush flush)
 {
     const QPointer<SealedStreamWriter> self(this);
+    qint64 flushed = 0;
     while (!m_trailerQueued && m_output.bytesToWrite() < queuedBytesLimit) {
+        if (flushed >= passBytesLimit) {
+            // A fast link would take the whole message in one pass: the event loop gets its turn
+            // first, and the writer comes back after it.
+            QMetaObject::invokeMethod(this, [this] { pump(Flush::Yes); }, Qt::QueuedConnection);
+            return;
+        }
         QString error;
         const QByteArrayView plain = nextPlain(&error);
         if (!error.isEmpty()) {
@@ -256,7 +264,8 @@ void SealedStreamWriter::fillQueue()
             // Hand it to the kernel now rather than one chunk per turn of the event loop; what
             // the socket cannot take yet stays queued for its write notification. A failed
             // send aborts the socket, and its owner may let this writer go meanwhile.
-            if (m_socket) {
+            if (m_socket && flush == Flush::Yes) {
+                flushed += cipher.size();
                 m_socket->flush();
                 if (!self)
                     return;
@@ -298,5 +307,5 @@ void SealedStreamWriter::onBytesWritten(qint64 bytes)
         Q_EMIT completed();
         return;
     }
-    pump();
+    pump(Flush::Yes);
 }

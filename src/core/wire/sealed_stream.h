@@ -55,10 +55,13 @@ class SealedStreamWriter final : public QObject
     Q_OBJECT
 
 public:
-    // Each chunk is one send: a quarter of a megabyte keeps the calls few (a 64 MiB update
-    // took about a sixth less time than with 64 KiB chunks) and the queue small.
+    // A chunk is handed to the socket in one piece: a quarter of a megabyte keeps the send calls
+    // few (a 64 MiB update on loopback took about a sixth less time than with 64 KiB chunks);
+    // the queue holds up to four of them.
     static constexpr qint64 chunkBytes = 256 * 1024;
     static constexpr qint64 queuedBytesLimit = 4 * chunkBytes;
+    // What one pass hands to a socket before it lets the event loop run.
+    static constexpr qint64 passBytesLimit = 4 * chunkBytes;
 
     SealedStreamWriter(QIODevice &output, QList<MessagePiece> pieces, QObject *parent = nullptr);
     ~SealedStreamWriter() override;
@@ -80,9 +83,11 @@ Q_SIGNALS:
     void failed(const QString &text);
 
 private:
-    void pump();
-    // Encrypts and queues chunks until the output holds its limit or the message is all queued.
-    void fillQueue();
+    enum class Flush { No, Yes };
+    void pump(Flush flush);
+    // Encrypts and queues chunks until the output holds its limit or the message is all queued;
+    // with Flush::Yes a socket sends the first of them at once. Stops when the socket drops.
+    void fillQueue(Flush flush);
     void onBytesWritten(qint64 bytes);
     // The next plain chunk of the message; empty at its end.
     QByteArrayView nextPlain(QString *error);

@@ -15,8 +15,8 @@ private Q_SLOTS:
     void readsARequest();
     void dropped_data();
     void dropped();
-    void padOptionsAreWalkedToTheLimit();
-    void anOptionStartingAtTheLimitIsTheLast();
+    void walkEndsAtTheLimit_data();
+    void walkEndsAtTheLimit();
     void missingBytesReadAsZero();
     void writesTheReplyBytes();
 };
@@ -81,29 +81,31 @@ void TestDhcpMessage::dropped()
     QCOMPARE(LogCapture::takeLines(), log);
 }
 
-void TestDhcpMessage::padOptionsAreWalkedToTheLimit()
+void TestDhcpMessage::walkEndsAtTheLimit_data()
 {
+    QTest::addColumn<QByteArray>("options");
+    QTest::addColumn<DHCPMessageType>("type");
+    QTest::addColumn<int>("count");
     // Pad is an option like any other, with a length byte: two bytes a step, n = 4, 6, ..., 576.
-    const QByteArray datagram = requestHead() + QByteArray(600, '\0');
-    const auto received = DhcpCodec::read(datagram, DhcpCodec::standardCookie());
-    QVERIFY(received);
-    QCOMPARE(received->type, DHCPMessageType::None);
-    QCOMPARE(received->message.options.size(), 287);
-    QCOMPARE(received->message.options.first().first, 0);
-    QVERIFY(received->message.options.first().second.isEmpty());
-}
-
-void TestDhcpMessage::anOptionStartingAtTheLimitIsTheLast()
-{
+    QTest::newRow("pads to the end") << QByteArray(600, '\0') << DHCPMessageType::None << 287;
     // 286 pads bring n to 576: the type there is still read, the host name after it is not.
     // (Found by fuzzing: a type this late is legal, so a rewrite that puts it first moves the
-    // options behind it on and may push the last of them past the limit.)
-    const QByteArray datagram =
-            requestHead() + QByteArray(2 * 286, '\0') + QByteArray::fromHex("350103" "0c0161" "ff");
-    const auto received = DhcpCodec::read(datagram, DhcpCodec::standardCookie());
+    // options before it 3 bytes on and may push the last of them past the limit.)
+    QTest::newRow("type at the limit") << QByteArray(2 * 286, '\0') + QByteArray::fromHex("350103" "0c0161" "ff")
+                                       << DHCPMessageType::Request << 286;
+}
+
+void TestDhcpMessage::walkEndsAtTheLimit()
+{
+    QFETCH(QByteArray, options);
+    QFETCH(DHCPMessageType, type);
+    QFETCH(int, count);
+    const auto received = DhcpCodec::read(requestHead() + options, DhcpCodec::standardCookie());
     QVERIFY(received);
-    QCOMPARE(received->type, DHCPMessageType::Request);
-    QCOMPARE(received->message.options.size(), 286);
+    QCOMPARE(received->type, type);
+    QCOMPARE(received->message.options.size(), count);
+    QCOMPARE(received->message.options.first().first, 0);
+    QVERIFY(received->message.options.first().second.isEmpty());
     QVERIFY(received->message.option(12).isNull());
 }
 

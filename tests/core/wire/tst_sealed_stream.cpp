@@ -1,5 +1,6 @@
 // The sealed envelope made piece by piece: the same envelope Crypto::open reads, files streamed
-// in bounded chunks over a real socket (127.0.45.200), and a file that changes on the way.
+// in bounded chunks over a real socket (127.0.45.200), a file that changes on the way, and a
+// connection reset while the writer sends (127.0.45.201).
 #include "support/test_keys.h"
 
 #include "core/wire/crypto.h"
@@ -8,11 +9,11 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <sys/socket.h>
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void sealerRefusesWrongLength();
     void writerStreamsFilesOverSocket();
     void writerFailsOnChangedFile();
+    void writerStopsOnAResetConnection_data();
     void writerStopsOnAResetConnection();
 };
 
@@ -106,8 +108,11 @@ void TestSealedStream::writerStreamsFilesOverSocket()
     qint64 mostQueued = 0;
     QObject::connect(&sender, &QTcpSocket::bytesWritten, &sender,
                      [&] { mostQueued = std::max(mostQueued, sender.bytesToWrite()); });
+    QSignalSpy progress(&writer, &SealedStreamWriter::progress);
     QString error;
     QVERIFY(writer.start(testKeys(1).publicKeyDer, QByteArray(32, 'k'), 1234, &error));
+    // Nothing goes out while the caller is still setting up: its progress display starts at zero.
+    QVERIFY(progress.isEmpty());
     QByteArray received;
     QElapsedTimer clock;
     clock.start();
@@ -150,8 +155,16 @@ void TestSealedStream::writerFailsOnChangedFile()
     QVERIFY(failed.first().first().toString().contains(path));
 }
 
+void TestSealedStream::writerStopsOnAResetConnection_data()
+{
+    QTest::addColumn<bool>("letGoOnError");
+    QTest::newRow("writer kept") << false;
+    QTest::newRow("writer let go on the error") << true;
+}
+
 void TestSealedStream::writerStopsOnAResetConnection()
 {
+    QFETCH(bool, letGoOnError);
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress(u"127.0.45.201"_s), 0));
     QTcpSocket sender;
@@ -159,23 +172,34 @@ void TestSealedStream::writerStopsOnAResetConnection()
     QVERIFY(server.waitForNewConnection(5000));
     QTcpSocket *receiver = server.nextPendingConnection();
     QVERIFY(sender.waitForConnected(5000));
-    // The device resets the connection: the writer's first send fails and the socket aborts in
-    // the middle of queueing the message.
-    const linger resetOnClose{1, 0};
-    QCOMPARE(::setsockopt(int(receiver->socketDescriptor()), SOL_SOCKET, SO_LINGER, &resetOnClose,
-                          sizeof resetOnClose),
-             0);
-    receiver->abort();
 
     // Nothing more may be written to the closed socket (each write would warn "device not open").
     QTest::failOnWarning(QRegularExpression(u"not open"_s));
-    SealedStreamWriter writer(sender, {{QByteArray(4 * 1024 * 1024, 'm'), {}, 0}});
-    QSignalSpy completed(&writer, &SealedStreamWriter::completed);
+    auto writer = std::make_unique<SealedStreamWriter>(
+            sender, QList<MessagePiece>{{QByteArray(8 * 1024 * 1024, 'm'), {}, 0}});
+    QSignalSpy completed(writer.get(), &SealedStreamWriter::completed);
+    // The device resets the connection once the queue has room again: the writer's next flush,
+    // inside its own pass, fails and aborts the socket under it.
+    bool reset = false;
+    QObject::connect(&sender, &QTcpSocket::bytesWritten, receiver, [&] {
+        if (reset || sender.bytesToWrite() >= SealedStreamWriter::queuedBytesLimit)
+            return;
+        reset = true;
+        const linger resetOnClose{1, 0};
+        QCOMPARE(::setsockopt(int(receiver->socketDescriptor()), SOL_SOCKET, SO_LINGER, &resetOnClose,
+                              sizeof resetOnClose),
+                 0);
+        receiver->abort();
+    });
+    if (letGoOnError)
+        QObject::connect(&sender, &QTcpSocket::errorOccurred, &sender, [&] { writer.reset(); });
     QString error;
-    QVERIFY(writer.start(testKeys(1).publicKeyDer, QByteArray(32, 'k'), 0, &error));
+    QVERIFY(writer->start(testKeys(1).publicKeyDer, QByteArray(32, 'k'), 0, &error));
     QTRY_COMPARE(sender.state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(reset);
     QTest::qWait(20);
     QVERIFY(completed.isEmpty());
+    QCOMPARE(writer == nullptr, letGoOnError);
 }
 
 QTEST_GUILESS_MAIN(TestSealedStream)
