@@ -1,6 +1,7 @@
 // The sealed envelope made piece by piece: the same envelope Crypto::open reads, files streamed
-// in bounded chunks over a real socket (127.0.45.200), a file that changes on the way, and a
-// connection reset while the writer sends (127.0.45.201).
+// in bounded chunks over a real socket (127.0.45.200), a file that changes on the way, a
+// connection reset while the writer sends (127.0.45.201), and a link faster than the writer
+// (127.0.45.202).
 #include "support/test_keys.h"
 
 #include "core/wire/crypto.h"
@@ -10,13 +11,22 @@
 #include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +42,7 @@ private Q_SLOTS:
     void writerFailsOnChangedFile();
     void writerStopsOnAResetConnection_data();
     void writerStopsOnAResetConnection();
+    void writerLetsTheEventLoopRunOnAFastLink();
 };
 
 void TestSealedStream::sealerMatchesOpen_data()
@@ -200,6 +211,68 @@ void TestSealedStream::writerStopsOnAResetConnection()
     QTest::qWait(20);
     QVERIFY(completed.isEmpty());
     QCOMPARE(writer == nullptr, letGoOnError);
+}
+
+void TestSealedStream::writerLetsTheEventLoopRunOnAFastLink()
+{
+    // A device that takes bytes as fast as they come (a thread draining with blocking reads).
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(listener >= 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(0x7F002DCA); // 127.0.45.202
+    socklen_t addressLength = sizeof address;
+    QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+    QVERIFY(::listen(listener, 1) == 0);
+    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &addressLength) == 0);
+    std::atomic<qint64> drained = 0;
+    std::thread device([&] {
+        const int socket = ::accept(listener, nullptr, nullptr);
+        std::vector<char> buffer(4 * 1024 * 1024);
+        for (ssize_t got = 1; socket >= 0 && got > 0;) {
+            got = ::recv(socket, buffer.data(), buffer.size(), 0);
+            drained += std::max<ssize_t>(got, 0);
+        }
+        if (socket >= 0)
+            ::close(socket);
+    });
+    // Whatever fails below, the thread is let go: a shut listener ends its accept, and the
+    // sender, gone first, ends its reads.
+    const auto stopDevice = qScopeGuard([&] {
+        ::shutdown(listener, SHUT_RDWR);
+        if (device.joinable())
+            device.join();
+        ::close(listener);
+    });
+    QTcpSocket sender;
+    sender.connectToHost(QHostAddress(u"127.0.45.202"_s), ntohs(address.sin_port));
+    QVERIFY(sender.waitForConnected(5000));
+
+    SealedStreamWriter writer(sender, {{QByteArray(32 * 1024 * 1024, 'f'), {}, 0}});
+    QSignalSpy completed(&writer, &SealedStreamWriter::completed);
+    // The most the writer handed over between two turns of the event loop.
+    qint64 written = 0;
+    qint64 atLastTurn = 0;
+    qint64 mostInOneTurn = 0;
+    QObject::connect(&writer, &SealedStreamWriter::progress, &writer, [&](qint64 bytes) {
+        written = bytes;
+        mostInOneTurn = std::max(mostInOneTurn, written - atLastTurn);
+    });
+    QTimer eachTurn;
+    QObject::connect(&eachTurn, &QTimer::timeout, &eachTurn, [&] { atLastTurn = written; });
+    eachTurn.start(0);
+    QString error;
+    QVERIFY(writer.start(testKeys(1).publicKeyDer, QByteArray(32, 'k'), 0, &error));
+    QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 60000);
+    eachTurn.stop();
+    sender.disconnectFromHost();
+    device.join();
+    QCOMPARE(drained.load(), writer.frameLength());
+    // A pass hands over its share after what was queued before it; one turn of the loop may
+    // hold two passes (a write notification's and one it posted). Without the share, the whole
+    // message went in one turn.
+    const qint64 twoPasses = 2 * (SealedStreamWriter::passBytesLimit + SealedStreamWriter::queuedBytesLimit);
+    QVERIFY2(mostInOneTurn <= twoPasses, qPrintable(QString::number(mostInOneTurn)));
 }
 
 QTEST_GUILESS_MAIN(TestSealedStream)
