@@ -176,6 +176,9 @@ void VoiceDeviceClient::sendRequest()
         fail(error);
         return;
     }
+    // A file that cannot be read as listed fails the upload inside start().
+    if (!m_connection)
+        return;
     Q_EMIT uploadStarted();
 }
 

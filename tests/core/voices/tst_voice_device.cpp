@@ -54,6 +54,7 @@ private Q_SLOTS:
     void keptAcrossRestart();
     void deviceFailures_data();
     void deviceFailures();
+    void changedFileFailsBeforeTheUpload();
 
 private:
     VoiceDeviceTarget targetOf(const QString &address) const;
@@ -222,6 +223,21 @@ void TestVoiceDevice::deviceFailures()
         QCOMPARE(outcome.error, error);
         QCOMPARE(outcome.ok, error.isEmpty());
     }
+}
+
+void TestVoiceDevice::changedFileFailsBeforeTheUpload()
+{
+    // The model file no longer has the size it was listed with: the upload fails as it begins,
+    // and the user is not told afterwards that it is under way.
+    QList<DownloadedVoiceFile> files = writeVoice();
+    files[0].size += 1;
+    int started = 0;
+    const Outcome outcome = run(targetOf(u"127.0.45.1"_s), [&](VoiceDeviceClient &client) {
+        connect(&client, &VoiceDeviceClient::uploadStarted, this, [&] { ++started; });
+        return client.addVoice(files);
+    });
+    QCOMPARE(outcome.error, u"Cannot read the file %1"_s.arg(files[0].path));
+    QCOMPARE(started, 0);
 }
 
 QTEST_GUILESS_MAIN(TestVoiceDevice)
