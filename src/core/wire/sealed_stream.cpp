@@ -238,6 +238,9 @@ void SealedStreamWriter::pump(Flush flush)
 void SealedStreamWriter::fillQueue(Flush flush)
 {
     const QPointer<SealedStreamWriter> self(this);
+    // A pass posted before the socket dropped may come after it.
+    if (m_socket && m_socket->state() != QAbstractSocket::ConnectedState)
+        return;
     qint64 flushed = 0;
     while (!m_trailerQueued && m_output.bytesToWrite() < queuedBytesLimit) {
         if (flushed >= passBytesLimit) {

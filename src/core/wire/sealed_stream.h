@@ -56,8 +56,7 @@ class SealedStreamWriter final : public QObject
 
 public:
     // A chunk is handed to the socket in one piece: a quarter of a megabyte keeps the send calls
-    // few (a 64 MiB update on loopback took about a sixth less time than with 64 KiB chunks);
-    // the queue holds up to four of them.
+    // few; the queue holds up to four of them.
     static constexpr qint64 chunkBytes = 256 * 1024;
     static constexpr qint64 queuedBytesLimit = 4 * chunkBytes;
     // What one pass hands to a socket before it lets the event loop run.
@@ -85,8 +84,9 @@ Q_SIGNALS:
 private:
     enum class Flush { No, Yes };
     void pump(Flush flush);
-    // Encrypts and queues chunks until the output holds its limit or the message is all queued;
-    // with Flush::Yes a socket sends the first of them at once. Stops when the socket drops.
+    // Encrypts and queues chunks until the output holds its limit or the message is all queued.
+    // With Flush::Yes a socket sends each chunk at once, up to the pass's share; then the pass
+    // posts the next one and returns. Stops when the socket drops.
     void fillQueue(Flush flush);
     void onBytesWritten(qint64 bytes);
     // The next plain chunk of the message; empty at its end.
