@@ -35,6 +35,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -63,6 +64,15 @@ QIcon statusIcon(const QColor &colour)
     painter.setBrush(colour);
     painter.drawEllipse(0, 0, 12, 12);
     return QIcon(pixmap);
+}
+
+// Read as the PNG it is, by Qt's own reader: asked to find the format, Qt loads every image
+// format plugin on the system first, a millisecond or more of the start-up.
+QIcon windowIconImage()
+{
+    QImageReader reader(u":/Configurator64.png"_s, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
 }
 
 // The texts the range scan dialog remembers; kept by the application when there is one.
@@ -111,7 +121,7 @@ MainDlg::MainDlg(MainWindowOptions options, QWidget *parent)
 
     m_ui->setupUi(this);
     setSizeGripEnabled(false);
-    setWindowIcon(QIcon(u":/Configurator64.png"_s));
+    setWindowIcon(windowIconImage());
     setWindowTitle(windowTitle() + u' ' + QString::number(carriedMajorVersion()));
     m_ui->m_saveConfigBut->hide();
     m_ui->m_ok->setEnabled(false);
