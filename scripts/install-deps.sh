@@ -11,6 +11,8 @@ packages=(
     # Qt 6 and its tools (uic, moc, lupdate, lrelease), Russian texts of Qt itself, SVG images
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     qt6-multimedia-dev qt6-translations-l10n libqt6svg6 libgl-dev libxkbcommon-dev
+    # fontconfig's headers: the window loads the font configuration early, on a thread of its own
+    libfontconfig-dev
     # OpenSSL 3 libcrypto; the root certificates the voice repository's HTTPS is checked against
     libssl-dev ca-certificates
     # network namespaces for the tests that need broadcast, a sweep or DHCP

@@ -2,6 +2,7 @@
 
 #include "core/platform/command_line.h"
 #include "gui/app/configurator_app.h"
+#include "gui/app/font_warm_up.h"
 #include "gui/app/media_backend.h"
 #include "core/platform/crash_handler.h"
 #include "core/platform/single_instance.h"
@@ -83,6 +84,8 @@ int runConfigurator(int argc, char **argv)
     }
 
     chooseMediaBackend();
+    // Declared before the application object: the fonts load while it connects to the display.
+    const FontWarmUp fontWarmUp;
     g_previousHandler = qInstallMessageHandler(duringConnection);
     ConfiguratorApp app(argc, argv);
     releaseHeldMessages();
