@@ -1,6 +1,7 @@
 # Installing and the Debian package (cpack -G DEB from a Release build folder): the program and
-# the command-line program and the simulator in /usr/bin, the desktop entry, icons, manual pages, copyright and changelog in
-# their usual places. The translations stay inside the program. The package's library
+# the command-line program and the simulator in /usr/bin, the program's sound module (Qt
+# Multimedia, loaded when a sound is first played) in a folder of its own below /usr/lib, the
+# desktop entry, icons, manual pages, copyright and changelog in their usual places. The translations stay inside the program. The package's library
 # dependencies are found by dpkg-shlibdeps; the Qt plugins the program loads at run time (SVG
 # images) are named here because no linker can see them.
 

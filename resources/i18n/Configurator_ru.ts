@@ -2558,6 +2558,13 @@ Do you want to replace it?</source>
     </message>
 </context>
 <context>
+    <name>SoundPlayer</name>
+    <message>
+        <source>Sound can&apos;t be played: the sound module %1 could not be loaded (%2).</source>
+        <translation>Звук не воспроизвести: не удалось загрузить звуковой модуль %1 (%2).</translation>
+    </message>
+</context>
+<context>
     <name>Startup</name>
     <message>
         <source>Halvion Ip Configurator is already running on this computer; its devices report to it on port %1. Use the window that is open.</source>

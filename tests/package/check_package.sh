@@ -1,10 +1,12 @@
 #!/bin/sh
 # Builds the Debian package from a build folder and checks it: the files it installs, its control
 # fields, lintian (no errors), and that the packaged program starts and answers -v.
-# Usage: check_package.sh BUILD_FOLDER VERSION. Exits 77 (skipped) without dpkg-deb or lintian.
+# Usage: check_package.sh BUILD_FOLDER VERSION SOUND_MODULE (its path below /usr). Exits 77
+# (skipped) without dpkg-deb or lintian.
 set -eu
 build=$1
 version=$2
+sound_module=$3
 
 for tool in dpkg-deb dpkg-shlibdeps cpack; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -27,10 +29,12 @@ fi
 deb=$work/out/halvion-ip-configurator_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "no package $deb (made: $(ls "$work/out"))"
 
-# Every file, no more: the program, the command-line program and the simulator, desktop entry, icons, manual pages, and the
-# copyright and changelog. No libraries, no translations (they are inside the program), no tests.
+# Every file, no more: the program, the command-line program and the simulator, the program's
+# sound module, desktop entry, icons, manual pages, and the copyright and changelog. No other
+# libraries, no translations (they are inside the program), no tests.
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort >"$work/files"
-cat >"$work/expected" <<'LIST'
+{
+    cat <<'LIST'
 ./usr/bin/HalvionIpConfigurator
 ./usr/bin/halvion-cli
 ./usr/bin/halvion-devsim
@@ -43,6 +47,8 @@ cat >"$work/expected" <<'LIST'
 ./usr/share/man/man1/halvion-cli.1.gz
 ./usr/share/man/man1/halvion-devsim.1.gz
 LIST
+    echo "./usr/$sound_module"
+} | sort >"$work/expected"
 if ! diff -u "$work/expected" "$work/files"; then
     fail "the package's files differ from the expected list"
 fi
@@ -64,7 +70,8 @@ field Description | head -n 1 | grep -q 'voice-evacuation' || fail "Description:
 depends=$(field Depends)
 echo "Depends: $depends"
 # Found by dpkg-shlibdeps from the program's libraries, plus the SVG plugin named by hand. Qt
-# Multimedia plays the editors' alarm file preview; its package also carries the FFmpeg plugin.
+# Multimedia (found in the sound module) plays the editors' alarm file preview; its package also
+# carries the FFmpeg plugin.
 for package in libc6 libstdc++6 libssl3 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6xml6 \
     libqt6multimedia6 libqt6svg6; do
     echo "$depends" | tr ',' '\n' | sed 's/^ *//' | grep -q "^$package\\b" || fail "Depends lacks $package"
@@ -77,6 +84,11 @@ QT_QPA_PLATFORM=offscreen "$work/root/usr/bin/HalvionIpConfigurator" -v >"$work/
     || { cat "$work/version"; fail "the packaged program did not answer -v"; }
 grep -q '^Version: 3$' "$work/version" || { cat "$work/version"; fail "no 'Version: 3' from -v"; }
 grep -q '^HalvionIp version: 85$' "$work/version" || { cat "$work/version"; fail "no 'HalvionIp version: 85'"; }
+# Qt Multimedia is loaded from the sound module only (the program starts without it).
+if command -v readelf >/dev/null 2>&1; then
+    readelf -d "$work/root/usr/bin/HalvionIpConfigurator" | grep -q 'libQt6Multimedia' \
+        && fail "the program links Qt Multimedia itself; it belongs in the sound module"
+fi
 "$work/root/usr/bin/halvion-devsim" --help >/dev/null 2>&1 || fail "the packaged simulator did not answer --help"
 "$work/root/usr/bin/halvion-cli" --version >/dev/null 2>&1 || fail "the packaged command-line program did not answer --version"
 if command -v desktop-file-validate >/dev/null 2>&1; then

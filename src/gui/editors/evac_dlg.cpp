@@ -6,17 +6,15 @@
 #include "core/common/message_service.h"
 #include "core/devices/device_table_model.h"
 #include "core/devices/editor_checks.h"
-#include "gui/app/media_backend.h"
+#include "gui/app/sound_player.h"
 #include "gui/iss/iss_integr_dialog.h"
 #include "gui/widgets/desk_select_dialog.h"
 #include "gui/widgets/file_or_text_dlg.h"
 
-#include <QAudioOutput>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
-#include <QMediaPlayer>
 #include <QMenu>
 #include <QPainter>
 #include <QSpinBox>
@@ -601,7 +599,7 @@ void EvacDlg::chooseAlarmFile()
 
 void EvacDlg::togglePreview()
 {
-    if (m_player && m_player->playbackState() == QMediaPlayer::PlayingState) {
+    if (m_player && m_player->isPlaying()) {
         m_player->stop();
         return;
     }
@@ -613,23 +611,21 @@ void EvacDlg::togglePreview()
     }
     if (!m_player) {
         // Made on first use, so an editor that never plays never touches the audio system.
-        chooseMediaBackend();
-        m_player = new QMediaPlayer(this);
-        m_audio = new QAudioOutput(this);
-        m_player->setAudioOutput(m_audio);
-        connect(m_player, &QMediaPlayer::playbackStateChanged, this, &EvacDlg::showPreviewState);
-        connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) {
-            m_player->stop();
-            m_context.messages->warning(tr("Player error"), text);
-        });
+        QString error;
+        m_player = makeSoundPlayer({[this](bool) { showPreviewState(); },
+                                    [this](const QString &text) { m_context.messages->warning(tr("Player error"), text); }},
+                                   &error);
+        if (!m_player) {
+            m_context.messages->warning(tr("Player error"), error);
+            return;
+        }
     }
-    m_player->setSource(QUrl::fromLocalFile(path));
-    m_player->play();
+    m_player->play(QUrl::fromLocalFile(path));
 }
 
 void EvacDlg::showPreviewState()
 {
-    const bool playing = m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
+    const bool playing = m_player && m_player->isPlaying();
     m_ui->m_playButton->setIcon(QIcon(playing ? u":/images/stop.svg"_s : u":/images/play.svg"_s));
 }
 

@@ -16,9 +16,8 @@ class DeviceTableModel;
 class FileDialogService;
 class MessageService;
 class QAction;
-class QAudioOutput;
 class QCheckBox;
-class QMediaPlayer;
+class SoundPlayer;
 class QPushButton;
 class QSpinBox;
 
@@ -62,7 +61,7 @@ public:
     Ui::EvacDlg &form() const { return *m_ui; }
     QAction *applyToAllAction() const { return m_applyToAll; }
     // The preview player; none until something was played.
-    QMediaPlayer *player() const { return m_player; }
+    SoundPlayer *player() const { return m_player.get(); }
     int currentEntry() const { return m_currentEntry; }
     bool hasRemotePart() const { return m_remotePart; }
     // The child dialog now open (alarm message, device choice or ISS integration), if any.
@@ -144,8 +143,7 @@ private:
     ModuleSettings m_stored;
     CommonMessageState m_common;
     QAction *m_applyToAll = nullptr;
-    QMediaPlayer *m_player = nullptr;
-    QAudioOutput *m_audio = nullptr;
+    std::unique_ptr<SoundPlayer> m_player;
     QString m_lastDirectory;
     QStringList m_microphoneDevices;
     QStringList m_alertDevices;

@@ -6,14 +6,12 @@
 #include "core/devices/device_table_model.h"
 #include "core/wire/command_requests.h"
 #include "core/wire/run_keys.h"
-#include "gui/app/media_backend.h"
+#include "gui/app/sound_player.h"
 #include "gui/widgets/clickable_label.h"
 
-#include <QAudioOutput>
 #include <QBuffer>
 #include <QJsonObject>
 #include <QLocale>
-#include <QMediaPlayer>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
@@ -244,16 +242,14 @@ void VoiceCtrlDlg::listenExample(QTreeWidgetItem *item)
 void VoiceCtrlDlg::playExample(const QByteArray &mp3)
 {
     if (!m_player) {
-        chooseMediaBackend();
-        m_player = new QMediaPlayer(this);
-        m_audio = new QAudioOutput(this);
-        m_player->setAudioOutput(m_audio);
-        connect(m_player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
-            m_ui->stopButton->setEnabled(state == QMediaPlayer::PlayingState);
-        });
-        connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) {
-            showStatus(text);
-        });
+        QString error;
+        m_player = makeSoundPlayer({[this](bool playing) { m_ui->stopButton->setEnabled(playing); },
+                                    [this](const QString &text) { showStatus(text); }},
+                                   &error);
+        if (!m_player) {
+            showStatus(error);
+            return;
+        }
     }
     m_player->stop();
     QBuffer *previous = m_exampleBuffer;
@@ -261,10 +257,9 @@ void VoiceCtrlDlg::playExample(const QByteArray &mp3)
     m_exampleBuffer->setProperty("example", ++m_examplesPlayed);
     m_exampleBuffer->setData(mp3);
     m_exampleBuffer->open(QIODevice::ReadOnly);
-    m_player->setSourceDevice(m_exampleBuffer, m_repository->lastAddress());
+    m_player->play(m_repository->lastAddress(), m_exampleBuffer);
     if (previous)
         previous->deleteLater();
-    m_player->play();
     m_ui->stopButton->setEnabled(true);
 }
 

@@ -12,9 +12,8 @@
 
 class DeviceTableModel;
 class MessageService;
-class QAudioOutput;
 class QBuffer;
-class QMediaPlayer;
+class SoundPlayer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class RunKeys;
@@ -57,7 +56,7 @@ public:
     VoiceRepository &repository() const { return *m_repository; }
     VoiceDeviceClient &device() const { return *m_device; }
     // The example player; none until an example was played.
-    QMediaPlayer *player() const { return m_player; }
+    SoundPlayer *player() const { return m_player.get(); }
     QString statusText() const;
 
     void loadVoices();
@@ -86,8 +85,7 @@ private:
     VoiceCtrlContext m_context;
     VoiceRepository *m_repository = nullptr;
     VoiceDeviceClient *m_device = nullptr;
-    QMediaPlayer *m_player = nullptr;
-    QAudioOutput *m_audio = nullptr;
+    std::unique_ptr<SoundPlayer> m_player;
     QBuffer *m_exampleBuffer = nullptr;
     int m_examplesPlayed = 0; // numbers the example buffers
     bool m_controlsEnabled = false;

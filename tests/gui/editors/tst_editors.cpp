@@ -5,6 +5,7 @@
 #include "core/document/document_reader.h"
 #include "core/document/document_writer.h"
 #include "core/model/secret_hash.h"
+#include "gui/app/sound_player.h"
 #include "gui/app/style_sheet.h"
 #include "gui/editors/desk_dlg.h"
 #include "gui/editors/editors_controller.h"
@@ -20,7 +21,6 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QHeaderView>
-#include <QMediaPlayer>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>

@@ -7,6 +7,7 @@
 #include "ui_voice_ctrl_dlg.h"
 #include "ui_evac_dlg.h"
 
+#include "gui/app/sound_player.h"
 #include "gui/editors/editors_controller.h"
 #include "gui/editors/evac_dlg.h"
 #include "gui/voices/voice_ctrl_dlg.h"
@@ -15,7 +16,6 @@
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMediaPlayer>
 #include <QPushButton>
 #include <QTreeWidget>
 
