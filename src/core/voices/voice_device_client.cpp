@@ -100,10 +100,25 @@ void VoiceDeviceClient::openConnection()
         fail(tr("Failed to connect to %1: %2").arg(m_target.address, error));
     });
     connect(connection, &CommandConnection::bytesWritten, this, [this] { m_silence.start(); });
-    connect(connection, &CommandConnection::bytesArrived, this, [this] { m_silence.start(); });
+    connect(connection, &CommandConnection::bytesArrived, this, [this] {
+        m_silence.start();
+        // A device that answers before the request is whole has refused it: nothing more of it
+        // is sent (a handshake that may follow would otherwise land in the middle of it).
+        stopUpload();
+    });
     connect(connection, &CommandConnection::replyReceived, this, &VoiceDeviceClient::onReply);
     connect(connection, &CommandConnection::closed, this, &VoiceDeviceClient::onClosed);
     connection->open({}, m_target.address, m_target.port);
+}
+
+void VoiceDeviceClient::stopUpload()
+{
+    if (!m_writer)
+        return;
+    m_writer->disconnect(this);
+    m_writer->stop();
+    m_writer->deleteLater();
+    m_writer = nullptr;
 }
 
 // The writer streams into the connection's socket: it goes first.

@@ -69,6 +69,8 @@ private:
     bool begin(Request request);
     void openConnection();
     void dropConnection();
+    // Stops streaming the request being written, if any.
+    void stopUpload();
     void onConnected();
     void sendRequest();
     void sendHandshake();

@@ -5,9 +5,13 @@
 #include "support/engine_rig.h"
 
 #include "core/voices/voice_device_client.h"
+#include "core/wire/command_requests.h"
+#include "core/wire/wire_codec.h"
 
 #include <QCryptographicHash>
 #include <QJsonObject>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 using namespace Qt::StringLiterals;
 using namespace DeviceTable;
@@ -55,6 +59,7 @@ private Q_SLOTS:
     void deviceFailures_data();
     void deviceFailures();
     void changedFileFailsBeforeTheUpload();
+    void earlyAnswerStopsTheUpload();
 
 private:
     VoiceDeviceTarget targetOf(const QString &address) const;
@@ -238,6 +243,57 @@ void TestVoiceDevice::changedFileFailsBeforeTheUpload()
     });
     QCOMPARE(outcome.error, u"Cannot read the file %1"_s.arg(files[0].path));
     QCOMPARE(started, 0);
+}
+
+void TestVoiceDevice::earlyAnswerStopsTheUpload()
+{
+    // A device that answers while a large voice is still coming in has refused it: no more of it
+    // is sent, as on every other command connection (a handshake that follows such an answer
+    // would otherwise land in the middle of the stream). The device here answers after 64 KiB
+    // and reads on; the client judges the answer after a quiet 300 ms.
+    constexpr qsizetype modelBytes = 48 * 1024 * 1024;
+    QFile model(m_rig->folder.filePath(u"large.onnx"_s));
+    QVERIFY(model.open(QIODevice::WriteOnly));
+    QVERIFY(model.resize(modelBytes));
+    model.close();
+    const QList<DownloadedVoiceFile> files{{u"/ru/ru_RU/denis/medium/ru_RU-denis-medium.onnx"_s, modelBytes,
+                                            model.fileName()}};
+
+    QTcpServer device;
+    QVERIFY(device.listen(QHostAddress::LocalHost));
+    qint64 received = 0;
+    qint64 receivedWhenAnswered = -1;
+    connect(&device, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket *socket = device.nextPendingConnection();
+        connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
+            received += socket->readAll().size();
+            if (receivedWhenAnswered < 0 && received >= 64 * 1024) {
+                receivedWhenAnswered = received;
+                socket->write(Wire::plainFrame(Wire::encodeListMessage(
+                        {{u"type"_s, Command::Type::unknown}, {u"status"_s, u"Error"_s},
+                         {u"description"_s, u"Errorneous message"_s}})));
+            }
+        });
+    });
+    VoiceDeviceTarget target;
+    target.address = u"127.0.0.1"_s;
+    target.port = device.serverPort();
+    target.deviceKey = m_rig->keys.keyPair().publicKeyDer;
+
+    VoiceDeviceClient client(m_rig->keys, target);
+    client.setTiming(300, 5000);
+    QString error;
+    bool done = false;
+    connect(&client, &VoiceDeviceClient::failed, this, [&](const QString &text) { error = text; });
+    connect(&client, &VoiceDeviceClient::finished, this, [&] { done = true; });
+    QVERIFY(client.addVoice(files));
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+    QCOMPARE(error, u"Device responsed with error: Errorneous message"_s);
+    // What was already on its way when the answer came may still arrive (the writer's queue and
+    // the socket buffers: a few MiB); the 300 ms after it would have carried all the rest.
+    QTest::qWait(100);
+    QVERIFY2(received - receivedWhenAnswered < 16 * 1024 * 1024,
+             qPrintable(u"%1 bytes after the answer"_s.arg(received - receivedWhenAnswered)));
 }
 
 QTEST_GUILESS_MAIN(TestVoiceDevice)
