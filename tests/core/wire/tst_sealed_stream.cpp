@@ -30,6 +30,28 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A connected pair over loopback: `sender` is the writer's side, `receiver` the device's.
+struct SocketPair {
+    QTcpServer server;
+    QTcpSocket sender;
+    QTcpSocket *receiver = nullptr;
+
+    bool open(const QString &address)
+    {
+        if (!server.listen(QHostAddress(address), 0))
+            return false;
+        sender.connectToHost(server.serverAddress(), server.serverPort());
+        if (!server.waitForNewConnection(5000))
+            return false;
+        receiver = server.nextPendingConnection();
+        return sender.waitForConnected(5000);
+    }
+};
+
+} // namespace
+
 class TestSealedStream final : public QObject
 {
     Q_OBJECT
@@ -103,13 +125,10 @@ void TestSealedStream::writerStreamsFilesOverSocket()
         file.write(contents);
     }
 
-    QTcpServer server;
-    QVERIFY(server.listen(QHostAddress(u"127.0.45.200"_s), 0));
-    QTcpSocket sender;
-    sender.connectToHost(server.serverAddress(), server.serverPort());
-    QVERIFY(server.waitForNewConnection(5000));
-    QTcpSocket *receiver = server.nextPendingConnection();
-    QVERIFY(sender.waitForConnected(5000));
+    SocketPair pair;
+    QVERIFY(pair.open(u"127.0.45.200"_s));
+    QTcpSocket &sender = pair.sender;
+    QTcpSocket *receiver = pair.receiver;
     receiver->setReadBufferSize(256 * 1024); // a slow reader, so that the sender has to wait
 
     const QList<MessagePiece> pieces{{"request", {}, 0}, {{}, path, contents.size()}, {"tail", {}, 0}};
@@ -176,13 +195,10 @@ void TestSealedStream::writerStopsOnAResetConnection_data()
 void TestSealedStream::writerStopsOnAResetConnection()
 {
     QFETCH(bool, letGoOnError);
-    QTcpServer server;
-    QVERIFY(server.listen(QHostAddress(u"127.0.45.201"_s), 0));
-    QTcpSocket sender;
-    sender.connectToHost(server.serverAddress(), server.serverPort());
-    QVERIFY(server.waitForNewConnection(5000));
-    QTcpSocket *receiver = server.nextPendingConnection();
-    QVERIFY(sender.waitForConnected(5000));
+    SocketPair pair;
+    QVERIFY(pair.open(u"127.0.45.201"_s));
+    QTcpSocket &sender = pair.sender;
+    QTcpSocket *receiver = pair.receiver;
 
     // Nothing more may be written to the closed socket (each write would warn "device not open").
     QTest::failOnWarning(QRegularExpression(u"not open"_s));
