@@ -108,6 +108,8 @@ bool FleetFile::setFault(DeviceFaults &faults, const QString &name, const QStrin
         faults.takeAndClose = true;
     else if (name == u"refuseMidRequest"_s)
         faults.refuseMidRequest = true;
+    else if (name == u"resetMidRequest"_s)
+        faults.resetMidRequest = true;
     else if (name == u"handshakeKey"_s) {
         if (value != u"empty"_s && value != u"garbage"_s) {
             *error = QString::fromUtf8("Handshake key \"%1\" is neither empty nor garbage.").arg(value);
@@ -155,7 +157,7 @@ QString FleetFile::knownFaults()
 {
     return QString::fromUtf8("silent, wrongIdentifiers, forgetKey, garbage, closeMidReply, closeAfterReply, "
                              "answerTwice, acceptOnly, reportsOnly, wrongType, noKeyAlways, takeAndClose, "
-                             "refuseMidRequest, "
+                             "refuseMidRequest, resetMidRequest, "
                              "handshakeKey=empty|garbage, trickle=MS, delay=MS, setupReports=N, "
                              "refuse=COMMAND/REASON, password=TEXT");
 }

@@ -25,6 +25,7 @@ struct DeviceFaults {
     bool noKeyAlways = false;       // answers every sealed request "No RSA PubKey"
     bool takeAndClose = false;      // reads each request and closes without a reply
     bool refuseMidRequest = false;  // refuses a request over 64 KiB after its first 64 KiB, reads no more
+    bool resetMidRequest = false;   // resets the connection after the first 64 KiB of a request over 64 KiB
     QString handshakeKey;           // "empty" or "garbage": the key its handshake reply carries
     int trickleMs = 0;              // sends its replies one byte at a time, this many ms apart
     int delayMs = 0;                // waits this long before each reply

@@ -21,6 +21,8 @@
 
 #include <cstdio>
 
+#include <sys/socket.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -159,7 +161,16 @@ void SimulatedDevice::readRequests(QTcpSocket *socket)
         handleLegacy(socket);
         return;
     }
-    if (refusesMidRequest(buffer)) {
+    if (m_device.faults.resetMidRequest && isLargeRequestPastItsStart(buffer)) {
+        log(u"<- request over 64 KiB: connection reset midway"_s);
+        buffer.clear();
+        // A zero linger time makes the close a reset (RST), as a device that restarts.
+        const linger resetOnClose{1, 0};
+        setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &resetOnClose, sizeof resetOnClose);
+        socket->abort();
+        return;
+    }
+    if (m_device.faults.refuseMidRequest && isLargeRequestPastItsStart(buffer)) {
         log(u"<- request over 64 KiB refused midway"_s);
         buffer.clear();
         m_refusing.insert(socket);
@@ -190,10 +201,10 @@ void SimulatedDevice::readRequests(QTcpSocket *socket)
     }
 }
 
-bool SimulatedDevice::refusesMidRequest(const QByteArray &buffer) const
+bool SimulatedDevice::isLargeRequestPastItsStart(const QByteArray &buffer)
 {
     constexpr qsizetype refusalPoint = 64 * 1024;
-    if (!m_device.faults.refuseMidRequest || buffer.size() < 5 + refusalPoint)
+    if (buffer.size() < 5 + refusalPoint)
         return false;
     const quint32 length = qFromBigEndian<quint32>(buffer.constData() + 1);
     return length != Wire::nullLength && length > refusalPoint;

@@ -51,8 +51,9 @@ private:
     void readProbes();
     void acceptConnections();
     void readRequests(QTcpSocket *socket);
-    // True when the fault refuses the request whose start is in the buffer.
-    bool refusesMidRequest(const QByteArray &buffer) const;
+    // True when the buffer holds the first 64 KiB of a request longer than that, where the
+    // faults that break off a large request act.
+    static bool isLargeRequestPastItsStart(const QByteArray &buffer);
     void handleFrame(QTcpSocket *socket, bool sealed, const QByteArray &payload);
     void handleLegacy(QTcpSocket *socket);
     void send(QTcpSocket *socket, const QList<PlannedReply> &replies, bool forgetKeyAfter,

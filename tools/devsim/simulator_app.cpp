@@ -44,6 +44,8 @@ QString faultHelp()
            "  takeAndClose      reads each request and closes without a reply\n"
            "  refuseMidRequest  refuses a request longer than 64 KiB with \"Errorneous message\"\n"
            "                    once its first 64 KiB arrived, and reads no more of it\n"
+           "  resetMidRequest   resets the connection once the first 64 KiB of a request longer\n"
+           "                    than 64 KiB arrived\n"
            "  handshakeKey=empty|garbage\n"
            "                    its handshake reply carries no key or bytes that are no key\n"
            "  trickle=MS        sends its replies one byte at a time, MS milliseconds apart\n"

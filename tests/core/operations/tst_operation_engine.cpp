@@ -623,8 +623,9 @@ void TestOperationEngine::newHandshakeWithADeviceThatClosesAfterEachReply()
 }
 
 
-// A device that refuses a large request after its first 64 KiB and reads no more: the request stops
-// there, the device is listed with its reason and the next device gets the whole request.
+// A device that refuses a large request after its first 64 KiB and reads no more, and one that
+// resets the connection there (it restarts): the request stops, each device is listed with its
+// reason and the next device gets the whole request.
 void TestOperationEngine::largeRequestRefusedWhileSent()
 {
     // Three 20 MiB requests through the sanitized simulator take seconds on a busy machine; the
@@ -633,11 +634,12 @@ void TestOperationEngine::largeRequestRefusedWhileSent()
     timing.silenceLimitMs = 20000;
     EngineRig rig(timing);
     QVERIFY2(rig.startFleet({u"--device"_s, u"Booster@127.0.28.81:84"_s, u"--device"_s, u"Booster@127.0.28.82:84"_s,
-                             u"--device"_s, u"Booster@127.0.28.83:84"_s,
-                             u"--fault"_s, u"127.0.28.82:refuseMidRequest"_s},
-                            3),
+                             u"--device"_s, u"Booster@127.0.28.83:84"_s, u"--device"_s, u"Booster@127.0.28.84:84"_s,
+                             u"--fault"_s, u"127.0.28.82:refuseMidRequest"_s,
+                             u"--fault"_s, u"127.0.28.84:resetMidRequest"_s},
+                            4),
              qPrintable(rig.simulator.output));
-    QVERIFY(rig.find(u"127.0.28.0"_s, 81, 83));
+    QVERIFY(rig.find(u"127.0.28.0"_s, 81, 84));
 
     // Larger than the loopback buffers can hold, so the refusing device, which reads no more,
     // cannot have been sent all of it.
@@ -649,13 +651,13 @@ void TestOperationEngine::largeRequestRefusedWhileSent()
     qint64 sent = 0;
     connect(&rig.engine, &OperationEngine::bytesSent, this, [&sent](qint64 bytes) { sent += bytes; });
     QVERIFY(rig.run(Operation::SoftwareUpdate));
-    QCOMPARE(rig.contacted, (QStringList{u"127.0.28.81"_s, u"127.0.28.82"_s, u"127.0.28.83"_s}));
-    QCOMPARE(rig.lastMessage(), u"Not all devices updated:\n127.0.28.82: Errorneous message"_s);
-    QCOMPARE(uploads.count(), 3);
+    QCOMPARE(rig.contacted, (QStringList{u"127.0.28.81"_s, u"127.0.28.82"_s, u"127.0.28.83"_s, u"127.0.28.84"_s}));
+    QCOMPARE(rig.lastMessage(), u"Not all devices updated:\n127.0.28.82: Errorneous message\n127.0.28.84: Device closed the connection without answering"_s);
+    QCOMPARE(uploads.count(), 4);
     const qint64 frame = uploads.first().first().toLongLong();
     QVERIFY(frame > archive.size());
     // The two devices that took it had every byte, the refusing one not all of them.
-    QVERIFY2(sent >= 2 * frame && sent < 3 * frame, qPrintable(QString::number(sent)));
+    QVERIFY2(sent >= 2 * frame && sent < 4 * frame, qPrintable(QString::number(sent)));
 
     // The same for a configuration with a large attachment.
     DocumentSources sources;
@@ -666,12 +668,13 @@ void TestOperationEngine::largeRequestRefusedWhileSent()
     rig.engine.setConfigDocument(document);
     rig.engine.setConfigExtraSource([&archive](int) { return archive; });
     QVERIFY(rig.run(Operation::ConfigUpload));
-    QCOMPARE(rig.lastMessage(), u"Not all devices config copied:\n127.0.28.82: Errorneous message"_s);
+    QCOMPARE(rig.lastMessage(), u"Not all devices config copied:\n127.0.28.82: Errorneous message\n127.0.28.84: Device closed the connection without answering"_s);
     for (const QString &address : {u"127.0.28.81"_s, u"127.0.28.83"_s}) {
         QCOMPARE(rig.deviceFile(address, u"configuration.xml"_s), document);
         QCOMPARE(rig.deviceFile(address, u"attachment.bin"_s), archive);
     }
-    QCOMPARE(rig.deviceFile(u"127.0.28.82"_s, u"configuration.xml"_s), QByteArray());
+    for (const QString &address : {u"127.0.28.82"_s, u"127.0.28.84"_s})
+        QCOMPARE(rig.deviceFile(address, u"configuration.xml"_s), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestOperationEngine)
