@@ -5,7 +5,12 @@
 // Loads the system's font configuration on a thread of its own while the application connects to
 // the window system and builds the main window. The first text the window lays out needs it, and
 // loading it (parsing the configuration, reading the font caches) takes several milliseconds of
-// the start-up otherwise. Where fonts do not come from fontconfig, it does nothing.
+// the start-up otherwise. In a build without fontconfig it does nothing.
+//
+// Made before the application object, it starts at once, unless a launcher's start-up token is in
+// the environment: Qt removes that while it connects to the display, and the font configuration
+// reads the environment as it loads, which is not safe at the same time. Then it starts at
+// applicationReady(), once the application object is made.
 class FontWarmUp
 {
 public:
@@ -14,6 +19,12 @@ public:
     FontWarmUp(const FontWarmUp &) = delete;
     FontWarmUp &operator=(const FontWarmUp &) = delete;
 
+    void applicationReady();
+    // Whether the loading was started (never in a build without fontconfig).
+    bool started() const { return m_thread.joinable(); }
+
 private:
+    void start();
+
     std::jthread m_thread;
 };

@@ -84,11 +84,12 @@ int runConfigurator(int argc, char **argv)
     }
 
     chooseMediaBackend();
-    // Declared before the application object: the fonts load while it connects to the display.
-    const FontWarmUp fontWarmUp;
+    // Made before the application object: the fonts load while it connects to the display.
+    FontWarmUp fontWarmUp;
     g_previousHandler = qInstallMessageHandler(duringConnection);
     ConfiguratorApp app(argc, argv);
     releaseHeldMessages();
+    fontWarmUp.applicationReady();
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication::setStyle(new MyProxyStyle);
