@@ -84,10 +84,19 @@ QT_QPA_PLATFORM=offscreen "$work/root/usr/bin/HalvionIpConfigurator" -v >"$work/
     || { cat "$work/version"; fail "the packaged program did not answer -v"; }
 grep -q '^Version: 3$' "$work/version" || { cat "$work/version"; fail "no 'Version: 3' from -v"; }
 grep -q '^HalvionIp version: 85$' "$work/version" || { cat "$work/version"; fail "no 'HalvionIp version: 85'"; }
-# Qt Multimedia is loaded from the sound module only (the program starts without it).
+# Qt Multimedia is loaded from the sound module only (the program starts without it), and the
+# folder the program looks for the module in (a UTF-16 text in the program, relative to it) is the
+# one the package puts it in.
 if command -v readelf >/dev/null 2>&1; then
     readelf -d "$work/root/usr/bin/HalvionIpConfigurator" | grep -q 'libQt6Multimedia' \
         && fail "the program links Qt Multimedia itself; it belongs in the sound module"
+fi
+if command -v strings >/dev/null 2>&1; then
+    module_folder=$(strings -el "$work/root/usr/bin/HalvionIpConfigurator" \
+        | grep -x '[./A-Za-z0-9_-]*/halvion-ip-configurator/plugins' | head -n 1)
+    [ -n "$module_folder" ] || fail "no sound module folder found in the program"
+    [ -f "$work/root/usr/bin/$module_folder/$(basename "$sound_module")" ] \
+        || fail "the program looks for its sound module in usr/bin/$module_folder, the package has it in usr/$sound_module"
 fi
 "$work/root/usr/bin/halvion-devsim" --help >/dev/null 2>&1 || fail "the packaged simulator did not answer --help"
 "$work/root/usr/bin/halvion-cli" --version >/dev/null 2>&1 || fail "the packaged command-line program did not answer --version"
