@@ -260,7 +260,8 @@ void VoiceCtrlDlg::playExample(const QByteArray &mp3)
     m_player->play(m_repository->lastAddress(), m_exampleBuffer);
     if (previous)
         previous->deleteLater();
-    m_ui->stopButton->setEnabled(true);
+    // An example that fails as it starts has been told, and does not play.
+    m_ui->stopButton->setEnabled(m_player->isPlaying());
 }
 
 void VoiceCtrlDlg::addSelected()

@@ -656,8 +656,9 @@ void TestOperationEngine::largeRequestRefusedWhileSent()
     QCOMPARE(uploads.count(), 4);
     const qint64 frame = uploads.first().first().toLongLong();
     QVERIFY(frame > archive.size());
-    // The two devices that took it had every byte, the refusing one not all of them.
-    QVERIFY2(sent >= 2 * frame && sent < 4 * frame, qPrintable(QString::number(sent)));
+    // The two devices that took it had every byte, the refusing and the resetting one together
+    // not a whole frame.
+    QVERIFY2(sent >= 2 * frame && sent < 3 * frame, qPrintable(QString::number(sent)));
 
     // The same for a configuration with a large attachment.
     DocumentSources sources;
