@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -23,6 +25,24 @@ UsersModel::UsersModel(QObject *parent)
 {
     setHorizontalHeaderLabels({tr("Name"), tr("Password"), tr("Priority"), tr("Access Level"), QString()});
     addEmptyRow();
+    connect(this, &QAbstractItemModel::dataChanged, this, &UsersModel::onCellsChanged);
+}
+
+void UsersModel::onCellsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    const bool textChanged = roles.isEmpty() || roles.contains(Qt::EditRole) || roles.contains(Qt::DisplayRole);
+    if (m_reacting || !textChanged)
+        return;
+    m_reacting = true;
+    const int last = rowCount() - 1;
+    if (topLeft.column() <= PasswordColumn && PasswordColumn <= bottomRight.column()) {
+        // Only the newly typed text counts from now on.
+        for (int row = topLeft.row(); row <= std::min(bottomRight.row(), last - 1); ++row)
+            item(row, PasswordColumn)->setData(QByteArray(), StoredPasswordRole);
+    }
+    if (bottomRight.row() >= last && topLeft.column() <= PriorityColumn)
+        ensureEmptyLastRow();
+    m_reacting = false;
 }
 
 QStringList UsersModel::accessLevelNames()
@@ -54,7 +74,7 @@ int UsersModel::appendUser(const QString &name, const QString &password, const Q
     item(row, PasswordColumn)->setText(password);
     item(row, PriorityColumn)->setText(priority);
     setAccessLevel(row, level);
-    // A view may already have added the next empty row when the name was written.
+    // The name written into the last row has made the next empty row (onCellsChanged).
     if (row == rowCount() - 1)
         addEmptyRow();
     return row;

@@ -63,4 +63,10 @@ public:
 
 private:
     void addEmptyRow();
+    // The editing rules, kept by the model whatever view shows it: a password typed over a
+    // stored one drops the stored form, and text typed into the empty last row makes it a user.
+    // Only text counts: the stored form set beside it (a document read) is no edit.
+    void onCellsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles);
+
+    bool m_reacting = false;
 };

@@ -29,8 +29,6 @@ UsersPage::UsersPage(UsersModel &users, MessageService &messages, QWidget *paren
     view->verticalHeader()->setDefaultSectionSize(rowHeight);
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 
-    connect(&users, &QStandardItemModel::itemChanged, this,
-            [this](QStandardItem *item) { onItemChanged(item->row(), item->column()); });
     connect(&users, &QAbstractItemModel::rowsInserted, this, &UsersPage::refreshRowWidgets);
     connect(&users, &QAbstractItemModel::rowsRemoved, this, &UsersPage::refreshRowWidgets);
     connect(&users, &QAbstractItemModel::modelReset, this, &UsersPage::refreshRowWidgets);
@@ -56,21 +54,6 @@ QLineEdit *UsersPage::newPasswordEdit() const
 QLineEdit *UsersPage::confirmationEdit() const
 {
     return m_ui->newPasswordEdit2;
-}
-
-void UsersPage::onItemChanged(int row, int column)
-{
-    if (m_reacting)
-        return;
-    m_reacting = true;
-    const int last = m_users.rowCount() - 1;
-    if (row < last && column == UsersModel::PasswordColumn) {
-        // Only the newly typed text counts from now on.
-        m_users.item(row, column)->setData(QByteArray(), UsersModel::StoredPasswordRole);
-    } else if (row == last && column <= UsersModel::PriorityColumn) {
-        m_users.ensureEmptyLastRow();
-    }
-    m_reacting = false;
 }
 
 void UsersPage::refreshRowWidgets()

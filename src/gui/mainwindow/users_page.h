@@ -36,11 +36,9 @@ public:
 private:
     void refreshRowWidgets();
     void addRowWidgets(int row);
-    void onItemChanged(int row, int column);
 
     std::unique_ptr<Ui::UsersPage> m_ui;
     UsersModel &m_users;
     MessageService &m_messages;
     PasswordDelegate *m_passwordDelegate;
-    bool m_reacting = false;
 };

@@ -135,6 +135,16 @@ void TestUsersModel::readBackKeepsStoredForms()
     QCOMPARE(users.item(0, UsersModel::PasswordColumn)->text(), QString());
     QVERIFY(users.checkUsers().passed); // the stored form counts as a password
     QCOMPARE(users.usersForDocument().first().password, text); // same salt and digest
+
+    // The model keeps its own rules, whatever view shows it or none: a password typed over the
+    // stored one drops it, and a name typed into the empty last row makes a new user.
+    users.setData(users.index(0, UsersModel::PasswordColumn), u"new"_s);
+    QVERIFY(users.item(0, UsersModel::PasswordColumn)->data(UsersModel::StoredPasswordRole).toByteArray().isEmpty());
+    QCOMPARE(users.usersForDocument().first().password.isEmpty(), false);
+    QVERIFY(users.usersForDocument().first().password != text);
+    users.setData(users.index(1, UsersModel::NameColumn), u"deputy"_s);
+    QCOMPARE(users.userCount(), 2);
+    QCOMPARE(users.rowCount(), 3);
 }
 
 void TestUsersModel::accessLevelIsClamped_data()

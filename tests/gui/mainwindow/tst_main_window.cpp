@@ -791,10 +791,17 @@ void TestMainWindow::usersPageTyping()
     box->setCurrentIndex(1);
     QCOMPARE(users.accessLevel(0), 1);
 
-    // A retyped password drops the stored form.
+    // A stored form read from a document stays while the page shows the users; a retyped
+    // password drops it.
     users.item(0, UsersModel::PasswordColumn)->setData(QByteArray("stored"), UsersModel::StoredPasswordRole);
+    QCOMPARE(users.item(0, UsersModel::PasswordColumn)->data(UsersModel::StoredPasswordRole).toByteArray(),
+             QByteArray("stored"));
     users.setData(users.index(0, UsersModel::PasswordColumn), u"new"_s);
     QVERIFY(users.item(0, UsersModel::PasswordColumn)->data(UsersModel::StoredPasswordRole).toByteArray().isEmpty());
+    users.readUsers({{u"chief"_s, {}, QByteArray("salt$0123456789abcdefghij"), u"3"_s, 1}});
+    QCOMPARE(users.item(0, UsersModel::PasswordColumn)->data(UsersModel::StoredPasswordRole).toByteArray(),
+             QByteArray("salt$0123456789abcdefghij"));
+    QVERIFY(users.checkUsers().passed);
     QCOMPARE(view->itemDelegateForColumn(UsersModel::PasswordColumn)->metaObject()->className(),
              QByteArray("PasswordDelegate"));
 
