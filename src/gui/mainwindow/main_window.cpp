@@ -216,13 +216,39 @@ void MainDlg::openVoiceControl(int row, QWidget *editor)
 void MainDlg::buildPages()
 {
     m_devicesPage = new DevicesPage(*m_table, m_ui->m_pageHolder);
-    m_usersPage = new UsersPage(*m_users, *m_messages, m_ui->m_pageHolder);
-    m_pages = {m_devicesPage, m_usersPage};
-    m_usersPage->hide();
     m_devicesPage->form().canSelectCheckBox->setChecked(m_selectionEnabled);
     m_devicesPage->setSelectionEnabled(m_selectionEnabled);
     m_devicesPage->table()->installEventFilter(this);
-    m_usersPage->table()->installEventFilter(this);
+}
+
+UsersPage &MainDlg::usersPage()
+{
+    if (!m_usersPage) {
+        // Made when first needed: it is hidden at the start, and building it (and styling it
+        // with the window) took a noticeable part of the start-up.
+        m_usersPage = new UsersPage(*m_users, *m_messages, m_ui->m_pageHolder);
+        m_usersPage->hide();
+        m_usersPage->setEnabled(m_devicesPage->isEnabled());
+        m_usersPage->resize(m_ui->m_pageHolder->size());
+        m_usersPage->table()->installEventFilter(this);
+        m_usersPage->fitChoiceBoxes();
+    }
+    return *m_usersPage;
+}
+
+QWidget *MainDlg::page(int index)
+{
+    if (index == 0)
+        return m_devicesPage;
+    return &usersPage();
+}
+
+QList<QWidget *> MainDlg::builtPages() const
+{
+    QList<QWidget *> pages{m_devicesPage};
+    if (m_usersPage)
+        pages.append(m_usersPage);
+    return pages;
 }
 
 void MainDlg::fillInterfaceChoice()
@@ -520,8 +546,8 @@ void MainDlg::updateBusy()
 
 void MainDlg::enterBusy()
 {
-    for (QWidget *page : std::as_const(m_pages))
-        page->setEnabled(false);
+    for (QWidget *built : builtPages())
+        built->setEnabled(false);
     m_ui->m_ok->setEnabled(false);
     m_ui->m_backBut->setEnabled(false);
     if (m_ui->m_saveConfigBut->isVisible())
@@ -530,8 +556,8 @@ void MainDlg::enterBusy()
 
 void MainDlg::leaveBusy()
 {
-    for (QWidget *page : std::as_const(m_pages))
-        page->setEnabled(true);
+    for (QWidget *built : builtPages())
+        built->setEnabled(true);
     const bool onDevices = m_currentPage == 0;
     const bool connectionPending = m_operations->isContacting();
     m_ui->m_ok->setEnabled((onDevices && m_table->rowCount() > 0)
@@ -561,42 +587,42 @@ void MainDlg::next()
         if (m_users->rowCount() == 0)
             return;
         const ConfigurationChecks::Result result = ConfigurationChecks::checkPasswordConfirmation(
-                m_usersPage->newPasswordEdit()->text(), m_usersPage->confirmationEdit()->text());
+                usersPage().newPasswordEdit()->text(), usersPage().confirmationEdit()->text());
         if (!result.passed) {
             m_messages->warning(tr("Warning"), result.message);
-            m_usersPage->newPasswordEdit()->setFocus();
+            usersPage().newPasswordEdit()->setFocus();
             return;
         }
     }
     m_ui->m_backBut->setEnabled(true);
     updateCommandButtons();
-    if (m_currentPage == m_pages.size() - 1) {
+    if (m_currentPage == pageCount - 1) {
         startUpload();
         return;
     }
     showPage(m_currentPage + 1);
     m_ui->m_settingsWizardButton->setEnabled(false);
-    if (m_currentPage == m_pages.size() - 1) {
+    if (m_currentPage == pageCount - 1) {
         m_ui->m_saveConfigBut->show();
         m_ui->m_saveConfigBut->setEnabled(true);
         m_ui->m_ok->setEnabled(!classifyWorkList(*m_table, m_workList).oldProtocol);
         m_ui->m_ok->setText(tr("&Copy config"));
         fitWidthToButtons();
     }
-    m_pages.at(m_currentPage)->setFocus();
+    page(m_currentPage)->setFocus();
     updateCommandButtons();
 }
 
 void MainDlg::back()
 {
-    if (m_currentPage == m_pages.size() - 1) {
+    if (m_currentPage == pageCount - 1) {
         m_ui->m_saveConfigBut->hide();
         m_ui->m_ok->setText(tr("&Next >"));
     }
     if (m_currentPage > 0) {
         showPage(m_currentPage - 1);
         m_ui->m_settingsWizardButton->setEnabled(m_table->rowCount() > 0);
-        m_pages.at(m_currentPage)->setFocus();
+        page(m_currentPage)->setFocus();
     }
     if (m_currentPage == 0) {
         m_ui->m_backBut->setEnabled(false);
@@ -604,11 +630,11 @@ void MainDlg::back()
     }
 }
 
-void MainDlg::showPage(int page)
+void MainDlg::showPage(int index)
 {
-    m_pages.at(m_currentPage)->hide();
-    m_currentPage = page;
-    QWidget *shown = m_pages.at(page);
+    page(m_currentPage)->hide();
+    m_currentPage = index;
+    QWidget *shown = page(index);
     shown->resize(m_ui->m_pageHolder->size());
     shown->show();
 }
@@ -643,9 +669,10 @@ void MainDlg::fitWidthToButtons()
 void MainDlg::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    for (QWidget *page : std::as_const(m_pages))
-        page->resize(m_ui->m_pageHolder->size());
-    m_usersPage->fitChoiceBoxes();
+    for (QWidget *built : builtPages())
+        built->resize(m_ui->m_pageHolder->size());
+    if (m_usersPage)
+        m_usersPage->fitChoiceBoxes();
 }
 
 void MainDlg::clearTable()
@@ -663,8 +690,11 @@ DocumentSources MainDlg::documentSources() const
     sources.table = m_table;
     sources.workList = m_workList;
     sources.commonMessage = m_commonMessage.message;
-    sources.newConfigPassword = m_usersPage->newPasswordEdit()->text();
-    sources.confirmConfigPassword = m_usersPage->confirmationEdit()->text();
+    // Nothing was typed into a page not yet made.
+    if (m_usersPage) {
+        sources.newConfigPassword = m_usersPage->newPasswordEdit()->text();
+        sources.confirmConfigPassword = m_usersPage->confirmationEdit()->text();
+    }
     return sources;
 }
 
@@ -672,7 +702,7 @@ void MainDlg::startUpload()
 {
     if (!confirmHiddenRows(m_workList))
         return;
-    m_operations->startUpload(documentSources(), *m_users, m_selectionEnabled, m_usersPage->newPasswordEdit()->text(),
+    m_operations->startUpload(documentSources(), *m_users, m_selectionEnabled, usersPage().newPasswordEdit()->text(),
                               UploadPreparation::configExtraSource(*m_table, m_workList, m_commonMessage.message,
                                                                    m_rowChecks.heldCivdefFiles()));
 }
@@ -893,7 +923,7 @@ bool MainDlg::eventFilter(QObject *watched, QEvent *event)
             deleteCurrentDeviceRow();
             return true;
         }
-        if (watched == m_usersPage->table()) {
+        if (m_usersPage && watched == m_usersPage->table()) {
             m_usersPage->deleteCurrentUser();
             return true;
         }

@@ -57,7 +57,8 @@ public:
     DeviceTableModel &deviceTable() const { return *m_table; }
     UsersModel &users() const { return *m_users; }
     DevicesPage &devicesPage() const { return *m_devicesPage; }
-    UsersPage &usersPage() const { return *m_usersPage; }
+    // Made on first use.
+    UsersPage &usersPage();
     SearchController &searchController() const { return *m_searchController; }
     ScannerController &scannerController() const { return *m_scanner; }
     OperationsController &operationsController() const { return *m_operations; }
@@ -124,7 +125,11 @@ private:
 
     void next();
     void back();
-    void showPage(int page);
+    void showPage(int index);
+    // The page at `index` (0: devices, 1: users), made if it was not yet.
+    QWidget *page(int index);
+    // The pages made so far.
+    QList<QWidget *> builtPages() const;
     void fitWidthToButtons();
     void clearTable();
     void startUpload();
@@ -170,8 +175,8 @@ private:
     QPointer<SettingsWizardWindow> m_settingsWizard;
 
     DevicesPage *m_devicesPage = nullptr;
-    UsersPage *m_usersPage = nullptr;
-    QList<QWidget *> m_pages;
+    UsersPage *m_usersPage = nullptr; // made when first needed (usersPage())
+    static constexpr int pageCount = 2;
     int m_currentPage = 0;
     QMenu *m_measureMenu = nullptr;
     QMenu *m_languageMenu = nullptr;
