@@ -1,7 +1,9 @@
 // Times a start of the program until its main window is exposed on a virtual display (Xvfb),
 // against a bare Qt Widgets main window built with the same flags, the two taking turns round
 // by round. Both print "shown" when the window system exposes their window (shown_probe.h).
-//   ./build/bin/bench_startup [rounds]     (default 9; needs Xvfb: scripts/install-deps.sh --benchmarks)
+//   ./build/bin/bench_startup [rounds]     (default 31; needs Xvfb: scripts/install-deps.sh --benchmarks)
+// A start takes some 30 ms and a virtual machine's timing varies by several: fewer rounds give
+// medians that move by a tenth between runs.
 // Goal: median start of the program <= 1.5x the bare window's.
 #include <QCoreApplication>
 #include <QDir>
@@ -96,7 +98,7 @@ double median(QList<double> values)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int rounds = std::max(1, argc > 1 ? QByteArray(argv[1]).toInt() : 9);
+    const int rounds = std::max(1, argc > 1 ? QByteArray(argv[1]).toInt() : 31);
     const QString folder = QCoreApplication::applicationDirPath();
     const QString program = folder + u"/HalvionIpConfigurator"_s;
     const QString bare = folder + u"/bench_startup_bare"_s;
