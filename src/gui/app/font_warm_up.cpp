@@ -8,17 +8,23 @@
 
 namespace {
 
-// The variables Qt's display connections take out of the environment (X11, Wayland).
-bool environmentChangesOnConnection()
+// X11's start-up token, which Qt takes out of the environment while it connects to the display.
+bool x11TokenSet()
 {
-    return qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID") || qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN");
+    return qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID");
+}
+
+// Wayland's, which Qt takes out when a window is first activated: any time during the start.
+bool waylandTokenSet()
+{
+    return qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN");
 }
 
 } // namespace
 
 FontWarmUp::FontWarmUp()
 {
-    if (!environmentChangesOnConnection())
+    if (!x11TokenSet() && !waylandTokenSet())
         start();
 }
 
@@ -26,7 +32,7 @@ FontWarmUp::~FontWarmUp() = default;
 
 void FontWarmUp::applicationReady()
 {
-    if (!m_thread.joinable())
+    if (!m_thread.joinable() && !waylandTokenSet())
         start();
 }
 

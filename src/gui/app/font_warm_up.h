@@ -8,9 +8,10 @@
 // the start-up otherwise. In a build without fontconfig it does nothing.
 //
 // Made before the application object, it starts at once, unless a launcher's start-up token is in
-// the environment: Qt removes that while it connects to the display, and the font configuration
-// reads the environment as it loads, which is not safe at the same time. Then it starts at
-// applicationReady(), once the application object is made.
+// the environment: Qt takes that out, and the font configuration reads the environment as it
+// loads, which is not safe at the same time. X11's token goes while Qt connects to the display, so
+// then the loading starts at applicationReady(), once the application object is made; Wayland's
+// goes when the window is first activated, so with it there is no early loading at all.
 class FontWarmUp
 {
 public:

@@ -1,5 +1,6 @@
-// The early font loading: at once, or, with a launcher's start-up token in the environment (which
-// Qt takes out while it connects to the display), only once the application object is made.
+// The early font loading: at once; with X11's start-up token in the environment (which Qt takes out
+// while it connects to the display) only once the application object is made; with Wayland's
+// (taken out when the window is first activated) not at all.
 #include "gui/app/font_warm_up.h"
 
 #include <QTest>
@@ -19,32 +20,33 @@ void TestFontWarmUp::startsWhenTheEnvironmentStays_data()
 {
     QTest::addColumn<QByteArray>("token"); // empty: none
     QTest::addColumn<bool>("startsAtOnce");
-    QTest::newRow("no token") << QByteArray() << true;
-    QTest::newRow("X11 start-up notification") << QByteArray("DESKTOP_STARTUP_ID") << false;
-    QTest::newRow("Wayland activation") << QByteArray("XDG_ACTIVATION_TOKEN") << false;
+    QTest::addColumn<bool>("startsWithTheApplication");
+    QTest::newRow("no token") << QByteArray() << true << true;
+    QTest::newRow("X11 start-up notification") << QByteArray("DESKTOP_STARTUP_ID") << false << true;
+    QTest::newRow("Wayland activation") << QByteArray("XDG_ACTIVATION_TOKEN") << false << false;
 }
 
 void TestFontWarmUp::startsWhenTheEnvironmentStays()
 {
     QFETCH(QByteArray, token);
     QFETCH(bool, startsAtOnce);
+    QFETCH(bool, startsWithTheApplication);
     for (const char *name : {"DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"})
         qunsetenv(name);
-    if (!token.isEmpty())
-        qputenv(token.constData(), "launcher-1234_TIME5678");
-    FontWarmUp warmUp;
-    if (!token.isEmpty())
-        qunsetenv(token.constData());
     {
         // A build without fontconfig never starts anything.
         FontWarmUp probe;
-        probe.applicationReady();
         if (!probe.started())
             QSKIP("built without fontconfig");
     }
+    if (!token.isEmpty())
+        qputenv(token.constData(), "launcher-1234_TIME5678");
+    FontWarmUp warmUp;
     QCOMPARE(warmUp.started(), startsAtOnce);
     warmUp.applicationReady();
-    QVERIFY(warmUp.started());
+    QCOMPARE(warmUp.started(), startsWithTheApplication);
+    if (!token.isEmpty())
+        qunsetenv(token.constData());
 }
 
 QTEST_GUILESS_MAIN(TestFontWarmUp)
