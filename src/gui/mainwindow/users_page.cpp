@@ -32,6 +32,13 @@ UsersPage::UsersPage(UsersModel &users, MessageService &messages, QWidget *paren
     connect(&users, &QAbstractItemModel::rowsInserted, this, &UsersPage::refreshRowWidgets);
     connect(&users, &QAbstractItemModel::rowsRemoved, this, &UsersPage::refreshRowWidgets);
     connect(&users, &QAbstractItemModel::modelReset, this, &UsersPage::refreshRowWidgets);
+    // A level set after its row was made (a document read, a quick setup) shows in its box.
+    connect(&users, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                if (topLeft.column() <= UsersModel::AccessLevelColumn
+                    && UsersModel::AccessLevelColumn <= bottomRight.column())
+                    showLevels(topLeft.row(), bottomRight.row());
+            });
     connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
         if (section == UsersModel::AccessLevelColumn)
             fitChoiceBoxes();
@@ -70,10 +77,18 @@ void UsersPage::refreshRowWidgets()
         }
         if (!view->indexWidget(levelCell))
             addRowWidgets(row);
-        else if (auto *box = qobject_cast<QComboBox *>(view->indexWidget(levelCell)))
+    }
+    showLevels(0, last);
+    fitChoiceBoxes();
+}
+
+void UsersPage::showLevels(int firstRow, int lastRow)
+{
+    for (int row = firstRow; row <= lastRow; ++row) {
+        auto *box = qobject_cast<QComboBox *>(m_ui->table->indexWidget(m_users.index(row, UsersModel::AccessLevelColumn)));
+        if (box && box->currentIndex() != m_users.accessLevel(row))
             box->setCurrentIndex(m_users.accessLevel(row));
     }
-    fitChoiceBoxes();
 }
 
 void UsersPage::addRowWidgets(int row)

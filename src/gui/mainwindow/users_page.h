@@ -35,6 +35,8 @@ public:
 
 private:
     void refreshRowWidgets();
+    // Each choice box of the rows to the level the model holds.
+    void showLevels(int firstRow, int lastRow);
     void addRowWidgets(int row);
 
     std::unique_ptr<Ui::UsersPage> m_ui;

@@ -802,6 +802,11 @@ void TestMainWindow::usersPageTyping()
     QCOMPARE(users.item(0, UsersModel::PasswordColumn)->data(UsersModel::StoredPasswordRole).toByteArray(),
              QByteArray("salt$0123456789abcdefghij"));
     QVERIFY(users.checkUsers().passed);
+    // The choice box shows the level read, not the one a new row starts with.
+    QCOMPARE(users.accessLevel(0), 1);
+    auto *level = qobject_cast<QComboBox *>(view->indexWidget(users.index(0, UsersModel::AccessLevelColumn)));
+    QVERIFY(level);
+    QCOMPARE(level->currentIndex(), 1);
     QCOMPARE(view->itemDelegateForColumn(UsersModel::PasswordColumn)->metaObject()->className(),
              QByteArray("PasswordDelegate"));
 
