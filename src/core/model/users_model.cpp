@@ -30,13 +30,15 @@ UsersModel::UsersModel(QObject *parent)
 
 void UsersModel::onCellsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
 {
-    const bool textChanged = roles.isEmpty() || roles.contains(Qt::EditRole) || roles.contains(Qt::DisplayRole);
-    if (m_reacting || !textChanged)
+    if (m_reacting)
         return;
     m_reacting = true;
     const int last = rowCount() - 1;
-    if (topLeft.column() <= PasswordColumn && PasswordColumn <= bottomRight.column()) {
-        // Only the newly typed text counts from now on.
+    // A new text, as typed (not a whole item put in, whose roles are not told, and not a stored
+    // form set together with the text): only that text counts from now on.
+    const bool typed = (roles.contains(Qt::EditRole) || roles.contains(Qt::DisplayRole))
+            && !roles.contains(StoredPasswordRole);
+    if (typed && topLeft.column() <= PasswordColumn && PasswordColumn <= bottomRight.column()) {
         for (int row = topLeft.row(); row <= std::min(bottomRight.row(), last - 1); ++row)
             item(row, PasswordColumn)->setData(QByteArray(), StoredPasswordRole);
     }

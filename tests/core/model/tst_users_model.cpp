@@ -145,6 +145,11 @@ void TestUsersModel::readBackKeepsStoredForms()
     users.setData(users.index(1, UsersModel::NameColumn), u"deputy"_s);
     QCOMPARE(users.userCount(), 2);
     QCOMPARE(users.rowCount(), 3);
+    // A text set together with a stored form is no typing over it.
+    users.setItemData(users.index(1, UsersModel::PasswordColumn),
+                      {{Qt::EditRole, QString()}, {UsersModel::StoredPasswordRole, textToStored(text)}});
+    QCOMPARE(users.item(1, UsersModel::PasswordColumn)->data(UsersModel::StoredPasswordRole).toByteArray(),
+             textToStored(text));
 }
 
 void TestUsersModel::accessLevelIsClamped_data()
