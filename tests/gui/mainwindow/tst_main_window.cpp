@@ -360,6 +360,8 @@ void TestMainWindow::startsOnTheDevicesPage()
     QCOMPARE(rig.window->windowTitle(), u"Halvion Ip Configurator 85"_s);
     QCOMPARE(rig.window->size(), QSize(1341, 513));
     QVERIFY(rig.window->devicesPage().isVisible());
+    // The users page is made when first needed, not with the window.
+    QVERIFY(!rig.window->findChild<UsersPage *>());
     QVERIFY(!rig.window->usersPage().isVisible());
     QVERIFY(rig.button(u"m_saveConfigBut"_s)->isHidden());
     QVERIFY(!rig.button(u"m_ok"_s)->isEnabled());
