@@ -291,10 +291,7 @@ void VoiceDeviceClient::fail(const QString &text, bool lasting)
 void VoiceDeviceClient::end()
 {
     m_silence.stop();
-    if (m_writer) {
-        m_writer->disconnect(this);
-        m_writer->deleteLater();
-    }
+    stopUpload();
     if (CommandConnection *connection = m_connection) {
         m_connection = nullptr;
         connection->disconnect(this);
