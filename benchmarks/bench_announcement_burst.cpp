@@ -35,7 +35,8 @@ QHostAddress addressOf(int i)
     return QHostAddress(u"127.0.%1.%2"_s.arg(55 + i / 250).arg(i % 250 + 1));
 }
 
-struct BurstResult {
+struct BurstResult
+{
     qint64 milliseconds = 0;
     qint64 longestStallMs = 0;
     int arrivals = 0;
@@ -45,7 +46,8 @@ struct BurstResult {
 // Makes `count` connections to the port, at most 32 at a time (below the listen backlog), the
 // i-th from device i % devices sending `payload(i % devices)` once, and runs the event loop until
 // every one has ended and `received()` stopped growing (60 s at most).
-BurstResult burst(quint16 port, int count, int devices, const std::function<QByteArray(int)> &payload,
+BurstResult burst(quint16 port, int count, int devices,
+                  const std::function<QByteArray(int)> &payload,
                   const std::function<int()> &received)
 {
     BurstResult result;
@@ -89,7 +91,8 @@ BurstResult burst(quint16 port, int count, int devices, const std::function<QByt
     heartbeat.start();
     for (int i = 0; i < std::min(32, count); ++i)
         openOne();
-    while ((ended < count || received() < count - result.failedConnections) && clock.elapsed() < 60000)
+    while ((ended < count || received() < count - result.failedConnections)
+           && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     result.milliseconds = clock.elapsed();
     result.arrivals = received();
@@ -126,10 +129,14 @@ int main(int argc, char **argv)
         device.versionMajor = 85;
         device.serial = u"SN%1"_s.arg(i, 5, 10, QChar(u'0'));
         device.name = u"Device %1"_s.arg(i);
-        device.mac = u"02:00:7f:00:%1:%2"_s.arg(i / 256, 2, 16, QChar(u'0')).arg(i % 256, 2, 16, QChar(u'0'));
-        announcements.append(Announcement::encodeMapForm(Announcement::reportMap(device), publicKey));
+        device.mac = u"02:00:7f:00:%1:%2"_s.arg(i / 256, 2, 16, QChar(u'0'))
+                             .arg(i % 256, 2, 16, QChar(u'0'));
+        announcements.append(
+                Announcement::encodeMapForm(Announcement::reportMap(device), publicKey));
     }
-    const auto announcement = [&](int device) { return announcements.at(device); };
+    const auto announcement = [&](int device) {
+        return announcements.at(device);
+    };
 
     // Baseline: a bare server that only reads.
     int bareArrivals = 0;
@@ -144,7 +151,8 @@ int main(int argc, char **argv)
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         }
     });
-    const BurstResult baseline = burst(bare.serverPort(), count, devices, announcement, [&] { return bareArrivals; });
+    const BurstResult baseline
+            = burst(bare.serverPort(), count, devices, announcement, [&] { return bareArrivals; });
 
     DeviceTableModel table;
     SilentMessageService messages;
@@ -158,28 +166,33 @@ int main(int argc, char **argv)
     search.startRefresh();
 
     const BurstResult searched = burst(link.announcementPort(), count, devices, announcement,
-                                             [&] { return searchArrivals; });
+                                       [&] { return searchArrivals; });
     const int rows = table.rowCount();
     searchArrivals = 0;
-    const BurstResult randomBytes = burst(link.announcementPort(), count, devices,
-                                          [&](int) { return garbage; }, [&] { return searchArrivals; });
+    const BurstResult randomBytes = burst(
+            link.announcementPort(), count, devices, [&](int) { return garbage; },
+            [&] { return searchArrivals; });
 
     print("bare server, map-form announcements", baseline);
     print("search, map-form announcements", searched);
     print("search, random bytes", randomBytes);
-    std::printf("time ratio search / bare: %.2f (announcements), %.2f (random bytes); stall ratio %.1f; "
-                "rows: %d of %d devices\n",
-                double(searched.milliseconds) / double(std::max<qint64>(1, baseline.milliseconds)),
-                double(randomBytes.milliseconds) / double(std::max<qint64>(1, baseline.milliseconds)),
-                double(searched.longestStallMs) / double(std::max<qint64>(1, baseline.longestStallMs)), rows,
-                devices);
+    std::printf(
+            "time ratio search / bare: %.2f (announcements), %.2f (random bytes); stall ratio "
+            "%.1f; "
+            "rows: %d of %d devices\n",
+            double(searched.milliseconds) / double(std::max<qint64>(1, baseline.milliseconds)),
+            double(randomBytes.milliseconds) / double(std::max<qint64>(1, baseline.milliseconds)),
+            double(searched.longestStallMs) / double(std::max<qint64>(1, baseline.longestStallMs)),
+            rows, devices);
     const qint64 longest = std::max(searched.longestStallMs, randomBytes.longestStallMs);
     const bool complete = searched.failedConnections == 0 && randomBytes.failedConnections == 0
             && searched.arrivals == count && rows == devices;
     const bool met = complete && longest <= goalStallMs;
-    std::printf("verdict: %s (longest stall during the search %lld ms, goal at most %lld ms; bare server %lld ms)%s\n",
+    std::printf("verdict: %s (longest stall during the search %lld ms, goal at most %lld ms; bare "
+                "server %lld ms)%s\n",
                 met ? "goal met" : "goal NOT met", static_cast<long long>(longest),
-                static_cast<long long>(goalStallMs), static_cast<long long>(baseline.longestStallMs),
+                static_cast<long long>(goalStallMs),
+                static_cast<long long>(baseline.longestStallMs),
                 complete ? "" : "; not every arrival was taken");
     return met ? 0 : 1;
 }

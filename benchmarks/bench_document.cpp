@@ -3,12 +3,12 @@
 // same bytes with a bare QDomDocument as the baseline. The phases take turns round by round on a
 // heap that stays warm, as it is in a program that has been running; each keeps its fastest round.
 //   ./build/bin/bench_document [devices...]        (default: 1000 5000)
-#include "core/model/device_settings.h"
-#include "core/model/users_model.h"
+#include "core/devices/device_table_model.h"
 #include "core/document/configuration_document.h"
 #include "core/document/document_reader.h"
 #include "core/document/document_writer.h"
-#include "core/devices/device_table_model.h"
+#include "core/model/device_settings.h"
+#include "core/model/users_model.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
@@ -31,15 +31,17 @@ namespace {
 constexpr int rounds = 9;
 constexpr double goal = 1.5;
 
-const QList<DeviceType> everyKind{DeviceType::Desk,      DeviceType::Booster,  DeviceType::BoosterM,
-                                  DeviceType::BoosterL,  DeviceType::Callpoint, DeviceType::Evac,
-                                  DeviceType::Outpost,   DeviceType::Civdef,   DeviceType::Helm,
-                                  DeviceType::Hub,       DeviceType::Expander, DeviceType::BoosterS,
-                                  DeviceType::Sentinel,  DeviceType::AssistPanel, DeviceType::BoosterX};
+const QList<DeviceType> everyKind{
+        DeviceType::Desk,      DeviceType::Booster,     DeviceType::BoosterM, DeviceType::BoosterL,
+        DeviceType::Callpoint, DeviceType::Evac,        DeviceType::Outpost,  DeviceType::Civdef,
+        DeviceType::Helm,      DeviceType::Hub,         DeviceType::Expander, DeviceType::BoosterS,
+        DeviceType::Sentinel,  DeviceType::AssistPanel, DeviceType::BoosterX};
 
 QString macOf(int i)
 {
-    return u"02:00:00:%1:%2:%3"_s.arg(i / 65536, 2, 16, QChar(u'0')).arg(i / 256 % 256, 2, 16, QChar(u'0')).arg(i % 256, 2, 16, QChar(u'0'));
+    return u"02:00:00:%1:%2:%3"_s.arg(i / 65536, 2, 16, QChar(u'0'))
+            .arg(i / 256 % 256, 2, 16, QChar(u'0'))
+            .arg(i % 256, 2, 16, QChar(u'0'));
 }
 
 QVariantList fullInputs(int count, int variant)
@@ -50,7 +52,11 @@ QVariantList fullInputs(int count, int variant)
         input.settings.boosters = {macOf(1), macOf(2), macOf(3)};
         input.settings.duration = 60 + i + variant;
         input.settings.checkPpkp = (i + variant) % 2 == 0;
-        input.message = {ReactionType::Text, u"Attention, alarm on line %1. Please leave the building (%2)."_s.arg(i).arg(variant), false};
+        input.message
+                = {ReactionType::Text,
+                   u"Attention, alarm on line %1. Please leave the building (%2)."_s.arg(i).arg(
+                           variant),
+                   false};
         inputs.append(QVariant::fromValue(input));
     }
     return inputs;
@@ -81,15 +87,18 @@ void fill(DeviceTableModel &table, int devices, int variant)
         }
         case DeviceType::Evac:
             table.setSlot(row, InputsRole, fullInputs(10, variant));
-            table.setSlot(row, EvacWorkModeRole, QVariant::fromValue(EvacDevice::WorkMode(variant)));
+            table.setSlot(row, EvacWorkModeRole,
+                          QVariant::fromValue(EvacDevice::WorkMode(variant)));
             table.setSlot(row, MicrophoneDevicesRole, QStringList{macOf(0)});
             break;
         case DeviceType::Outpost: {
             table.setSlot(row, InputsRole, fullInputs(10, variant));
             table.setSlot(row, AlertDevicesRole, QStringList{macOf(7 + variant)});
             table.setSlot(row, RemoteNotifyRole,
-                          QVariantList{QVariant::fromValue(OutpostRemoteData{macOf((i + 15) % devices), 10 + variant,
-                                                                             {ReactionType::Text, u"Come %1"_s.arg(variant), false}})});
+                          QVariantList{QVariant::fromValue(OutpostRemoteData{
+                                  macOf((i + 15) % devices),
+                                  10 + variant,
+                                  {ReactionType::Text, u"Come %1"_s.arg(variant), false}})});
             ConfIssIntegrationData reaction;
             reaction.camId = 5 + variant;
             reaction.detectorType = Iss::DetectorType::LineCross;
@@ -157,11 +166,16 @@ QByteArray documentOf(DeviceTableModel &table)
     DocumentSources sources;
     sources.table = &table;
     sources.workList = buildWorkList(table, false, {});
-    sources.hashSecret = [](const QString &plain) -> QString { return u"abcdefghABCDEFGH$"_s + plain; };
+    sources.hashSecret = [](const QString &plain) -> QString {
+        return u"abcdefghABCDEFGH$"_s + plain;
+    };
     sources.creationTime = QDateTime(QDate(2026, 3, 14), QTime(9, 15, 2));
     for (int i = 1; i <= 10; ++i)
-        sources.users.append({u"user %1"_s.arg(i), u"abcdefghABCDEFGH$0011223344556677889900112233445566778899"_s, {},
-                              QString::number(i), i % 2});
+        sources.users.append({u"user %1"_s.arg(i),
+                              u"abcdefghABCDEFGH$0011223344556677889900112233445566778899"_s,
+                              {},
+                              QString::number(i),
+                              i % 2});
     return writeDocument(sources);
 }
 
@@ -173,7 +187,8 @@ double elapsedMs(const std::function<void()> &work)
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-struct Figures {
+struct Figures
+{
     double bare = 1e300, write = 1e300, read = 1e300, readMerge = 1e300;
     qsizetype bytes = 0;
 };
@@ -216,13 +231,15 @@ Figures measure(int devices, const QString &folder)
         });
         const double write = elapsedMs([&] { written = documentOf(variants[variant]); });
         const double read = elapsedMs([&] {
-            if (readDocumentBytes(bytes, parsed, local) != ReadResult::OwnDeviceNotFound || parsed.devices.size() != devices)
+            if (readDocumentBytes(bytes, parsed, local) != ReadResult::OwnDeviceNotFound
+                || parsed.devices.size() != devices)
                 qFatal("the document did not read back");
         });
         parsed = {};
         // The real path of a download: the file read, the document merged into the rows.
         const double readMerge = elapsedMs([&] {
-            const ConfigurationDocument::Merge merge = ConfigurationDocument::mergeDownloaded(paths[variant], table, users, common, local);
+            const ConfigurationDocument::Merge merge = ConfigurationDocument::mergeDownloaded(
+                    paths[variant], table, users, common, local);
             if (!merge.merged || !merge.missingDevices.isEmpty() || !merge.refusedDevices.isEmpty())
                 qFatal("the merge failed");
         });
@@ -261,14 +278,19 @@ int main(int argc, char **argv)
     bool met = true;
     for (int devices : std::as_const(sizes)) {
         const Figures f = measure(devices, folder.path());
-        std::printf("%d devices of %lld kinds, document %.1f KiB, fastest of %d interleaved rounds on a warm heap\n",
-                    devices, static_cast<long long>(everyKind.size()), double(f.bytes) / 1024.0, rounds);
-        std::printf("  bare QDomDocument parse %.1f ms; write %.1f ms; read %.1f ms; read + merge %.1f ms\n", f.bare,
-                    f.write, f.read, f.readMerge);
+        std::printf("%d devices of %lld kinds, document %.1f KiB, fastest of %d interleaved rounds "
+                    "on a warm heap\n",
+                    devices, static_cast<long long>(everyKind.size()), double(f.bytes) / 1024.0,
+                    rounds);
+        std::printf("  bare QDomDocument parse %.1f ms; write %.1f ms; read %.1f ms; read + merge "
+                    "%.1f ms\n",
+                    f.bare, f.write, f.read, f.readMerge);
         const double ratio = f.readMerge / f.bare;
-        std::printf("  %d devices: read + merge / bare parse %.2f (goal <= %.1f)\n", devices, ratio, goal);
+        std::printf("  %d devices: read + merge / bare parse %.2f (goal <= %.1f)\n", devices, ratio,
+                    goal);
         met = met && ratio <= goal;
     }
-    std::printf("verdict: read + merge %s %.1f times a bare parse at every size\n", met ? "within" : "NOT within", goal);
+    std::printf("verdict: read + merge %s %.1f times a bare parse at every size\n",
+                met ? "within" : "NOT within", goal);
     return met ? 0 : 1;
 }

@@ -29,7 +29,8 @@ bool insideTheLab()
 {
     if (qEnvironmentVariableIsEmpty("HALVION_SWEEP_NETNS_A_PID"))
         return false;
-    for (const QNetworkAddressEntry &entry : QNetworkInterface::interfaceFromName(labInterface).addressEntries()) {
+    for (const QNetworkAddressEntry &entry :
+         QNetworkInterface::interfaceFromName(labInterface).addressEntries()) {
         if (entry.ip() == QHostAddress(u"10.81.0.1"_s))
             return true;
     }
@@ -40,20 +41,26 @@ bool run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
 }
 
 bool inHosts(const QStringList &command)
 {
-    return run(u"nsenter"_s, QStringList{u"-t"_s, qEnvironmentVariable("HALVION_SWEEP_NETNS_A_PID"), u"-n"_s} + command);
+    return run(u"nsenter"_s,
+               QStringList{u"-t"_s, qEnvironmentVariable("HALVION_SWEEP_NETNS_A_PID"), u"-n"_s}
+                       + command);
 }
 
 int openDescriptors()
 {
-    return int(QDir(u"/proc/self/fd"_s).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size());
+    return int(QDir(u"/proc/self/fd"_s)
+                       .entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)
+                       .size());
 }
 
-struct Round {
+struct Round
+{
     int classified = 0;
     qint64 milliseconds = 0;
     qint64 longestStallMs = 0;
@@ -102,11 +109,13 @@ Round sweep(int probesInFlight)
 
 void print(const char *what, const Round &round)
 {
-    std::printf("%-34s classified %3d of %d in %6lld ms (%.0f hosts/s), longest event-loop stall %lld ms, "
-                "at most %d more descriptors open\n",
-                what, round.classified, hostsOfTheSubnet, static_cast<long long>(round.milliseconds),
-                round.milliseconds > 0 ? 1000.0 * round.classified / double(round.milliseconds) : 0.0,
-                static_cast<long long>(round.longestStallMs), round.mostDescriptors);
+    std::printf(
+            "%-34s classified %3d of %d in %6lld ms (%.0f hosts/s), longest event-loop stall %lld "
+            "ms, "
+            "at most %d more descriptors open\n",
+            what, round.classified, hostsOfTheSubnet, static_cast<long long>(round.milliseconds),
+            round.milliseconds > 0 ? 1000.0 * round.classified / double(round.milliseconds) : 0.0,
+            static_cast<long long>(round.longestStallMs), round.mostDescriptors);
     std::fflush(stdout);
 }
 
@@ -121,7 +130,8 @@ int main(int argc, char **argv)
     if (!insideTheLab()) {
         // Into the lab, never onto a real interface.
         const QByteArray lab = QByteArray(HALVION_SOURCE_DIR) + "/tests/netlab/run_in_sweep_lab.sh";
-        std::vector<char *> arguments{const_cast<char *>("sh"), const_cast<char *>(lab.constData())};
+        std::vector<char *> arguments{const_cast<char *>("sh"),
+                                      const_cast<char *>(lab.constData())};
         for (int i = 0; i < argc; ++i)
             arguments.push_back(argv[i]);
         arguments.push_back(nullptr);
@@ -135,7 +145,8 @@ int main(int argc, char **argv)
 
     // Ten live hosts: web hosts and a device that accept on port 80, others that refuse.
     for (int host : {10, 11, 12, 13, 14, 15, 16, 17, 20, 21}) {
-        if (!inHosts({u"ip"_s, u"addr"_s, u"add"_s, u"10.81.0.%1/24"_s.arg(host), u"dev"_s, u"lan0"_s})) {
+        if (!inHosts({u"ip"_s, u"addr"_s, u"add"_s, u"10.81.0.%1/24"_s.arg(host), u"dev"_s,
+                      u"lan0"_s})) {
             std::printf("bench_finder_sweep: skipped: the lab's hosts could not be set up\n");
             return 0;
         }
@@ -143,10 +154,11 @@ int main(int argc, char **argv)
     QProcess hosts;
     hosts.start(u"nsenter"_s,
                 {u"-t"_s, qEnvironmentVariable("HALVION_SWEEP_NETNS_A_PID"), u"-n"_s,
-                 QCoreApplication::applicationDirPath() + u"/halvion-devsim"_s, u"--fast"_s, u"--device"_s,
-                 u"Evac@10.81.0.20"_s, u"--device"_s, u"Booster@10.81.0.21"_s, u"--web-host"_s, u"10.81.0.10"_s,
-                 u"--web-host"_s, u"10.81.0.11"_s, u"--web-host"_s, u"10.81.0.12"_s, u"--web-host"_s,
-                 u"10.81.0.13"_s, u"--web-host"_s, u"10.81.0.21"_s});
+                 QCoreApplication::applicationDirPath() + u"/halvion-devsim"_s, u"--fast"_s,
+                 u"--device"_s, u"Evac@10.81.0.20"_s, u"--device"_s, u"Booster@10.81.0.21"_s,
+                 u"--web-host"_s, u"10.81.0.10"_s, u"--web-host"_s, u"10.81.0.11"_s,
+                 u"--web-host"_s, u"10.81.0.12"_s, u"--web-host"_s, u"10.81.0.13"_s,
+                 u"--web-host"_s, u"10.81.0.21"_s});
     int ready = 0;
     QElapsedTimer start;
     start.start();
@@ -161,7 +173,8 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    std::printf("Finder sweep of 10.81.0.0/24: 10 live hosts (6 accept, 4 refuse on port 80), 243 absent; "
+    std::printf("Finder sweep of 10.81.0.0/24: 10 live hosts (6 accept, 4 refuse on port 80), 243 "
+                "absent; "
                 "%d probes in flight, at most %d ms each\n",
                 Finder::defaultProbesInFlight, Finder::probeLimitMs);
     // Interleaved: the one-at-a-time sweep between the parallel rounds.
@@ -181,11 +194,15 @@ int main(int argc, char **argv)
     std::sort(parallel.begin(), parallel.end(),
               [](const Round &a, const Round &b) { return a.milliseconds < b.milliseconds; });
     const Round median = parallel.at(parallel.size() / 2);
-    const double rate = 1000.0 * median.classified / double(std::max<qint64>(1, median.milliseconds));
-    const double baseRate = 1000.0 * sequential.classified / double(std::max<qint64>(1, sequential.milliseconds));
-    std::printf("hosts classified per second, parallel / one at a time: %.1f\n", baseRate > 0 ? rate / baseRate : 0.0);
+    const double rate
+            = 1000.0 * median.classified / double(std::max<qint64>(1, median.milliseconds));
+    const double baseRate
+            = 1000.0 * sequential.classified / double(std::max<qint64>(1, sequential.milliseconds));
+    std::printf("hosts classified per second, parallel / one at a time: %.1f\n",
+                baseRate > 0 ? rate / baseRate : 0.0);
     std::printf("goal: all %d classified in <= 1000 ms: %s\n", hostsOfTheSubnet,
-                median.classified == hostsOfTheSubnet && median.milliseconds <= 1000 ? "met" : "NOT met");
+                median.classified == hostsOfTheSubnet && median.milliseconds <= 1000 ? "met"
+                                                                                     : "NOT met");
     std::printf("classified %d of %d in %lld ms\n", median.classified, hostsOfTheSubnet,
                 static_cast<long long>(median.milliseconds));
     return 0;

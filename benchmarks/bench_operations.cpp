@@ -54,11 +54,11 @@ constexpr double goalWallMs = 2000;
 constexpr double goalCpuMsPerDevice = 2.0;
 constexpr int alarmFileBytes = 48 * 1024;
 
-const QList<DeviceType> everyKind{DeviceType::Desk,      DeviceType::Booster,     DeviceType::BoosterM,
-                                  DeviceType::BoosterL,  DeviceType::Callpoint,   DeviceType::Evac,
-                                  DeviceType::Outpost,   DeviceType::Civdef,      DeviceType::Helm,
-                                  DeviceType::Hub,       DeviceType::Expander,    DeviceType::BoosterS,
-                                  DeviceType::Sentinel,  DeviceType::AssistPanel, DeviceType::BoosterX};
+const QList<DeviceType> everyKind{
+        DeviceType::Desk,      DeviceType::Booster,     DeviceType::BoosterM, DeviceType::BoosterL,
+        DeviceType::Callpoint, DeviceType::Evac,        DeviceType::Outpost,  DeviceType::Civdef,
+        DeviceType::Helm,      DeviceType::Hub,         DeviceType::Expander, DeviceType::BoosterS,
+        DeviceType::Sentinel,  DeviceType::AssistPanel, DeviceType::BoosterX};
 
 // Device i on 127.0.55.1 .. 127.0.58.250: four blocks of 250.
 QString addressOf(int i)
@@ -66,9 +66,10 @@ QString addressOf(int i)
     return u"127.0.%1.%2"_s.arg(55 + i / 250).arg(i % 250 + 1);
 }
 
-struct Measure {
+struct Measure
+{
     double wallMs = 0;
-    double cpuMs = 0;    // user and system together
+    double cpuMs = 0; // user and system together
     double systemMs = 0; // of which in the kernel (sockets, polling)
     double simulatorCpuMs = 0; // the simulator's process, user and system
 };
@@ -84,7 +85,8 @@ double processCpuMilliseconds(qint64 pid)
     const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
     if (fields.size() < 13)
         return 0;
-    return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+    return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000.0
+            / double(sysconf(_SC_CLK_TCK));
 }
 
 std::pair<double, double> cpuMilliseconds()
@@ -104,8 +106,8 @@ Measure measure(const std::function<void()> &work, qint64 simulatorPid = 0)
     wall.start();
     work();
     const auto [userAfter, systemAfter] = cpuMilliseconds();
-    return {double(wall.nsecsElapsed()) / 1e6, userAfter - user + systemAfter - system, systemAfter - system,
-            processCpuMilliseconds(simulatorPid) - simulator};
+    return {double(wall.nsecsElapsed()) / 1e6, userAfter - user + systemAfter - system,
+            systemAfter - system, processCpuMilliseconds(simulatorPid) - simulator};
 }
 
 // Runs the event loop (sleeping when idle, so that waiting costs no CPU) while the condition holds.
@@ -147,7 +149,9 @@ QVariantList fileInputs(int count, const QStringList &files)
         if (i < files.size())
             input.message = {ReactionType::File, files.at(i), false};
         else
-            input.message = {ReactionType::Text, u"Attention, alarm on line %1. Please leave the building."_s.arg(i), false};
+            input.message
+                    = {ReactionType::Text,
+                       u"Attention, alarm on line %1. Please leave the building."_s.arg(i), false};
         inputs.append(QVariant::fromValue(input));
     }
     return inputs;
@@ -188,14 +192,16 @@ QHash<QString, QByteArray> fillSettings(DeviceTableModel &table, const QStringLi
     return civdefFiles;
 }
 
-struct Run {
+struct Run
+{
     int concurrent = 1;
     Measure exchange;
     Measure upload;
     bool failed = false;
 };
 
-struct Size {
+struct Size
+{
     int devices = 0;
     double documentKiB = 0;
     double extraKiB = 0; // attachments and alarm files, all devices together
@@ -223,15 +229,19 @@ Size measureFleet(int devices, const QList<int> &concurrencies, const QStringLis
     OperationEngine engine(link, table, keys, timing);
 
     QProcess simulator;
-    QStringList arguments{u"--configurator-port"_s, QString::number(link.announcementPort()), u"--fast"_s};
+    QStringList arguments{u"--configurator-port"_s, QString::number(link.announcementPort()),
+                          u"--fast"_s};
     for (int i = 0; i < devices; ++i)
-        arguments << u"--device"_s << u"%1@%2"_s.arg(deviceTypeKey(everyKind.at(i % everyKind.size())), addressOf(i));
+        arguments << u"--device"_s
+                  << u"%1@%2"_s.arg(deviceTypeKey(everyKind.at(i % everyKind.size())),
+                                    addressOf(i));
     simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     simulator.start(QCoreApplication::applicationDirPath() + u"/halvion-devsim"_s, arguments);
     int ready = 0;
     QElapsedTimer startup;
     startup.start();
-    while (ready < devices && startup.elapsed() < 120000 && simulator.state() != QProcess::NotRunning) {
+    while (ready < devices && startup.elapsed() < 120000
+           && simulator.state() != QProcess::NotRunning) {
         simulator.waitForReadyRead(1000);
         while (simulator.canReadLine())
             ready += simulator.readLine().startsWith("ready ") ? 1 : 0;
@@ -259,7 +269,10 @@ Size measureFleet(int devices, const QList<int> &concurrencies, const QStringLis
     const AlarmMessage commonMessage{ReactionType::File, files.first(), false};
     engine.setWorkList(workList);
     for (int row = 0; row < table.rowCount(); ++row)
-        size.extraKiB += double(UploadPreparation::configExtraFor(table, row, workList, commonMessage, civdefFiles).size()) / 1024.0;
+        size.extraKiB += double(UploadPreparation::configExtraFor(table, row, workList,
+                                                                  commonMessage, civdefFiles)
+                                        .size())
+                / 1024.0;
 
     for (int concurrent : concurrencies) {
         Run run;
@@ -268,26 +281,32 @@ Size measureFleet(int devices, const QList<int> &concurrencies, const QStringLis
         // Every device is asked for its key again.
         for (int row = 0; row < table.rowCount(); ++row)
             table.setSlot(row, ExchangedKeyRole, QByteArray());
-        run.exchange = measure([&] { runOperation(engine, Operation::KeyExchange); }, simulator.processId());
+        run.exchange = measure([&] { runOperation(engine, Operation::KeyExchange); },
+                               simulator.processId());
         run.failed = !engine.errorText().isEmpty();
         if (run.failed)
-            std::fprintf(stderr, "key exchange, %d at once: %s\n", concurrent, qPrintable(engine.errorText().left(400)));
+            std::fprintf(stderr, "key exchange, %d at once: %s\n", concurrent,
+                         qPrintable(engine.errorText().left(400)));
 
         DocumentSources sources;
         sources.table = &table;
         sources.workList = workList;
         sources.commonMessage = commonMessage;
-        sources.hashSecret = [](const QString &plain) { return plain; };
+        sources.hashSecret = [](const QString &plain) {
+            return plain;
+        };
         const QByteArray document = writeDocument(sources);
         size.documentKiB = double(document.size()) / 1024.0;
         engine.setConfigDocument(document);
         // As the window does: each upload reads every attachment file once.
         engine.setConfigExtraSource(
                 UploadPreparation::configExtraSource(table, workList, commonMessage, civdefFiles));
-        run.upload = measure([&] { runOperation(engine, Operation::ConfigUpload); }, simulator.processId());
+        run.upload = measure([&] { runOperation(engine, Operation::ConfigUpload); },
+                             simulator.processId());
         if (!engine.errorText().isEmpty()) {
             run.failed = true;
-            std::fprintf(stderr, "upload, %d at once: %s\n", concurrent, qPrintable(engine.errorText().left(400)));
+            std::fprintf(stderr, "upload, %d at once: %s\n", concurrent,
+                         qPrintable(engine.errorText().left(400)));
         }
         size.runs.append(run);
     }
@@ -297,7 +316,8 @@ Size measureFleet(int devices, const QList<int> &concurrencies, const QStringLis
         for (int i = 0; i < devices; ++i) {
             QTcpSocket socket;
             const bool helm = everyKind.at(i % everyKind.size()) == DeviceType::Helm;
-            socket.connectToHost(addressOf(i), helm ? Command::helmCommandPort : Command::commandPort);
+            socket.connectToHost(addressOf(i),
+                                 helm ? Command::helmCommandPort : Command::commandPort);
             if (!socket.waitForConnected(3000))
                 continue;
             socket.write(Wire::plainFrame(Wire::encodeBareMessage(Command::requestMap(u"Ping"_s))));
@@ -365,14 +385,17 @@ int main(int argc, char **argv)
             met = false;
             continue;
         }
-        std::printf("%d devices of %lld kinds: document %.1f KiB, attachments and alarm files %.1f KiB in all\n",
-                    devices, static_cast<long long>(std::min<qsizetype>(devices, everyKind.size())), size.documentKiB,
-                    size.extraKiB);
+        std::printf("%d devices of %lld kinds: document %.1f KiB, attachments and alarm files %.1f "
+                    "KiB in all\n",
+                    devices, static_cast<long long>(std::min<qsizetype>(devices, everyKind.size())),
+                    size.documentKiB, size.extraKiB);
         for (const Run &run : size.runs) {
             const double wall = run.exchange.wallMs + run.upload.wallMs;
             const double cpu = (run.exchange.cpuMs + run.upload.cpuMs) / devices;
-            std::printf("  %2d at once: key exchange %8.1f ms, upload %8.1f ms, together %8.1f ms wall; "
-                        "configurator CPU %.3f ms/device (%.3f key exchange, %.3f upload; %.3f in the kernel); "
+            std::printf("  %2d at once: key exchange %8.1f ms, upload %8.1f ms, together %8.1f ms "
+                        "wall; "
+                        "configurator CPU %.3f ms/device (%.3f key exchange, %.3f upload; %.3f in "
+                        "the kernel); "
                         "simulator CPU %.3f ms/device%s\n",
                         run.concurrent, run.exchange.wallMs, run.upload.wallMs, wall, cpu,
                         run.exchange.cpuMs / devices, run.upload.cpuMs / devices,
@@ -388,12 +411,15 @@ int main(int argc, char **argv)
                 }
             }
         }
-        std::printf("  bare round trips, one at a time: %8.1f ms wall (%.2f ms/device)\n", size.roundTrips.wallMs,
-                    size.roundTrips.wallMs / devices);
+        std::printf("  bare round trips, one at a time: %8.1f ms wall (%.2f ms/device)\n",
+                    size.roundTrips.wallMs, size.roundTrips.wallMs / devices);
     }
-    std::printf("verdict: %s (goals with %d at once: %d devices' key exchange and upload within %.0f ms; "
+    std::printf("verdict: %s (goals with %d at once: %d devices' key exchange and upload within "
+                "%.0f ms; "
                 "at most %.1f ms configurator CPU per device at every size)\n",
-                !goalMeasured ? "goal size not measured" : met ? "goals met" : "goals NOT met", defaultConcurrentDevices,
-                goalDevices, goalWallMs, goalCpuMsPerDevice);
+                !goalMeasured ? "goal size not measured"
+                        : met ? "goals met"
+                              : "goals NOT met",
+                defaultConcurrentDevices, goalDevices, goalWallMs, goalCpuMsPerDevice);
     return met && goalMeasured ? 0 : 1;
 }

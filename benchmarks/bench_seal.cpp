@@ -65,7 +65,8 @@ QByteArray randomBytes(qsizetype size)
     return bytes;
 }
 
-struct Result {
+struct Result
+{
     double milliseconds = 0;
     double peakOverMessage = 0;
     bool ok = false;
@@ -86,7 +87,8 @@ Result inChild(const std::function<double()> &phase, qsizetype messageBytes)
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         const double heldBytes = static_cast<double>(usage.ru_maxrss - before) * 1024.0;
-        const Result result{milliseconds, heldBytes / static_cast<double>(messageBytes), milliseconds >= 0};
+        const Result result{milliseconds, heldBytes / static_cast<double>(messageBytes),
+                            milliseconds >= 0};
         if (write(channel[1], &result, sizeof result) != sizeof result)
             _exit(1);
         _exit(0);
@@ -119,8 +121,10 @@ double bareCipher(qsizetype size, const QByteArray &key, bool decryptToo)
     EVP_CIPHER_CTX *context = EVP_CIPHER_CTX_new();
     EVP_EncryptInit_ex(context, EVP_aes_256_gcm(), nullptr, keyBytes, iv);
     EVP_EncryptUpdate(context, reinterpret_cast<unsigned char *>(sealed.data()), &length,
-                      reinterpret_cast<const unsigned char *>(message.constData()), static_cast<int>(size));
-    EVP_EncryptFinal_ex(context, reinterpret_cast<unsigned char *>(sealed.data()) + length, &length);
+                      reinterpret_cast<const unsigned char *>(message.constData()),
+                      static_cast<int>(size));
+    EVP_EncryptFinal_ex(context, reinterpret_cast<unsigned char *>(sealed.data()) + length,
+                        &length);
     EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_GET_TAG, 16, tag);
     EVP_CIPHER_CTX_free(context);
     if (!decryptToo) {
@@ -131,10 +135,13 @@ double bareCipher(qsizetype size, const QByteArray &key, bool decryptToo)
     context = EVP_CIPHER_CTX_new();
     EVP_DecryptInit_ex(context, EVP_aes_256_gcm(), nullptr, keyBytes, iv);
     EVP_DecryptUpdate(context, reinterpret_cast<unsigned char *>(opened.data()), &length,
-                      reinterpret_cast<const unsigned char *>(sealed.constData()), static_cast<int>(size));
+                      reinterpret_cast<const unsigned char *>(sealed.constData()),
+                      static_cast<int>(size));
     EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_SET_TAG, 16, tag);
-    const bool ok = EVP_DecryptFinal_ex(context, reinterpret_cast<unsigned char *>(opened.data()) + length,
-                                        &length) == 1;
+    const bool ok = EVP_DecryptFinal_ex(context,
+                                        reinterpret_cast<unsigned char *>(opened.data()) + length,
+                                        &length)
+            == 1;
     EVP_CIPHER_CTX_free(context);
     const double milliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     return ok && opened == message ? milliseconds : -1;
@@ -176,7 +183,8 @@ bool receiveIntoOnce(QByteArray &buffer)
 // The stand-in device: takes one connection, reads one frame into memory it touched beforehand,
 // answers 'k' once the frame is in, then opens it: it exits with 0 only when the message inside
 // has the expected length.
-void serveOneRequest(int listener, int ready, const QByteArray &privateKeyDer, qsizetype messageBytes)
+void serveOneRequest(int listener, int ready, const QByteArray &privateKeyDer,
+                     qsizetype messageBytes)
 {
     // The envelope adds its lengths, the IV, the encrypted key and the tag: far below 64 KiB.
     QByteArray payload(messageBytes + 64 * 1024, '\0');
@@ -206,7 +214,8 @@ void serveOneRequest(int listener, int ready, const QByteArray &privateKeyDer, q
 
 // Starts the stand-in device in a process of its own and waits until it is ready; its process id
 // and port, or -1.
-struct StandIn {
+struct StandIn
+{
     pid_t pid = -1;
     quint16 port = 0;
 };
@@ -219,7 +228,8 @@ StandIn startStandIn(qsizetype size, const Crypto::KeyPair &deviceKeys)
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t addressLength = sizeof address;
     if (listener < 0 || bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
-        || listen(listener, 1) != 0 || getsockname(listener, reinterpret_cast<sockaddr *>(&address), &addressLength) != 0)
+        || listen(listener, 1) != 0
+        || getsockname(listener, reinterpret_cast<sockaddr *>(&address), &addressLength) != 0)
         return {};
     int ready[2];
     if (pipe(ready) != 0)
@@ -273,8 +283,10 @@ double programSend(qsizetype size, const Crypto::KeyPair &deviceKeys)
         answered = true;
         application.quit();
     });
-    QObject::connect(&connection, &CommandConnection::closed, &application, &QCoreApplication::quit);
-    QObject::connect(&connection, &CommandConnection::connectFailed, &application, &QCoreApplication::quit);
+    QObject::connect(&connection, &CommandConnection::closed, &application,
+                     &QCoreApplication::quit);
+    QObject::connect(&connection, &CommandConnection::connectFailed, &application,
+                     &QCoreApplication::quit);
     QTimer::singleShot(120000, &application, &QCoreApplication::quit);
     connection.open(QHostAddress(), QStringLiteral("127.0.0.1"), device.port);
     application.exec();
@@ -305,11 +317,13 @@ double plainSocketSend(qsizetype size, const Crypto::KeyPair &deviceKeys, const 
     address.sin_port = htons(device.port);
     bool answered = false;
     QElapsedTimer timer;
-    if (socket >= 0 && ::connect(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+    if (socket >= 0
+        && ::connect(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
         timer.start();
         qsizetype sent = 0;
         while (sent < frame.size()) {
-            const ssize_t wrote = send(socket, frame.constData() + sent, size_t(frame.size() - sent), 0);
+            const ssize_t wrote
+                    = send(socket, frame.constData() + sent, size_t(frame.size() - sent), 0);
             if (wrote <= 0)
                 break;
             sent += wrote;
@@ -317,7 +331,8 @@ double plainSocketSend(qsizetype size, const Crypto::KeyPair &deviceKeys, const 
         char answer = 0;
         answered = sent == frame.size() && recv(socket, &answer, 1, 0) == 1 && answer == 'k';
     }
-    const double milliseconds = timer.isValid() ? static_cast<double>(timer.nsecsElapsed()) / 1e6 : -1;
+    const double milliseconds
+            = timer.isValid() ? static_cast<double>(timer.nsecsElapsed()) / 1e6 : -1;
     if (socket >= 0)
         close(socket);
     return finishStandIn(device, answered) ? milliseconds : -1;
@@ -340,13 +355,15 @@ int main(int argc, char **argv)
 
     // The two alternate, so that a slow moment of the machine does not fall on one side only.
     const int rounds = 5;
-    std::vector<double> bareTimes, programTimes, bareMemory, programMemory, socketTimes, encryptTimes;
+    std::vector<double> bareTimes, programTimes, bareMemory, programMemory, socketTimes,
+            encryptTimes;
     bool ok = true;
     for (int round = 0; round < rounds; ++round) {
         const Result bare = inChild([&] { return bareCipher(size, aesKey, true); }, size);
         const Result encrypt = inChild([&] { return bareCipher(size, aesKey, false); }, size);
         const Result program = inChild([&] { return programSend(size, deviceKeys); }, size);
-        const Result socketAlone = inChild([&] { return plainSocketSend(size, deviceKeys, aesKey); }, size);
+        const Result socketAlone
+                = inChild([&] { return plainSocketSend(size, deviceKeys, aesKey); }, size);
         ok = ok && bare.ok && encrypt.ok && program.ok && socketAlone.ok;
         encryptTimes.push_back(encrypt.milliseconds);
         socketTimes.push_back(socketAlone.milliseconds);
@@ -356,8 +373,8 @@ int main(int argc, char **argv)
         programMemory.push_back(program.peakOverMessage);
         std::printf("round %d: bare %.1f ms (%.2f x message), program %.1f ms (%.2f x message), "
                     "sealed beforehand and sent plainly %.1f ms\n",
-                    round + 1, bare.milliseconds, bare.peakOverMessage, program.milliseconds, program.peakOverMessage,
-                    socketAlone.milliseconds);
+                    round + 1, bare.milliseconds, bare.peakOverMessage, program.milliseconds,
+                    program.peakOverMessage, socketAlone.milliseconds);
     }
     // The goal: the whole sending path against bare encryption and decryption of the same bytes.
     // Beside it, what the path cannot do without (encrypting the bytes and moving them through
@@ -367,16 +384,25 @@ int main(int argc, char **argv)
     const double floorMs = median(encryptTimes) + median(socketTimes);
     const double floorRatio = median(programTimes) / floorMs;
     const double memory = median(programMemory);
-    std::printf("archive %lld MiB, medians of %d interleaved rounds\n", static_cast<long long>(mebibytes), rounds);
-    std::printf("bare EVP AES-256-GCM encrypt+decrypt:                 %8.1f ms, peak memory %.2f x message\n",
+    std::printf("archive %lld MiB, medians of %d interleaved rounds\n",
+                static_cast<long long>(mebibytes), rounds);
+    std::printf("bare EVP AES-256-GCM encrypt+decrypt:                 %8.1f ms, peak memory %.2f "
+                "x message\n",
                 median(bareTimes), median(bareMemory));
-    std::printf("bare EVP AES-256-GCM encrypt alone:                   %8.1f ms\n", median(encryptTimes));
-    std::printf("sealed beforehand, plain blocking sends to the device: %8.1f ms\n", median(socketTimes));
-    std::printf("program: pieces, sealed stream, loopback to the device: %8.1f ms, peak memory %.2f x message\n",
+    std::printf("bare EVP AES-256-GCM encrypt alone:                   %8.1f ms\n",
+                median(encryptTimes));
+    std::printf("sealed beforehand, plain blocking sends to the device: %8.1f ms\n",
+                median(socketTimes));
+    std::printf("program: pieces, sealed stream, loopback to the device: %8.1f ms, peak memory "
+                "%.2f x message\n",
                 median(programTimes), memory);
     const bool pass = ok && timeRatio <= 1.3 && memory <= 2.0;
-    std::printf("sending path: time %.2f x bare encrypt+decrypt (goal <= 1.3; %.2f x bare encryption plus plain "
+    std::printf("sending path: time %.2f x bare encrypt+decrypt (goal <= 1.3; %.2f x bare "
+                "encryption plus plain "
                 "sending), peak memory %.2f x the message (goal <= 2): %s\n",
-                timeRatio, floorRatio, memory, !ok ? "FAILED RUN" : pass ? "PASS" : "FAIL");
+                timeRatio, floorRatio, memory,
+                !ok            ? "FAILED RUN"
+                        : pass ? "PASS"
+                               : "FAIL");
     return ok ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // Times a start of the program until its main window is exposed on a virtual display (Xvfb),
 // against a bare Qt Widgets main window built with the same flags, the two taking turns round
 // by round. Both print "shown" when the window system exposes their window (shown_probe.h).
-//   ./build/bin/bench_startup [rounds]     (default 31; needs Xvfb: scripts/install-deps.sh --benchmarks)
+//   ./build/bin/bench_startup [rounds]     (default 31; needs Xvfb: scripts/install-deps.sh
+//   --benchmarks)
 // A start takes some 30 ms and a virtual machine's timing varies by several: fewer rounds give
 // medians that move by a tenth between runs.
 // Goal: median start of the program <= 1.5x the bare window's.
@@ -34,10 +35,12 @@ public:
         if (xvfb.isEmpty())
             return false;
         for (int number = 90; number < 110; ++number) {
-            if (QFile::exists(u"/tmp/.X11-unix/X%1"_s.arg(number)) || QFile::exists(u"/tmp/.X%1-lock"_s.arg(number)))
+            if (QFile::exists(u"/tmp/.X11-unix/X%1"_s.arg(number))
+                || QFile::exists(u"/tmp/.X%1-lock"_s.arg(number)))
                 continue;
-            m_process.start(xvfb, {u":%1"_s.arg(number), u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s,
-                                   u"1280x1024x24"_s});
+            m_process.start(xvfb,
+                            {u":%1"_s.arg(number), u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s,
+                             u"1280x1024x24"_s});
             // Ready when its socket exists (bounded: 10 s).
             for (int tries = 0; tries < 500 && m_process.state() != QProcess::NotRunning; ++tries) {
                 if (QFile::exists(u"/tmp/.X11-unix/X%1"_s.arg(number))) {
@@ -103,12 +106,14 @@ int main(int argc, char **argv)
     const QString program = folder + u"/HalvionIpConfigurator"_s;
     const QString bare = folder + u"/bench_startup_bare"_s;
     if (!QFile::exists(program) || !QFile::exists(bare)) {
-        std::printf("verdict: not run (build HalvionIpConfigurator and bench_startup_bare first)\n");
+        std::printf(
+                "verdict: not run (build HalvionIpConfigurator and bench_startup_bare first)\n");
         return 1;
     }
     VirtualDisplay display;
     if (!display.start()) {
-        std::printf("verdict: not run (Xvfb is missing or did not start; scripts/install-deps.sh --benchmarks)\n");
+        std::printf("verdict: not run (Xvfb is missing or did not start; scripts/install-deps.sh "
+                    "--benchmarks)\n");
         return 1;
     }
     // Settings go to a folder of the run's own; the configuration port is any free one.
@@ -130,7 +135,8 @@ int main(int argc, char **argv)
         const auto b = timeToShown(bare, environment);
         const auto p = timeToShown(program, environment);
         if (!b || !p) {
-            std::printf("verdict: FAIL (%s did not show its window within 30 s)\n", !b ? "the bare window" : "the program");
+            std::printf("verdict: FAIL (%s did not show its window within 30 s)\n",
+                        !b ? "the bare window" : "the program");
             return 1;
         }
         bareMs.append(*b);
@@ -138,8 +144,9 @@ int main(int argc, char **argv)
         std::printf("round %d: program %.1f ms, bare window %.1f ms\n", round + 1, *p, *b);
     }
     const double ratio = median(programMs) / median(bareMs);
-    std::printf("median of %d rounds: program %.1f ms, bare window %.1f ms\n", rounds, median(programMs), median(bareMs));
-    std::printf("verdict: start-up to a shown window %.2fx a bare window (goal <= %.1fx): %s\n", ratio, goal,
-                ratio <= goal ? "PASS" : "FAIL");
+    std::printf("median of %d rounds: program %.1f ms, bare window %.1f ms\n", rounds,
+                median(programMs), median(bareMs));
+    std::printf("verdict: start-up to a shown window %.2fx a bare window (goal <= %.1fx): %s\n",
+                ratio, goal, ratio <= goal ? "PASS" : "FAIL");
     return ratio <= goal ? 0 : 1;
 }

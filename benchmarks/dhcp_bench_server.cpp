@@ -32,8 +32,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s is no address of this machine\n", argv[1]);
         return 1;
     }
-    DHCPServer server(*entry, QHostAddress(QString::fromLatin1(argv[2])), QHostAddress(QString::fromLatin1(argv[3])),
-                      "Halvion DHCP Server", DHCPServer::defaultLeaseTime);
+    DHCPServer server(*entry, QHostAddress(QString::fromLatin1(argv[2])),
+                      QHostAddress(QString::fromLatin1(argv[3])), "Halvion DHCP Server",
+                      DHCPServer::defaultLeaseTime);
     if (!server.start()) {
         std::fprintf(stderr, "port 67 could not be bound\n");
         return 1;

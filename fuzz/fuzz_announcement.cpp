@@ -24,7 +24,8 @@ QByteArray encodeAs(Announcement::Form form, const DeviceIdentity &identity)
     case Announcement::Form::Map:
         break;
     }
-    return Announcement::encodeMapForm(Announcement::reportMap(identity, identity.address), identity.publicKey);
+    return Announcement::encodeMapForm(Announcement::reportMap(identity, identity.address),
+                                       identity.publicKey);
 }
 
 // A text that survives a fixed field: valid (no replacement character) and short enough.
@@ -48,23 +49,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (!identity)
         return 0;
-    Fuzz::require(Announcement::isMacText(identity->mac), "a report read with a MAC that is not of the MAC form");
-    Fuzz::require(Announcement::isIpv4Text(identity->address), "a report read with an address that is not IPv4");
+    Fuzz::require(Announcement::isMacText(identity->mac),
+                  "a report read with a MAC that is not of the MAC form");
+    Fuzz::require(Announcement::isIpv4Text(identity->address),
+                  "a report read with an address that is not IPv4");
 
     // Written in its own form and read again, a report keeps its kind, version, MAC and
     // address; its texts too when they are valid and fit their fields. A second round changes
     // nothing more.
-    const std::optional<DeviceIdentity> reread = Announcement::parse(encodeAs(form, *identity), sender, 1);
+    const std::optional<DeviceIdentity> reread
+            = Announcement::parse(encodeAs(form, *identity), sender, 1);
     Fuzz::require(reread.has_value(), "a report read does not read again once written");
     Fuzz::require(reread->kind == identity->kind && reread->versionMajor == identity->versionMajor
                           && reread->mac == identity->mac && reread->address == identity->address,
                   "a report read reads again with another kind, version, MAC or address");
     if (form == Announcement::Form::Map)
-        Fuzz::require(withoutTime(*reread) == withoutTime(*identity), "a map report reads again as another identity");
+        Fuzz::require(withoutTime(*reread) == withoutTime(*identity),
+                      "a map report reads again as another identity");
     else if (fitsFixed(identity->serial, form == Announcement::Form::LongFixed ? 19 : 6)
              && fitsFixed(identity->name, 63))
-        Fuzz::require(withoutTime(*reread) == withoutTime(*identity), "a fixed report reads again as another identity");
-    const std::optional<DeviceIdentity> third = Announcement::parse(encodeAs(form, *reread), sender, 1);
+        Fuzz::require(withoutTime(*reread) == withoutTime(*identity),
+                      "a fixed report reads again as another identity");
+    const std::optional<DeviceIdentity> third
+            = Announcement::parse(encodeAs(form, *reread), sender, 1);
     Fuzz::require(third.has_value() && withoutTime(*third) == withoutTime(*reread),
                   "a report written twice reads differently each time");
     return 0;

@@ -13,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == size_t(Command::legacyReplyLength)) {
         const std::optional<qint32> status = Command::legacyReplyStatus(payload);
         // Only the first four bytes carry the status: it survives writing and reading again.
-        Fuzz::require(status.has_value() && Command::legacyReplyStatus(Command::legacyReply(*status)) == status,
+        Fuzz::require(status.has_value()
+                              && Command::legacyReplyStatus(Command::legacyReply(*status))
+                                      == status,
                       "an old status reply does not read again as its status");
     }
     const Wire::Message message = Wire::decodeMessage(payload);

@@ -9,10 +9,10 @@ namespace {
 
 bool sameFixedFields(const DhcpMessage &a, const DhcpMessage &b)
 {
-    return a.op == b.op && a.htype == b.htype && a.hlen == b.hlen && a.hops == b.hops && a.xid == b.xid
-            && a.secs == b.secs && a.flags == b.flags && a.ciaddr == b.ciaddr && a.yiaddr == b.yiaddr
-            && a.siaddr == b.siaddr && a.giaddr == b.giaddr && a.chaddr == b.chaddr && a.sname == b.sname
-            && a.file == b.file;
+    return a.op == b.op && a.htype == b.htype && a.hlen == b.hlen && a.hops == b.hops
+            && a.xid == b.xid && a.secs == b.secs && a.flags == b.flags && a.ciaddr == b.ciaddr
+            && a.yiaddr == b.yiaddr && a.siaddr == b.siaddr && a.giaddr == b.giaddr
+            && a.chaddr == b.chaddr && a.sname == b.sname && a.file == b.file;
 }
 
 // The options a reader finds in the rewritten datagram: the type goes first there, so the other
@@ -48,10 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     DhcpMessage message = received->message;
     if (received->type != DHCPMessageType::None)
         message.options.prepend({DhcpOption::messageType, QByteArray(1, char(received->type))});
-    const std::optional<ReceivedDhcpMessage> again = DhcpCodec::read(DhcpCodec::write(message, cookie), cookie);
+    const std::optional<ReceivedDhcpMessage> again
+            = DhcpCodec::read(DhcpCodec::write(message, cookie), cookie);
     Fuzz::require(again.has_value(), "a request read does not read again once written");
     Fuzz::require(again->type == received->type, "a request read reads again as another type");
-    Fuzz::require(sameFixedFields(again->message, received->message), "a request read reads again as another message");
+    Fuzz::require(sameFixedFields(again->message, received->message),
+                  "a request read reads again as another message");
     Fuzz::require(again->message.options == optionsWithinTheLimit(*received),
                   "a request read reads again with other options");
     return 0;

@@ -15,12 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ConfigurationDocument::Downloaded downloaded;
     {
         const Fuzz::MemoryWatch watch(size, 256, 1024 * 1024);
-        downloaded.result = readDocumentBytes(bytes, downloaded.configuration, {QHostAddress(QStringLiteral("127.0.59.1"))},
+        downloaded.result = readDocumentBytes(bytes, downloaded.configuration,
+                                              {QHostAddress(QStringLiteral("127.0.59.1"))},
                                               &downloaded.problem);
     }
     const int code = static_cast<int>(downloaded.result);
     if (code > 2) {
-        Fuzz::require(downloaded.configuration.devices.isEmpty() && downloaded.configuration.users.isEmpty(),
+        Fuzz::require(downloaded.configuration.devices.isEmpty()
+                              && downloaded.configuration.users.isEmpty(),
                       "a document refused still gives devices or users");
         Fuzz::require(!downloaded.problem.isEmpty(), "a document refused without a reason");
     }
@@ -41,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     UsersModel users;
     CommonMessageState common;
-    const ConfigurationDocument::Merge merge = ConfigurationDocument::applyDownloaded(downloaded, table, users, common);
+    const ConfigurationDocument::Merge merge
+            = ConfigurationDocument::applyDownloaded(downloaded, table, users, common);
     Fuzz::require(merge.merged, "a document read is not merged");
     return 0;
 }

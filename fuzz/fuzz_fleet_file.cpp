@@ -17,10 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             Fuzz::require(!completeError.isEmpty(), "a fleet refused without a reason");
     }
 
-    const QString line = QString::fromUtf8(bytes.left(bytes.indexOf('\n') < 0 ? 256 : bytes.indexOf('\n')));
+    const QString line
+            = QString::fromUtf8(bytes.left(bytes.indexOf('\n') < 0 ? 256 : bytes.indexOf('\n')));
     QString deviceError;
     std::optional<DeviceDescription> device = FleetFile::parseDevice(line, &deviceError);
-    Fuzz::require(device.has_value() || !deviceError.isEmpty(), "a device text refused without a reason");
+    Fuzz::require(device.has_value() || !deviceError.isEmpty(),
+                  "a device text refused without a reason");
     if (device) {
         QList<DeviceDescription> devices{*device};
         QString faultError;

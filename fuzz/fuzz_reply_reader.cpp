@@ -30,12 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const Fuzz::MemoryWatch watch(size, 64, 256 * 1024);
     QByteArray buffer = bytes.left(split);
-    const CommandConnection::Judged first = CommandConnection::judgeBytes(buffer, false, rules, keys());
+    const CommandConnection::Judged first
+            = CommandConnection::judgeBytes(buffer, false, rules, keys());
     Fuzz::require(!first.refused || buffer.isEmpty(), "refused bytes are kept");
     qsizetype replies = first.replies.size();
     if (!first.refused) {
         buffer += bytes.mid(split);
-        const CommandConnection::Judged last = CommandConnection::judgeBytes(buffer, true, rules, keys());
+        const CommandConnection::Judged last
+                = CommandConnection::judgeBytes(buffer, true, rules, keys());
         Fuzz::require(buffer.isEmpty(), "bytes are left over after the close");
         replies += last.replies.size();
     }

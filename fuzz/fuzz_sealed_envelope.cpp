@@ -15,14 +15,16 @@ namespace {
 
 const Crypto::Key &privateKey()
 {
-    static const Crypto::Key key = Crypto::loadKey(Fuzz::testKeys().privateKeyDer, Crypto::KeyKind::Private);
+    static const Crypto::Key key
+            = Crypto::loadKey(Fuzz::testKeys().privateKeyDer, Crypto::KeyKind::Private);
     return key;
 }
 
 void readBehindSeal(const QByteArray &opened)
 {
     if (const std::optional<Wire::Timestamped> stamped = Wire::splitTimestamp(opened)) {
-        Fuzz::require(Wire::withTimestamp(stamped->message, stamped->millisecondsSinceEpoch) == opened,
+        Fuzz::require(Wire::withTimestamp(stamped->message, stamped->millisecondsSinceEpoch)
+                              == opened,
                       "a timestamp split off does not join back to the same bytes");
         const Wire::Message message = Wire::decodeMessage(stamped->message);
         if (message.isMap)
@@ -50,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Fuzz::require(again.ciphertext == parts.ciphertext && again.iv == parts.iv
                               && again.encryptedKey == parts.encryptedKey && again.tag == parts.tag,
                       "envelope parts do not read again as the same parts");
-        Fuzz::require(wire.size() <= rest.size() + 16, "envelope parts re-encode longer than they came");
+        Fuzz::require(wire.size() <= rest.size() + 16,
+                      "envelope parts re-encode longer than they came");
         readBehindSeal(Crypto::open(rest, privateKey().get()));
         break;
     }
@@ -58,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case 2: {
         if (rest.isEmpty())
             return 0; // an empty message is never sealed
-        const QByteArray sealed = Crypto::seal(rest, Fuzz::testKeys().publicKeyDer, Fuzz::testAesKey());
+        const QByteArray sealed
+                = Crypto::seal(rest, Fuzz::testKeys().publicKeyDer, Fuzz::testAesKey());
         Fuzz::require(!sealed.isEmpty(), "a message does not seal with the fixed keys");
         if (data[0] % 3 == 1) {
             const QByteArray opened = Crypto::open(sealed, privateKey().get());

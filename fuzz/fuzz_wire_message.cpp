@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (!message.isMap)
         return 0;
-    const Wire::Message again = Wire::decodeMessage(Wire::encodeListMessage(message.map, message.extras));
+    const Wire::Message again
+            = Wire::decodeMessage(Wire::encodeListMessage(message.map, message.extras));
     Fuzz::require(again.isMap, "a message read does not read again once written");
     Fuzz::require(again.map == message.map, "a message read reads again with another map");
     Fuzz::require(again.extras == message.extras, "a message read reads again with other extras");

@@ -21,11 +21,11 @@ void onMalloc(const volatile void *, size_t size)
 {
     if (!watching.load(std::memory_order_relaxed))
         return;
-    const long long now = liveBytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed)
+    const long long now
+            = liveBytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed)
             + static_cast<long long>(size);
     long long peak = peakBytes.load(std::memory_order_relaxed);
-    while (now > peak && !peakBytes.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
-    }
+    while (now > peak && !peakBytes.compare_exchange_weak(peak, now, std::memory_order_relaxed)) { }
 }
 
 void onFree(const volatile void *pointer)
@@ -33,13 +33,12 @@ void onFree(const volatile void *pointer)
     if (!watching.load(std::memory_order_relaxed) || !pointer)
         return;
     // Blocks allocated before the watch began make the count dip below zero; only growth counts.
-    liveBytes.fetch_sub(static_cast<long long>(__sanitizer_get_allocated_size(const_cast<const void *>(pointer))),
+    liveBytes.fetch_sub(static_cast<long long>(
+                                __sanitizer_get_allocated_size(const_cast<const void *>(pointer))),
                         std::memory_order_relaxed);
 }
 
-void quiet(QtMsgType, const QMessageLogContext &, const QString &)
-{
-}
+void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
 
 } // namespace
 
@@ -75,7 +74,8 @@ MemoryWatch::~MemoryWatch()
     watching.store(false);
     const long long peak = peakBytes.load();
     if (peak > static_cast<long long>(m_limit)) {
-        std::fprintf(stderr, "==HALVION FUZZ== reading held %lld bytes at its peak, limit %zu\n", peak, m_limit);
+        std::fprintf(stderr, "==HALVION FUZZ== reading held %lld bytes at its peak, limit %zu\n",
+                     peak, m_limit);
         std::fflush(stderr);
         std::abort();
     }

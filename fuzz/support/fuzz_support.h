@@ -21,7 +21,8 @@ void require(bool condition, const char *what);
 // The bytes of one input, without a copy.
 inline QByteArray bytesOf(const uint8_t *data, size_t size)
 {
-    return QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    return QByteArray::fromRawData(reinterpret_cast<const char *>(data),
+                                   static_cast<qsizetype>(size));
 }
 
 // Watches the heap while one input is read: the live bytes the reading adds must stay below

@@ -9,37 +9,45 @@ using namespace Qt::StringLiterals;
 QList<QCommandLineOption> CliOptions::targetOptions()
 {
     return {
-            {u"network"_s, tr("Search the network A.B.C.D (with --range), as \"Another network\" does."),
+            {u"network"_s,
+             tr("Search the network A.B.C.D (with --range), as \"Another network\" does."),
              u"A.B.C.D[/PREFIX]"_s},
             {u"range"_s, tr("The host numbers to probe, FIRST-LAST."), u"FIRST-LAST"_s},
             {u"refresh"_s, tr("Search by broadcast, as \"Refresh\" does.")},
             {u"configuration-port"_s, tr("The port the devices report to (default 6000)."), u"N"_s},
-            {u"timeout-ms"_s, tr("How long the search waits for answers after its last probe (default 3000)."),
+            {u"timeout-ms"_s,
+             tr("How long the search waits for answers after its last probe (default 3000)."),
              u"N"_s},
             {u"device-password"_s,
-             tr("The devices' current configuration password (or $HALVION_DEVICE_PASSWORD, which other users of "
+             tr("The devices' current configuration password (or $HALVION_DEVICE_PASSWORD, which "
+                "other users of "
                 "this computer cannot see)."),
              u"P"_s},
             {u"bind"_s,
-             tr("The address of this computer to work from (default: its address on the searched network)."),
+             tr("The address of this computer to work from (default: its address on the searched "
+                "network)."),
              u"A.B.C.D"_s},
             {u"concurrent"_s,
-             tr("How many devices an operation contacts at once (default %1).").arg(defaultConcurrentDevices),
+             tr("How many devices an operation contacts at once (default %1).")
+                     .arg(defaultConcurrentDevices),
              u"N"_s},
             {u"yes"_s, tr("Answer the questions the window would ask with yes.")},
     };
 }
 
-int CliOptions::readNumber(const QCommandLineParser &parser, const QString &name, int minimum, int maximum)
+int CliOptions::readNumber(const QCommandLineParser &parser, const QString &name, int minimum,
+                           int maximum)
 {
     bool ok = false;
     const int value = parser.value(name).toInt(&ok);
     if (!ok || value < minimum || value > maximum)
-        throw EarlyExit{tr("--%1 takes a whole number from %2 to %3.").arg(name).arg(minimum).arg(maximum)};
+        throw EarlyExit{
+                tr("--%1 takes a whole number from %2 to %3.").arg(name).arg(minimum).arg(maximum)};
     return value;
 }
 
-QString CliOptions::secret(const QCommandLineParser &parser, const QString &name, const char *environmentVariable)
+QString CliOptions::secret(const QCommandLineParser &parser, const QString &name,
+                           const char *environmentVariable)
 {
     return parser.isSet(name) ? parser.value(name) : qEnvironmentVariable(environmentVariable);
 }
@@ -67,25 +75,27 @@ DeviceTargets CliOptions::readTargets(const QCommandLineParser &parser)
             bool ok = false;
             prefixLength = network.mid(slash + 1).toInt(&ok);
             if (!ok || prefixLength < 1 || prefixLength > 30)
-                throw EarlyExit{tr("The prefix length of --network is a whole number from 1 to 30.")};
+                throw EarlyExit{
+                        tr("The prefix length of --network is a whole number from 1 to 30.")};
             network.truncate(slash);
         }
-        const ScanRange::Read read = ScanRange::read(network, prefixLength, parser.value(u"range"_s));
+        const ScanRange::Read read
+                = ScanRange::read(network, prefixLength, parser.value(u"range"_s));
         if (!read.error.isEmpty())
             throw EarlyExit{read.error};
         targets.range = read.range;
     }
     targets.configurationPort = parser.isSet(u"configuration-port"_s)
-                                        ? quint16(readNumber(parser, u"configuration-port"_s, 1, 65535))
-                                        : Announcement::configuratorPort;
+            ? quint16(readNumber(parser, u"configuration-port"_s, 1, 65535))
+            : Announcement::configuratorPort;
     if (parser.isSet(u"timeout-ms"_s))
         targets.timeoutMs = readNumber(parser, u"timeout-ms"_s, 100, 600000);
     targets.concurrentDevices = parser.isSet(u"concurrent"_s)
-                                        ? readNumber(parser, u"concurrent"_s, 1, OperationEngine::maxConcurrentDevices)
-                                        : defaultConcurrentDevices;
+            ? readNumber(parser, u"concurrent"_s, 1, OperationEngine::maxConcurrentDevices)
+            : defaultConcurrentDevices;
     if (parser.isSet(u"bind"_s)) {
-        const std::optional<quint32> address =
-                AddressRule::parse(parser.value(u"bind"_s), AddressRule::Kind::NetworkOrDevice);
+        const std::optional<quint32> address
+                = AddressRule::parse(parser.value(u"bind"_s), AddressRule::Kind::NetworkOrDevice);
         if (!address)
             throw EarlyExit{tr("--bind takes an IPv4 address of this computer.")};
         targets.bindAddress = QHostAddress(*address);

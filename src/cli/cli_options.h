@@ -8,14 +8,14 @@
 #include <QList>
 #include <QString>
 
-
 // Exit statuses of the command-line program.
 enum ExitStatus { ExitSucceeded = 0, ExitDeviceFailed = 1, ExitUsage = 2 };
 
 // A command that ends before its work, with the message that says why: a command line that
 // cannot be used (the option readers throw it before anything is sent), or no device to work on.
 // The program tells the message and ends with the exit status.
-struct EarlyExit {
+struct EarlyExit
+{
     QString message;
     int exitStatus = ExitUsage;
 };
@@ -33,10 +33,12 @@ public:
     static DeviceTargets readTargets(const QCommandLineParser &parser);
 
     // A whole number within bounds.
-    static int readNumber(const QCommandLineParser &parser, const QString &name, int minimum, int maximum);
+    static int readNumber(const QCommandLineParser &parser, const QString &name, int minimum,
+                          int maximum);
     // A password: the option's value, else the environment variable's. Options show in the
     // process list to every user of the computer; the environment does not.
-    static QString secret(const QCommandLineParser &parser, const QString &name, const char *environmentVariable);
+    static QString secret(const QCommandLineParser &parser, const QString &name,
+                          const char *environmentVariable);
     // The option's value, which must be given and not empty.
     static QString requireValue(const QCommandLineParser &parser, const QString &name);
 };

@@ -11,7 +11,8 @@ class ConsoleMessages;
 
 // One command of the command-line program: its name, what `--help` says of it, its own options
 // and what it does. `run` returns the exit status (see ExitStatus).
-struct CliCommand {
+struct CliCommand
+{
     QString name;
     QString summary;
     bool talksToDevices = false; // takes the target options

@@ -12,7 +12,10 @@ class ConsoleTexts
     Q_DECLARE_TR_FUNCTIONS(ConsoleMessages)
 
 public:
-    static QString confirmationHint() { return tr("(not confirmed: add --yes to answer such questions with yes)"); }
+    static QString confirmationHint()
+    {
+        return tr("(not confirmed: add --yes to answer such questions with yes)");
+    }
 };
 
 } // namespace

@@ -18,8 +18,11 @@ void message(const QString &text);
 class ConsoleMessages final : public MessageService
 {
 public:
-    explicit ConsoleMessages(bool confirm) : m_confirm(confirm) {}
-    Button show(Icon icon, const QString &title, const QString &text, const QList<Button> &buttons) override;
+    explicit ConsoleMessages(bool confirm)
+        : m_confirm(confirm)
+    { }
+    Button show(Icon icon, const QString &title, const QString &text,
+                const QList<Button> &buttons) override;
     // A question was answered No for want of --yes.
     bool declinedQuestion() const { return m_declined; }
 

@@ -37,21 +37,31 @@ class DeviceCommandTexts
 
 public:
     static QString notFound() { return tr("The device of the configuration file was not found."); }
-    static QString notInFile() { return tr("The device is not in the configuration file; nothing was sent to it."); }
+    static QString notInFile()
+    {
+        return tr("The device is not in the configuration file; nothing was sent to it.");
+    }
     static QString otherKind()
     {
-        return tr("The device of the configuration file is of another kind than the one found under its MAC "
+        return tr("The device of the configuration file is of another kind than the one found "
+                  "under its MAC "
                   "address; nothing was sent to it.");
     }
     static QString upToDate() { return tr("Its software needs no update; nothing was sent."); }
-    static QString nothingToMeasure() { return tr("It has no lines of that kind; nothing was measured."); }
+    static QString nothingToMeasure()
+    {
+        return tr("It has no lines of that kind; nothing was measured.");
+    }
     static QString notSent() { return tr("Nothing was sent: the checks did not pass."); }
     static QString fake() { return tr("A fake device: nothing is sent to it."); }
     static QString tooOld(const QString &version)
     {
         return tr("Its software (version %1) does not offer this; nothing was sent.").arg(version);
     }
-    static QString holdsNoConfiguration() { return tr("It holds no configuration; nothing was sent."); }
+    static QString holdsNoConfiguration()
+    {
+        return tr("It holds no configuration; nothing was sent.");
+    }
     static QString notArchive(const QString &path)
     {
         return tr("%1 is not a device software archive (an xz-compressed file).").arg(path);
@@ -110,11 +120,13 @@ bool runAndReport(DeviceSession &session, Operation operation, const QList<int> 
 std::optional<QString> notOffered(const DeviceTableModel &table, int row, Operation operation)
 {
     const QString version = table.versionOf(row);
-    const bool offered = operation == Operation::ConfigDownload ? offersConfigDownloadAndNetworkSetup(version)
-                                                                : offersRebootAndConfigRemoval(version);
+    const bool offered = operation == Operation::ConfigDownload
+            ? offersConfigDownloadAndNetworkSetup(version)
+            : offersRebootAndConfigRemoval(version);
     if (!offered)
         return DeviceCommandTexts::tooOld(version);
-    const bool needsConfiguration = operation == Operation::ConfigDownload || operation == Operation::ConfigRemoval;
+    const bool needsConfiguration
+            = operation == Operation::ConfigDownload || operation == Operation::ConfigRemoval;
     if (needsConfiguration && table.textOf(row, ConfigHashColumn).isEmpty())
         return DeviceCommandTexts::holdsNoConfiguration();
     return std::nullopt;
@@ -156,7 +168,8 @@ int discover(const QCommandLineParser &parser, ConsoleMessages &messages)
 
 // What the configuration document is written from: the session's table, the rows and the common
 // alarm message.
-DocumentSources documentSources(DeviceSession &session, const WorkList &workList, const AlarmMessage &commonMessage)
+DocumentSources documentSources(DeviceSession &session, const WorkList &workList,
+                                const AlarmMessage &commonMessage)
 {
     DocumentSources sources;
     sources.table = &session.table();
@@ -184,21 +197,22 @@ int quickSetup(const QCommandLineParser &parser, ConsoleMessages &messages)
     const QString out = CliOptions::requireValue(parser, u"out"_s);
     const bool test = parser.isSet(u"test"_s);
     const QString alarmFiles = parser.isSet(u"alarm-files"_s)
-                                     ? parser.value(u"alarm-files"_s)
-                                     : QProcessEnvironment::systemEnvironment().value(u"AUTOFILL_PATH"_s);
+            ? parser.value(u"alarm-files"_s)
+            : QProcessEnvironment::systemEnvironment().value(u"AUTOFILL_PATH"_s);
     const std::unique_ptr<DeviceSession> started = startSession(parser, messages, false);
     DeviceSession &session = *started;
     const WorkList workList = session.everyRow();
 
     AlarmMessage commonMessage;
     bool severalOutposts = workList.severalOutposts;
-    const QuickSetup::Outcome outcome =
-            QuickSetup::run(session.table(), session.users(), workList.rowNumbers(), workList,
-                            test ? QuickSetup::Form::Test : QuickSetup::Form::Normal, alarmFiles,
-                            {commonMessage, severalOutposts});
+    const QuickSetup::Outcome outcome
+            = QuickSetup::run(session.table(), session.users(), workList.rowNumbers(), workList,
+                              test ? QuickSetup::Form::Test : QuickSetup::Form::Normal, alarmFiles,
+                              {commonMessage, severalOutposts});
     if (!outcome.warning.isEmpty())
         ConsoleOutput::message(outcome.warning);
-    if (const QString password = CliOptions::secret(parser, u"user-password"_s, "HALVION_USER_PASSWORD");
+    if (const QString password
+        = CliOptions::secret(parser, u"user-password"_s, "HALVION_USER_PASSWORD");
         !password.isEmpty()) {
         UsersModel &users = session.users();
         for (int user = 0; user < users.userCount(); ++user)
@@ -209,14 +223,15 @@ int quickSetup(const QCommandLineParser &parser, ConsoleMessages &messages)
     ConfigurationChecks checks;
     if (!passRowChecks(session, checks, workList))
         return ExitUsage;
-    const ConfigurationDocument::Built built =
-            ConfigurationDocument::build(session.users(), documentSources(session, workList, commonMessage));
+    const ConfigurationDocument::Built built = ConfigurationDocument::build(
+            session.users(), documentSources(session, workList, commonMessage));
     if (!built.usersFault.isEmpty())
         throw EarlyExit{built.usersFault};
     QString path = out;
     if (!path.endsWith(u".xml"_s, Qt::CaseInsensitive))
         path += u".xml"_s;
-    if (const QString written = ConfigurationDocument::writeFile(path, built.bytes); !written.isEmpty()) {
+    if (const QString written = ConfigurationDocument::writeFile(path, built.bytes);
+        !written.isEmpty()) {
         ConsoleOutput::message(written);
         return ExitUsage;
     }
@@ -230,18 +245,20 @@ int upload(const QCommandLineParser &parser, ConsoleMessages &messages)
 {
     const QString configPath = CliOptions::requireValue(parser, u"config"_s);
     // The file is read before anything is sent: a file that is no configuration sends nothing.
-    const ConfigurationDocument::Downloaded file = ConfigurationDocument::readDownloaded(configPath);
+    const ConfigurationDocument::Downloaded file
+            = ConfigurationDocument::readDownloaded(configPath);
     if (file.result != ReadResult::OwnDeviceFound && file.result != ReadResult::OwnDeviceNotFound)
         throw EarlyExit{configPath + u": "_s
-                               + (file.problem.isEmpty() ? ConfigurationDocument::tr("Error parsing Config")
-                                                         : file.problem)};
+                        + (file.problem.isEmpty()
+                                   ? ConfigurationDocument::tr("Error parsing Config")
+                                   : file.problem)};
     const std::unique_ptr<DeviceSession> started = startSession(parser, messages, true);
     DeviceSession &session = *started;
     DeviceTableModel &table = session.table();
 
     CommonMessageState common;
-    const ConfigurationDocument::Merge merge =
-            ConfigurationDocument::applyDownloaded(file, table, session.users(), common);
+    const ConfigurationDocument::Merge merge
+            = ConfigurationDocument::applyDownloaded(file, table, session.users(), common);
     if (!merge.merged)
         throw EarlyExit{merge.error};
     bool anyFailed = false;
@@ -253,11 +270,13 @@ int upload(const QCommandLineParser &parser, ConsoleMessages &messages)
             continue;
         }
         anyFailed = true;
-        ConsoleOutput::result({{u"address"_s, device.address.toString()},
-                               {u"mac"_s, device.mac},
-                               {u"kind"_s, deviceTypeDisplayName(device.kind)},
-                               {u"result"_s, u"failed"_s},
-                               {u"message"_s, row < 0 ? DeviceCommandTexts::notFound() : DeviceCommandTexts::otherKind()}});
+        ConsoleOutput::result(
+                {{u"address"_s, device.address.toString()},
+                 {u"mac"_s, device.mac},
+                 {u"kind"_s, deviceTypeDisplayName(device.kind)},
+                 {u"result"_s, u"failed"_s},
+                 {u"message"_s,
+                  row < 0 ? DeviceCommandTexts::notFound() : DeviceCommandTexts::otherKind()}});
     }
     QList<int> rows;
     for (int row = 0; row < table.rowCount(); ++row) {
@@ -279,20 +298,22 @@ int upload(const QCommandLineParser &parser, ConsoleMessages &messages)
     ConfigurationChecks checks;
     if (!passRowChecks(session, checks, workList))
         return ExitUsage;
-    const QString newPassword = CliOptions::secret(parser, u"new-password"_s, "HALVION_NEW_PASSWORD");
+    const QString newPassword
+            = CliOptions::secret(parser, u"new-password"_s, "HALVION_NEW_PASSWORD");
     DocumentSources sources = documentSources(session, workList, common.message);
     sources.newConfigPassword = newPassword;
     sources.confirmConfigPassword = newPassword;
-    const std::optional<QByteArray> document =
-            UploadPreparation::prepareConfigUpload(session.users(), sources, false, messages);
+    const std::optional<QByteArray> document
+            = UploadPreparation::prepareConfigUpload(session.users(), sources, false, messages);
     if (!document || document->isEmpty())
         throw EarlyExit{DeviceCommandTexts::notSent()};
     OperationEngine &engine = session.engine();
     engine.setConfigDocument(*document);
     engine.setNewConfigPassword(newPassword);
-    engine.setConfigExtraSource(
-            UploadPreparation::configExtraSource(table, workList, common.message, checks.heldCivdefFiles()));
-    return runAndReport(session, Operation::ConfigUpload, rows) && !anyFailed ? ExitSucceeded : ExitDeviceFailed;
+    engine.setConfigExtraSource(UploadPreparation::configExtraSource(
+            table, workList, common.message, checks.heldCivdefFiles()));
+    return runAndReport(session, Operation::ConfigUpload, rows) && !anyFailed ? ExitSucceeded
+                                                                              : ExitDeviceFailed;
 }
 
 int download(const QCommandLineParser &parser, ConsoleMessages &messages)
@@ -305,18 +326,20 @@ int download(const QCommandLineParser &parser, ConsoleMessages &messages)
         staging = std::make_unique<QTemporaryDir>(QDir(out).filePath(u".download-XXXXXX"_s));
     if (!staging || !staging->isValid())
         throw EarlyExit{DeviceCommandTexts::tr("The folder %1 cannot be written to.")
-                                       .arg(QDir::toNativeSeparators(out))};
+                                .arg(QDir::toNativeSeparators(out))};
     const std::unique_ptr<DeviceSession> started = startSession(parser, messages, true);
     DeviceSession &session = *started;
     session.engine().setDownloadFolder(staging->path());
     bool anyFailed = false;
     for (int row : offeredRows(session, Operation::ConfigDownload, &anyFailed)) {
-        const OperationOutcome outcome = session.run(Operation::ConfigDownload, session.workListOf({row}));
+        const OperationOutcome outcome
+                = session.run(Operation::ConfigDownload, session.workListOf({row}));
         std::optional<QString> failure = session.failureOf(outcome, 0);
         QString target;
         if (!failure) {
             QString mac = session.table().textOf(row, MacColumn);
-            const QString base = mac.isEmpty() ? session.table().textOf(row, AddressColumn) : mac.replace(u':', u'-');
+            const QString base = mac.isEmpty() ? session.table().textOf(row, AddressColumn)
+                                               : mac.replace(u':', u'-');
             target = QDir(out).filePath(base + u".xml"_s);
             QFile::remove(target);
             // The document holds the users' password hashes: readable by this user only.
@@ -340,11 +363,14 @@ int update(const QCommandLineParser &parser, ConsoleMessages &messages)
     QFile archive(archivePath);
     // The device software is tens of megabytes; anything beyond a gigabyte is no archive of it.
     constexpr qint64 maximumArchiveBytes = qint64(1) << 30;
-    if (!archive.open(QIODevice::ReadOnly) || archive.size() == 0 || archive.size() > maximumArchiveBytes)
+    if (!archive.open(QIODevice::ReadOnly) || archive.size() == 0
+        || archive.size() > maximumArchiveBytes)
         throw EarlyExit{DeviceCommandTexts::tr("%1 is not a readable software archive.")
-                                       .arg(QDir::toNativeSeparators(archivePath))};
+                                .arg(QDir::toNativeSeparators(archivePath))};
     // The device software comes as an xz-compressed archive; anything else is a wrong file.
-    static const QByteArray xzMagic("\xFD" "7zXZ\0", 6);
+    static const QByteArray xzMagic("\xFD"
+                                    "7zXZ\0",
+                                    6);
     if (archive.peek(xzMagic.size()) != xzMagic)
         throw EarlyExit{DeviceCommandTexts::notArchive(QDir::toNativeSeparators(archivePath))};
     const std::unique_ptr<DeviceSession> started = startSession(parser, messages, true);
@@ -355,20 +381,24 @@ int update(const QCommandLineParser &parser, ConsoleMessages &messages)
         if (OperationEngine::needsUpdate(session.table(), row))
             rows.append(row);
         else
-            ConsoleOutput::result(resultLine(session, row, std::nullopt, DeviceCommandTexts::upToDate()));
+            ConsoleOutput::result(
+                    resultLine(session, row, std::nullopt, DeviceCommandTexts::upToDate()));
     }
     if (rows.isEmpty())
         return anyFailed ? ExitDeviceFailed : ExitSucceeded;
-    if (!UploadPreparation::confirmSoftwareUpdate(session.table(), session.workListOf(rows), messages))
+    if (!UploadPreparation::confirmSoftwareUpdate(session.table(), session.workListOf(rows),
+                                                  messages))
         return ExitUsage; // answered no: nothing was sent
     session.engine().setUpdateArchive(archive.readAll());
-    return runAndReport(session, Operation::SoftwareUpdate, rows) && !anyFailed ? ExitSucceeded : ExitDeviceFailed;
+    return runAndReport(session, Operation::SoftwareUpdate, rows) && !anyFailed ? ExitSucceeded
+                                                                                : ExitDeviceFailed;
 }
 
 int setNetwork(const QCommandLineParser &parser, ConsoleMessages &messages)
 {
     if (parser.isSet(u"dhcp"_s) == parser.isSet(u"address"_s))
-        throw EarlyExit{DeviceCommandTexts::tr("Give the first address with --address, or --dhcp.")};
+        throw EarlyExit{
+                DeviceCommandTexts::tr("Give the first address with --address, or --dhcp.")};
     Command::NetworkSetup setup;
     if (!parser.isSet(u"dhcp"_s)) {
         // The network set-up dialog's checks, on the values of the command line.
@@ -430,7 +460,8 @@ int measure(const QCommandLineParser &parser, ConsoleMessages &messages)
         if ((mask & offered) != 0)
             choices.append({row, mask & offered});
         else
-            ConsoleOutput::result(resultLine(session, row, std::nullopt, DeviceCommandTexts::nothingToMeasure()));
+            ConsoleOutput::result(
+                    resultLine(session, row, std::nullopt, DeviceCommandTexts::nothingToMeasure()));
     }
     if (choices.isEmpty())
         return anyFailed ? ExitDeviceFailed : ExitSucceeded;
@@ -438,14 +469,16 @@ int measure(const QCommandLineParser &parser, ConsoleMessages &messages)
     measurement.setQuietMs(session.timing().replyWaitMs);
     LineMeasurement::Outcome outcome;
     QEventLoop loop;
-    QObject::connect(&measurement, &LineMeasurement::finished, &loop, [&](const LineMeasurement::Outcome &ended) {
-        outcome = ended;
-        loop.quit();
-    });
-    QObject::connect(&measurement, &LineMeasurement::progressTextChanged, &loop, [](const QString &text) {
-        if (!text.isEmpty())
-            ConsoleOutput::message(text);
-    });
+    QObject::connect(&measurement, &LineMeasurement::finished, &loop,
+                     [&](const LineMeasurement::Outcome &ended) {
+                         outcome = ended;
+                         loop.quit();
+                     });
+    QObject::connect(&measurement, &LineMeasurement::progressTextChanged, &loop,
+                     [](const QString &text) {
+                         if (!text.isEmpty())
+                             ConsoleOutput::message(text);
+                     });
     // A device that keeps reporting would keep the measurement open: the window has its "Stop
     // measuring" button, a script this limit.
     constexpr int limitMinutes = 15;
@@ -479,51 +512,86 @@ int measure(const QCommandLineParser &parser, ConsoleMessages &messages)
 QList<CliCommand> deviceCommands()
 {
     return {
-            {u"discover"_s, DeviceCommandTexts::tr("Lists the devices that answer: kind, address, MAC, serial, version, name, "
-                                  "configuration hash."),
-             true, {}, discover},
+            {u"discover"_s,
+             DeviceCommandTexts::tr(
+                     "Lists the devices that answer: kind, address, MAC, serial, version, name, "
+                     "configuration hash."),
+             true,
+             {},
+             discover},
             {u"quick-setup"_s,
-             DeviceCommandTexts::tr("Gives every device found the quick setup's defaults and the default users, runs the checks "
-                   "and saves the configuration file."),
+             DeviceCommandTexts::tr("Gives every device found the quick setup's defaults and the "
+                                    "default users, runs the checks "
+                                    "and saves the configuration file."),
              true,
              {{u"out"_s, DeviceCommandTexts::tr("The configuration file to write."), u"FILE"_s},
-              {u"test"_s, DeviceCommandTexts::tr("The test form: numbered test alarm files and ten test users.")},
-              {u"alarm-files"_s, DeviceCommandTexts::tr("The folder of the test alarm files (default: $AUTOFILL_PATH)."), u"DIR"_s},
+              {u"test"_s,
+               DeviceCommandTexts::tr(
+                       "The test form: numbered test alarm files and ten test users.")},
+              {u"alarm-files"_s,
+               DeviceCommandTexts::tr(
+                       "The folder of the test alarm files (default: $AUTOFILL_PATH)."),
+               u"DIR"_s},
               {u"user-password"_s,
-               DeviceCommandTexts::tr("The password of the default users (or $HALVION_USER_PASSWORD, which other "
-                                      "users of this computer cannot see)."),
+               DeviceCommandTexts::tr(
+                       "The password of the default users (or $HALVION_USER_PASSWORD, which other "
+                       "users of this computer cannot see)."),
                u"P"_s}},
              quickSetup},
             {u"upload"_s,
-             DeviceCommandTexts::tr("Reads a saved configuration into the devices found (by MAC address), checks it and copies it "
-                   "to them."),
+             DeviceCommandTexts::tr("Reads a saved configuration into the devices found (by MAC "
+                                    "address), checks it and copies it "
+                                    "to them."),
              true,
              {{u"config"_s, DeviceCommandTexts::tr("The configuration file."), u"FILE"_s},
               {u"new-password"_s,
-               DeviceCommandTexts::tr("The configuration password the devices are given (or $HALVION_NEW_PASSWORD, "
+               DeviceCommandTexts::tr("The configuration password the devices are given (or "
+                                      "$HALVION_NEW_PASSWORD, "
                                       "which other users of this computer cannot see)."),
                u"P"_s}},
              upload},
-            {u"download"_s, DeviceCommandTexts::tr("Reads each device's configuration into the folder, one file per MAC address."),
-             true, {{u"out"_s, DeviceCommandTexts::tr("The folder to write to."), u"DIR"_s}}, download},
-            {u"reboot"_s, DeviceCommandTexts::tr("Restarts every device found."), true, {},
+            {u"download"_s,
+             DeviceCommandTexts::tr("Reads each device's configuration into the folder, one file "
+                                    "per MAC address."),
+             true,
+             {{u"out"_s, DeviceCommandTexts::tr("The folder to write to."), u"DIR"_s}},
+             download},
+            {u"reboot"_s,
+             DeviceCommandTexts::tr("Restarts every device found."),
+             true,
+             {},
              [](const QCommandLineParser &parser, ConsoleMessages &messages) {
                  return runEachDevice(parser, messages, Operation::Reboot);
              }},
-            {u"remove-config"_s, DeviceCommandTexts::tr("Removes the configuration of every device found."), true, {},
+            {u"remove-config"_s,
+             DeviceCommandTexts::tr("Removes the configuration of every device found."),
+             true,
+             {},
              [](const QCommandLineParser &parser, ConsoleMessages &messages) {
                  return runEachDevice(parser, messages, Operation::ConfigRemoval);
              }},
-            {u"update"_s, DeviceCommandTexts::tr("Installs the device software of the archive on every device that needs it."), true,
-             {{u"archive"_s, DeviceCommandTexts::tr("The device software archive."), u"FILE"_s}}, update},
-            {u"measure"_s, DeviceCommandTexts::tr("Measures the speaker lines (or with --light the light lines) of the devices."),
+            {u"update"_s,
+             DeviceCommandTexts::tr(
+                     "Installs the device software of the archive on every device that needs it."),
              true,
-             {{u"lines"_s, DeviceCommandTexts::tr("The channels to measure as a bit mask, 1 to 15."), u"MASK"_s},
-              {u"light"_s, DeviceCommandTexts::tr("Measure light lines instead of speaker lines.")}},
+             {{u"archive"_s, DeviceCommandTexts::tr("The device software archive."), u"FILE"_s}},
+             update},
+            {u"measure"_s,
+             DeviceCommandTexts::tr("Measures the speaker lines (or with --light the light lines) "
+                                    "of the devices."),
+             true,
+             {{u"lines"_s,
+               DeviceCommandTexts::tr("The channels to measure as a bit mask, 1 to 15."),
+               u"MASK"_s},
+              {u"light"_s,
+               DeviceCommandTexts::tr("Measure light lines instead of speaker lines.")}},
              measure},
             {u"set-network"_s,
-             DeviceCommandTexts::tr("Gives the devices addresses one after another from the address given, or DHCP."), true,
-             {{u"address"_s, DeviceCommandTexts::tr("The first address and the prefix length."), u"A.B.C.D/PREFIX"_s},
+             DeviceCommandTexts::tr("Gives the devices addresses one after another from the "
+                                    "address given, or DHCP."),
+             true,
+             {{u"address"_s, DeviceCommandTexts::tr("The first address and the prefix length."),
+               u"A.B.C.D/PREFIX"_s},
               {u"gateway"_s, DeviceCommandTexts::tr("The gateway."), u"G"_s},
               {u"dns"_s, DeviceCommandTexts::tr("A name server (at most twice)."), u"D"_s},
               {u"dhcp"_s, DeviceCommandTexts::tr("The devices take their addresses from DHCP.")}},

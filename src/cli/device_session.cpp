@@ -79,18 +79,18 @@ QStringList DeviceSession::discover(bool exchangeKeys)
     QEventLoop loop;
     bool keyExchangeStarted = false;
     QStringList keyExchangeFailures;
-    const QMetaObject::Connection finished =
-            connect(m_search, &DeviceSearch::searchFinished, &loop, [&] {
-                // Before the key exchange, which the search asks for next.
-                if (!m_targets.devicePassword.isEmpty()) {
-                    for (int row = 0; row < m_table.rowCount(); ++row)
-                        m_table.setConfigPassword(row, m_targets.devicePassword);
-                }
-                if (!exchangeKeys || m_table.rowCount() == 0)
-                    loop.quit();
-            });
-    const QMetaObject::Connection exchange =
-            connect(m_search, &DeviceSearch::keyExchangeRequested, &loop, [&](const WorkList &workList) {
+    const QMetaObject::Connection finished
+            = connect(m_search, &DeviceSearch::searchFinished, &loop, [&] {
+                  // Before the key exchange, which the search asks for next.
+                  if (!m_targets.devicePassword.isEmpty()) {
+                      for (int row = 0; row < m_table.rowCount(); ++row)
+                          m_table.setConfigPassword(row, m_targets.devicePassword);
+                  }
+                  if (!exchangeKeys || m_table.rowCount() == 0)
+                      loop.quit();
+              });
+    const QMetaObject::Connection exchange = connect(
+            m_search, &DeviceSearch::keyExchangeRequested, &loop, [&](const WorkList &workList) {
                 if (!exchangeKeys)
                     return;
                 m_engine->setWorkList(workList);
@@ -98,8 +98,8 @@ QStringList DeviceSession::discover(bool exchangeKeys)
                 if (!keyExchangeStarted)
                     loop.quit();
             });
-    const QMetaObject::Connection exchanged = connect(m_engine, &OperationEngine::operationFinished, &loop,
-                                                      [&](const OperationOutcome &outcome) {
+    const QMetaObject::Connection exchanged = connect(m_engine, &OperationEngine::operationFinished,
+                                                      &loop, [&](const OperationOutcome &outcome) {
                                                           keyExchangeFailures = outcome.failures;
                                                           loop.quit();
                                                       });
@@ -124,8 +124,8 @@ OperationOutcome DeviceSession::run(Operation operation, const WorkList &workLis
     outcome.operation = operation;
     m_engine->setWorkList(workList);
     QEventLoop loop;
-    const QMetaObject::Connection finished = connect(m_engine, &OperationEngine::operationFinished, &loop,
-                                                     [&](const OperationOutcome &ended) {
+    const QMetaObject::Connection finished = connect(m_engine, &OperationEngine::operationFinished,
+                                                     &loop, [&](const OperationOutcome &ended) {
                                                          outcome = ended;
                                                          loop.quit();
                                                      });
@@ -163,7 +163,8 @@ WorkList DeviceSession::everyRow() const
     return buildWorkList(m_table, false, {});
 }
 
-std::optional<QString> DeviceSession::failureOf(const OperationOutcome &outcome, int workListIndex) const
+std::optional<QString> DeviceSession::failureOf(const OperationOutcome &outcome,
+                                                int workListIndex) const
 {
     if (outcome.succeededEntries.contains(workListIndex))
         return std::nullopt;
@@ -172,9 +173,11 @@ std::optional<QString> DeviceSession::failureOf(const OperationOutcome &outcome,
         return DeviceSessionTexts::tr("The device was not contacted: it announced no key.");
     // The summary's lines begin with the address, which the result line carries already.
     const QString address = line.section(u':', 0, 0);
-    const QString reason = QHostAddress(address).isNull() ? line : line.mid(address.size() + 1).trimmed();
-    return reason.isEmpty() || reason == address ? DeviceSessionTexts::tr("The device failed without giving a reason.")
-                                                 : reason;
+    const QString reason
+            = QHostAddress(address).isNull() ? line : line.mid(address.size() + 1).trimmed();
+    return reason.isEmpty() || reason == address
+            ? DeviceSessionTexts::tr("The device failed without giving a reason.")
+            : reason;
 }
 
 QJsonObject DeviceSession::describe(int row) const

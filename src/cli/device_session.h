@@ -19,11 +19,12 @@
 class MessageService;
 
 // Where the devices are and how they are reached, from the command line.
-struct DeviceTargets {
+struct DeviceTargets
+{
     std::optional<ScanRange> range; // a range probe; none: a broadcast search ("Refresh")
     quint16 configurationPort = 6000;
-    int timeoutMs = 3000;           // the search stays open this long after its last probe
-    QString devicePassword;         // the devices' current configuration password
+    int timeoutMs = 3000; // the search stays open this long after its last probe
+    QString devicePassword; // the devices' current configuration password
     std::optional<QHostAddress> bindAddress; // else chosen from the range (see DeviceSession)
     int concurrentDevices = 16;
 };

@@ -24,21 +24,31 @@ public:
     static QString usage(const QList<CliCommand> &commands)
     {
         QString text = tr("Usage: halvion-cli COMMAND [options]\n"
-                          "The installer's jobs of Halvion Ip Configurator from a shell. Results are JSON lines on "
-                          "standard output, messages on standard error. Exit status: 0 every device succeeded, "
+                          "The installer's jobs of Halvion Ip Configurator from a shell. Results "
+                          "are JSON lines on "
+                          "standard output, messages on standard error. Exit status: 0 every "
+                          "device succeeded, "
                           "1 a device failed, 2 a usage error (nothing was sent).\n\nCommands:\n");
         for (const CliCommand &command : commands)
             text += u"  %1\n      %2\n"_s.arg(command.name, command.summary);
-        text += u'\n' + tr("halvion-cli COMMAND --help tells a command's options; --version the version.");
+        text += u'\n'
+                + tr("halvion-cli COMMAND --help tells a command's options; --version the "
+                     "version.");
         return text;
     }
-    static QString unknownCommand(const QString &name) { return tr("Unknown command \"%1\".").arg(name); }
+    static QString unknownCommand(const QString &name)
+    {
+        return tr("Unknown command \"%1\".").arg(name);
+    }
     static QString unexpectedArguments(const QStringList &arguments)
     {
         return tr("Unexpected arguments: %1").arg(arguments.join(u' '));
     }
     static QString helpOption() { return tr("Tells this command's options."); }
-    static QString languageOption() { return tr("The language of the messages: en or ru (default: the system's)."); }
+    static QString languageOption()
+    {
+        return tr("The language of the messages: en or ru (default: the system's).");
+    }
 };
 
 // The messages' language: the option, else the system's when there is a translation for it.
@@ -90,10 +100,12 @@ int main(int argc, char **argv)
         ConsoleOutput::message(CliTexts::usage(commands));
         return commandName.isEmpty() ? ExitUsage : ExitSucceeded;
     }
-    const auto command = std::find_if(commands.cbegin(), commands.cend(),
-                                      [&](const CliCommand &entry) { return entry.name == commandName; });
+    const auto command
+            = std::find_if(commands.cbegin(), commands.cend(),
+                           [&](const CliCommand &entry) { return entry.name == commandName; });
     if (command == commands.cend()) {
-        ConsoleOutput::message(CliTexts::unknownCommand(commandName) + u"\n\n"_s + CliTexts::usage(commands));
+        ConsoleOutput::message(CliTexts::unknownCommand(commandName) + u"\n\n"_s
+                               + CliTexts::usage(commands));
         return ExitUsage;
     }
 

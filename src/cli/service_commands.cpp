@@ -34,7 +34,8 @@ class ServiceCommandTexts
 public:
     static QString noVoiceDevices()
     {
-        return tr("No device found holds speech voices (remote evacuation modules of version 74 or later).");
+        return tr("No device found holds speech voices (remote evacuation modules of version 74 or "
+                  "later).");
     }
 };
 
@@ -45,12 +46,16 @@ int issCameras(const QCommandLineParser &parser, ConsoleMessages &)
     QString lastStatus;
     bool read = false;
     QEventLoop loop;
-    QObject::connect(&client, &IssClient::statusMessage, &loop, [&](const QString &text) { lastStatus = text; });
-    QObject::connect(&client, &IssClient::camerasRead, &loop, [&](const QList<Iss::Camera> &cameras) {
-        read = true;
-        for (const Iss::Camera &camera : cameras)
-            ConsoleOutput::result({{u"id"_s, camera.id}, {u"name"_s, camera.name}, {u"enabled"_s, camera.enabled}});
-    });
+    QObject::connect(&client, &IssClient::statusMessage, &loop,
+                     [&](const QString &text) { lastStatus = text; });
+    QObject::connect(&client, &IssClient::camerasRead, &loop,
+                     [&](const QList<Iss::Camera> &cameras) {
+                         read = true;
+                         for (const Iss::Camera &camera : cameras)
+                             ConsoleOutput::result({{u"id"_s, camera.id},
+                                                    {u"name"_s, camera.name},
+                                                    {u"enabled"_s, camera.enabled}});
+                     });
     // The rest of the reply's handling runs before the loop sees the quit.
     QObject::connect(&client, &IssClient::requestEnded, &loop, &QEventLoop::quit);
     // An address that cannot be used is refused before anything is sent.
@@ -74,25 +79,28 @@ std::unique_ptr<VoiceRepository> openRepository(const QCommandLineParser &parser
         const QUrl given(parser.value(u"repository"_s), QUrl::StrictMode);
         if (!given.isValid() || given.scheme() != u"https"_s || given.host().isEmpty())
             throw EarlyExit{ServiceCommandTexts::tr("--repository takes an https address.")};
-        base = Voices::repositoryAddress(parser.value(u"repository"_s)); // as the settings file's is read
+        base = Voices::repositoryAddress(
+                parser.value(u"repository"_s)); // as the settings file's is read
     }
     auto repository = std::make_unique<VoiceRepository>(base);
     if (parser.isSet(u"ca-file"_s)) {
         QFile file(parser.value(u"ca-file"_s));
         // A certificate bundle is a few hundred kilobytes.
-        const QList<QSslCertificate> certificates =
-                file.open(QIODevice::ReadOnly) && file.size() <= 16 * 1024 * 1024
-                        ? QSslCertificate::fromData(file.readAll(), QSsl::Pem)
-                        : QList<QSslCertificate>();
+        const QList<QSslCertificate> certificates
+                = file.open(QIODevice::ReadOnly) && file.size() <= 16 * 1024 * 1024
+                ? QSslCertificate::fromData(file.readAll(), QSsl::Pem)
+                : QList<QSslCertificate>();
         if (certificates.isEmpty())
-            throw EarlyExit{ServiceCommandTexts::tr("%1 holds no certificate.").arg(parser.value(u"ca-file"_s))};
+            throw EarlyExit{ServiceCommandTexts::tr("%1 holds no certificate.")
+                                    .arg(parser.value(u"ca-file"_s))};
         repository->setExtraCaCertificates(certificates);
     }
     return repository;
 }
 
 // The repository the options name and its catalogue; EarlyExit when the catalogue cannot be read.
-struct OpenedCatalogue {
+struct OpenedCatalogue
+{
     std::unique_ptr<VoiceRepository> repository;
     QList<Voices::CatalogueVoice> voices;
 };
@@ -107,10 +115,11 @@ OpenedCatalogue openCatalogue(const QCommandLineParser &parser)
                          opened.voices = voices;
                          loop.quit();
                      });
-    QObject::connect(opened.repository.get(), &VoiceRepository::failed, &loop, [&](const QString &text) {
-        failure = text;
-        loop.quit();
-    });
+    QObject::connect(opened.repository.get(), &VoiceRepository::failed, &loop,
+                     [&](const QString &text) {
+                         failure = text;
+                         loop.quit();
+                     });
     runStep(loop, [&opened] {
         opened.repository->requestCatalogue();
         return true;
@@ -125,7 +134,8 @@ int voices(const QCommandLineParser &parser, ConsoleMessages &)
     for (const Voices::CatalogueVoice &voice : openCatalogue(parser).voices) {
         QJsonArray files;
         for (const Voices::VoiceFile &file : voice.files)
-            files.append(QJsonObject{{u"file"_s, file.key}, {u"size"_s, file.size}, {u"md5"_s, file.md5}});
+            files.append(QJsonObject{
+                    {u"file"_s, file.key}, {u"size"_s, file.size}, {u"md5"_s, file.md5}});
         ConsoleOutput::result({{u"voice"_s, voice.voicePath()},
                                {u"code"_s, voice.voicePath().section(u'/', 2, 2)},
                                {u"language"_s, voice.language},
@@ -152,7 +162,8 @@ QList<int> voiceRows(DeviceSession &session)
 
 // One voice request to the device of the row, run to its end: its failure, or the voices the
 // device holds afterwards.
-struct VoiceAnswer {
+struct VoiceAnswer
+{
     std::optional<QString> failure;
     QJsonArray voices;
 };
@@ -196,8 +207,9 @@ QJsonObject voiceLine(DeviceSession &session, int row, const VoiceAnswer &answer
     QJsonArray held;
     for (const QJsonValue &value : answer.voices) {
         const QJsonObject voice = value.toObject();
-        held.append(Voices::voicePath(voice.value(u"family"_s).toString(), voice.value(u"code"_s).toString(),
-                                      voice.value(u"name"_s).toString(), voice.value(u"quality"_s).toString()));
+        held.append(Voices::voicePath(
+                voice.value(u"family"_s).toString(), voice.value(u"code"_s).toString(),
+                voice.value(u"name"_s).toString(), voice.value(u"quality"_s).toString()));
     }
     return {{u"address"_s, session.table().textOf(row, AddressColumn)},
             {u"mac"_s, session.table().textOf(row, MacColumn)},
@@ -229,13 +241,14 @@ int voicesAdd(const QCommandLineParser &parser, ConsoleMessages &messages)
     const QString voicePath = CliOptions::requireValue(parser, u"voice"_s);
     CliOptions::readTargets(parser); // a bad target stops the command before the download
     const OpenedCatalogue catalogue = openCatalogue(parser);
-    const auto voice =
-            std::find_if(catalogue.voices.cbegin(), catalogue.voices.cend(),
-                         [&](const Voices::CatalogueVoice &entry) { return entry.voicePath() == voicePath; });
+    const auto voice = std::find_if(
+            catalogue.voices.cbegin(), catalogue.voices.cend(),
+            [&](const Voices::CatalogueVoice &entry) { return entry.voicePath() == voicePath; });
     if (voice == catalogue.voices.cend())
         throw EarlyExit{ServiceCommandTexts::tr("The catalogue has no voice %1.").arg(voicePath)};
     if (voice->files.isEmpty())
-        throw EarlyExit{ServiceCommandTexts::tr("The catalogue lists no files of voice %1.").arg(voicePath)};
+        throw EarlyExit{ServiceCommandTexts::tr("The catalogue lists no files of voice %1.")
+                                .arg(voicePath)};
     // Downloaded once, every file checked for its size and digest, before any device is asked.
     std::optional<QList<DownloadedVoiceFile>> files;
     QEventLoop loop;
@@ -244,49 +257,54 @@ int voicesAdd(const QCommandLineParser &parser, ConsoleMessages &messages)
                          files = ready;
                          loop.quit();
                      });
-    QObject::connect(catalogue.repository.get(), &VoiceRepository::failed, &loop, [&](const QString &text) {
-        ConsoleOutput::message(text);
-        loop.quit();
-    });
+    QObject::connect(catalogue.repository.get(), &VoiceRepository::failed, &loop,
+                     [&](const QString &text) {
+                         ConsoleOutput::message(text);
+                         loop.quit();
+                     });
     runStep(loop, [&] {
         catalogue.repository->downloadFiles(voice->files);
         return true;
     });
     if (!files)
         return ExitDeviceFailed;
-    return eachVoiceDevice(parser, messages, [&files](VoiceDeviceClient &client) { return client.addVoice(*files); });
+    return eachVoiceDevice(parser, messages,
+                           [&files](VoiceDeviceClient &client) { return client.addVoice(*files); });
 }
 
 int voicesRemove(const QCommandLineParser &parser, ConsoleMessages &messages)
 {
     const bool all = parser.isSet(u"all"_s);
     if (all == parser.isSet(u"voice"_s) || (!all && parser.value(u"voice"_s).isEmpty()))
-        throw EarlyExit{ServiceCommandTexts::tr("Name the voice with --voice, or remove every voice with --all.")};
+        throw EarlyExit{ServiceCommandTexts::tr(
+                "Name the voice with --voice, or remove every voice with --all.")};
     const QString voicePath = all ? QString() : parser.value(u"voice"_s);
     // A device names its voices "/family/code/name/quality"; anything else names none of them.
     static const QRegularExpression voiceForm(u"^(/[^/\\s]+){4}$"_s);
     if (!all && !voiceForm.match(voicePath).hasMatch())
         throw EarlyExit{
-                ServiceCommandTexts::tr("%1 is not a voice as \"voices\" names it (/family/code/name/quality).")
+                ServiceCommandTexts::tr(
+                        "%1 is not a voice as \"voices\" names it (/family/code/name/quality).")
                         .arg(voicePath)};
-    return eachVoiceDevice(parser, messages,
-                           [voicePath](VoiceDeviceClient &client) { return client.removeVoice(voicePath); });
+    return eachVoiceDevice(parser, messages, [voicePath](VoiceDeviceClient &client) {
+        return client.removeVoice(voicePath);
+    });
 }
 
 int sweep(const QCommandLineParser &parser, ConsoleMessages &)
 {
-    const quint16 configurationPort =
-            parser.isSet(u"configuration-port"_s)
-                    ? quint16(CliOptions::readNumber(parser, u"configuration-port"_s, 1, 65535))
-                    : Command::commandPort;
+    const quint16 configurationPort = parser.isSet(u"configuration-port"_s)
+            ? quint16(CliOptions::readNumber(parser, u"configuration-port"_s, 1, 65535))
+            : Command::commandPort;
     const int timeoutMs = parser.isSet(u"timeout-ms"_s)
-                                  ? CliOptions::readNumber(parser, u"timeout-ms"_s, Finder::minimumSearchTimeoutMs,
-                                                           Finder::maximumSearchTimeoutMs)
-                                  : 10000;
+            ? CliOptions::readNumber(parser, u"timeout-ms"_s, Finder::minimumSearchTimeoutMs,
+                                     Finder::maximumSearchTimeoutMs)
+            : 10000;
     // A mistyped name would otherwise sweep the first interface that is up: another network.
     const QString interfaceName = parser.value(u"interface"_s);
     if (!interfaceName.isEmpty() && !QNetworkInterface::interfaceFromName(interfaceName).isValid())
-        throw EarlyExit{ServiceCommandTexts::tr("There is no network interface %1.").arg(interfaceName)};
+        throw EarlyExit{
+                ServiceCommandTexts::tr("There is no network interface %1.").arg(interfaceName)};
     if (Finder::chooseInterfaceEntry(interfaceName).ip().isNull())
         throw EarlyExit{ServiceCommandTexts::tr("No network interface to sweep.")};
     // The devices' reports reach the configuration port, as during a search.
@@ -306,14 +324,14 @@ int sweep(const QCommandLineParser &parser, ConsoleMessages &)
     bool swept = false;
     bool noInterface = false;
     QEventLoop loop;
-    QObject::connect(&finder, &Finder::sweepStarted, &loop, [&](const QHostAddress &local, int) {
-        noInterface = local.isNull();
-    });
-    QObject::connect(&finder, &Finder::devicesChanged, &loop, [&](const QList<Finder::DeviceInfo> &found) {
-        devices = found;
-        swept = true;
-        loop.quit(); // the conflicts of this sweep are told before the loop sees it
-    });
+    QObject::connect(&finder, &Finder::sweepStarted, &loop,
+                     [&](const QHostAddress &local, int) { noInterface = local.isNull(); });
+    QObject::connect(
+            &finder, &Finder::devicesChanged, &loop, [&](const QList<Finder::DeviceInfo> &found) {
+                devices = found;
+                swept = true;
+                loop.quit(); // the conflicts of this sweep are told before the loop sees it
+            });
     QObject::connect(&finder, &Finder::conflictsChanged, &loop,
                      [&](const QList<Finder::DeviceInfo> &found) { conflicts = found; });
     runStep(loop, [&finder] {
@@ -344,15 +362,23 @@ int sweep(const QCommandLineParser &parser, ConsoleMessages &)
     });
     QJsonArray conflictLines;
     for (const Finder::DeviceInfo &device : std::as_const(conflicts))
-        conflictLines.append(QJsonObject{{u"address"_s, device.address}, {u"mac"_s, device.macAddress}});
-    ConsoleOutput::result({{u"silentAddresses"_s, QJsonArray::fromStringList(silent)}, {u"conflicts"_s, conflictLines}});
+        conflictLines.append(
+                QJsonObject{{u"address"_s, device.address}, {u"mac"_s, device.macAddress}});
+    ConsoleOutput::result({{u"silentAddresses"_s, QJsonArray::fromStringList(silent)},
+                           {u"conflicts"_s, conflictLines}});
     return swept ? ExitSucceeded : ExitDeviceFailed;
 }
 
 QList<QCommandLineOption> repositoryOptions()
 {
-    return {{u"repository"_s, ServiceCommandTexts::tr("The voice repository's https address (default: the public one)."), u"URL"_s},
-            {u"ca-file"_s, ServiceCommandTexts::tr("Certificates (PEM) trusted beside the system's for the repository."), u"FILE"_s}};
+    return {{u"repository"_s,
+             ServiceCommandTexts::tr(
+                     "The voice repository's https address (default: the public one)."),
+             u"URL"_s},
+            {u"ca-file"_s,
+             ServiceCommandTexts::tr(
+                     "Certificates (PEM) trusted beside the system's for the repository."),
+             u"FILE"_s}};
 }
 
 } // namespace
@@ -361,34 +387,59 @@ QList<CliCommand> serviceCommands()
 {
     return {
             {u"sweep"_s,
-             ServiceCommandTexts::tr("Sweeps the subnet of a network interface once: every device and every other host that "
-                   "answers, then the silent addresses and the addresses more than one device claims."),
+             ServiceCommandTexts::tr("Sweeps the subnet of a network interface once: every device "
+                                     "and every other host that "
+                                     "answers, then the silent addresses and the addresses more "
+                                     "than one device claims."),
              false,
-             {{u"interface"_s, ServiceCommandTexts::tr("The network interface (default: the first one that is up)."), u"NAME"_s},
-              {u"timeout-ms"_s, ServiceCommandTexts::tr("How long the sweep lasts (default 10000)."), u"N"_s},
-              {u"configuration-port"_s, ServiceCommandTexts::tr("The port the devices report to (default 6000)."), u"N"_s}},
+             {{u"interface"_s,
+               ServiceCommandTexts::tr(
+                       "The network interface (default: the first one that is up)."),
+               u"NAME"_s},
+              {u"timeout-ms"_s,
+               ServiceCommandTexts::tr("How long the sweep lasts (default 10000)."), u"N"_s},
+              {u"configuration-port"_s,
+               ServiceCommandTexts::tr("The port the devices report to (default 6000)."), u"N"_s}},
              sweep},
-            {u"iss-cameras"_s, ServiceCommandTexts::tr("Lists the cameras of an ISS SecurOS server."), false,
-             {{u"server"_s, ServiceCommandTexts::tr("The server's address and port."), u"HOST:PORT"_s},
+            {u"iss-cameras"_s,
+             ServiceCommandTexts::tr("Lists the cameras of an ISS SecurOS server."),
+             false,
+             {{u"server"_s, ServiceCommandTexts::tr("The server's address and port."),
+               u"HOST:PORT"_s},
               {u"login"_s, ServiceCommandTexts::tr("The login."), u"L"_s},
               {u"password"_s,
-               ServiceCommandTexts::tr("The password (or $HALVION_ISS_PASSWORD, which other users of this computer "
-                                       "cannot see)."),
+               ServiceCommandTexts::tr(
+                       "The password (or $HALVION_ISS_PASSWORD, which other users of this computer "
+                       "cannot see)."),
                u"P"_s}},
              issCameras},
-            {u"voices"_s, ServiceCommandTexts::tr("Lists the voices of the voice repository's catalogue."), false, repositoryOptions(),
-             voices},
-            {u"voices-on-device"_s, ServiceCommandTexts::tr("Lists the voices each device holds."), true, {},
+            {u"voices"_s,
+             ServiceCommandTexts::tr("Lists the voices of the voice repository's catalogue."),
+             false, repositoryOptions(), voices},
+            {u"voices-on-device"_s,
+             ServiceCommandTexts::tr("Lists the voices each device holds."),
+             true,
+             {},
              [](const QCommandLineParser &parser, ConsoleMessages &messages) {
-                 return eachVoiceDevice(parser, messages, [](VoiceDeviceClient &client) { return client.listVoices(); });
+                 return eachVoiceDevice(parser, messages, [](VoiceDeviceClient &client) {
+                     return client.listVoices();
+                 });
              }},
             {u"voices-add"_s,
-             ServiceCommandTexts::tr("Downloads a voice of the catalogue (its files checked) and sends it to the devices."), true,
+             ServiceCommandTexts::tr("Downloads a voice of the catalogue (its files checked) and "
+                                     "sends it to the devices."),
+             true,
              repositoryOptions()
-                     + QList<QCommandLineOption>{{u"voice"_s, ServiceCommandTexts::tr("The voice, as \"voices\" names it."), u"PATH"_s}},
+                     + QList<QCommandLineOption>{{u"voice"_s,
+                                                  ServiceCommandTexts::tr(
+                                                          "The voice, as \"voices\" names it."),
+                                                  u"PATH"_s}},
              voicesAdd},
-            {u"voices-remove"_s, ServiceCommandTexts::tr("Removes one voice, or every voice, from the devices."), true,
-             {{u"voice"_s, ServiceCommandTexts::tr("The voice to remove."), u"PATH"_s}, {u"all"_s, ServiceCommandTexts::tr("Remove every voice.")}},
+            {u"voices-remove"_s,
+             ServiceCommandTexts::tr("Removes one voice, or every voice, from the devices."),
+             true,
+             {{u"voice"_s, ServiceCommandTexts::tr("The voice to remove."), u"PATH"_s},
+              {u"all"_s, ServiceCommandTexts::tr("Remove every voice.")}},
              voicesRemove},
     };
 }

@@ -17,8 +17,8 @@ public:
 
 } // namespace
 
-std::unique_ptr<DeviceSession> startSession(const QCommandLineParser &parser, ConsoleMessages &messages,
-                                            bool exchangeKeys)
+std::unique_ptr<DeviceSession> startSession(const QCommandLineParser &parser,
+                                            ConsoleMessages &messages, bool exchangeKeys)
 {
     auto session = std::make_unique<DeviceSession>(CliOptions::readTargets(parser), messages);
     QString error;

@@ -12,5 +12,5 @@ class ConsoleMessages;
 // and search, then, when asked, exchange keys with every device found (its failures are told).
 // Throws EarlyExit for targets that cannot be used, a session that cannot listen, and a search
 // that no device answered.
-std::unique_ptr<DeviceSession> startSession(const QCommandLineParser &parser, ConsoleMessages &messages,
-                                            bool exchangeKeys);
+std::unique_ptr<DeviceSession> startSession(const QCommandLineParser &parser,
+                                            ConsoleMessages &messages, bool exchangeKeys);

@@ -20,10 +20,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct CliRun {
+struct CliRun
+{
     int exitCode = -1;
     QList<QJsonObject> lines; // standard output, one object per line
-    QString messages;         // standard error
+    QString messages; // standard error
 };
 
 // A port for the devices to report to, free on every address and below the range the system
@@ -81,19 +82,22 @@ private:
         return started;
     }
 
-    CliRun run(const QStringList &arguments, bool withTargets = true, const QString &range = u"1-4"_s)
+    CliRun run(const QStringList &arguments, bool withTargets = true,
+               const QString &range = u"1-4"_s)
     {
         QStringList all = arguments;
         if (withTargets)
-            all << u"--network"_s << u"127.0.61.0"_s << u"--range"_s << range << u"--configuration-port"_s
-                << QString::number(m_port) << u"--timeout-ms"_s << u"1500"_s;
+            all << u"--network"_s << u"127.0.61.0"_s << u"--range"_s << range
+                << u"--configuration-port"_s << QString::number(m_port) << u"--timeout-ms"_s
+                << u"1500"_s;
         if (!all.isEmpty())
             all << u"--language"_s << u"en"_s;
         QProcess process;
         process.start(QString::fromUtf8(HALVION_CLI_EXE), all);
         CliRun result;
         // The event loop runs meanwhile: the test's own HTTPS server answers the program.
-        if (!QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, 120000)) {
+        if (!QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; },
+                             120000)) {
             process.kill();
             process.waitForFinished();
             return result;
@@ -150,7 +154,8 @@ private Q_SLOTS:
 
     void discoverListsEveryDevice()
     {
-        QVERIFY(startDevices({u"Desk@127.0.61.1"_s, u"Booster@127.0.61.2"_s, u"Outpost@127.0.61.3:85.0"_s}));
+        QVERIFY(startDevices(
+                {u"Desk@127.0.61.1"_s, u"Booster@127.0.61.2"_s, u"Outpost@127.0.61.3:85.0"_s}));
         const CliRun discovered = run({u"discover"_s});
         QVERIFY2(discovered.exitCode == 0, qPrintable(discovered.messages));
         QCOMPARE(discovered.lines.size(), 3);
@@ -160,10 +165,12 @@ private Q_SLOTS:
             const QString address = u"127.0.61.%1"_s.arg(host);
             const QJsonObject line = lineFor(discovered, address);
             QVERIFY2(!line.isEmpty(), qPrintable(address));
-            QVERIFY2(line.value(u"kind"_s).toString().contains(kinds.at(host - 1), Qt::CaseInsensitive),
+            QVERIFY2(line.value(u"kind"_s).toString().contains(kinds.at(host - 1),
+                                                               Qt::CaseInsensitive),
                      qPrintable(line.value(u"kind"_s).toString()));
             static const QRegularExpression macForm(u"^([0-9A-Fa-f]{2}:){5}[0-9A-Fa-f]{2}$"_s);
-            QVERIFY2(macForm.match(line.value(u"mac"_s).toString()).hasMatch(), qPrintable(line.value(u"mac"_s).toString()));
+            QVERIFY2(macForm.match(line.value(u"mac"_s).toString()).hasMatch(),
+                     qPrintable(line.value(u"mac"_s).toString()));
             macs.insert(line.value(u"mac"_s).toString());
             QVERIFY(!line.value(u"serial"_s).toString().isEmpty());
             QVERIFY(!line.value(u"version"_s).toString().isEmpty());
@@ -179,9 +186,10 @@ private Q_SLOTS:
         QVERIFY(startDevices({u"Desk@127.0.61.1"_s, u"BoosterM@127.0.61.2"_s, u"Evac@127.0.61.3"_s,
                               u"Outpost@127.0.61.4:85.0"_s}));
         const QString configuration = m_folder.filePath(u"site.xml"_s);
-        const CliRun setUp = run({u"quick-setup"_s, u"--test"_s, u"--alarm-files"_s,
-                                  QStringLiteral(HALVION_SOURCE_DIR "/tools/devsim/fleets/demo_alarms"), u"--out"_s,
-                                  configuration});
+        const CliRun setUp
+                = run({u"quick-setup"_s, u"--test"_s, u"--alarm-files"_s,
+                       QStringLiteral(HALVION_SOURCE_DIR "/tools/devsim/fleets/demo_alarms"),
+                       u"--out"_s, configuration});
         QVERIFY2(setUp.exitCode == 0, qPrintable(setUp.messages));
         QVERIFY(QFile::exists(configuration));
         QVERIFY(devicesUntouched()); // the quick setup only writes the file
@@ -200,7 +208,8 @@ private Q_SLOTS:
                 document = bytes;
             QCOMPARE(bytes, document);
         }
-        const QString hash = QString::fromLatin1(QCryptographicHash::hash(document, QCryptographicHash::Md5).toHex());
+        const QString hash = QString::fromLatin1(
+                QCryptographicHash::hash(document, QCryptographicHash::Md5).toHex());
         const CliRun rediscovered = run({u"discover"_s});
         QCOMPARE(rediscovered.lines.size(), 4);
         for (const QJsonObject &line : rediscovered.lines)
@@ -212,11 +221,17 @@ private Q_SLOTS:
         QCOMPARE(downloaded.lines.size(), 4);
         for (const QJsonObject &line : downloaded.lines) {
             QFile file(line.value(u"file"_s).toString());
-            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(line.value(u"address"_s).toString()));
+            QVERIFY2(file.open(QIODevice::ReadOnly),
+                     qPrintable(line.value(u"address"_s).toString()));
             QCOMPARE(file.readAll(), document);
-            QCOMPARE(QFileInfo(file).fileName(), line.value(u"mac"_s).toString().replace(u':', u'-') + u".xml"_s);
+            QCOMPARE(QFileInfo(file).fileName(),
+                     line.value(u"mac"_s).toString().replace(u':', u'-') + u".xml"_s);
         }
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::AllDirs | QDir::NoDotAndDotDot).size(), 4);
+        QCOMPARE(QDir(folder)
+                         .entryList(QDir::Files | QDir::Hidden | QDir::AllDirs
+                                    | QDir::NoDotAndDotDot)
+                         .size(),
+                 4);
     }
 
     // The saved file and the devices found differ: the device of the file that is not found and
@@ -226,8 +241,9 @@ private Q_SLOTS:
     {
         QVERIFY(startDevices({u"Desk@127.0.61.1"_s, u"Booster@127.0.61.2"_s}));
         const QString configuration = m_folder.filePath(u"two.xml"_s);
-        const CliRun setUp =
-                run({u"quick-setup"_s, u"--user-password"_s, u"secret"_s, u"--out"_s, configuration}, true, u"1-2"_s);
+        const CliRun setUp = run(
+                {u"quick-setup"_s, u"--user-password"_s, u"secret"_s, u"--out"_s, configuration},
+                true, u"1-2"_s);
         QVERIFY2(setUp.exitCode == 0, qPrintable(setUp.messages));
 
         QVERIFY(startDevices({u"Desk@127.0.61.1"_s, u"Booster@127.0.61.3"_s}));
@@ -241,7 +257,9 @@ private Q_SLOTS:
         QVERIFY(missing.value(u"message"_s).toString().contains(u"not found"_s));
         const QJsonObject stranger = lineFor(uploaded, u"127.0.61.3"_s);
         QCOMPARE(stranger.value(u"result"_s).toString(), u"failed"_s);
-        QVERIFY(stranger.value(u"message"_s).toString().contains(u"not in the configuration file"_s));
+        QVERIFY(stranger.value(u"message"_s)
+                        .toString()
+                        .contains(u"not in the configuration file"_s));
         QVERIFY(!QFile::exists(statePath(u"127.0.61.3"_s, u"configuration.xml"_s)));
     }
 
@@ -265,16 +283,24 @@ private Q_SLOTS:
         {
             QFile file(archive);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray("\xFD" "7zXZ\0", 6) + QByteArray(200 * 1024, 'a'));
+            file.write(QByteArray("\xFD"
+                                  "7zXZ\0",
+                                  6)
+                       + QByteArray(200 * 1024, 'a'));
         }
-        QVERIFY(startDevices({u"Booster@127.0.61.1:84.0"_s, u"Desk@127.0.61.2"_s, u"Desk@127.0.61.3:86.0"_s}));
+        QVERIFY(startDevices(
+                {u"Booster@127.0.61.1:84.0"_s, u"Desk@127.0.61.2"_s, u"Desk@127.0.61.3:86.0"_s}));
         const CliRun declined = run({u"update"_s, u"--archive"_s, archive}, true, u"1-3"_s);
         QCOMPARE(declined.exitCode, 2);
         QVERIFY2(declined.messages.contains(u"--yes"_s), qPrintable(declined.messages));
         QCOMPARE(declined.lines.size(), 1); // only the up-to-date device's line: nothing was sent
-        QVERIFY(lineFor(declined, u"127.0.61.2"_s).value(u"message"_s).toString().contains(u"needs no update"_s));
+        QVERIFY(lineFor(declined, u"127.0.61.2"_s)
+                        .value(u"message"_s)
+                        .toString()
+                        .contains(u"needs no update"_s));
 
-        const CliRun updated = run({u"update"_s, u"--archive"_s, archive, u"--yes"_s}, true, u"1-3"_s);
+        const CliRun updated
+                = run({u"update"_s, u"--archive"_s, archive, u"--yes"_s}, true, u"1-3"_s);
         QVERIFY2(updated.exitCode == 0, qPrintable(updated.messages));
         QCOMPARE(updated.lines.size(), 3);
         for (const QJsonObject &line : updated.lines)
@@ -289,11 +315,18 @@ private Q_SLOTS:
         const CliRun measured = run({u"measure"_s, u"--lines"_s, u"3"_s}, true, u"1-2"_s);
         QVERIFY2(measured.exitCode == 0, qPrintable(measured.messages));
         QCOMPARE(lineFor(measured, u"127.0.61.1"_s).value(u"message"_s).toString(), QString());
-        QVERIFY(lineFor(measured, u"127.0.61.2"_s).value(u"message"_s).toString().contains(u"no lines"_s));
+        QVERIFY(lineFor(measured, u"127.0.61.2"_s)
+                        .value(u"message"_s)
+                        .toString()
+                        .contains(u"no lines"_s));
         QVERIFY(measured.messages.contains(u"Measuring completed"_s));
         QFile state(statePath(u"127.0.61.1"_s, u"state.json"_s));
         QVERIFY(state.open(QIODevice::ReadOnly));
-        QCOMPARE(QJsonDocument::fromJson(state.readAll()).object().value(u"measuredChannels"_s).toInt(), 3);
+        QCOMPARE(QJsonDocument::fromJson(state.readAll())
+                         .object()
+                         .value(u"measuredChannels"_s)
+                         .toInt(),
+                 3);
     }
 
     // A device that refuses is a failed line and exit status 1; the others still succeed.
@@ -303,22 +336,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("device");
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
-        QTest::newRow("reboot refused") << QStringList{u"reboot"_s} << u"Booster@127.0.61.2"_s
-                                        << u"refuse=Reboot/Removing failed"_s << u"Removing failed"_s;
-        QTest::newRow("removal refused") << QStringList{u"remove-config"_s} << u"Booster@127.0.61.2"_s
-                                         << u"refuse=RemoveConfig/Removing failed"_s << u"Removing failed"_s;
-        QTest::newRow("closes without a reply") << QStringList{u"reboot"_s} << u"Booster@127.0.61.2"_s
-                                                << u"takeAndClose"_s << QString();
-        QTest::newRow("answers another command") << QStringList{u"remove-config"_s} << u"Booster@127.0.61.2"_s
-                                                 << u"wrongType"_s << QString();
+        QTest::newRow("reboot refused")
+                << QStringList{u"reboot"_s} << u"Booster@127.0.61.2"_s
+                << u"refuse=Reboot/Removing failed"_s << u"Removing failed"_s;
+        QTest::newRow("removal refused")
+                << QStringList{u"remove-config"_s} << u"Booster@127.0.61.2"_s
+                << u"refuse=RemoveConfig/Removing failed"_s << u"Removing failed"_s;
+        QTest::newRow("closes without a reply")
+                << QStringList{u"reboot"_s} << u"Booster@127.0.61.2"_s << u"takeAndClose"_s
+                << QString();
+        QTest::newRow("answers another command")
+                << QStringList{u"remove-config"_s} << u"Booster@127.0.61.2"_s << u"wrongType"_s
+                << QString();
         // An old device's failure is a line without ": reason"; it still fails.
-        QTest::newRow("old device refuses") << QStringList{u"set-network"_s, u"--dhcp"_s}
-                                            << u"Booster@127.0.61.2:79.3"_s << u"password=secret"_s << QString();
-        QTest::newRow("too old to reboot") << QStringList{u"reboot"_s} << u"Booster@127.0.61.2:79.3"_s << QString()
-                                           << u"does not offer this"_s;
-        QTest::newRow("no configuration to read") << QStringList{u"download"_s, u"--out"_s, u"OUT"_s}
-                                                  << u"Booster@127.0.61.2"_s << QString()
-                                                  << u"holds no configuration"_s;
+        QTest::newRow("old device refuses")
+                << QStringList{u"set-network"_s, u"--dhcp"_s} << u"Booster@127.0.61.2:79.3"_s
+                << u"password=secret"_s << QString();
+        QTest::newRow("too old to reboot")
+                << QStringList{u"reboot"_s} << u"Booster@127.0.61.2:79.3"_s << QString()
+                << u"does not offer this"_s;
+        QTest::newRow("no configuration to read")
+                << QStringList{u"download"_s, u"--out"_s, u"OUT"_s} << u"Booster@127.0.61.2"_s
+                << QString() << u"holds no configuration"_s;
     }
     void failingDeviceHasItsLine()
     {
@@ -332,7 +371,8 @@ private Q_SLOTS:
         if (!QString::fromLatin1(QTest::currentDataTag()).startsWith(u"no configuration"_s))
             seedConfiguration(u"127.0.61.2"_s);
         QVERIFY(startDevices({u"Desk@127.0.61.1"_s, device},
-                             fault.isEmpty() ? QStringList() : QStringList{u"127.0.61.2:"_s + fault}));
+                             fault.isEmpty() ? QStringList()
+                                             : QStringList{u"127.0.61.2:"_s + fault}));
         command.replaceInStrings(u"OUT"_s, m_folder.filePath(u"read-back"_s));
         const CliRun ran = run(command, true, u"1-2"_s);
         QCOMPARE(ran.exitCode, 1);
@@ -340,7 +380,8 @@ private Q_SLOTS:
         QCOMPARE(lineFor(ran, u"127.0.61.1"_s).value(u"result"_s).toString(), u"ok"_s);
         const QJsonObject failed = lineFor(ran, u"127.0.61.2"_s);
         QCOMPARE(failed.value(u"result"_s).toString(), u"failed"_s);
-        QVERIFY2(failed.value(u"message"_s).toString().contains(message), qPrintable(failed.value(u"message"_s).toString()));
+        QVERIFY2(failed.value(u"message"_s).toString().contains(message),
+                 qPrintable(failed.value(u"message"_s).toString()));
         QVERIFY(!failed.value(u"message"_s).toString().isEmpty());
     }
 
@@ -350,62 +391,86 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
-        const QStringList targets{u"--network"_s, u"127.0.61.0"_s, u"--range"_s, u"1-1"_s, u"--configuration-port"_s,
-                                  u"PORT"_s};
+        const QStringList targets{u"--network"_s, u"127.0.61.0"_s,           u"--range"_s,
+                                  u"1-1"_s,       u"--configuration-port"_s, u"PORT"_s};
         QTest::newRow("no command") << QStringList{} << u"Usage: halvion-cli"_s;
         QTest::newRow("unknown command") << QStringList{u"frobnicate"_s} << u"Unknown command"_s;
-        QTest::newRow("unknown option") << QStringList{u"discover"_s, u"--colour"_s} + targets << u"colour"_s;
-        QTest::newRow("no targets") << QStringList{u"discover"_s, u"--configuration-port"_s, u"PORT"_s}
-                                    << u"--refresh"_s;
-        QTest::newRow("range and refresh") << QStringList{u"discover"_s, u"--refresh"_s} + targets << u"--refresh"_s;
-        QTest::newRow("backwards range") << QStringList{u"discover"_s, u"--network"_s, u"127.0.61.0"_s, u"--range"_s,
-                                                        u"5-1"_s, u"--configuration-port"_s, u"PORT"_s}
-                                         << u"Address range is not valid"_s;
-        QTest::newRow("range past the mask") << QStringList{u"discover"_s, u"--network"_s, u"127.0.61.0"_s,
-                                                            u"--range"_s, u"1-300"_s, u"--configuration-port"_s,
-                                                            u"PORT"_s}
-                                             << u"greater than specified network mask"_s;
-        QTest::newRow("bad network") << QStringList{u"discover"_s, u"--network"_s, u"127.0.61"_s, u"--range"_s, u"1-2"_s,
-                                                    u"--configuration-port"_s, u"PORT"_s}
-                                     << u"Network is not valid"_s;
-        QTest::newRow("port out of range") << QStringList{u"reboot"_s, u"--network"_s, u"127.0.61.0"_s, u"--range"_s,
-                                                          u"1-1"_s, u"--configuration-port"_s, u"70000"_s}
-                                           << u"--configuration-port"_s;
-        QTest::newRow("upload without file") << QStringList{u"upload"_s} + targets << u"--config is required"_s;
+        QTest::newRow("unknown option")
+                << QStringList{u"discover"_s, u"--colour"_s} + targets << u"colour"_s;
+        QTest::newRow("no targets")
+                << QStringList{u"discover"_s, u"--configuration-port"_s, u"PORT"_s}
+                << u"--refresh"_s;
+        QTest::newRow("range and refresh")
+                << QStringList{u"discover"_s, u"--refresh"_s} + targets << u"--refresh"_s;
+        QTest::newRow("backwards range")
+                << QStringList{u"discover"_s, u"--network"_s, u"127.0.61.0"_s,
+                               u"--range"_s,  u"5-1"_s,       u"--configuration-port"_s,
+                               u"PORT"_s}
+                << u"Address range is not valid"_s;
+        QTest::newRow("range past the mask")
+                << QStringList{u"discover"_s, u"--network"_s, u"127.0.61.0"_s,
+                               u"--range"_s,  u"1-300"_s,     u"--configuration-port"_s,
+                               u"PORT"_s}
+                << u"greater than specified network mask"_s;
+        QTest::newRow("bad network")
+                << QStringList{u"discover"_s, u"--network"_s, u"127.0.61"_s,
+                               u"--range"_s,  u"1-2"_s,       u"--configuration-port"_s,
+                               u"PORT"_s}
+                << u"Network is not valid"_s;
+        QTest::newRow("port out of range")
+                << QStringList{u"reboot"_s,  u"--network"_s, u"127.0.61.0"_s,
+                               u"--range"_s, u"1-1"_s,       u"--configuration-port"_s,
+                               u"70000"_s}
+                << u"--configuration-port"_s;
+        QTest::newRow("upload without file")
+                << QStringList{u"upload"_s} + targets << u"--config is required"_s;
         QTest::newRow("not a configuration")
-                << QStringList{u"upload"_s, u"--config"_s, QStringLiteral(HALVION_SOURCE_DIR "/README.md")} + targets
+                << QStringList{u"upload"_s, u"--config"_s,
+                               QStringLiteral(HALVION_SOURCE_DIR "/README.md")}
+                        + targets
                 << u"README.md"_s;
-        QTest::newRow("missing configuration")
-                << QStringList{u"upload"_s, u"--config"_s, m_folder.filePath(u"none/site.xml"_s)} + targets
-                << u"site.xml"_s;
-        QTest::newRow("bad measuring mask") << QStringList{u"measure"_s, u"--lines"_s, u"0"_s} + targets << u"--lines"_s;
-        QTest::newRow("bad gateway") << QStringList{u"set-network"_s, u"--address"_s, u"10.0.0.1/24"_s, u"--gateway"_s,
-                                                    u"10.0.0"_s} + targets
-                                     << u"Gateway address is not valid"_s;
+        QTest::newRow("missing configuration") << QStringList{u"upload"_s, u"--config"_s,
+                                                              m_folder.filePath(u"none/site.xml"_s)}
+                        + targets << u"site.xml"_s;
+        QTest::newRow("bad measuring mask")
+                << QStringList{u"measure"_s, u"--lines"_s, u"0"_s} + targets << u"--lines"_s;
+        QTest::newRow("bad gateway") << QStringList{u"set-network"_s, u"--address"_s,
+                                                    u"10.0.0.1/24"_s, u"--gateway"_s, u"10.0.0"_s}
+                        + targets << u"Gateway address is not valid"_s;
         QTest::newRow("name server without gateway")
-                << QStringList{u"set-network"_s, u"--address"_s, u"10.0.0.1/24"_s, u"--dns"_s, u"10.0.0.2"_s} + targets
+                << QStringList{u"set-network"_s, u"--address"_s, u"10.0.0.1/24"_s, u"--dns"_s,
+                               u"10.0.0.2"_s}
+                        + targets
                 << u"Gateway not filled"_s;
         QTest::newRow("gateway elsewhere, not confirmed")
-                << QStringList{u"set-network"_s, u"--address"_s, u"10.0.0.1/24"_s, u"--gateway"_s, u"10.0.1.1"_s,
-                               u"--dns"_s, u"10.0.0.2"_s} + targets
+                << QStringList{u"set-network"_s, u"--address"_s, u"10.0.0.1/24"_s, u"--gateway"_s,
+                               u"10.0.1.1"_s,    u"--dns"_s,     u"10.0.0.2"_s}
+                        + targets
                 << u"--yes"_s;
         QTest::newRow("no room for devices")
                 << QStringList{u"set-network"_s, u"--address"_s, u"10.0.0.1/31"_s} + targets
                 << u"network mask is not valid"_s;
-        QTest::newRow("set-network without address") << QStringList{u"set-network"_s} + targets << u"--address"_s;
+        QTest::newRow("set-network without address")
+                << QStringList{u"set-network"_s} + targets << u"--address"_s;
         QTest::newRow("download under a file")
-                << QStringList{u"download"_s, u"--out"_s, QStringLiteral(HALVION_SOURCE_DIR "/README.md/site")} + targets
+                << QStringList{u"download"_s, u"--out"_s,
+                               QStringLiteral(HALVION_SOURCE_DIR "/README.md/site")}
+                        + targets
                 << u"cannot be written to"_s;
         QTest::newRow("not an archive")
-                << QStringList{u"update"_s, u"--archive"_s, QStringLiteral(HALVION_SOURCE_DIR "/README.md")} + targets
+                << QStringList{u"update"_s, u"--archive"_s,
+                               QStringLiteral(HALVION_SOURCE_DIR "/README.md")}
+                        + targets
                 << u"not a device software archive"_s;
-        QTest::newRow("no such interface") << QStringList{u"sweep"_s, u"--interface"_s, u"nosuch0"_s}
-                                           << u"no network interface nosuch0"_s;
-        QTest::newRow("not a voice path") << QStringList{u"voices-remove"_s, u"--voice"_s, u"alan"_s} + targets
-                                          << u"is not a voice"_s;
-        QTest::newRow("update without archive")
-                << QStringList{u"update"_s, u"--archive"_s, m_folder.filePath(u"none.txz"_s)} + targets
-                << u"none.txz"_s;
+        QTest::newRow("no such interface")
+                << QStringList{u"sweep"_s, u"--interface"_s, u"nosuch0"_s}
+                << u"no network interface nosuch0"_s;
+        QTest::newRow("not a voice path")
+                << QStringList{u"voices-remove"_s, u"--voice"_s, u"alan"_s} + targets
+                << u"is not a voice"_s;
+        QTest::newRow("update without archive") << QStringList{u"update"_s, u"--archive"_s,
+                                                               m_folder.filePath(u"none.txz"_s)}
+                        + targets << u"none.txz"_s;
     }
     void badInputSendsNothing()
     {
@@ -433,30 +498,43 @@ private Q_SLOTS:
         const QByteArray model = "onnx model bytes";
         const QByteArray phonemes = R"({"phoneme_type": "espeak"})";
         const QString base = u"/rhasspy/raw/v1.0.0"_s;
-        const auto entry = [&](const QString &code, const QString &name, const QByteArray &listedModel) {
+        const auto entry = [&](const QString &code, const QString &name,
+                               const QByteArray &listedModel) {
             const QString root = u"%1/%2/%3/low/%2-%3-low"_s.arg(code.left(2), code, name);
-            return QJsonObject{
-                    {u"name"_s, name},
-                    {u"quality"_s, u"low"_s},
-                    {u"language"_s, QJsonObject{{u"name_english"_s, u"English"_s}, {u"country_english"_s, u"Great Britain"_s},
-                                                {u"code"_s, code}, {u"family"_s, code.left(2)}}},
-                    {u"files"_s, QJsonObject{{root + u".onnx"_s, QJsonObject{{u"size_bytes"_s, model.size()},
-                                                                             {u"md5_digest"_s, md5Of(listedModel)}}},
-                                             {root + u".onnx.json"_s, QJsonObject{{u"size_bytes"_s, phonemes.size()},
-                                                                                  {u"md5_digest"_s, md5Of(phonemes)}}}}}};
+            return QJsonObject{{u"name"_s, name},
+                               {u"quality"_s, u"low"_s},
+                               {u"language"_s,
+                                QJsonObject{{u"name_english"_s, u"English"_s},
+                                            {u"country_english"_s, u"Great Britain"_s},
+                                            {u"code"_s, code},
+                                            {u"family"_s, code.left(2)}}},
+                               {u"files"_s,
+                                QJsonObject{{root + u".onnx"_s,
+                                             QJsonObject{{u"size_bytes"_s, model.size()},
+                                                         {u"md5_digest"_s, md5Of(listedModel)}}},
+                                            {root + u".onnx.json"_s,
+                                             QJsonObject{{u"size_bytes"_s, phonemes.size()},
+                                                         {u"md5_digest"_s, md5Of(phonemes)}}}}}};
         };
         HttpsTestServer repository;
         QVERIFY(repository.start(QHostAddress(u"127.0.61.200"_s)));
         QJsonObject cardOnly = entry(u"en_GB"_s, u"card"_s, model);
-        cardOnly.insert(u"files"_s, QJsonObject{{u"en/en_GB/card/low/MODEL_CARD"_s,
-                                                 QJsonObject{{u"size_bytes"_s, 3}, {u"md5_digest"_s, u"x"_s}}}});
-        const QJsonObject catalogue{{u"en_GB-alan-low"_s, entry(u"en_GB"_s, u"alan"_s, model)},
-                                    {u"en_GB-bad-low"_s, entry(u"en_GB"_s, u"bad"_s, "other bytes")},
-                                    {u"en_GB-card-low"_s, cardOnly}};
-        repository.routes.insert(base + u"/voices.json"_s, {200, "application/json", QJsonDocument(catalogue).toJson()});
-        for (const QString &voice : {u"en/en_GB/alan/low/en_GB-alan-low"_s, u"en/en_GB/bad/low/en_GB-bad-low"_s}) {
-            repository.routes.insert(u"/rhasspy/resolve/v1.0.0/"_s + voice + u".onnx"_s, {200, "application/octet-stream", model});
-            repository.routes.insert(base + u"/"_s + voice + u".onnx.json"_s, {200, "application/json", phonemes});
+        cardOnly.insert(
+                u"files"_s,
+                QJsonObject{{u"en/en_GB/card/low/MODEL_CARD"_s,
+                             QJsonObject{{u"size_bytes"_s, 3}, {u"md5_digest"_s, u"x"_s}}}});
+        const QJsonObject catalogue{
+                {u"en_GB-alan-low"_s, entry(u"en_GB"_s, u"alan"_s, model)},
+                {u"en_GB-bad-low"_s, entry(u"en_GB"_s, u"bad"_s, "other bytes")},
+                {u"en_GB-card-low"_s, cardOnly}};
+        repository.routes.insert(base + u"/voices.json"_s,
+                                 {200, "application/json", QJsonDocument(catalogue).toJson()});
+        for (const QString &voice :
+             {u"en/en_GB/alan/low/en_GB-alan-low"_s, u"en/en_GB/bad/low/en_GB-bad-low"_s}) {
+            repository.routes.insert(u"/rhasspy/resolve/v1.0.0/"_s + voice + u".onnx"_s,
+                                     {200, "application/octet-stream", model});
+            repository.routes.insert(base + u"/"_s + voice + u".onnx.json"_s,
+                                     {200, "application/json", phonemes});
         }
         const QString certificate = m_folder.filePath(u"repository.pem"_s);
         {
@@ -464,7 +542,8 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(repository.certificate.toPem());
         }
-        const QStringList server{u"--repository"_s, repository.base(base), u"--ca-file"_s, certificate};
+        const QStringList server{u"--repository"_s, repository.base(base), u"--ca-file"_s,
+                                 certificate};
 
         const CliRun listed = run(QStringList{u"voices"_s} + server, false);
         QVERIFY2(listed.exitCode == 0, qPrintable(listed.messages));
@@ -481,24 +560,33 @@ private Q_SLOTS:
         QCOMPARE(run({u"voices"_s, u"--repository"_s, repository.base(base)}, false).exitCode, 1);
 
         QVERIFY(startDevices({u"Desk@127.0.61.1"_s, u"Outpost@127.0.61.4:85.0"_s}));
-        const CliRun added = run(QStringList{u"voices-add"_s, u"--voice"_s, u"/en/en_GB/alan/low"_s} + server);
+        const CliRun added
+                = run(QStringList{u"voices-add"_s, u"--voice"_s, u"/en/en_GB/alan/low"_s} + server);
         QVERIFY2(added.exitCode == 0, qPrintable(added.messages));
         QCOMPARE(added.lines.size(), 1); // only the remote module holds voices
-        QCOMPARE(lineFor(added, u"127.0.61.4"_s).value(u"voices"_s).toArray(), QJsonArray{u"/en/en_GB/alan/low"_s});
+        QCOMPARE(lineFor(added, u"127.0.61.4"_s).value(u"voices"_s).toArray(),
+                 QJsonArray{u"/en/en_GB/alan/low"_s});
 
-        const CliRun bad = run(QStringList{u"voices-add"_s, u"--voice"_s, u"/en/en_GB/bad/low"_s} + server);
+        const CliRun bad
+                = run(QStringList{u"voices-add"_s, u"--voice"_s, u"/en/en_GB/bad/low"_s} + server);
         QCOMPARE(bad.exitCode, 1);
         QVERIFY(bad.lines.isEmpty());
-        QVERIFY(!repository.requested.contains(u"/rhasspy/raw/v1.0.0/en/en_GB/bad/low/en_GB-bad-low.onnx.json"_s));
-        QCOMPARE(run(QStringList{u"voices-add"_s, u"--voice"_s, u"/en/en_GB/nobody/low"_s} + server).exitCode, 2);
+        QVERIFY(!repository.requested.contains(
+                u"/rhasspy/raw/v1.0.0/en/en_GB/bad/low/en_GB-bad-low.onnx.json"_s));
+        QCOMPARE(run(QStringList{u"voices-add"_s, u"--voice"_s, u"/en/en_GB/nobody/low"_s} + server)
+                         .exitCode,
+                 2);
         // A voice the catalogue lists without model files: refused, not waited for.
-        const CliRun cardOnlyAdded = run(QStringList{u"voices-add"_s, u"--voice"_s, u"/en/en_GB/card/low"_s} + server);
+        const CliRun cardOnlyAdded
+                = run(QStringList{u"voices-add"_s, u"--voice"_s, u"/en/en_GB/card/low"_s} + server);
         QCOMPARE(cardOnlyAdded.exitCode, 2);
-        QVERIFY2(cardOnlyAdded.messages.contains(u"no files"_s), qPrintable(cardOnlyAdded.messages));
+        QVERIFY2(cardOnlyAdded.messages.contains(u"no files"_s),
+                 qPrintable(cardOnlyAdded.messages));
 
         const CliRun held = run({u"voices-on-device"_s});
         QCOMPARE(held.exitCode, 0);
-        QCOMPARE(lineFor(held, u"127.0.61.4"_s).value(u"voices"_s).toArray(), QJsonArray{u"/en/en_GB/alan/low"_s});
+        QCOMPARE(lineFor(held, u"127.0.61.4"_s).value(u"voices"_s).toArray(),
+                 QJsonArray{u"/en/en_GB/alan/low"_s});
         const CliRun removed = run({u"voices-remove"_s, u"--all"_s});
         QCOMPARE(removed.exitCode, 0);
         QCOMPARE(lineFor(removed, u"127.0.61.4"_s).value(u"voices"_s).toArray(), QJsonArray());
@@ -509,7 +597,8 @@ private Q_SLOTS:
     {
         const CliRun help = run({u"upload"_s, u"--help"_s}, false);
         QCOMPARE(help.exitCode, 0);
-        for (const QString &option : {u"--config"_s, u"--network"_s, u"--range"_s, u"--device-password"_s})
+        for (const QString &option :
+             {u"--config"_s, u"--network"_s, u"--range"_s, u"--device-password"_s})
             QVERIFY2(help.messages.contains(option), qPrintable(help.messages));
         const CliRun version = run({u"--version"_s}, false);
         QCOMPARE(version.exitCode, 0);

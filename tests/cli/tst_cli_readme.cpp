@@ -33,13 +33,17 @@ private Q_SLOTS:
         // Run where the example's relative paths (tools/...) resolve, writing into a folder of
         // the test's own.
         QTemporaryDir work;
-        QVERIFY(QFile::link(QStringLiteral(HALVION_SOURCE_DIR "/tools"), work.filePath(u"tools"_s)));
+        QVERIFY(QFile::link(QStringLiteral(HALVION_SOURCE_DIR "/tools"),
+                            work.filePath(u"tools"_s)));
         QProcess shell;
         shell.setWorkingDirectory(work.path());
-        shell.start(u"bash"_s, {u"-c"_s, u"set -e; trap 'kill $(jobs -p) 2>/dev/null || true' EXIT\n"_s + script});
+        shell.start(
+                u"bash"_s,
+                {u"-c"_s, u"set -e; trap 'kill $(jobs -p) 2>/dev/null || true' EXIT\n"_s + script});
         QVERIFY(shell.waitForFinished(300000));
         const QString messages = QString::fromLocal8Bit(shell.readAllStandardError());
-        QVERIFY2(shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0, qPrintable(messages));
+        QVERIFY2(shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0,
+                 qPrintable(messages));
 
         int discovered = 0;
         int succeeded = 0;

@@ -1,8 +1,8 @@
 #include "support/device_client.h"
 #include "support/simulator_process.h"
 
-#include "core/wire/handshake_identity.h"
 #include "core/model/secret_hash.h"
+#include "core/wire/handshake_identity.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -20,7 +20,8 @@ QByteArray documentWithPassword(const QString &password)
 {
     QByteArray document = "<HalvionData>\n   <Device Type=\"Evac\" Ip=\"127.0.20.4\"/>\n";
     if (!password.isEmpty())
-        document += "   <ConfigurationPassword Value=\"" + hashSecret(password).toLatin1() + "\"/>\n";
+        document += "   <ConfigurationPassword Value=\"" + hashSecret(password).toLatin1()
+                + "\"/>\n";
     return document + "</HalvionData>\n";
 }
 
@@ -59,8 +60,8 @@ void TestDeviceSimulator::commandLineErrors_data()
     QTest::newRow("unknown option") << QStringList{u"--frobnicate"_s} << u"Unknown option"_s;
     QTest::newRow("unknown kind") << QStringList{u"--device"_s, u"Toaster@127.0.20.1"_s}
                                   << u"Unknown device kind \"Toaster\""_s;
-    QTest::newRow("not an address") << QStringList{u"--device"_s, u"Evac@127.0.20.300"_s}
-                                    << u"is not an IPv4 address"_s;
+    QTest::newRow("not an address")
+            << QStringList{u"--device"_s, u"Evac@127.0.20.300"_s} << u"is not an IPv4 address"_s;
     QTest::newRow("bad version") << QStringList{u"--device"_s, u"Evac@127.0.20.1:x"_s}
                                  << u"is not a version"_s;
     QTest::newRow("same address twice")
@@ -68,9 +69,9 @@ void TestDeviceSimulator::commandLineErrors_data()
             << u"share the address"_s;
     QTest::newRow("address not on this machine")
             << QStringList{u"--device"_s, u"Evac@192.0.2.1"_s} << u"cannot receive probes"_s;
-    QTest::newRow("unknown fault") << QStringList{u"--device"_s, u"Evac@127.0.20.1"_s, u"--fault"_s,
-                                                  u"127.0.20.1:melt"_s}
-                                   << u"Unknown fault \"melt\""_s;
+    QTest::newRow("unknown fault")
+            << QStringList{u"--device"_s, u"Evac@127.0.20.1"_s, u"--fault"_s, u"127.0.20.1:melt"_s}
+            << u"Unknown fault \"melt\""_s;
     QTest::newRow("no devices") << QStringList{} << u"no devices"_s;
 }
 
@@ -83,15 +84,17 @@ void TestDeviceSimulator::commandLineErrors()
     if (simulator.process().state() != QProcess::NotRunning)
         QVERIFY(simulator.process().waitForFinished(10000));
     QVERIFY(simulator.process().exitCode() != 0);
-    const QString errors = simulator.output + QString::fromUtf8(simulator.process().readAllStandardError());
+    const QString errors
+            = simulator.output + QString::fromUtf8(simulator.process().readAllStandardError());
     QVERIFY2(errors.contains(message), qPrintable(errors));
 }
 
 void TestDeviceSimulator::announcementForms()
 {
     SimulatorProcess simulator;
-    QVERIFY2(simulator.start({u"--device"_s, u"Evac@127.0.20.1"_s, u"--device"_s, u"Booster@127.0.20.2:70.3"_s,
-                              u"--device"_s, u"Hub@127.0.20.3:55"_s, u"--device"_s, u"Helm@127.0.20.9:70"_s},
+    QVERIFY2(simulator.start({u"--device"_s, u"Evac@127.0.20.1"_s, u"--device"_s,
+                              u"Booster@127.0.20.2:70.3"_s, u"--device"_s, u"Hub@127.0.20.3:55"_s,
+                              u"--device"_s, u"Helm@127.0.20.9:70"_s},
                              4),
              qPrintable(simulator.output));
     QCOMPARE(simulator.readyLines,
@@ -129,7 +132,8 @@ void TestDeviceSimulator::announcementForms()
 void TestDeviceSimulator::keyExchangeAndCommands()
 {
     SimulatorProcess simulator;
-    QVERIFY2(simulator.start(fast({u"--device"_s, u"Evac@127.0.20.4"_s}), 1), qPrintable(simulator.output));
+    QVERIFY2(simulator.start(fast({u"--device"_s, u"Evac@127.0.20.4"_s}), 1),
+             qPrintable(simulator.output));
     DeviceClient client;
     QVERIFY(client.connectTo(u"127.0.20.4"_s));
 
@@ -147,7 +151,8 @@ void TestDeviceSimulator::keyExchangeAndCommands()
     QVERIFY(config && config->isSuccess());
     QVERIFY(client.lastReplyWasSealed);
     QCOMPARE(config->configHash,
-             QString::fromLatin1(QCryptographicHash::hash(document, QCryptographicHash::Md5).toHex()));
+             QString::fromLatin1(
+                     QCryptographicHash::hash(document, QCryptographicHash::Md5).toHex()));
 
     client.sendSealed(Command::getConfigRequest({}));
     const auto stored = client.readReply();
@@ -183,7 +188,8 @@ void TestDeviceSimulator::keyExchangeAndCommands()
 void TestDeviceSimulator::passwordProtectsTheDevice()
 {
     SimulatorProcess simulator;
-    QVERIFY2(simulator.start(fast({u"--device"_s, u"Outpost@127.0.20.5"_s}), 1), qPrintable(simulator.output));
+    QVERIFY2(simulator.start(fast({u"--device"_s, u"Outpost@127.0.20.5"_s}), 1),
+             qPrintable(simulator.output));
     DeviceClient client;
     QVERIFY(client.connectTo(u"127.0.20.5"_s));
     QVERIFY(client.handshake());
@@ -205,12 +211,14 @@ void TestDeviceSimulator::passwordProtectsTheDevice()
 void TestDeviceSimulator::rebootForgetsTheConfiguratorKey()
 {
     SimulatorProcess simulator;
-    QVERIFY2(simulator.start(fast({u"--device"_s, u"Desk@127.0.20.6"_s}), 1), qPrintable(simulator.output));
+    QVERIFY2(simulator.start(fast({u"--device"_s, u"Desk@127.0.20.6"_s}), 1),
+             qPrintable(simulator.output));
     DeviceClient client;
     QVERIFY(client.connectTo(u"127.0.20.6"_s));
 
     // Before any handshake a sealed request is answered plainly with "No RSA PubKey".
-    client.deviceKey = testKeys(1).publicKeyDer; // sealed for some key: the device has none of ours yet
+    client.deviceKey
+            = testKeys(1).publicKeyDer; // sealed for some key: the device has none of ours yet
     client.sendSealed(Command::rebootRequest({}));
     auto reply = client.readReply();
     QVERIFY(reply);
@@ -229,12 +237,14 @@ void TestDeviceSimulator::rebootForgetsTheConfiguratorKey()
 void TestDeviceSimulator::updateReportsItsStages()
 {
     SimulatorProcess simulator;
-    QVERIFY2(simulator.start(fast({u"--device"_s, u"Booster@127.0.20.7"_s}), 1), qPrintable(simulator.output));
+    QVERIFY2(simulator.start(fast({u"--device"_s, u"Booster@127.0.20.7"_s}), 1),
+             qPrintable(simulator.output));
     DeviceClient client;
     QVERIFY(client.connectTo(u"127.0.20.7"_s));
     QVERIFY(client.handshake());
     client.sendSealed(Command::updateRequest({}, QByteArray(100000, 'a')));
-    const QStringList texts{u"Decrypting..."_s, u"Saving archive..."_s, u"Unzipping..."_s, u"Starting update..."_s};
+    const QStringList texts{u"Decrypting..."_s, u"Saving archive..."_s, u"Unzipping..."_s,
+                            u"Starting update..."_s};
     for (int stage = 0; stage < texts.size(); ++stage) {
         const auto report = client.readReply();
         QVERIFY(report);
@@ -250,14 +260,17 @@ void TestDeviceSimulator::updateReportsItsStages()
 void TestDeviceSimulator::voices()
 {
     SimulatorProcess simulator;
-    QVERIFY2(simulator.start(fast({u"--device"_s, u"Evac@127.0.20.8"_s}), 1), qPrintable(simulator.output));
+    QVERIFY2(simulator.start(fast({u"--device"_s, u"Evac@127.0.20.8"_s}), 1),
+             qPrintable(simulator.output));
     DeviceClient client;
     QVERIFY(client.connectTo(u"127.0.20.8"_s));
     QVERIFY(client.handshake());
 
     const QJsonArray files{
-            QJsonObject{{u"name"_s, u"/ru/ru_RU/denis/medium/ru_RU-denis-medium.onnx"_s}, {u"size"_s, 5}},
-            QJsonObject{{u"name"_s, u"/ru/ru_RU/denis/medium/ru_RU-denis-medium.onnx.json"_s}, {u"size"_s, 2}}};
+            QJsonObject{{u"name"_s, u"/ru/ru_RU/denis/medium/ru_RU-denis-medium.onnx"_s},
+                        {u"size"_s, 5}},
+            QJsonObject{{u"name"_s, u"/ru/ru_RU/denis/medium/ru_RU-denis-medium.onnx.json"_s},
+                        {u"size"_s, 2}}};
     client.sendSealed(Command::addVoiceRequest({}, files, Wire::encodeByteArrays({"model", "{}"})));
     const auto added = client.readReply();
     QVERIFY(added && added->isSuccess());
@@ -266,10 +279,22 @@ void TestDeviceSimulator::voices()
     const QJsonObject voice = voices.at(0).toObject();
     QCOMPARE(voice.value(u"code"_s).toString(), u"ru_RU"_s);
     QCOMPARE(voice.value(u"quality"_s).toString(), u"medium"_s);
-    QCOMPARE(voice.value(u"files"_s).toObject().value(u"voiceModel"_s).toObject().value(u"size_bytes"_s).toInt(), 5);
+    QCOMPARE(voice.value(u"files"_s)
+                     .toObject()
+                     .value(u"voiceModel"_s)
+                     .toObject()
+                     .value(u"size_bytes"_s)
+                     .toInt(),
+             5);
     // The digest of what arrived, so that a test sees every byte got there.
-    QCOMPARE(voice.value(u"files"_s).toObject().value(u"voiceModel"_s).toObject().value(u"md5_digest"_s).toString(),
-             QString::fromLatin1(QCryptographicHash::hash("model", QCryptographicHash::Md5).toHex()));
+    QCOMPARE(voice.value(u"files"_s)
+                     .toObject()
+                     .value(u"voiceModel"_s)
+                     .toObject()
+                     .value(u"md5_digest"_s)
+                     .toString(),
+             QString::fromLatin1(
+                     QCryptographicHash::hash("model", QCryptographicHash::Md5).toHex()));
 
     // A blob that does not match its list is refused and changes nothing.
     client.sendSealed(Command::addVoiceRequest({}, files, Wire::encodeByteArrays({"model"})));
@@ -290,7 +315,8 @@ void TestDeviceSimulator::voices()
 void TestDeviceSimulator::legacyDevice()
 {
     SimulatorProcess simulator;
-    QVERIFY2(simulator.start({u"--device"_s, u"Callpoint@127.0.20.10:70"_s}, 1), qPrintable(simulator.output));
+    QVERIFY2(simulator.start({u"--device"_s, u"Callpoint@127.0.20.10:70"_s}, 1),
+             qPrintable(simulator.output));
     DeviceClient client;
     QVERIFY(client.connectTo(u"127.0.20.10"_s));
     client.send(Command::legacyUpdateRequest(QByteArray(5000, 'z')));
@@ -315,7 +341,8 @@ void TestDeviceSimulator::faults_data()
     QTest::newRow("slow") << u"delay=800"_s << u"late"_s;
     QTest::newRow("closes mid-reply") << u"closeMidReply"_s << u"cut"_s;
     QTest::newRow("closes after each reply") << u"closeAfterReply"_s << u"reply, then closed"_s;
-    QTest::newRow("takes the request and closes") << u"takeAndClose"_s << u"closed without a reply"_s;
+    QTest::newRow("takes the request and closes")
+            << u"takeAndClose"_s << u"closed without a reply"_s;
     QTest::newRow("answers twice") << u"answerTwice"_s << u"twice"_s;
     QTest::newRow("trickles") << u"trickle=2"_s << u"trickled"_s;
     QTest::newRow("no key in the handshake") << u"handshakeKey=empty"_s << u"empty key"_s;
@@ -331,7 +358,9 @@ void TestDeviceSimulator::faults()
     QFETCH(QString, fault);
     QFETCH(QString, behaviour);
     SimulatorProcess simulator;
-    QVERIFY2(simulator.start(fast({u"--device"_s, u"Evac@127.0.21.1"_s, u"--fault"_s, u"127.0.21.1:"_s + fault}), 1),
+    QVERIFY2(simulator.start(fast({u"--device"_s, u"Evac@127.0.21.1"_s, u"--fault"_s,
+                                   u"127.0.21.1:"_s + fault}),
+                             1),
              qPrintable(simulator.output));
     DeviceClient client;
     QVERIFY(client.connectTo(u"127.0.21.1"_s));
@@ -462,13 +491,14 @@ void TestDeviceSimulator::faults()
 void TestDeviceSimulator::malformedInputKeepsItServing()
 {
     SimulatorProcess simulator;
-    QVERIFY2(simulator.start(fast({u"--device"_s, u"Sentinel@127.0.21.2"_s}), 1), qPrintable(simulator.output));
+    QVERIFY2(simulator.start(fast({u"--device"_s, u"Sentinel@127.0.21.2"_s}), 1),
+             qPrintable(simulator.output));
     const QList<QByteArray> inputs{
-            QByteArray::fromHex("01FFFFFFFF"),                       // sealed, null payload
-            QByteArray::fromHex("00000000044142434445"),             // plain, not CBOR
-            Wire::encodeFrame(true, QByteArray(300, '\x33')),        // sealed garbage
+            QByteArray::fromHex("01FFFFFFFF"), // sealed, null payload
+            QByteArray::fromHex("00000000044142434445"), // plain, not CBOR
+            Wire::encodeFrame(true, QByteArray(300, '\x33')), // sealed garbage
             Wire::plainFrame(Command::handshakeRequest("not a key")), // handshake with a bad key
-            QByteArray::fromHex("00 7FFFFFFF 00"),                   // length past anything sent
+            QByteArray::fromHex("00 7FFFFFFF 00"), // length past anything sent
     };
     for (const QByteArray &input : inputs) {
         DeviceClient client;
@@ -485,7 +515,8 @@ void TestDeviceSimulator::malformedInputKeepsItServing()
 void TestDeviceSimulator::stateSurvivesRestart()
 {
     QTemporaryDir stateDir;
-    const QStringList arguments = fast({u"--device"_s, u"Evac@127.0.21.3"_s, u"--state-dir"_s, stateDir.path()});
+    const QStringList arguments
+            = fast({u"--device"_s, u"Evac@127.0.21.3"_s, u"--state-dir"_s, stateDir.path()});
     QString hash;
     {
         SimulatorProcess simulator;
@@ -499,8 +530,10 @@ void TestDeviceSimulator::stateSurvivesRestart()
         // SIGTERM ends it with exit code 0; anything else shows what it wrote last (a
         // sanitizer's report, for one).
         const int exitCode = simulator.stop();
-        QVERIFY2(exitCode == 0, qPrintable(u"exit code %1: "_s.arg(exitCode)
-                                           + QString::fromUtf8(simulator.process().readAllStandardError().right(6000))));
+        QVERIFY2(exitCode == 0,
+                 qPrintable(u"exit code %1: "_s.arg(exitCode)
+                            + QString::fromUtf8(
+                                    simulator.process().readAllStandardError().right(6000))));
     }
     SimulatorProcess restarted;
     QVERIFY2(restarted.start(arguments, 1), qPrintable(restarted.output));
@@ -539,7 +572,8 @@ void TestDeviceSimulator::fleetOfTwoHundred()
     qInfo("200 devices ready after %lld ms", timer.elapsed());
     for (int i = 0; i < 200; ++i)
         simulator.probe(u"127.0.22.%1"_s.arg(i + 1));
-    QVERIFY2(simulator.waitForAnnouncements(200, 60000), qPrintable(QString::number(simulator.received.size())));
+    QVERIFY2(simulator.waitForAnnouncements(200, 60000),
+             qPrintable(QString::number(simulator.received.size())));
     qInfo("200 announcements after %lld ms", timer.elapsed());
     QSet<QString> senders;
     for (const auto &[sender, bytes] : simulator.received) {

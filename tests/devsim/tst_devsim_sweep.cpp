@@ -56,9 +56,12 @@ void TestDevsimSweep::reportTarget_data()
     QTest::addColumn<QByteArray>("datagram");
     QTest::addColumn<QString>("target");
     // The sender is 10.0.0.1 throughout.
-    QTest::newRow("main window probe (little-endian sender)") << QByteArray::fromHex("0100000A") << u"10.0.0.1"_s;
-    QTest::newRow("sweep datagram (network order)") << QByteArray::fromHex("0A000009") << u"10.0.0.9"_s;
-    QTest::newRow("sweep datagram of the sender itself") << QByteArray::fromHex("0A000001") << u"10.0.0.1"_s;
+    QTest::newRow("main window probe (little-endian sender)")
+            << QByteArray::fromHex("0100000A") << u"10.0.0.1"_s;
+    QTest::newRow("sweep datagram (network order)")
+            << QByteArray::fromHex("0A000009") << u"10.0.0.9"_s;
+    QTest::newRow("sweep datagram of the sender itself")
+            << QByteArray::fromHex("0A000001") << u"10.0.0.1"_s;
     QTest::newRow("no address") << QByteArray(1, '\0') << u"10.0.0.1"_s;
     QTest::newRow("broadcast carried") << QByteArray::fromHex("FFFFFFFF") << u"10.0.0.1"_s;
     QTest::newRow("any-address carried") << QByteArray::fromHex("00000000") << u"10.0.0.1"_s;
@@ -100,7 +103,8 @@ void TestDevsimSweep::fleetPort80()
     QFETCH(QString, entry);
     QFETCH(bool, read);
     QFETCH(bool, accepts);
-    const QByteArray json = u"[{\"kind\": \"Evac\", \"address\": \"127.0.47.9\"%1}]"_s.arg(entry).toUtf8();
+    const QByteArray json
+            = u"[{\"kind\": \"Evac\", \"address\": \"127.0.47.9\"%1}]"_s.arg(entry).toUtf8();
     QString error;
     const auto fleet = FleetFile::parseFleet(json, &error);
     QCOMPARE(fleet.has_value(), read);
@@ -117,7 +121,8 @@ void TestDevsimSweep::scannerLabFleets()
     QList<DeviceDescription> sides[2];
     const char *files[2] = {"scanner_lab.json", "scanner_lab_twin.json"};
     for (int side = 0; side < 2; ++side) {
-        QFile file(QStringLiteral(HALVION_SOURCE_DIR "/tools/devsim/fleets/") + QString::fromLatin1(files[side]));
+        QFile file(QStringLiteral(HALVION_SOURCE_DIR "/tools/devsim/fleets/")
+                   + QString::fromLatin1(files[side]));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QString error;
         const auto fleet = FleetFile::parseFleet(file.readAll(), &error);
@@ -129,8 +134,9 @@ void TestDevsimSweep::scannerLabFleets()
     }
     QCOMPARE(sides[1].size(), 1);
     const DeviceDescription &twinB = sides[1].first();
-    const auto twinA = std::find_if(sides[0].cbegin(), sides[0].cend(),
-                                    [&twinB](const DeviceDescription &device) { return device.address == twinB.address; });
+    const auto twinA = std::find_if(
+            sides[0].cbegin(), sides[0].cend(),
+            [&twinB](const DeviceDescription &device) { return device.address == twinB.address; });
     QVERIFY(twinA != sides[0].cend());
     QVERIFY(twinA->mac.compare(twinB.mac, Qt::CaseInsensitive) != 0);
 }
@@ -144,18 +150,19 @@ void TestDevsimSweep::datagramsAreAnsweredWhereTheyAsk()
     QVERIFY(atCarried.listen(QHostAddress(u"127.0.47.200"_s), atSender.serverPort()));
     SimulatorProcess simulator;
     simulator.setConfiguratorPort(atSender.serverPort());
-    QVERIFY2(simulator.start({u"--device"_s, u"Evac@127.0.47.1"_s}, 1), qPrintable(simulator.output));
+    QVERIFY2(simulator.start({u"--device"_s, u"Evac@127.0.47.1"_s}, 1),
+             qPrintable(simulator.output));
 
     QUdpSocket udp;
     QVERIFY(udp.bind(QHostAddress(u"127.0.47.100"_s), 0));
-    udp.writeDatagram(Probe::finderDatagram(QHostAddress(u"127.0.47.200"_s)), QHostAddress(u"127.0.47.1"_s),
-                      Probe::devicePort);
+    udp.writeDatagram(Probe::finderDatagram(QHostAddress(u"127.0.47.200"_s)),
+                      QHostAddress(u"127.0.47.1"_s), Probe::devicePort);
     QVERIFY(atCarried.waitForNewConnection(10000));
     QCOMPARE(atCarried.nextPendingConnection()->peerAddress(), QHostAddress(u"127.0.47.1"_s));
     QVERIFY(!atSender.hasPendingConnections());
 
-    udp.writeDatagram(Probe::probeDatagram(QHostAddress(u"127.0.47.100"_s)), QHostAddress(u"127.0.47.1"_s),
-                      Probe::devicePort);
+    udp.writeDatagram(Probe::probeDatagram(QHostAddress(u"127.0.47.100"_s)),
+                      QHostAddress(u"127.0.47.1"_s), Probe::devicePort);
     QVERIFY(atSender.waitForNewConnection(10000));
     QVERIFY(!atCarried.hasPendingConnections());
 }
@@ -163,7 +170,8 @@ void TestDevsimSweep::datagramsAreAnsweredWhereTheyAsk()
 void TestDevsimSweep::networkSetupMovesTheDevice()
 {
     SimulatorProcess simulator;
-    QVERIFY2(simulator.start({u"--fast"_s, u"--device"_s, u"Evac@127.0.47.2"_s}, 1), qPrintable(simulator.output));
+    QVERIFY2(simulator.start({u"--fast"_s, u"--device"_s, u"Evac@127.0.47.2"_s}, 1),
+             qPrintable(simulator.output));
     const auto setUp = [](const QString &from, const QString &to) {
         DeviceClient client;
         if (!client.connectTo(from) || !client.handshake())

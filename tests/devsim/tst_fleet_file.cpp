@@ -51,7 +51,8 @@ void TestFleetFile::fleetFileErrors_data()
     QTest::newRow("not a list") << QByteArray("{}") << u"JSON list"_s;
     QTest::newRow("unknown kind") << QByteArray(R"([{"kind": "Lamp", "address": "127.0.0.1"}])")
                                   << u"Fleet entry 1: Unknown device kind"_s;
-    QTest::newRow("bad fault") << QByteArray(R"([{"kind": "Hub", "address": "127.0.0.1", "faults": {"delay": -5}}])")
+    QTest::newRow("bad fault") << QByteArray(
+            R"([{"kind": "Hub", "address": "127.0.0.1", "faults": {"delay": -5}}])")
                                << u"Delay"_s;
 }
 

@@ -14,7 +14,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Entry {
+struct Entry
+{
     QString context;
     QString source;
     QString comment;
@@ -42,8 +43,7 @@ QList<Entry> readTs(const QString &path)
                 continue;
             bool hasText = !translation.text().isEmpty();
             Entry entry{contextName, message.firstChildElement(u"source"_s).text(),
-                        message.firstChildElement(u"comment"_s).text(),
-                        type.isEmpty() && hasText};
+                        message.firstChildElement(u"comment"_s).text(), type.isEmpty() && hasText};
             entries.append(entry);
         }
     }
@@ -95,7 +95,8 @@ void TestTranslations::everyVisibleTextIsTranslated()
 
     QSet<QString> translated;
     for (const QString &name : programTranslations) {
-        for (const Entry &entry : readTs(QDir(QString::fromUtf8(TRANSLATIONS_DIR)).filePath(name))) {
+        for (const Entry &entry :
+             readTs(QDir(QString::fromUtf8(TRANSLATIONS_DIR)).filePath(name))) {
             if (entry.finished)
                 translated.insert(keyOf(entry));
         }

@@ -2,10 +2,10 @@
 #include "support/scripted_messages.h"
 #include "support/simulator_process.h"
 
-#include "core/link/device_link.h"
-#include "core/discovery/device_search.h"
-#include "core/link/interface_entries.h"
 #include "core/devices/device_table_model.h"
+#include "core/discovery/device_search.h"
+#include "core/link/device_link.h"
+#include "core/link/interface_entries.h"
 
 #include <QNetworkInterface>
 #include <QSignalSpy>
@@ -39,8 +39,9 @@ void TestBroadcastSearch::interfaceList()
     for (const InterfaceEntry &entry : ipv4InterfaceEntries())
         texts.append(entry.text());
     // Loopback is never offered; every address of the lab link is, in order.
-    QCOMPARE(texts, (QStringList{u"10.77.0.1 on lab0"_s, u"10.77.0.5 on lab0"_s,
-                                 u"10.77.0.6 on lab0"_s, u"10.77.0.7 on lab0"_s}));
+    QCOMPARE(texts,
+             (QStringList{u"10.77.0.1 on lab0"_s, u"10.77.0.5 on lab0"_s, u"10.77.0.6 on lab0"_s,
+                          u"10.77.0.7 on lab0"_s}));
 }
 
 void TestBroadcastSearch::refreshFindsDevicesByBroadcast()
@@ -56,7 +57,8 @@ void TestBroadcastSearch::refreshFindsDevicesByBroadcast()
     SimulatorProcess simulator;
     simulator.setConfiguratorPort(7000);
     QVERIFY2(simulator.start({u"--listen-broadcast"_s, u"--device"_s, u"Evac@10.77.0.5"_s,
-                              u"--device"_s, u"Outpost@10.77.0.6"_s}, 2),
+                              u"--device"_s, u"Outpost@10.77.0.6"_s},
+                             2),
              qPrintable(simulator.output));
 
     QSignalSpy finished(&search, &DeviceSearch::searchFinished);

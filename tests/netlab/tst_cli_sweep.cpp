@@ -26,8 +26,8 @@ private Q_SLOTS:
         QString error;
         m_simulator = SweepLab::startSimulator(Side::A,
                                                {u"--device"_s, u"Evac@10.81.0.20"_s, u"--device"_s,
-                                                u"Booster@10.81.0.21"_s, u"--web-host"_s, u"10.81.0.20"_s,
-                                                u"--web-host"_s, u"10.81.0.10"_s},
+                                                u"Booster@10.81.0.21"_s, u"--web-host"_s,
+                                                u"10.81.0.20"_s, u"--web-host"_s, u"10.81.0.10"_s},
                                                2, &error);
         QVERIFY2(m_simulator, qPrintable(error));
     }
@@ -41,8 +41,9 @@ private Q_SLOTS:
     void oneSweepListsTheSubnet()
     {
         QProcess cli;
-        cli.start(QStringLiteral(HALVION_CLI_EXE), {u"sweep"_s, u"--interface"_s, QString::fromLatin1(SweepLab::interfaceName),
-                                                     u"--timeout-ms"_s, u"8000"_s, u"--language"_s, u"en"_s});
+        cli.start(QStringLiteral(HALVION_CLI_EXE),
+                  {u"sweep"_s, u"--interface"_s, QString::fromLatin1(SweepLab::interfaceName),
+                   u"--timeout-ms"_s, u"8000"_s, u"--language"_s, u"en"_s});
         QVERIFY(cli.waitForFinished(60000));
         QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
         QList<QJsonObject> lines;
@@ -56,10 +57,13 @@ private Q_SLOTS:
             const QJsonObject &line = lines.at(i);
             found.append(line.value(u"placeholder"_s).toBool()
                                  ? line.value(u"address"_s).toString() + u" host"_s
-                                 : line.value(u"address"_s).toString() + u' ' + line.value(u"kind"_s).toString());
+                                 : line.value(u"address"_s).toString() + u' '
+                                         + line.value(u"kind"_s).toString());
         }
         found.sort();
-        QCOMPARE(found, (QStringList{u"10.81.0.10 host"_s, u"10.81.0.20 Evac"_s, u"10.81.0.21 Booster"_s}));
+        QCOMPARE(
+                found,
+                (QStringList{u"10.81.0.10 host"_s, u"10.81.0.20 Evac"_s, u"10.81.0.21 Booster"_s}));
         const QJsonArray silent = lines.last().value(u"silentAddresses"_s).toArray();
         QCOMPARE(silent.size(), 253 - 3);
         QVERIFY(!silent.contains(u"10.81.0.20"_s));

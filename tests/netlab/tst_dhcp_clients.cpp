@@ -8,12 +8,12 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkDatagram>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QNetworkDatagram>
 #include <QUdpSocket>
 
 #include <csignal>
@@ -38,7 +38,8 @@ private Q_SLOTS:
 private:
     // A client that keeps running: its script logs every event ("bound 10.78.0.100") and puts
     // the address on its interface, so that it can renew by unicast.
-    struct RunningClient {
+    struct RunningClient
+    {
         std::unique_ptr<QProcess> process;
         QString events;
         QStringList lines() const;
@@ -52,7 +53,8 @@ private:
     // handing out 10.78.0.150-160 for `leaseSeconds`.
     std::unique_ptr<QProcess> startOtherServer(int leaseSeconds);
     static bool hasUdhcpd();
-    struct ClientRun {
+    struct ClientRun
+    {
         QString address; // the leased address the client's script saw; empty when none
         int exitCode = -1;
         QString output;
@@ -60,9 +62,11 @@ private:
     QStringList inClients(const QStringList &command) const;
     QString macOf(const QString &interface) const;
     // Runs the client to its end (or until its script saw a lease), serving meanwhile.
-    ClientRun run(const QString &name, const QStringList &command, const QString &resultFile, int timeoutMs);
+    ClientRun run(const QString &name, const QStringList &command, const QString &resultFile,
+                  int timeoutMs);
     ClientRun udhcpc(const QString &interface, const QString &requested = {}, int discovers = 3);
-    ClientRun dhclient(const QString &interface, const QString &leaseFile = {}, const QString &extraConfig = {});
+    ClientRun dhclient(const QString &interface, const QString &leaseFile = {},
+                       const QString &extraConfig = {});
     ClientRun dhcpcd(const QString &interface);
     std::unique_ptr<DHCPServer> startServer(const QString &poolStart, const QString &poolEnd);
     QHostAddress leaseOf(const DHCPServer &server, const QString &mac) const;
@@ -94,7 +98,8 @@ QString TestDhcpClients::macOf(const QString &interface) const
     QProcess ip;
     ip.start(u"nsenter"_s, inClients({u"ip"_s, u"-o"_s, u"link"_s, u"show"_s, interface}));
     ip.waitForFinished(5000);
-    const auto match = QRegularExpression(u"link/ether ([0-9a-f:]{17})"_s).match(QString::fromUtf8(ip.readAll()));
+    const auto match = QRegularExpression(u"link/ether ([0-9a-f:]{17})"_s)
+                               .match(QString::fromUtf8(ip.readAll()));
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
@@ -112,7 +117,8 @@ TestDhcpClients::ClientRun TestDhcpClients::run(const QString &name, const QStri
     QElapsedTimer clock;
     clock.start();
     // The server lives in this thread: keep the event loop turning while the client works.
-    while (process.state() != QProcess::NotRunning && clock.elapsed() < timeoutMs && !QFile::exists(resultFile))
+    while (process.state() != QProcess::NotRunning && clock.elapsed() < timeoutMs
+           && !QFile::exists(resultFile))
         QTest::qWait(20);
     if (process.state() != QProcess::NotRunning) {
         process.terminate();
@@ -129,24 +135,32 @@ TestDhcpClients::ClientRun TestDhcpClients::run(const QString &name, const QStri
     return result;
 }
 
-TestDhcpClients::ClientRun TestDhcpClients::udhcpc(const QString &interface, const QString &requested, int discovers)
+TestDhcpClients::ClientRun TestDhcpClients::udhcpc(const QString &interface,
+                                                   const QString &requested, int discovers)
 {
     const QString script = m_folder.filePath(u"udhcpc-%1.sh"_s.arg(interface));
     const QString out = m_folder.filePath(u"udhcpc-%1.lease"_s.arg(interface));
     QFile::remove(out);
     QFile file(script);
     file.open(QIODevice::WriteOnly);
-    file.write(u"#!/bin/sh\n[ \"$1\" = bound ] && echo \"$ip\" > %1.part && mv %1.part %1\nexit 0\n"_s.arg(out).toUtf8());
+    file.write(
+            u"#!/bin/sh\n[ \"$1\" = bound ] && echo \"$ip\" > %1.part && mv %1.part %1\nexit 0\n"_s
+                    .arg(out)
+                    .toUtf8());
     file.close();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QStringList command{u"busybox"_s, u"udhcpc"_s, u"-i"_s, interface, u"-f"_s, u"-q"_s, u"-n"_s,
-                        u"-t"_s, QString::number(discovers), u"-T"_s, u"1"_s, u"-A"_s, u"1"_s, u"-s"_s, script};
+    QStringList command{u"busybox"_s, u"udhcpc"_s, u"-i"_s,
+                        interface,    u"-f"_s,     u"-q"_s,
+                        u"-n"_s,      u"-t"_s,     QString::number(discovers),
+                        u"-T"_s,      u"1"_s,      u"-A"_s,
+                        u"1"_s,       u"-s"_s,     script};
     if (!requested.isEmpty())
         command << u"-r"_s << requested;
     return run(u"udhcpc"_s, command, out, 15000);
 }
 
-TestDhcpClients::ClientRun TestDhcpClients::dhclient(const QString &interface, const QString &leaseFile,
+TestDhcpClients::ClientRun TestDhcpClients::dhclient(const QString &interface,
+                                                     const QString &leaseFile,
                                                      const QString &extraConfig)
 {
     const QString script = m_folder.filePath(u"dhclient-%1.sh"_s.arg(interface));
@@ -155,8 +169,10 @@ TestDhcpClients::ClientRun TestDhcpClients::dhclient(const QString &interface, c
     QFile::remove(out);
     QFile file(script);
     file.open(QIODevice::WriteOnly);
-    file.write(u"#!/bin/sh\ncase \"$reason\" in BOUND|REBOOT) echo \"$new_ip_address\" > %1.part && mv %1.part %1;; esac\n"
-               "exit 0\n"_s.arg(out).toUtf8());
+    file.write(u"#!/bin/sh\ncase \"$reason\" in BOUND|REBOOT) echo \"$new_ip_address\" > %1.part "
+               u"&& mv %1.part %1;; esac\n"
+               "exit 0\n"_s.arg(out)
+                       .toUtf8());
     file.close();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QFile conf(config);
@@ -164,10 +180,13 @@ TestDhcpClients::ClientRun TestDhcpClients::dhclient(const QString &interface, c
     conf.write("timeout 10;\nretry 1;\ninitial-interval 1;\nbackoff-cutoff 2;\nreboot 3;\n");
     conf.write(extraConfig.toUtf8());
     conf.close();
-    const QString leases = leaseFile.isEmpty() ? m_folder.filePath(u"dhclient-%1.leases"_s.arg(interface)) : leaseFile;
+    const QString leases = leaseFile.isEmpty()
+            ? m_folder.filePath(u"dhclient-%1.leases"_s.arg(interface))
+            : leaseFile;
     return run(u"dhclient"_s,
-               {u"dhclient"_s, u"-1"_s, u"-d"_s, u"-v"_s, u"-sf"_s, script, u"-cf"_s, config, u"-lf"_s, leases,
-                u"-pf"_s, m_folder.filePath(u"dhclient-%1.pid"_s.arg(interface)), interface},
+               {u"dhclient"_s, u"-1"_s, u"-d"_s, u"-v"_s, u"-sf"_s, script, u"-cf"_s, config,
+                u"-lf"_s, leases, u"-pf"_s, m_folder.filePath(u"dhclient-%1.pid"_s.arg(interface)),
+                interface},
                out, 20000);
 }
 
@@ -178,22 +197,26 @@ TestDhcpClients::ClientRun TestDhcpClients::dhcpcd(const QString &interface)
     QFile::remove(out);
     QFile file(script);
     file.open(QIODevice::WriteOnly);
-    file.write(u"#!/bin/sh\ncase \"$reason\" in BOUND|REBOOT) echo \"$new_ip_address\" > %1.part && mv %1.part %1;; esac\n"
-               "exit 0\n"_s.arg(out).toUtf8());
+    file.write(u"#!/bin/sh\ncase \"$reason\" in BOUND|REBOOT) echo \"$new_ip_address\" > %1.part "
+               u"&& mv %1.part %1;; esac\n"
+               "exit 0\n"_s.arg(out)
+                       .toUtf8());
     file.close();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return run(u"dhcpcd"_s,
-               {u"dhcpcd"_s, u"--oneshot"_s, u"--ipv4only"_s, u"--nobackground"_s, u"--noarp"_s, u"--noipv4ll"_s,
-                u"--timeout"_s, u"10"_s, u"--script"_s, script, u"--config"_s, u"/dev/null"_s, interface},
+               {u"dhcpcd"_s, u"--oneshot"_s, u"--ipv4only"_s, u"--nobackground"_s, u"--noarp"_s,
+                u"--noipv4ll"_s, u"--timeout"_s, u"10"_s, u"--script"_s, script, u"--config"_s,
+                u"/dev/null"_s, interface},
                out, 20000);
 }
 
-std::unique_ptr<DHCPServer> TestDhcpClients::startServer(const QString &poolStart, const QString &poolEnd)
+std::unique_ptr<DHCPServer> TestDhcpClients::startServer(const QString &poolStart,
+                                                         const QString &poolEnd)
 {
     auto server = poolStart.isEmpty()
-                        ? std::make_unique<DHCPServer>(m_entry)
-                        : std::make_unique<DHCPServer>(m_entry, QHostAddress(poolStart), QHostAddress(poolEnd),
-                                                       "Halvion DHCP Server", DHCPServer::defaultLeaseTime);
+            ? std::make_unique<DHCPServer>(m_entry)
+            : std::make_unique<DHCPServer>(m_entry, QHostAddress(poolStart), QHostAddress(poolEnd),
+                                           "Halvion DHCP Server", DHCPServer::defaultLeaseTime);
     if (!server->start())
         return nullptr;
     return server;
@@ -248,7 +271,8 @@ void TestDhcpClients::takenAddressIsRefused()
     connect(server.get(), &DHCPServer::dhcpDatagramReceived, this, [&](const QByteArray &datagram) {
         const auto read = DhcpCodec::read(datagram, DhcpCodec::standardCookie());
         if (read && read->type == DHCPMessageType::Request
-            && read->message.option(DhcpOption::requestedAddress) == QByteArray::fromHex("0a4e0064"))
+            && read->message.option(DhcpOption::requestedAddress)
+                    == QByteArray::fromHex("0a4e0064"))
             requestsFor100.append(read->message.chaddr);
     });
     const QString leaseFile = m_folder.filePath(u"remembered.leases"_s);
@@ -288,14 +312,17 @@ namespace {
 bool isOtherServersAddress(const QString &address)
 {
     const quint32 value = QHostAddress(address).toIPv4Address();
-    return value >= QHostAddress(u"10.78.0.150"_s).toIPv4Address() && value <= QHostAddress(u"10.78.0.160"_s).toIPv4Address();
+    return value >= QHostAddress(u"10.78.0.150"_s).toIPv4Address()
+            && value <= QHostAddress(u"10.78.0.160"_s).toIPv4Address();
 }
 
-// Every reply our server (10.78.0.1) broadcasts on the lab network, heard on the clients' port here.
+// Every reply our server (10.78.0.1) broadcasts on the lab network, heard on the clients' port
+// here.
 class RepliesHeard : public QObject
 {
 public:
-    struct Heard {
+    struct Heard
+    {
         DHCPMessageType type;
         QString mac;
         QString address;
@@ -311,7 +338,9 @@ public:
                 datagram[0] = 1; // the reader takes requests only
                 const auto read = DhcpCodec::read(datagram, DhcpCodec::standardCookie());
                 // The other server of the lab is heard here too.
-                if (read && read->message.option(DhcpOption::serverIdentifier) == QByteArray::fromHex("0a4e0001"))
+                if (read
+                    && read->message.option(DhcpOption::serverIdentifier)
+                            == QByteArray::fromHex("0a4e0001"))
                     heard.append({read->type, DhcpCodec::macText(read->message.chaddr),
                                   QHostAddress(read->message.yiaddr).toString()});
             }
@@ -364,7 +393,8 @@ TestDhcpClients::RunningClient::~RunningClient()
     QProcess::execute(u"nsenter"_s, flush);
 }
 
-std::unique_ptr<TestDhcpClients::RunningClient> TestDhcpClients::runningUdhcpc(const QString &interface)
+std::unique_ptr<TestDhcpClients::RunningClient> TestDhcpClients::runningUdhcpc(
+        const QString &interface)
 {
     auto client = std::make_unique<RunningClient>();
     client->events = m_folder.filePath(u"udhcpc-%1.events"_s.arg(interface));
@@ -373,16 +403,20 @@ std::unique_ptr<TestDhcpClients::RunningClient> TestDhcpClients::runningUdhcpc(c
     QFile file(script);
     file.open(QIODevice::WriteOnly);
     file.write(u"#!/bin/sh\necho \"$1 $ip\" >> %1\n"
-               "case \"$1\" in bound|renew) ip addr flush dev \"$interface\"; ip addr add \"$ip/24\" dev \"$interface\";;\n"
-               "deconfig) ip addr flush dev \"$interface\";; esac\nexit 0\n"_s.arg(client->events).toUtf8());
+               "case \"$1\" in bound|renew) ip addr flush dev \"$interface\"; ip addr add "
+               "\"$ip/24\" dev \"$interface\";;\n"
+               "deconfig) ip addr flush dev \"$interface\";; esac\nexit 0\n"_s.arg(client->events)
+                       .toUtf8());
     file.close();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     client->flush = inClients({u"ip"_s, u"addr"_s, u"flush"_s, u"dev"_s, interface});
     client->process = std::make_unique<QProcess>();
     client->process->setProcessChannelMode(QProcess::MergedChannels);
     // nsenter runs udhcpc in its own process: signals reach the client itself.
-    client->process->start(u"nsenter"_s, inClients({u"busybox"_s, u"udhcpc"_s, u"-i"_s, interface, u"-f"_s,
-                                                     u"-t"_s, u"3"_s, u"-T"_s, u"1"_s, u"-A"_s, u"1"_s, u"-s"_s, script}));
+    client->process->start(
+            u"nsenter"_s,
+            inClients({u"busybox"_s, u"udhcpc"_s, u"-i"_s, interface, u"-f"_s, u"-t"_s, u"3"_s,
+                       u"-T"_s, u"1"_s, u"-A"_s, u"1"_s, u"-s"_s, script}));
     client->process->waitForStarted(5000);
     return client;
 }
@@ -400,20 +434,23 @@ std::unique_ptr<QProcess> TestDhcpClients::startOtherServer(int leaseSeconds)
     const QString config = m_folder.filePath(u"udhcpd.conf"_s);
     QFile conf(config);
     conf.open(QIODevice::WriteOnly);
-    conf.write(u"start 10.78.0.150\nend 10.78.0.160\ninterface os1\nlease_file %1\npidfile %2\n"
-               "option subnet 255.255.255.0\noption lease %3\nmin_lease %3\n"_s
-                       .arg(m_folder.filePath(u"udhcpd.leases"_s), m_folder.filePath(u"udhcpd.pid"_s))
-                       .arg(leaseSeconds)
-                       .toUtf8());
+    conf.write(
+            u"start 10.78.0.150\nend 10.78.0.160\ninterface os1\nlease_file %1\npidfile %2\n"
+            "option subnet 255.255.255.0\noption lease %3\nmin_lease %3\n"_s
+                    .arg(m_folder.filePath(u"udhcpd.leases"_s), m_folder.filePath(u"udhcpd.pid"_s))
+                    .arg(leaseSeconds)
+                    .toUtf8());
     conf.close();
     QFile leases(m_folder.filePath(u"udhcpd.leases"_s));
     leases.open(QIODevice::WriteOnly | QIODevice::Truncate);
     leases.close();
-    QProcess::execute(u"nsenter"_s, {u"-t"_s, m_otherPid, u"-n"_s, u"ip"_s, u"addr"_s, u"replace"_s, u"10.78.0.3/24"_s,
-                                     u"dev"_s, u"os1"_s});
+    QProcess::execute(u"nsenter"_s,
+                      {u"-t"_s, m_otherPid, u"-n"_s, u"ip"_s, u"addr"_s, u"replace"_s,
+                       u"10.78.0.3/24"_s, u"dev"_s, u"os1"_s});
     auto server = std::make_unique<QProcess>();
     server->setProcessChannelMode(QProcess::MergedChannels);
-    server->start(u"nsenter"_s, {u"-t"_s, m_otherPid, u"-n"_s, u"busybox"_s, u"udhcpd"_s, u"-f"_s, config});
+    server->start(u"nsenter"_s,
+                  {u"-t"_s, m_otherPid, u"-n"_s, u"busybox"_s, u"udhcpd"_s, u"-f"_s, config});
     if (!server->waitForStarted(5000))
         return nullptr;
     QTest::qWait(300); // until it listens
@@ -422,7 +459,8 @@ std::unique_ptr<QProcess> TestDhcpClients::startOtherServer(int leaseSeconds)
 
 void TestDhcpClients::otherServersClientIsLeftAlone()
 {
-    if (!hasUdhcpd() || QStandardPaths::findExecutable(u"dhclient"_s, {u"/usr/sbin"_s, u"/sbin"_s}).isEmpty())
+    if (!hasUdhcpd()
+        || QStandardPaths::findExecutable(u"dhclient"_s, {u"/usr/sbin"_s, u"/sbin"_s}).isEmpty())
         QSKIP("busybox udhcpd and isc-dhcp-client are needed (scripts/install-deps.sh)");
     const auto other = startOtherServer(600);
     QVERIFY(other);
@@ -434,14 +472,15 @@ void TestDhcpClients::otherServersClientIsLeftAlone()
     connect(server.get(), &DHCPServer::dhcpDatagramReceived, this, [&](const QByteArray &datagram) {
         const auto read = DhcpCodec::read(datagram, DhcpCodec::standardCookie());
         if (read && read->type == DHCPMessageType::Request
-            && read->message.option(DhcpOption::serverIdentifier) == QByteArray::fromHex("0a4e0003"))
+            && read->message.option(DhcpOption::serverIdentifier)
+                    == QByteArray::fromHex("0a4e0003"))
             requestsToOther.append(read->message.chaddr);
     });
 
     // Both servers offer; the client is set to take the other one's offer, and its REQUEST
     // names that server (option 54). Ours must neither refuse it nor record it.
-    const ClientRun client =
-            dhclient(u"cl2"_s, m_folder.filePath(u"fresh-cl2.leases"_s), u"reject 10.78.0.1;\n"_s);
+    const ClientRun client = dhclient(u"cl2"_s, m_folder.filePath(u"fresh-cl2.leases"_s),
+                                      u"reject 10.78.0.1;\n"_s);
     QVERIFY2(isOtherServersAddress(client.address), qPrintable(client.output));
     const QString mac = macOf(u"cl2"_s);
     QTRY_VERIFY2(!requestsToOther.isEmpty(), qPrintable(client.output));
@@ -476,7 +515,8 @@ void TestDhcpClients::otherServersRebindingClientIsLeftAlone()
     int rebinding = 0;
     connect(server.get(), &DHCPServer::dhcpDatagramReceived, this, [&](const QByteArray &datagram) {
         const auto read = DhcpCodec::read(datagram, DhcpCodec::standardCookie());
-        if (read && read->type == DHCPMessageType::Request && QHostAddress(read->message.ciaddr).toString() == owned)
+        if (read && read->type == DHCPMessageType::Request
+            && QHostAddress(read->message.ciaddr).toString() == owned)
             ++rebinding;
     });
     other->terminate();
@@ -489,7 +529,8 @@ void TestDhcpClients::otherServersRebindingClientIsLeftAlone()
     QVERIFY(replies.to(mac, DHCPMessageType::Nak).isEmpty());
     QVERIFY(leaseOf(*server, mac).isNull());
     const QStringList events = client->lines();
-    QVERIFY2(events.filter(u"renew"_s).isEmpty() && events.filter(u"nak"_s).isEmpty(), qPrintable(events.join(u'\n')));
+    QVERIFY2(events.filter(u"renew"_s).isEmpty() && events.filter(u"nak"_s).isEmpty(),
+             qPrintable(events.join(u'\n')));
 }
 
 void TestDhcpClients::restartedServerConfirmsRenewal()
@@ -500,7 +541,8 @@ void TestDhcpClients::restartedServerConfirmsRenewal()
     QVERIFY(server);
     QCOMPARE(udhcpc(u"cl1"_s).address, u"10.78.0.100"_s);
     const auto client = runningUdhcpc(u"cl2"_s);
-    QVERIFY2(client->waitFor(u"bound 10.78.0.101"_s, 15000), qPrintable(client->lines().join(u'\n')));
+    QVERIFY2(client->waitFor(u"bound 10.78.0.101"_s, 15000),
+             qPrintable(client->lines().join(u'\n')));
 
     // A new server knows no leases. The client renews what it uses (ciaddr, by unicast): the
     // address is free here, so it is confirmed, not exchanged for another.
@@ -509,7 +551,8 @@ void TestDhcpClients::restartedServerConfirmsRenewal()
     server = startServer(u"10.78.0.100"_s, u"10.78.0.120"_s);
     QVERIFY(server);
     client->signal(SIGUSR1);
-    QVERIFY2(client->waitFor(u"renew 10.78.0.101"_s, 15000), qPrintable(client->lines().join(u'\n')));
+    QVERIFY2(client->waitFor(u"renew 10.78.0.101"_s, 15000),
+             qPrintable(client->lines().join(u'\n')));
     QCOMPARE(client->lines().filter(u"renew"_s), QStringList{u"renew 10.78.0.101"_s});
     QCOMPARE(leaseOf(*server, macOf(u"cl2"_s)).toString(), u"10.78.0.101"_s);
 }
@@ -519,7 +562,8 @@ void TestDhcpClients::expiredLeaseIsGivenAgain()
     if (QStandardPaths::findExecutable(u"busybox"_s).isEmpty())
         QSKIP("busybox is needed (scripts/install-deps.sh)");
     // A pool of one address, leases of four seconds (the program's are an hour).
-    DHCPServer server(m_entry, QHostAddress(u"10.78.0.100"_s), QHostAddress(u"10.78.0.100"_s), "Halvion DHCP Server", 4);
+    DHCPServer server(m_entry, QHostAddress(u"10.78.0.100"_s), QHostAddress(u"10.78.0.100"_s),
+                      "Halvion DHCP Server", 4);
     QVERIFY(server.start());
     QElapsedTimer clock;
     clock.start();
@@ -547,7 +591,9 @@ void TestDhcpClients::failedSendIsLogged()
     QUdpSocket relay;
     QVERIFY(relay.writeDatagram(relayed, QHostAddress(u"10.78.0.1"_s), DHCPServer::serverPort) > 0);
     QStringList logged;
-    QTRY_VERIFY2(!(logged += LogCapture::takeLines()).filter(u"DHCP reply to 192.0.2.1 port 67 not sent: "_s).isEmpty(),
+    QTRY_VERIFY2(!(logged += LogCapture::takeLines())
+                          .filter(u"DHCP reply to 192.0.2.1 port 67 not sent: "_s)
+                          .isEmpty(),
                  qPrintable(logged.join(u'\n')));
 }
 

@@ -1,11 +1,11 @@
 // Runs only inside the namespace run_in_netns.sh makes: starting the dialog's server binds
 // port 67, which is never done on a real interface.
-#include "support/scripted_messages.h"
 #include "support/dhcp_requests.h"
+#include "support/scripted_messages.h"
 
-#include "gui/dhcp/dhcp_dialog.h"
 #include "core/dhcp/dhcp_server_slot.h"
 #include "core/link/interface_entries.h"
+#include "gui/dhcp/dhcp_dialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,7 +28,8 @@ private Q_SLOTS:
     void portInUse();
 
 private:
-    struct Form {
+    struct Form
+    {
         QLineEdit *start;
         QLineEdit *stop;
         QPushButton *button;
@@ -36,12 +37,16 @@ private:
     };
     static Form formOf(const DHCPDlg &dialog)
     {
-        return {dialog.findChild<QLineEdit *>(u"m_startAddressEdit"_s), dialog.findChild<QLineEdit *>(u"m_stopAddressEdit"_s),
-                dialog.findChild<QPushButton *>(u"m_startButton"_s), dialog.findChild<QTextBrowser *>(u"m_textBrowser"_s)};
+        return {dialog.findChild<QLineEdit *>(u"m_startAddressEdit"_s),
+                dialog.findChild<QLineEdit *>(u"m_stopAddressEdit"_s),
+                dialog.findChild<QPushButton *>(u"m_startButton"_s),
+                dialog.findChild<QTextBrowser *>(u"m_textBrowser"_s)};
     }
     std::function<std::optional<QNetworkAddressEntry>()> chosen() const
     {
-        return [entry = m_entry] { return std::optional<QNetworkAddressEntry>(entry); };
+        return [entry = m_entry] {
+            return std::optional<QNetworkAddressEntry>(entry);
+        };
     }
 
     QNetworkAddressEntry m_entry;
@@ -60,16 +65,21 @@ void TestDhcpDialog::refusedPools_data()
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("stop");
     QTest::addColumn<QString>("message");
-    QTest::newRow("start only") << u"10.77.0.100"_s << QString()
-                                << u"Both or neither start adress and stop address must be choosen"_s;
-    QTest::newRow("stop only") << QString() << u"10.77.0.100"_s
-                               << u"Both or neither start adress and stop address must be choosen"_s;
-    QTest::newRow("outside the subnet") << u"10.77.0.100"_s << u"10.78.0.10"_s
-                                        << u"One of selected addresses are outside of your subnet"_s;
-    QTest::newRow("unfinished address") << u"10.77.0."_s << u"10.77.0.10"_s
-                                        << u"One of selected addresses are outside of your subnet"_s;
-    QTest::newRow("start after stop") << u"10.77.0.200"_s << u"10.77.0.100"_s
-                                      << u"The start address of the pool must not come after its stop address"_s;
+    QTest::newRow("start only")
+            << u"10.77.0.100"_s << QString()
+            << u"Both or neither start adress and stop address must be choosen"_s;
+    QTest::newRow("stop only")
+            << QString() << u"10.77.0.100"_s
+            << u"Both or neither start adress and stop address must be choosen"_s;
+    QTest::newRow("outside the subnet")
+            << u"10.77.0.100"_s << u"10.78.0.10"_s
+            << u"One of selected addresses are outside of your subnet"_s;
+    QTest::newRow("unfinished address")
+            << u"10.77.0."_s << u"10.77.0.10"_s
+            << u"One of selected addresses are outside of your subnet"_s;
+    QTest::newRow("start after stop")
+            << u"10.77.0.200"_s << u"10.77.0.100"_s
+            << u"The start address of the pool must not come after its stop address"_s;
 }
 
 void TestDhcpDialog::refusedPools()
@@ -118,7 +128,8 @@ void TestDhcpDialog::startReopenAndStop()
         QCOMPARE(form.log->toPlainText(), u"Address in use 10.77.0.1"_s);
         // An assignment adds its line.
         QVERIFY(slot.server()->handleDatagram(clientDatagram(DHCPMessageType::Request, 7)));
-        QCOMPARE(form.log->toPlainText(), u"Address in use 10.77.0.1\n10.77.0.100 - 02:00:00:00:00:07"_s);
+        QCOMPARE(form.log->toPlainText(),
+                 u"Address in use 10.77.0.1\n10.77.0.100 - 02:00:00:00:00:07"_s);
     }
     // The server keeps running without the dialog; opened again, the dialog shows it.
     QVERIFY(slot.server() && slot.server()->isRunning());
@@ -162,7 +173,9 @@ void TestDhcpDialog::portInUse()
     DHCPDlg dialog(slot, chosen(), messages);
     QSignalSpy changed(&dialog, &DHCPDlg::dhcpServerChanged);
     formOf(dialog).button->click();
-    QCOMPARE(messages.texts(), QStringList{u"Server is unable to use DHCP server port 67, do you have priviliges?"_s});
+    QCOMPARE(
+            messages.texts(),
+            QStringList{u"Server is unable to use DHCP server port 67, do you have priviliges?"_s});
     QVERIFY(!slot.server());
     QCOMPARE(changed.count(), 2); // created, then released
     QCOMPARE(changed.last().first().value<DHCPServer *>(), nullptr);

@@ -61,12 +61,14 @@ void TestFinderSweep::initTestCase()
 {
     if (!SweepLab::available())
         QSKIP("not inside the sweep lab (run through run_in_sweep_lab.sh)");
-    for (const QString &address : {u"10.81.0.10"_s, u"10.81.0.11"_s, u"10.81.0.20"_s, u"10.81.0.21"_s})
+    for (const QString &address :
+         {u"10.81.0.10"_s, u"10.81.0.11"_s, u"10.81.0.20"_s, u"10.81.0.21"_s})
         QVERIFY2(SweepLab::addAddress(Side::A, address), qPrintable(address));
     QString error;
     m_simulator = SweepLab::startSimulator(Side::A,
-                                           {u"--device"_s, u"Evac@10.81.0.20"_s, u"--device"_s, u"Booster@10.81.0.21"_s,
-                                            u"--web-host"_s, u"10.81.0.20"_s, u"--web-host"_s, u"10.81.0.10"_s},
+                                           {u"--device"_s, u"Evac@10.81.0.20"_s, u"--device"_s,
+                                            u"Booster@10.81.0.21"_s, u"--web-host"_s,
+                                            u"10.81.0.20"_s, u"--web-host"_s, u"10.81.0.10"_s},
                                            2, &error);
     QVERIFY2(m_simulator, qPrintable(error));
     // The devices report to the sweeping computer's port 6000, as in the field.
@@ -83,13 +85,14 @@ void TestFinderSweep::cleanupTestCase()
 QList<Finder::DeviceInfo> TestFinderSweep::sweepOnce(Finder &finder, int timeoutMs)
 {
     QSignalSpy published(&finder, &Finder::devicesChanged);
-    const QMetaObject::Connection reports =
-            connect(m_link.get(), &DeviceLink::arrival, &finder, &Finder::handleDeviceReply);
+    const QMetaObject::Connection reports
+            = connect(m_link.get(), &DeviceLink::arrival, &finder, &Finder::handleDeviceReply);
     finder.startScan();
     const bool ended = published.wait(timeoutMs);
     finder.stopScan();
     disconnect(reports);
-    return ended ? published.first().first().value<QList<Finder::DeviceInfo>>() : QList<Finder::DeviceInfo>();
+    return ended ? published.first().first().value<QList<Finder::DeviceInfo>>()
+                 : QList<Finder::DeviceInfo>();
 }
 
 void TestFinderSweep::sweepClassifiesTheWholeSubnet()
@@ -102,8 +105,9 @@ void TestFinderSweep::sweepClassifiesTheWholeSubnet()
         DeviceIdentity stranger;
         stranger.kind = Enums::DeviceType::Hub;
         stranger.mac = u"02:00:c0:00:02:09"_s;
-        finder.handleDeviceReply(QHostAddress(u"192.0.2.9"_s),
-                                 Announcement::encodeMapForm(Announcement::reportMap(stranger), "KEY"));
+        finder.handleDeviceReply(
+                QHostAddress(u"192.0.2.9"_s),
+                Announcement::encodeMapForm(Announcement::reportMap(stranger), "KEY"));
     });
     const QList<Finder::DeviceInfo> devices = sweepOnce(finder);
 
@@ -111,8 +115,10 @@ void TestFinderSweep::sweepClassifiesTheWholeSubnet()
     QCOMPARE(started.first().at(0).value<QHostAddress>(), QHostAddress(u"10.81.0.1"_s));
     QCOMPARE(started.first().at(1).toInt(), 24);
     // Every live host is there once: the devices by their reports, the others as placeholders.
-    QCOMPARE(describe(devices), (QStringList{u"10.81.0.20 Evac Evac 10.81.0.20"_s, u"10.81.0.21 Booster Booster 10.81.0.21"_s,
-                                             u"10.81.0.10 UNKNOWN PING"_s, u"10.81.0.11 UNKNOWN PING"_s}));
+    QCOMPARE(describe(devices),
+             (QStringList{u"10.81.0.20 Evac Evac 10.81.0.20"_s,
+                          u"10.81.0.21 Booster Booster 10.81.0.21"_s, u"10.81.0.10 UNKNOWN PING"_s,
+                          u"10.81.0.11 UNKNOWN PING"_s}));
     QCOMPARE(devices.first().macAddress, u"02:00:0A:51:00:14"_s);
     QCOMPARE(devices.first().peer, QHostAddress(u"10.81.0.20"_s));
     // Silent are exactly the absent hosts: all 253 addresses are classified.
@@ -164,11 +170,13 @@ void TestFinderSweep::deadlineLeavesTheRestUnreached()
     QVERIFY(silent.contains(u"10.81.0.2"_s) && silent.contains(u"10.81.0.3"_s));
     QVERIFY2(silent.size() <= 4, qPrintable(QStringList(silent.values()).join(u' ')));
     QSet<QString> beyond = silent;
-    QVERIFY(beyond.subtract({u"10.81.0.2"_s, u"10.81.0.3"_s, u"10.81.0.4"_s, u"10.81.0.5"_s}).isEmpty());
+    QVERIFY(beyond.subtract({u"10.81.0.2"_s, u"10.81.0.3"_s, u"10.81.0.4"_s, u"10.81.0.5"_s})
+                    .isEmpty());
     QVERIFY(clock.elapsed() < 5000);
     // The devices still reported within the sweep.
-    QCOMPARE(describe(devices), (QStringList{u"10.81.0.20 Evac Evac 10.81.0.20"_s,
-                                             u"10.81.0.21 Booster Booster 10.81.0.21"_s}));
+    QCOMPARE(describe(devices),
+             (QStringList{u"10.81.0.20 Evac Evac 10.81.0.20"_s,
+                          u"10.81.0.21 Booster Booster 10.81.0.21"_s}));
 }
 
 void TestFinderSweep::withoutAnInterfaceOnlyReportsCount()

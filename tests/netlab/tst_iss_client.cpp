@@ -22,7 +22,8 @@ const QString login = u"operator"_s;
 const QString password = u"Secret-42"_s;
 
 // One server of the lab: a port with its own document root and authentication.
-struct Site {
+struct Site
+{
     QString name;
     int port;
     QString auth; // "", "basic" or "digest"
@@ -42,34 +43,39 @@ QList<Site> sites()
     QByteArray slow = camerasBody(R"({"id":"1","name":"Slow","status":{"enabled":true}})");
     slow.append(QByteArray(256 * 1024, ' '));
     return {
-        {u"basic"_s, 8101, u"basic"_s,
-         camerasBody(R"({"id":"3","name":"Gate","status":{"enabled":true}},)"
-                     R"({"id":"17","name":"Hall <b>west</b>","status":{"enabled":false}})")},
-        {u"digest"_s, 8102, u"digest"_s, camerasBody(R"({"id":"5","name":"Dock","status":{"enabled":true}})")},
-        {u"open"_s, 8103, QString(), camerasBody(R"({"id":"8","name":"Roof","status":{"enabled":true}})")},
-        {u"numeric"_s, 8104, u"basic"_s,
-         camerasBody(R"({"id":7,"name":"Seven","status":{"enabled":true}},)"
-                     R"({"id":7.5,"name":"Half","status":{"enabled":true}},)"
-                     R"({"id":"x9","name":"Letters","status":{"enabled":true}})")},
-        {u"missing"_s, 8105, u"basic"_s, QByteArray()},
-        {u"html"_s, 8106, QString(), "<html><body><h1>Internal <a href=\"x\">error</a></h1></body></html>\n"},
-        {u"array"_s, 8107, QString(), "[1,2,3]"},
-        {u"nofields"_s, 8108, QString(), R"({"Status":"success","data":[]})"},
-        {u"failed"_s, 8109, QString(), R"({"status":"error","data":[{"id":"1","name":"A"}]})"},
-        {u"dataobject"_s, 8110, QString(), R"({"status":"success","data":{"id":"1"}})"},
-        {u"typed"_s, 8111, QString(),
-         camerasBody(R"(5,null,{"id":true,"name":7,"status":"on"},)"
-                     R"({"id":"12","name":"Yard","status":{"enabled":"yes"}})")},
-        {u"empty"_s, 8112, u"basic"_s, camerasBody("")},
-        {u"disabled"_s, 8113, QString(),
-         camerasBody(R"({"id":"1","name":"A","status":{"enabled":false}},{"id":"2","name":"B"})")},
-        {u"big"_s, 8114, QString(), big},
-        {u"slow"_s, 8115, QString(), slow, 1},
+            {u"basic"_s, 8101, u"basic"_s,
+             camerasBody(R"({"id":"3","name":"Gate","status":{"enabled":true}},)"
+                         R"({"id":"17","name":"Hall <b>west</b>","status":{"enabled":false}})")},
+            {u"digest"_s, 8102, u"digest"_s,
+             camerasBody(R"({"id":"5","name":"Dock","status":{"enabled":true}})")},
+            {u"open"_s, 8103, QString(),
+             camerasBody(R"({"id":"8","name":"Roof","status":{"enabled":true}})")},
+            {u"numeric"_s, 8104, u"basic"_s,
+             camerasBody(R"({"id":7,"name":"Seven","status":{"enabled":true}},)"
+                         R"({"id":7.5,"name":"Half","status":{"enabled":true}},)"
+                         R"({"id":"x9","name":"Letters","status":{"enabled":true}})")},
+            {u"missing"_s, 8105, u"basic"_s, QByteArray()},
+            {u"html"_s, 8106, QString(),
+             "<html><body><h1>Internal <a href=\"x\">error</a></h1></body></html>\n"},
+            {u"array"_s, 8107, QString(), "[1,2,3]"},
+            {u"nofields"_s, 8108, QString(), R"({"Status":"success","data":[]})"},
+            {u"failed"_s, 8109, QString(), R"({"status":"error","data":[{"id":"1","name":"A"}]})"},
+            {u"dataobject"_s, 8110, QString(), R"({"status":"success","data":{"id":"1"}})"},
+            {u"typed"_s, 8111, QString(),
+             camerasBody(R"(5,null,{"id":true,"name":7,"status":"on"},)"
+                         R"({"id":"12","name":"Yard","status":{"enabled":"yes"}})")},
+            {u"empty"_s, 8112, u"basic"_s, camerasBody("")},
+            {u"disabled"_s, 8113, QString(),
+             camerasBody(
+                     R"({"id":"1","name":"A","status":{"enabled":false}},{"id":"2","name":"B"})")},
+            {u"big"_s, 8114, QString(), big},
+            {u"slow"_s, 8115, QString(), slow, 1},
     };
 }
 
-struct Outcome {
-    bool read = false;           // camerasRead was signalled
+struct Outcome
+{
+    bool read = false; // camerasRead was signalled
     QList<Iss::Camera> cameras;
     QStringList statuses;
     QString raw;
@@ -97,7 +103,8 @@ private Q_SLOTS:
     void commandLine();
 
 private:
-    Outcome run(IssClient &client, const QString &address, const QString &user, const QString &secret);
+    Outcome run(IssClient &client, const QString &address, const QString &user,
+                const QString &secret);
     QString address(int port) const { return u"%1:%2"_s.arg(host).arg(port); }
 
     QTemporaryDir m_dir;
@@ -106,7 +113,8 @@ private:
 
 void TestIssClient::initTestCase()
 {
-    const QString lighttpd = QStandardPaths::findExecutable(u"lighttpd"_s, {u"/usr/sbin"_s, u"/usr/bin"_s});
+    const QString lighttpd
+            = QStandardPaths::findExecutable(u"lighttpd"_s, {u"/usr/sbin"_s, u"/usr/bin"_s});
     if (lighttpd.isEmpty())
         QSKIP("lighttpd is not installed (scripts/install-deps.sh installs it)");
     QVERIFY(m_dir.isValid());
@@ -135,12 +143,14 @@ auth.backend.plain.userfile = "%1/users"
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(site.body);
         }
-        conf += u"$SERVER[\"socket\"] == \"%1:%2\" {\n  server.document-root = \"%3\"\n"_s.arg(host).arg(site.port).arg(docs);
+        conf += u"$SERVER[\"socket\"] == \"%1:%2\" {\n  server.document-root = \"%3\"\n"_s.arg(host)
+                        .arg(site.port)
+                        .arg(docs);
         if (!site.auth.isEmpty()) {
             conf += u"  auth.require = (\"/\" => (\"method\" => \"%1\", \"realm\" => \"ISS\", "
-                    "\"require\" => \"valid-user\"%2))\n"_s.arg(site.auth, site.auth == u"digest"_s
-                                                                           ? u", \"algorithm\" => \"MD5\""_s
-                                                                           : QString());
+                    "\"require\" => \"valid-user\"%2))\n"_s.arg(
+                            site.auth,
+                            site.auth == u"digest"_s ? u", \"algorithm\" => \"MD5\""_s : QString());
         }
         if (site.kbytesPerSecond > 0)
             conf += u"  connection.kbytes-per-second = %1\n"_s.arg(site.kbytesPerSecond);
@@ -177,7 +187,8 @@ void TestIssClient::cleanupTestCase()
     }
 }
 
-Outcome TestIssClient::run(IssClient &client, const QString &serverAddress, const QString &user, const QString &secret)
+Outcome TestIssClient::run(IssClient &client, const QString &serverAddress, const QString &user,
+                           const QString &secret)
 {
     Outcome outcome;
     QSignalSpy ended(&client, &IssClient::requestEnded);
@@ -187,7 +198,8 @@ Outcome TestIssClient::run(IssClient &client, const QString &serverAddress, cons
         ended.wait(15000);
     for (const QList<QVariant> &arguments : std::as_const(status))
         outcome.statuses.append(arguments.first().toString());
-    outcome.challengesAnswered = static_cast<int>(outcome.statuses.count(u"Requesting credentials..."_s));
+    outcome.challengesAnswered
+            = static_cast<int>(outcome.statuses.count(u"Requesting credentials..."_s));
     outcome.read = !read.isEmpty();
     outcome.cameras = client.cameras();
     outcome.raw = client.rawViewText();
@@ -207,47 +219,55 @@ void TestIssClient::replies_data()
     QTest::addColumn<QString>("rawContains");
 
     const QString success = u"Cameras list sucessfully downloaded"_s;
-    QTest::newRow("basic, id as text") << 8101 << login << password << success << true
-                                       << u"3 Gate 1;17 Hall <b>west</b> 0"_s << 2 << 1 << u"\"Hall <b>west</b>\""_s;
-    QTest::newRow("digest") << 8102 << login << password << success << true << u"5 Dock 1"_s << 2 << 1 << u"Dock"_s;
-    QTest::newRow("no authentication") << 8103 << login << password << success << true << u"8 Roof 1"_s << 2 << 0
-                                       << u"Roof"_s;
+    QTest::newRow("basic, id as text")
+            << 8101 << login << password << success << true << u"3 Gate 1;17 Hall <b>west</b> 0"_s
+            << 2 << 1 << u"\"Hall <b>west</b>\""_s;
+    QTest::newRow("digest") << 8102 << login << password << success << true << u"5 Dock 1"_s << 2
+                            << 1 << u"Dock"_s;
+    QTest::newRow("no authentication")
+            << 8103 << login << password << success << true << u"8 Roof 1"_s << 2 << 0 << u"Roof"_s;
     QTest::newRow("numeric id taken, fraction and letters give 0")
-            << 8104 << login << password << success << true << u"7 Seven 1;0 Half 1;0 Letters 1"_s << 2 << 1
-            << u"Seven"_s;
-    QTest::newRow("wrong password, basic") << 8101 << login << u"wrong"_s
-                                           << u"Http request has been finished with an error: Host requires authentication"_s
-                                           << false << QString() << 0 << 1 << QString();
-    QTest::newRow("wrong password, digest") << 8102 << login << u"wrong"_s
-                                            << u"Http request has been finished with an error: Host requires authentication"_s
-                                            << false << QString() << 0 << 1 << QString();
+            << 8104 << login << password << success << true << u"7 Seven 1;0 Half 1;0 Letters 1"_s
+            << 2 << 1 << u"Seven"_s;
+    QTest::newRow("wrong password, basic")
+            << 8101 << login << u"wrong"_s
+            << u"Http request has been finished with an error: Host requires authentication"_s
+            << false << QString() << 0 << 1 << QString();
+    QTest::newRow("wrong password, digest")
+            << 8102 << login << u"wrong"_s
+            << u"Http request has been finished with an error: Host requires authentication"_s
+            << false << QString() << 0 << 1 << QString();
     QTest::newRow("404") << 8105 << login << password
                          << u"Http request has been finished with an error: Error transferring "
                             "http://127.0.43.1:8105/api/v1/cameras - server replied: Not Found"_s
                          << false << QString() << 0 << 1 << u"404"_s;
-    QTest::newRow("html page") << 8106 << login << password
-                               << u"Error parsing JSON. Loaded data doesn't represent a valid JSON document"_s << false
-                               << QString() << 0 << 0 << u"<h1>Internal <a href=\"x\">error</a></h1>"_s;
-    QTest::newRow("array") << 8107 << login << password
-                           << u"Error. Unknown JSON. Loaded data doesn't represent a valid JSON object\n"_s << false
-                           << QString() << 0 << 0 << u"1,"_s;
-    QTest::newRow("fields missing") << 8108 << login << password
-                                    << u"JSON document doesn't contains expected fields \"data\" and \"status\""_s
-                                    << false << QString() << 0 << 0 << u"\"Status\""_s;
+    QTest::newRow("html page")
+            << 8106 << login << password
+            << u"Error parsing JSON. Loaded data doesn't represent a valid JSON document"_s << false
+            << QString() << 0 << 0 << u"<h1>Internal <a href=\"x\">error</a></h1>"_s;
+    QTest::newRow("array")
+            << 8107 << login << password
+            << u"Error. Unknown JSON. Loaded data doesn't represent a valid JSON object\n"_s
+            << false << QString() << 0 << 0 << u"1,"_s;
+    QTest::newRow("fields missing")
+            << 8108 << login << password
+            << u"JSON document doesn't contains expected fields \"data\" and \"status\""_s << false
+            << QString() << 0 << 0 << u"\"Status\""_s;
     QTest::newRow("status error") << 8109 << login << password
-                                  << u"Request return status different from \"success\""_s << false << QString() << 0
-                                  << 0 << u"\"error\""_s;
-    QTest::newRow("data not an array") << 8110 << login << password
-                                       << u"\"data\" section doesn't contains an array"_s << false << QString() << 0
-                                       << 0 << u"\"data\""_s;
+                                  << u"Request return status different from \"success\""_s << false
+                                  << QString() << 0 << 0 << u"\"error\""_s;
+    QTest::newRow("data not an array")
+            << 8110 << login << password << u"\"data\" section doesn't contains an array"_s << false
+            << QString() << 0 << 0 << u"\"data\""_s;
     QTest::newRow("wrongly typed fields") << 8111 << login << password << success << true
                                           << u"0  0;0  0;0  0;12 Yard 0"_s << 1 << 0 << u"Yard"_s;
-    QTest::newRow("empty list") << 8112 << login << password << success << true << QString() << 0 << 1
-                                << u"\"data\": ["_s;
-    QTest::newRow("all disabled") << 8113 << login << password << success << true << u"1 A 0;2 B 0"_s << 1 << 0
-                                  << u"\"A\""_s;
-    QTest::newRow("too large") << 8114 << login << password << u"The reply is larger than 4 MB and was refused"_s
-                               << false << QString() << 0 << 0 << u"Nothing to show"_s;
+    QTest::newRow("empty list") << 8112 << login << password << success << true << QString() << 0
+                                << 1 << u"\"data\": ["_s;
+    QTest::newRow("all disabled") << 8113 << login << password << success << true
+                                  << u"1 A 0;2 B 0"_s << 1 << 0 << u"\"A\""_s;
+    QTest::newRow("too large") << 8114 << login << password
+                               << u"The reply is larger than 4 MB and was refused"_s << false
+                               << QString() << 0 << 0 << u"Nothing to show"_s;
 }
 
 void TestIssClient::replies()
@@ -349,9 +369,10 @@ void TestIssClient::refusedAndUnusableAddresses_data()
 {
     QTest::addColumn<QString>("serverAddress");
     QTest::addColumn<QString>("lastStatus");
-    const QString unusable = u"The server address must be an IPv4 address and a port, like 192.168.0.10:8888"_s;
-    QTest::newRow("refused") << address(8199)
-                             << u"Http request has been finished with an error: Connection refused"_s;
+    const QString unusable
+            = u"The server address must be an IPv4 address and a port, like 192.168.0.10:8888"_s;
+    QTest::newRow("refused") << address(
+            8199) << u"Http request has been finished with an error: Connection refused"_s;
     QTest::newRow("no port") << host << unusable;
     QTest::newRow("empty port") << host + u':' << unusable;
     QTest::newRow("letters") << u"iss.example.org:8101"_s << unusable;
@@ -379,7 +400,8 @@ void TestIssClient::requestAsTheServerSawIt()
     QVERIFY(run(client, address(8103), login, password).read);
     const auto logged = [this] {
         QFile log(m_dir.filePath(u"access.log"_s));
-        return log.open(QIODevice::ReadOnly) && log.readAll().contains("HalvionIp/85 GET /api/v1/cameras HTTP/1.1 200");
+        return log.open(QIODevice::ReadOnly)
+                && log.readAll().contains("HalvionIp/85 GET /api/v1/cameras HTTP/1.1 200");
     };
     // lighttpd writes its log a moment later.
     QTRY_VERIFY_WITH_TIMEOUT(logged(), 5000);
@@ -394,12 +416,14 @@ void TestIssClient::commandLine_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("cameras");
     QTest::addColumn<QString>("status");
-    QTest::newRow("basic") << 8101 << password << 0 << QStringList{u"3 Gate true"_s, u"17 Hall <b>west</b> false"_s}
+    QTest::newRow("basic") << 8101 << password << 0
+                           << QStringList{u"3 Gate true"_s, u"17 Hall <b>west</b> false"_s}
                            << u"Cameras list sucessfully downloaded"_s;
     QTest::newRow("digest") << 8102 << password << 0 << QStringList{u"5 Dock true"_s} << QString();
     QTest::newRow("wrong password") << 8101 << u"wrong"_s << 1 << QStringList() << u"error"_s;
     QTest::newRow("no list") << 8105 << password << 1 << QStringList() << u"error"_s;
-    QTest::newRow("not an address") << 0 << password << 2 << QStringList() << u"IPv4 address and a port"_s;
+    QTest::newRow("not an address")
+            << 0 << password << 2 << QStringList() << u"IPv4 address and a port"_s;
 }
 
 void TestIssClient::commandLine()
@@ -411,8 +435,8 @@ void TestIssClient::commandLine()
     QFETCH(QString, status);
     QProcess cli;
     cli.start(QStringLiteral(HALVION_CLI_EXE),
-              {u"iss-cameras"_s, u"--server"_s, port ? address(port) : u"camera-server"_s, u"--login"_s, login,
-               u"--password"_s, secret, u"--language"_s, u"en"_s});
+              {u"iss-cameras"_s, u"--server"_s, port ? address(port) : u"camera-server"_s,
+               u"--login"_s, login, u"--password"_s, secret, u"--language"_s, u"en"_s});
     QVERIFY(cli.waitForFinished(60000));
     const QString messages = QString::fromUtf8(cli.readAllStandardError());
     QCOMPARE(cli.exitCode(), exitCode);

@@ -5,24 +5,24 @@
 
 #include "support/dhcp_requests.h"
 
-#include "gui/dhcp/dhcp_dialog.h"
+#include "core/devices/device_table_model.h"
 #include "core/dhcp/dhcp_server_slot.h"
 #include "core/link/interface_entries.h"
 #include "core/wire/run_keys.h"
-#include "core/devices/device_table_model.h"
+#include "gui/dhcp/dhcp_dialog.h"
 #include "gui/mainwindow/devices_page.h"
 #include "gui/mainwindow/main_window.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QStatusBar>
-#include <QTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace DeviceTable;
@@ -60,9 +60,10 @@ void TestMainWindowLab::initTestCase()
     QVERIFY(inDevices({u"ip"_s, u"addr"_s, u"add"_s, u"10.78.0.5/24"_s, u"dev"_s, u"cl1"_s}));
     QVERIFY(inDevices({u"ip"_s, u"addr"_s, u"add"_s, u"10.78.0.6/24"_s, u"dev"_s, u"cl1"_s}));
     m_simulator.setProcessChannelMode(QProcess::SeparateChannels);
-    m_simulator.start(u"nsenter"_s, {u"-t"_s, m_devicesPid, u"-n"_s, QString::fromUtf8(DEVSIM_EXE), u"--fast"_s,
-                                     u"--listen-broadcast"_s, u"--device"_s, u"Evac@10.78.0.5"_s, u"--device"_s,
-                                     u"Booster@10.78.0.6"_s});
+    m_simulator.start(u"nsenter"_s,
+                      {u"-t"_s, m_devicesPid, u"-n"_s, QString::fromUtf8(DEVSIM_EXE), u"--fast"_s,
+                       u"--listen-broadcast"_s, u"--device"_s, u"Evac@10.78.0.5"_s, u"--device"_s,
+                       u"Booster@10.78.0.6"_s});
     int ready = 0;
     QElapsedTimer clock;
     clock.start();
@@ -145,7 +146,8 @@ void TestMainWindowLab::dhcpServerShowsInTheWindow()
     QVERIFY(!choice->isEnabled()); // fixed while the server runs
 
     QVERIFY(server->handleDatagram(clientDatagram(DHCPMessageType::Request, 9)));
-    QCOMPARE(window.statusBar().currentMessage(), u"Address 10.78.0.2 is assigned to device 02:00:00:00:00:09"_s);
+    QCOMPARE(window.statusBar().currentMessage(),
+             u"Address 10.78.0.2 is assigned to device 02:00:00:00:00:09"_s);
 
     // Opened again, "Stop" ends it.
     QTimer::singleShot(0, &window, [] {
@@ -169,7 +171,8 @@ void TestMainWindowLab::dhcpServerShowsInTheWindow()
     });
     dhcpButton->click();
     QVERIFY(window.dhcpServerSlot().server());
-    stoppedSpy = std::make_unique<QSignalSpy>(window.dhcpServerSlot().server(), &DHCPServer::serverStopped);
+    stoppedSpy = std::make_unique<QSignalSpy>(window.dhcpServerSlot().server(),
+                                              &DHCPServer::serverStopped);
 }
 
 QTEST_MAIN(TestMainWindowLab)

@@ -61,8 +61,7 @@ private:
     // Steers .30 to one side, then waits for a whole sweep that began after that; its list.
     QList<Finder::DeviceInfo> sweepWith(const QString &mac);
     QList<Finder::DeviceInfo> nextWholeSweep();
-    template<typename Widget>
-    Widget *child(const QWidget &parent, const QString &name) const
+    template<typename Widget> Widget *child(const QWidget &parent, const QString &name) const
     {
         return parent.findChild<Widget *>(name);
     }
@@ -93,22 +92,27 @@ void TestScannerLab::initTestCase()
         QFile file(m_folder.filePath(name));
         if (!file.open(QIODevice::WriteOnly))
             return QString();
-        file.write(u"[{\"kind\": \"%1\", \"address\": \"%2\", \"mac\": \"%3\"}]"_s.arg(kind, conflicted, mac.toLower())
+        file.write(u"[{\"kind\": \"%1\", \"address\": \"%2\", \"mac\": \"%3\"}]"_s
+                           .arg(kind, conflicted, mac.toLower())
                            .toUtf8());
         return file.fileName();
     };
     QString error;
-    m_sideA = SweepLab::startSimulator(Side::A, {u"--fleet"_s, fleet(u"a.json"_s, u"Desk"_s, deskMac), u"--web-host"_s,
-                                                 u"10.81.0.10"_s},
+    m_sideA = SweepLab::startSimulator(Side::A,
+                                       {u"--fleet"_s, fleet(u"a.json"_s, u"Desk"_s, deskMac),
+                                        u"--web-host"_s, u"10.81.0.10"_s},
                                        1, &error);
     QVERIFY2(m_sideA, qPrintable(error));
-    m_sideB = SweepLab::startSimulator(Side::B, {u"--fleet"_s, fleet(u"b.json"_s, u"Hub"_s, hubMac)}, 1, &error);
+    m_sideB = SweepLab::startSimulator(
+            Side::B, {u"--fleet"_s, fleet(u"b.json"_s, u"Hub"_s, hubMac)}, 1, &error);
     QVERIFY2(m_sideB, qPrintable(error));
 
     m_link = std::make_unique<DeviceLink>(Announcement::configuratorPort);
     QVERIFY2(m_link->listenForAnnouncements(&error), qPrintable(error));
-    m_scanner = std::make_unique<ScannerController>(m_keys, &m_messages, [] { return false; }, nullptr);
-    connect(m_link.get(), &DeviceLink::arrival, m_scanner.get(), &ScannerController::handleDeviceReply);
+    m_scanner = std::make_unique<ScannerController>(
+            m_keys, &m_messages, [] { return false; }, nullptr);
+    connect(m_link.get(), &DeviceLink::arrival, m_scanner.get(),
+            &ScannerController::handleDeviceReply);
 }
 
 void TestScannerLab::cleanupTestCase()
@@ -159,7 +163,8 @@ void TestScannerLab::conflictHistoryResetAndResolve()
     qint64 longestGap = 0;
     QTimer heartbeat;
     heartbeat.setInterval(10);
-    connect(&heartbeat, &QTimer::timeout, this, [&] { longestGap = std::max(longestGap, sinceBeat.restart()); });
+    connect(&heartbeat, &QTimer::timeout, this,
+            [&] { longestGap = std::max(longestGap, sinceBeat.restart()); });
     sinceBeat.start();
     heartbeat.start();
 
@@ -194,7 +199,8 @@ void TestScannerLab::conflictHistoryResetAndResolve()
     auto *table = child<QTableView>(window, u"m_table"_s);
     int row = -1;
     for (int i = 0; i < table->model()->rowCount(); ++i) {
-        if (table->model()->index(i, DeviceTableModel::AddressColumn).data().toString() == conflicted)
+        if (table->model()->index(i, DeviceTableModel::AddressColumn).data().toString()
+            == conflicted)
             row = i;
     }
     QVERIFY(row >= 0);
@@ -238,8 +244,10 @@ void TestScannerLab::conflictHistoryResetAndResolve()
     devices = nextWholeSweep();
     if (!describe(devices).contains(u"10.81.0.99 Hub "_s + hubMac))
         devices = nextWholeSweep(); // the Hub's report may have missed the sweep it moved in
-    QVERIFY2(describe(devices).contains(u"10.81.0.30 Desk "_s + deskMac), qPrintable(describe(devices).join(u", ")));
-    QVERIFY2(describe(devices).contains(u"10.81.0.99 Hub "_s + hubMac), qPrintable(describe(devices).join(u", ")));
+    QVERIFY2(describe(devices).contains(u"10.81.0.30 Desk "_s + deskMac),
+             qPrintable(describe(devices).join(u", ")));
+    QVERIFY2(describe(devices).contains(u"10.81.0.99 Hub "_s + hubMac),
+             qPrintable(describe(devices).join(u", ")));
     QVERIFY(!model.isInConflict(conflicted));
     QVERIFY(!model.isInConflict(u"10.81.0.99"_s));
 

@@ -42,8 +42,8 @@ public:
         const QByteArray payload = readFrame(timeoutMs, &lastReplyWasSealed);
         if (payload.isNull())
             return std::nullopt;
-        const QByteArray message = lastReplyWasSealed ? Crypto::open(payload, testKeys(0).privateKeyDer)
-                                                      : payload;
+        const QByteArray message
+                = lastReplyWasSealed ? Crypto::open(payload, testKeys(0).privateKeyDer) : payload;
         if (message.isEmpty())
             return std::nullopt;
         const Wire::Message parsed = Wire::decodeMessage(message);
@@ -55,8 +55,7 @@ public:
     QByteArray readRaw(qsizetype count, int timeoutMs)
     {
         const QDeadlineTimer deadline(timeoutMs);
-        while (m_buffer.size() < count && waitForData(deadline)) {
-        }
+        while (m_buffer.size() < count && waitForData(deadline)) { }
         const QByteArray bytes = m_buffer.left(count);
         m_buffer.remove(0, bytes.size());
         return bytes;

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "core/model/device_settings.h"
-#include "core/document/document_writer.h"
 #include "core/devices/device_table_model.h"
+#include "core/document/document_writer.h"
+#include "core/model/device_settings.h"
 
 #include <QDateTime>
 
 // A small installation with a device of every kind, for the document tests.
-struct InstallationFixture {
+struct InstallationFixture
+{
     InstallationFixture()
     {
         registerSettingsTypes();
@@ -51,7 +52,8 @@ struct InstallationFixture {
         table.setSlot(callpoint, CallpointSettingsRole, QVariant::fromValue(callpointRecord));
 
         const int evac = add(DeviceType::Evac, u"6"_s, u"Hall"_s);
-        table.setSlot(evac, EvacWorkModeRole, QVariant::fromValue(EvacDevice::WorkMode::ButtonPress));
+        table.setSlot(evac, EvacWorkModeRole,
+                      QVariant::fromValue(EvacDevice::WorkMode::ButtonPress));
         table.setSlot(evac, MicrophoneDevicesRole, QStringList{u"02:00:00:00:00:01"_s});
         table.setSlot(evac, InvertFireRelayRole, true);
         QList<ConfAlarmInput> evacInputs(10);
@@ -72,8 +74,10 @@ struct InstallationFixture {
         outpostInputs[9].settings.duration = 30;
         table.setSlot(outpost, InputsRole, inputs(outpostInputs));
         table.setSlot(outpost, RemoteNotifyRole,
-                      QVariantList{QVariant::fromValue(OutpostRemoteData{u"02:00:00:00:00:0a"_s, 10,
-                                                                         {ReactionType::Text, u"Come <now>"_s, false}})});
+                      QVariantList{QVariant::fromValue(
+                              OutpostRemoteData{u"02:00:00:00:00:0a"_s,
+                                                10,
+                                                {ReactionType::Text, u"Come <now>"_s, false}})});
         table.setSlot(outpost, IssServerRole, QVariant::fromValue(QHostAddress(u"10.0.0.50"_s)));
         ConfIssIntegrationData reaction;
         reaction.camId = 5;
@@ -121,10 +125,16 @@ struct InstallationFixture {
         sources.table = &table;
         sources.workList = buildWorkList(table, false, {});
         sources.commonMessage = {ReactionType::Text, u"All \"out\""_s, false};
-        sources.users = {{u"admin"_s, u"abcdefghABCDEFGH$00112233445566778899aabbccddeeff00112233"_s, {}, u"2"_s, 1}};
+        sources.users = {{u"admin"_s,
+                          u"abcdefghABCDEFGH$00112233445566778899aabbccddeeff00112233"_s,
+                          {},
+                          u"2"_s,
+                          1}};
         sources.newConfigPassword = sources.confirmConfigPassword = u"cfg"_s;
         sources.creationTime = QDateTime(QDate(2026, 3, 14), QTime(9, 15, 2));
-        sources.hashSecret = [](const QString &plain) -> QString { return u"SALT$"_s + plain; };
+        sources.hashSecret = [](const QString &plain) -> QString {
+            return u"SALT$"_s + plain;
+        };
     }
 
     int add(Enums::DeviceType kind, const QString &host, const QString &name)
@@ -132,7 +142,8 @@ struct InstallationFixture {
         DeviceIdentity identity;
         identity.kind = kind;
         identity.address = u"10.0.0."_qs + host;
-        identity.mac = u"02:00:00:00:00:"_qs + QStringLiteral("%1").arg(host.toInt(), 2, 16, QChar(u'0'));
+        identity.mac = u"02:00:00:00:00:"_qs
+                + QStringLiteral("%1").arg(host.toInt(), 2, 16, QChar(u'0'));
         identity.serial = u"SN"_qs + host;
         identity.name = name;
         identity.versionMajor = 85;

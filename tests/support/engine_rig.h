@@ -4,11 +4,11 @@
 #include "support/simulator_process.h"
 #include "support/test_keys.h"
 
-#include "core/link/device_link.h"
+#include "core/devices/device_table_model.h"
 #include "core/discovery/device_search.h"
+#include "core/link/device_link.h"
 #include "core/operations/operation_engine.h"
 #include "core/wire/run_keys.h"
-#include "core/devices/device_table_model.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -18,7 +18,8 @@
 // The configurator's side of operations on loopback: a search fills the table from a simulator
 // fleet (with its key exchange, as the window runs it), then operations run over the rows. The
 // engine's outcomes are kept; the messages are those of the search.
-struct EngineRig {
+struct EngineRig
+{
     static LinkTiming shortTiming() { return {300, 40, 100, 1500, 30, 10}; }
 
     explicit EngineRig(LinkTiming timing = shortTiming())
@@ -31,10 +32,11 @@ struct EngineRig {
         listening = link.listenForAnnouncements(&error);
         link.bindTo(QHostAddress::LocalHost);
         engine.setDownloadFolder(folder.filePath(QStringLiteral("download")));
-        QObject::connect(&search, &DeviceSearch::keyExchangeRequested, &engine, [this](const WorkList &workList) {
-            engine.setWorkList(workList);
-            engine.startOperation(Operation::KeyExchange);
-        });
+        QObject::connect(&search, &DeviceSearch::keyExchangeRequested, &engine,
+                         [this](const WorkList &workList) {
+                             engine.setWorkList(workList);
+                             engine.startOperation(Operation::KeyExchange);
+                         });
         QObject::connect(&engine, &OperationEngine::deviceConnected, &engine,
                          [this](int, const QString &address) { contacted.append(address); });
         QObject::connect(&engine, &OperationEngine::operationFinished, &engine,
@@ -45,8 +47,10 @@ struct EngineRig {
     bool startFleet(const QStringList &arguments, int devices)
     {
         simulator.setConfiguratorPort(link.announcementPort());
-        return simulator.start(arguments + QStringList{QStringLiteral("--fast"), QStringLiteral("--state-dir"),
-                                                       folder.filePath(QStringLiteral("devices"))},
+        return simulator.start(arguments
+                                       + QStringList{QStringLiteral("--fast"),
+                                                     QStringLiteral("--state-dir"),
+                                                     folder.filePath(QStringLiteral("devices"))},
                                devices);
     }
 
@@ -54,7 +58,8 @@ struct EngineRig {
     bool find(const QString &network, int first, int last)
     {
         QSignalSpy finished(&search, &DeviceSearch::searchFinished);
-        search.startRangeProbe(QHostAddress(network).toIPv4Address(), 24, quint32(first), quint32(last));
+        search.startRangeProbe(QHostAddress(network).toIPv4Address(), 24, quint32(first),
+                               quint32(last));
         if (!finished.wait(20000))
             return false;
         return waitIdle();
@@ -93,7 +98,8 @@ struct EngineRig {
     QJsonObject deviceState(const QString &address) const
     {
         QFile file(folder.filePath(QStringLiteral("devices/%1/state.json").arg(address)));
-        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
+                                              : QJsonObject();
     }
     QByteArray deviceFile(const QString &address, const QString &name) const
     {
@@ -102,7 +108,10 @@ struct EngineRig {
     }
 
     // What the window tells of the last operation: its summary or success message.
-    QString lastMessage() const { return outcomes.isEmpty() ? QString() : outcomes.last().message(); }
+    QString lastMessage() const
+    {
+        return outcomes.isEmpty() ? QString() : outcomes.last().message();
+    }
 
     QTemporaryDir folder;
     DeviceTableModel table;

@@ -17,7 +17,8 @@ class FakeSweeps
 public:
     Finder::Sweeper sweeper()
     {
-        return [state = m_state](const Finder::SweepSettings &settings, const Finder::StopFlag &stop) {
+        return [state = m_state](const Finder::SweepSettings &settings,
+                                 const Finder::StopFlag &stop) {
             {
                 QMutexLocker lock(&state->mutex);
                 state->settings.append(settings);
@@ -81,7 +82,8 @@ public:
     }
 
 private:
-    struct State {
+    struct State
+    {
         QMutex mutex;
         QSemaphore release;
         Finder::ScanResult next;

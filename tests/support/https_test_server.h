@@ -23,25 +23,25 @@
 class HttpsTestServer
 {
 public:
-    struct Route {
+    struct Route
+    {
         Route() = default;
-        Route(int code, QByteArray type, QByteArray content, QByteArray redirect = {}, qint64 announced = -1,
-              bool quiet = false)
+        Route(int code, QByteArray type, QByteArray content, QByteArray redirect = {},
+              qint64 announced = -1, bool quiet = false)
             : status(code)
             , contentType(std::move(type))
             , body(std::move(content))
             , location(std::move(redirect))
             , announcedLength(announced)
             , silent(quiet)
-        {
-        }
+        { }
 
         int status = 200;
         QByteArray contentType = "application/octet-stream";
         QByteArray body;
-        QByteArray location;          // for redirects
-        qint64 announcedLength = -1;  // Content-Length when it should differ from the body's
-        bool silent = false;          // takes the request, never answers
+        QByteArray location; // for redirects
+        qint64 announcedLength = -1; // Content-Length when it should differ from the body's
+        bool silent = false; // takes the request, never answers
     };
 
     bool start(const QHostAddress &address)
@@ -56,7 +56,8 @@ public:
         QObject::connect(&m_server, &QTcpServer::pendingConnectionAvailable, &m_server, [this] {
             while (QTcpSocket *plain = m_server.nextPendingConnection()) {
                 auto *socket = qobject_cast<QSslSocket *>(plain);
-                QObject::connect(socket, &QSslSocket::readyRead, socket, [this, socket] { read(socket); });
+                QObject::connect(socket, &QSslSocket::readyRead, socket,
+                                 [this, socket] { read(socket); });
                 QObject::connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
             }
         });
@@ -105,7 +106,9 @@ private:
         if (!route.location.isEmpty())
             head += "Location: " + route.location + "\r\n";
         head += "Content-Length: "
-                + QByteArray::number(route.announcedLength >= 0 ? route.announcedLength : route.body.size()) + "\r\n";
+                + QByteArray::number(route.announcedLength >= 0 ? route.announcedLength
+                                                                : route.body.size())
+                + "\r\n";
         head += "Connection: close\r\n\r\n";
         socket->write(head + route.body);
         QPointer<QSslSocket> guarded(socket);
@@ -129,15 +132,18 @@ private:
         X509_NAME *name = X509_get_subject_name(x509.get());
         const QByteArray host = address.toString().toLatin1();
         X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char *>(host.constData()), -1, -1, 0);
+                                   reinterpret_cast<const unsigned char *>(host.constData()), -1,
+                                   -1, 0);
         X509_set_issuer_name(x509.get(), name);
         X509V3_CTX context;
         X509V3_set_ctx_nodb(&context);
         X509V3_set_ctx(&context, x509.get(), x509.get(), nullptr, nullptr, 0);
         const QByteArray alternative = "IP:" + host;
-        for (const auto &[nid, value] : {std::pair<int, QByteArray>{NID_subject_alt_name, alternative},
-                                         {NID_basic_constraints, "critical,CA:TRUE"}}) {
-            X509_EXTENSION *extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value.constData());
+        for (const auto &[nid, value] :
+             {std::pair<int, QByteArray>{NID_subject_alt_name, alternative},
+              {NID_basic_constraints, "critical,CA:TRUE"}}) {
+            X509_EXTENSION *extension
+                    = X509V3_EXT_conf_nid(nullptr, &context, nid, value.constData());
             if (!extension)
                 return false;
             X509_add_ext(x509.get(), extension, -1);

@@ -52,8 +52,10 @@ public:
         }
         QDir().mkpath(folder);
         const unsigned long flags = MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0);
-        if (::mount("halvion-test", m_folder.constData(), "tmpfs", flags, options.constData()) != 0) {
-            why = QStringLiteral("tmpfs cannot be mounted: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        if (::mount("halvion-test", m_folder.constData(), "tmpfs", flags, options.constData())
+            != 0) {
+            why = QStringLiteral("tmpfs cannot be mounted: %1")
+                          .arg(QString::fromLocal8Bit(strerror(errno)));
             return;
         }
         m_mounted = true;
@@ -136,8 +138,8 @@ private:
 // What a folder holds, hidden files included (a temporary file left behind would show here).
 inline QStringList entries(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 } // namespace ScratchDisks

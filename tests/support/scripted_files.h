@@ -15,7 +15,8 @@ public:
         return nextName;
     }
 
-    QString openFileName(const QString &title, const QString &directory, const QString &filter) override
+    QString openFileName(const QString &title, const QString &directory,
+                         const QString &filter) override
     {
         asked.append(title + QStringLiteral(" | ") + filter);
         openedIn.append(directory);

@@ -10,7 +10,8 @@
 class ScriptedMessages final : public MessageService
 {
 public:
-    struct Shown {
+    struct Shown
+    {
         Icon icon;
         QString title;
         QString text;

@@ -5,8 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -23,9 +23,8 @@ public:
         m_configuratorPort = m_announcements.serverPort();
         QObject::connect(&m_announcements, &QTcpServer::newConnection, &m_announcements, [this] {
             while (QTcpSocket *socket = m_announcements.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    m_arrivals[socket].append(socket->readAll());
-                });
+                QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                                 [this, socket] { m_arrivals[socket].append(socket->readAll()); });
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
                     m_arrivals[socket].append(socket->readAll());
                     received.append({socket->peerAddress(), m_arrivals.take(socket)});
@@ -75,8 +74,8 @@ public:
 
     void probe(const QString &deviceAddress)
     {
-        m_probe.writeDatagram(Probe::probeDatagram(QHostAddress::LocalHost), QHostAddress(deviceAddress),
-                              Probe::devicePort);
+        m_probe.writeDatagram(Probe::probeDatagram(QHostAddress::LocalHost),
+                              QHostAddress(deviceAddress), Probe::devicePort);
     }
 
     // Waits until `count` announcements have come (bounded by the time given).

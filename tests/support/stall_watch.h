@@ -32,13 +32,17 @@ public:
 
     qint64 longestBlockedMs() const { return m_longestBlockedNs / 1000000; }
     qint64 longestBusyMs() const { return m_longestBusyNs / 1000000; }
-    bool withinLimits() const { return longestBlockedMs() < blockedLimitMs && longestBusyMs() < busyLimitMs; }
+    bool withinLimits() const
+    {
+        return longestBlockedMs() < blockedLimitMs && longestBusyMs() < busyLimitMs;
+    }
 
 private:
-    struct Times {
+    struct Times
+    {
         qint64 wallNs = 0;
-        qint64 runningNs = 0;  // on a CPU
-        qint64 waitingNs = 0;  // runnable, waiting for a CPU
+        qint64 runningNs = 0; // on a CPU
+        qint64 waitingNs = 0; // runnable, waiting for a CPU
     };
 
     Times threadTimes() const
@@ -62,7 +66,8 @@ private:
         const qint64 running = now.runningNs - m_last.runningNs;
         const qint64 waiting = now.waitingNs - m_last.waitingNs;
         // Without the kernel's figures the whole gap counts as blocked: stricter, never blind.
-        m_longestBlockedNs = std::max(m_longestBlockedNs, now.wallNs - m_last.wallNs - running - waiting);
+        m_longestBlockedNs
+                = std::max(m_longestBlockedNs, now.wallNs - m_last.wallNs - running - waiting);
         m_longestBusyNs = std::max(m_longestBusyNs, running);
         m_last = now;
     }

@@ -128,7 +128,8 @@ inline void checkHeader(QHeaderView *header, QStringList &findings)
             needs += style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + margin;
         const int room = header->sectionSize(section);
         if (needs > room)
-            findings.append(finding(header->parentWidget() ? header->parentWidget() : header, text, needs, room));
+            findings.append(finding(header->parentWidget() ? header->parentWidget() : header, text,
+                                    needs, room));
     }
 }
 

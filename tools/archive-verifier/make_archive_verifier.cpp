@@ -58,8 +58,8 @@ bool fromHex(const std::string &hex, Bytes &bytes)
 bool derive(const std::string &password, const Bytes &salt, int count, Bytes &digest)
 {
     return PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
-                             static_cast<int>(salt.size()), count, EVP_sha256(), static_cast<int>(digest.size()),
-                             digest.data())
+                             static_cast<int>(salt.size()), count, EVP_sha256(),
+                             static_cast<int>(digest.size()), digest.data())
             == 1;
 }
 
@@ -92,7 +92,8 @@ int main(int argc, char **argv)
 {
     const char *given = std::getenv("HALVION_ARCHIVE_VERIFIER_PASSWORD");
     if (!given || !*given) {
-        std::fprintf(stderr, "make_archive_verifier: HALVION_ARCHIVE_VERIFIER_PASSWORD is not set\n");
+        std::fprintf(stderr,
+                     "make_archive_verifier: HALVION_ARCHIVE_VERIFIER_PASSWORD is not set\n");
         return 2;
     }
     const std::string password(given);
@@ -109,6 +110,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "make_archive_verifier: the crypto library failed\n");
         return 1;
     }
-    std::printf("%s\n%d\n%s\n%s\n", algorithm, iterations, toHex(salt).c_str(), toHex(digest).c_str());
+    std::printf("%s\n%d\n%s\n%s\n", algorithm, iterations, toHex(salt).c_str(),
+                toHex(digest).c_str());
     return 0;
 }

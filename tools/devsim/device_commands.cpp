@@ -2,10 +2,10 @@
 
 #include "sweep_side.h"
 
+#include "core/model/secret_hash.h"
 #include "core/wire/command_requests.h"
 #include "core/wire/device_reply.h"
 #include "core/wire/handshake_identity.h"
-#include "core/model/secret_hash.h"
 
 #include <QCryptographicHash>
 #include <QDomDocument>
@@ -26,7 +26,9 @@ PlannedReply success(const QString &type)
 // Failure replies carry their reason under "descritpion", as the device software sends it.
 PlannedReply refusal(const QString &type, const QString &reason)
 {
-    return {QJsonObject{{u"type"_s, type}, {u"status"_s, failure}, {u"descritpion"_s, reason}}, {}, 0};
+    return {QJsonObject{{u"type"_s, type}, {u"status"_s, failure}, {u"descritpion"_s, reason}},
+            {},
+            0};
 }
 
 bool passwordAccepted(const QJsonObject &request, const DeviceState &state)
@@ -49,7 +51,8 @@ std::optional<QString> readConfiguration(const QByteArray &document)
 {
     // One simulator plays many devices, and an upload sends them all the same document: it is
     // read once, not once per device.
-    struct Read {
+    struct Read
+    {
         QByteArray document;
         std::optional<QString> password;
     };
@@ -58,8 +61,11 @@ std::optional<QString> readConfiguration(const QByteArray &document)
         return last.password;
     QDomDocument dom;
     std::optional<QString> password;
-    if (!document.isEmpty() && dom.setContent(document) && dom.documentElement().tagName() == u"HalvionData"_s)
-        password = dom.documentElement().firstChildElement(u"ConfigurationPassword"_s).attribute(u"Value"_s);
+    if (!document.isEmpty() && dom.setContent(document)
+        && dom.documentElement().tagName() == u"HalvionData"_s)
+        password = dom.documentElement()
+                           .firstChildElement(u"ConfigurationPassword"_s)
+                           .attribute(u"Value"_s);
     last = {document, password};
     return password;
 }
@@ -72,7 +78,8 @@ RequestOutcome storeConfig(const QList<QByteArray> &extras, DeviceState &state)
         return single(refusal(Command::Type::config, u"Received config is not valid"_s));
     state.configuration = document;
     state.attachment = extras.value(1);
-    state.configHash = QString::fromLatin1(QCryptographicHash::hash(document, QCryptographicHash::Md5).toHex());
+    state.configHash = QString::fromLatin1(
+            QCryptographicHash::hash(document, QCryptographicHash::Md5).toHex());
     state.configPassword = password->isEmpty() ? QByteArray() : textToStored(*password);
     PlannedReply reply = success(Command::Type::config);
     reply.map.insert(u"configHash"_s, state.configHash);
@@ -90,10 +97,13 @@ QJsonObject voiceFromFiles(const QJsonArray &files, const QList<QByteArray> &con
         const QString name = file.value(u"name"_s).toString();
         const QStringList parts = name.split(u'/', Qt::SkipEmptyParts);
         if (parts.size() >= 4 && voice.isEmpty()) {
-            voice = {{u"family"_s, parts.at(0)}, {u"code"_s, parts.at(1)},
-                     {u"name"_s, parts.at(2)}, {u"quality"_s, parts.at(3)}};
+            voice = {{u"family"_s, parts.at(0)},
+                     {u"code"_s, parts.at(1)},
+                     {u"name"_s, parts.at(2)},
+                     {u"quality"_s, parts.at(3)}};
         }
-        const QByteArray digest = QCryptographicHash::hash(contents.value(i), QCryptographicHash::Md5);
+        const QByteArray digest
+                = QCryptographicHash::hash(contents.value(i), QCryptographicHash::Md5);
         voiceFiles.insert(name.endsWith(u".onnx"_s) ? u"voiceModel"_s : u"phonemeModel"_s,
                           QJsonObject{{u"size_bytes"_s, contents.value(i).size()},
                                       {u"md5_digest"_s, QString::fromLatin1(digest.toHex())}});
@@ -118,8 +128,9 @@ bool blobMatches(const QJsonArray &files, const QList<QByteArray> &contents)
 
 QString voicePath(const QJsonObject &voice)
 {
-    return u"/%1/%2/%3/%4"_s.arg(voice.value(u"family"_s).toString(), voice.value(u"code"_s).toString(),
-                                 voice.value(u"name"_s).toString(), voice.value(u"quality"_s).toString());
+    return u"/%1/%2/%3/%4"_s.arg(
+            voice.value(u"family"_s).toString(), voice.value(u"code"_s).toString(),
+            voice.value(u"name"_s).toString(), voice.value(u"quality"_s).toString());
 }
 
 PlannedReply voiceList(const QString &type, const DeviceState &state)
@@ -174,10 +185,12 @@ PlannedReply missingKeyReply()
 }
 
 RequestOutcome handleRequest(const QJsonObject &request, const QList<QByteArray> &extras,
-                             DeviceState &state, const DeviceDescription &device, const CommandTiming &timing)
+                             DeviceState &state, const DeviceDescription &device,
+                             const CommandTiming &timing)
 {
     const QString type = request.value(u"type"_s).toString();
-    if (const auto reason = device.faults.refuse.constFind(type); reason != device.faults.refuse.cend())
+    if (const auto reason = device.faults.refuse.constFind(type);
+        reason != device.faults.refuse.cend())
         return single(refusal(type, *reason));
     if (!passwordAccepted(request, state))
         return single(refusal(type, u"Wrong configuration password"_s));
@@ -205,17 +218,22 @@ RequestOutcome handleRequest(const QJsonObject &request, const QList<QByteArray>
     }
     if (type == Command::Type::setupNetwork) {
         QJsonObject network;
-        for (const QString &key : {u"staticAddr"_s, u"netMask"_s, u"gateway"_s, u"dns1"_s, u"dns2"_s})
+        for (const QString &key :
+             {u"staticAddr"_s, u"netMask"_s, u"gateway"_s, u"dns1"_s, u"dns2"_s})
             network.insert(key, request.value(key));
         state.network = network;
         RequestOutcome outcome;
         for (int stage = 0; stage < device.faults.setupReports; ++stage)
-            outcome.replies.append({QJsonObject{{u"type"_s, Command::Type::report}, {u"status"_s, Command::success},
-                                                {u"stage"_s, stage}}, {}, 0});
+            outcome.replies.append({QJsonObject{{u"type"_s, Command::Type::report},
+                                                {u"status"_s, Command::success},
+                                                {u"stage"_s, stage}},
+                                    {},
+                                    0});
         outcome.replies.append(success(type));
         outcome.stateChanged = true;
         outcome.newAddress = SweepSide::requestedAddress(network.value(u"staticAddr"_s).toString());
-        outcome.newPrefixLength = SweepSide::requestedPrefixLength(network.value(u"netMask"_s).toString());
+        outcome.newPrefixLength
+                = SweepSide::requestedPrefixLength(network.value(u"netMask"_s).toString());
         return outcome;
     }
     if (type == Command::Type::updateDevice) {
@@ -229,7 +247,8 @@ RequestOutcome handleRequest(const QJsonObject &request, const QList<QByteArray>
                                             {u"status"_s, Command::success},
                                             {u"stage"_s, stage},
                                             {u"descritpion"_s, stages.at(stage)}},
-                                {}, stage == 0 ? 0 : timing.reportSpacingMs};
+                                {},
+                                stage == 0 ? 0 : timing.reportSpacingMs};
             outcome.replies.append(report);
         }
         PlannedReply done = success(type);
@@ -249,5 +268,7 @@ RequestOutcome handleRequest(const QJsonObject &request, const QList<QByteArray>
         || type == Command::Type::deleteVoice)
         return handleVoices(type, request, extras, state);
 
-    return single({replyMap(Command::Type::unknown, failure, u"Received data has unknown format"_s), {}, 0});
+    return single({replyMap(Command::Type::unknown, failure, u"Received data has unknown format"_s),
+                   {},
+                   0});
 }

@@ -10,13 +10,15 @@
 // How a simulated device of the current protocol answers one opened request: the replies it
 // sends, in order, and what happens after them. No I/O here, so the rules can be read and
 // tested on their own.
-struct PlannedReply {
+struct PlannedReply
+{
     QJsonObject map;
     QList<QByteArray> extras;
     int delayMs = 0; // pause before this reply
 };
 
-struct RequestOutcome {
+struct RequestOutcome
+{
     QList<PlannedReply> replies;
     bool forgetConfiguratorKey = false; // after the replies (a reboot restarts the device)
     bool stateChanged = false;
@@ -27,9 +29,10 @@ struct RequestOutcome {
 };
 
 // Timing of multi-step answers; tests may shorten it.
-struct CommandTiming {
-    int reportSpacingMs = 100;  // between the "Report" replies of an update
-    int measuringMs = 300;      // between "measuring started" and "measuring finished"
+struct CommandTiming
+{
+    int reportSpacingMs = 100; // between the "Report" replies of an update
+    int measuringMs = 300; // between "measuring started" and "measuring finished"
 };
 
 RequestOutcome handleRequest(const QJsonObject &request, const QList<QByteArray> &extras,

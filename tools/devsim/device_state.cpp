@@ -25,8 +25,7 @@ bool writeAll(const QString &path, const QByteArray &bytes)
 
 DeviceState::DeviceState(QString folder)
     : m_folder(std::move(folder))
-{
-}
+{ }
 
 void DeviceState::load()
 {
@@ -35,7 +34,8 @@ void DeviceState::load()
     const QDir dir(m_folder);
     configuration = readAll(dir.filePath(u"configuration.xml"_s));
     attachment = readAll(dir.filePath(u"attachment.bin"_s));
-    const QJsonObject state = QJsonDocument::fromJson(readAll(dir.filePath(u"state.json"_s))).object();
+    const QJsonObject state
+            = QJsonDocument::fromJson(readAll(dir.filePath(u"state.json"_s))).object();
     configHash = state.value(u"configHash"_s).toString();
     configPassword = QByteArray::fromBase64(state.value(u"configPassword"_s).toString().toLatin1());
     network = state.value(u"network"_s).toObject();

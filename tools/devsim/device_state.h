@@ -15,13 +15,13 @@ public:
     void load();
     bool save() const;
 
-    QByteArray configuration;  // the configuration document, empty when none
-    QByteArray attachment;     // the attachment or alarm file that came with it
-    QString configHash;        // identifies the configuration; empty when none
+    QByteArray configuration; // the configuration document, empty when none
+    QByteArray attachment; // the attachment or alarm file that came with it
+    QString configHash; // identifies the configuration; empty when none
     QByteArray configPassword; // raw salted hash protecting the device; empty when none
-    QJsonObject network;       // the last network settings received
-    QJsonArray voices;         // the speech voices the device holds
-    int measuredChannels = 0;  // the channel mask of the last line measurement asked for
+    QJsonObject network; // the last network settings received
+    QJsonArray voices; // the speech voices the device holds
+    int measuredChannels = 0; // the channel mask of the last line measurement asked for
 
 private:
     QString m_folder;

@@ -57,7 +57,8 @@ std::optional<DeviceDescription> FleetFile::parseDevice(const QString &text, QSt
 {
     const qsizetype at = text.indexOf(u'@');
     if (at <= 0) {
-        *error = QString::fromUtf8("Device \"%1\" is not of the form KIND@ADDRESS[:VERSION].").arg(text);
+        *error = QString::fromUtf8("Device \"%1\" is not of the form KIND@ADDRESS[:VERSION].")
+                         .arg(text);
         return std::nullopt;
     }
     DeviceDescription device;
@@ -112,7 +113,8 @@ bool FleetFile::setFault(DeviceFaults &faults, const QString &name, const QStrin
         faults.resetMidRequest = true;
     else if (name == u"handshakeKey"_s) {
         if (value != u"empty"_s && value != u"garbage"_s) {
-            *error = QString::fromUtf8("Handshake key \"%1\" is neither empty nor garbage.").arg(value);
+            *error = QString::fromUtf8("Handshake key \"%1\" is neither empty nor garbage.")
+                             .arg(value);
             return false;
         }
         faults.handshakeKey = value;
@@ -120,7 +122,9 @@ bool FleetFile::setFault(DeviceFaults &faults, const QString &name, const QStrin
         bool ok = false;
         faults.trickleMs = value.toInt(&ok);
         if (!ok || faults.trickleMs < 1 || faults.trickleMs > 1000) {
-            *error = QString::fromUtf8("Trickle \"%1\" is not a number of milliseconds from 1 to 1000.").arg(value);
+            *error = QString::fromUtf8(
+                             "Trickle \"%1\" is not a number of milliseconds from 1 to 1000.")
+                             .arg(value);
             return false;
         }
     } else if (name == u"password"_s && !value.isEmpty())
@@ -129,25 +133,29 @@ bool FleetFile::setFault(DeviceFaults &faults, const QString &name, const QStrin
         bool ok = false;
         faults.delayMs = value.toInt(&ok);
         if (!ok || faults.delayMs < 0 || faults.delayMs > 600000) {
-            *error = QString::fromUtf8("Delay \"%1\" is not a number of milliseconds up to 600000.").arg(value);
+            *error = QString::fromUtf8("Delay \"%1\" is not a number of milliseconds up to 600000.")
+                             .arg(value);
             return false;
         }
     } else if (name == u"setupReports"_s) {
         bool ok = false;
         faults.setupReports = value.toInt(&ok);
         if (!ok || faults.setupReports < 0 || faults.setupReports > 100) {
-            *error = QString::fromUtf8("Report count \"%1\" is not a number from 0 to 100.").arg(value);
+            *error = QString::fromUtf8("Report count \"%1\" is not a number from 0 to 100.")
+                             .arg(value);
             return false;
         }
     } else if (name == u"refuse"_s) {
         const qsizetype slash = value.indexOf(u'/');
         if (slash <= 0) {
-            *error = QString::fromUtf8("Refusal \"%1\" is not of the form COMMAND/REASON.").arg(value);
+            *error = QString::fromUtf8("Refusal \"%1\" is not of the form COMMAND/REASON.")
+                             .arg(value);
             return false;
         }
         faults.refuse.insert(value.left(slash), value.mid(slash + 1));
     } else {
-        *error = QString::fromUtf8("Unknown fault \"%1\". Known faults: %2.").arg(name, knownFaults());
+        *error = QString::fromUtf8("Unknown fault \"%1\". Known faults: %2.")
+                         .arg(name, knownFaults());
         return false;
     }
     return true;
@@ -155,11 +163,12 @@ bool FleetFile::setFault(DeviceFaults &faults, const QString &name, const QStrin
 
 QString FleetFile::knownFaults()
 {
-    return QString::fromUtf8("silent, wrongIdentifiers, forgetKey, garbage, closeMidReply, closeAfterReply, "
-                             "answerTwice, acceptOnly, reportsOnly, wrongType, noKeyAlways, takeAndClose, "
-                             "refuseMidRequest, resetMidRequest, "
-                             "handshakeKey=empty|garbage, trickle=MS, delay=MS, setupReports=N, "
-                             "refuse=COMMAND/REASON, password=TEXT");
+    return QString::fromUtf8(
+            "silent, wrongIdentifiers, forgetKey, garbage, closeMidReply, closeAfterReply, "
+            "answerTwice, acceptOnly, reportsOnly, wrongType, noKeyAlways, takeAndClose, "
+            "refuseMidRequest, resetMidRequest, "
+            "handshakeKey=empty|garbage, trickle=MS, delay=MS, setupReports=N, "
+            "refuse=COMMAND/REASON, password=TEXT");
 }
 
 bool FleetFile::applyFault(QList<DeviceDescription> &devices, const QString &text, QString *error)
@@ -167,7 +176,8 @@ bool FleetFile::applyFault(QList<DeviceDescription> &devices, const QString &tex
     const qsizetype colon = text.indexOf(u':');
     const QHostAddress address(text.left(colon));
     if (colon <= 0 || address.isNull()) {
-        *error = QString::fromUtf8("Fault \"%1\" is not of the form ADDRESS:NAME[=VALUE].").arg(text);
+        *error = QString::fromUtf8("Fault \"%1\" is not of the form ADDRESS:NAME[=VALUE].")
+                         .arg(text);
         return false;
     }
     const QString fault = text.mid(colon + 1);
@@ -182,13 +192,15 @@ bool FleetFile::applyFault(QList<DeviceDescription> &devices, const QString &tex
     return false;
 }
 
-std::optional<QList<DeviceDescription>> FleetFile::parseFleet(const QByteArray &json, QString *error)
+std::optional<QList<DeviceDescription>> FleetFile::parseFleet(const QByteArray &json,
+                                                              QString *error)
 {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isArray()) {
         *error = parseError.error != QJsonParseError::NoError
-                ? QString::fromUtf8("The fleet file is not valid JSON: %1.").arg(parseError.errorString())
+                ? QString::fromUtf8("The fleet file is not valid JSON: %1.")
+                          .arg(parseError.errorString())
                 : QString::fromUtf8("The fleet file must hold a JSON list of devices.");
         return std::nullopt;
     }
@@ -197,10 +209,13 @@ std::optional<QList<DeviceDescription>> FleetFile::parseFleet(const QByteArray &
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QJsonObject entry = list.at(i).toObject();
         const QString where = QString::fromUtf8("Fleet entry %1: ").arg(i + 1);
-        QString text = entry.value(u"kind"_s).toString() + u'@' + entry.value(u"address"_s).toString();
+        QString text
+                = entry.value(u"kind"_s).toString() + u'@' + entry.value(u"address"_s).toString();
         if (entry.contains(u"version"_s)) {
             const QJsonValue version = entry.value(u"version"_s);
-            text += u':' + (version.isString() ? version.toString() : QString::number(version.toDouble()));
+            text += u':'
+                    + (version.isString() ? version.toString()
+                                          : QString::number(version.toDouble()));
         }
         std::optional<DeviceDescription> device = parseDevice(text, error);
         if (!device) {
@@ -220,7 +235,9 @@ std::optional<QList<DeviceDescription>> FleetFile::parseFleet(const QByteArray &
             if (it.key() == u"refuse"_s) {
                 const QJsonObject refusals = it.value().toObject();
                 for (auto r = refusals.begin(); r != refusals.end(); ++r)
-                    handled = setFault(device->faults, u"refuse"_s, r.key() + u'/' + r.value().toString(), error) && handled;
+                    handled = setFault(device->faults, u"refuse"_s,
+                                       r.key() + u'/' + r.value().toString(), error)
+                            && handled;
             } else if (it.value().isBool()) {
                 handled = !it.value().toBool() || setFault(device->faults, it.key(), {}, error);
             } else {
@@ -244,7 +261,8 @@ bool FleetFile::complete(QList<DeviceDescription> &devices, QString *error)
     for (DeviceDescription &device : devices) {
         const quint32 address = device.address.toIPv4Address();
         if (seen.contains(address)) {
-            *error = QString::fromUtf8("Two devices share the address %1.").arg(device.address.toString());
+            *error = QString::fromUtf8("Two devices share the address %1.")
+                             .arg(device.address.toString());
             return false;
         }
         seen.insert(address);
@@ -253,7 +271,8 @@ bool FleetFile::complete(QList<DeviceDescription> &devices, QString *error)
             device.serial = u"SIM"_s + hexAddress.right(3);
         if (device.mac.isEmpty()) {
             // Locally administered, so it can never be a real card's address.
-            device.mac = u"02:00:"_s + QString::fromLatin1(QByteArray::fromHex(hexAddress.toLatin1()).toHex(':'));
+            device.mac = u"02:00:"_s
+                    + QString::fromLatin1(QByteArray::fromHex(hexAddress.toLatin1()).toHex(':'));
         }
         if (device.name.isEmpty())
             device.name = deviceTypeKey(device.kind) + u' ' + device.address.toString();

@@ -11,32 +11,36 @@
 
 // Misbehaviour a simulated device shows on purpose, so that the configurator's failure paths can
 // be seen and tested.
-struct DeviceFaults {
-    bool silent = false;            // accepts connections, never answers
-    bool wrongIdentifiers = false;  // handshake replies carry other identifiers
-    bool forgetKey = false;         // forgets the configurator's key after each request
-    bool garbageReply = false;      // answers with bytes that are no message
-    bool closeMidReply = false;     // sends half of each reply, then closes
-    bool closeAfterReply = false;   // closes the connection right after each reply it sends
-    bool answerTwice = false;       // sends every reply twice
-    bool acceptOnly = false;        // of a multi-step answer sends only the first reply, then nothing
-    bool reportsOnly = false;       // answers a sealed request with "Report"s only, then closes
-    bool wrongType = false;         // the answer to a sealed request names another command
-    bool noKeyAlways = false;       // answers every sealed request "No RSA PubKey"
-    bool takeAndClose = false;      // reads each request and closes without a reply
-    bool refuseMidRequest = false;  // refuses a request over 64 KiB after its first 64 KiB, reads no more
-    bool resetMidRequest = false;   // resets the connection after the first 64 KiB of a request over 64 KiB
-    QString handshakeKey;           // "empty" or "garbage": the key its handshake reply carries
-    int trickleMs = 0;              // sends its replies one byte at a time, this many ms apart
-    int delayMs = 0;                // waits this long before each reply
-    int setupReports = 0;           // "Report" replies before the answer to a network set-up
-    QMap<QString, QString> refuse;  // command -> reason it is refused with
-    QString configPassword;         // holds a configuration protected by this password
+struct DeviceFaults
+{
+    bool silent = false; // accepts connections, never answers
+    bool wrongIdentifiers = false; // handshake replies carry other identifiers
+    bool forgetKey = false; // forgets the configurator's key after each request
+    bool garbageReply = false; // answers with bytes that are no message
+    bool closeMidReply = false; // sends half of each reply, then closes
+    bool closeAfterReply = false; // closes the connection right after each reply it sends
+    bool answerTwice = false; // sends every reply twice
+    bool acceptOnly = false; // of a multi-step answer sends only the first reply, then nothing
+    bool reportsOnly = false; // answers a sealed request with "Report"s only, then closes
+    bool wrongType = false; // the answer to a sealed request names another command
+    bool noKeyAlways = false; // answers every sealed request "No RSA PubKey"
+    bool takeAndClose = false; // reads each request and closes without a reply
+    bool refuseMidRequest
+            = false; // refuses a request over 64 KiB after its first 64 KiB, reads no more
+    bool resetMidRequest
+            = false; // resets the connection after the first 64 KiB of a request over 64 KiB
+    QString handshakeKey; // "empty" or "garbage": the key its handshake reply carries
+    int trickleMs = 0; // sends its replies one byte at a time, this many ms apart
+    int delayMs = 0; // waits this long before each reply
+    int setupReports = 0; // "Report" replies before the answer to a network set-up
+    QMap<QString, QString> refuse; // command -> reason it is refused with
+    QString configPassword; // holds a configuration protected by this password
 
     bool operator==(const DeviceFaults &) const = default;
 };
 
-struct DeviceDescription {
+struct DeviceDescription
+{
     Enums::DeviceType kind = Enums::DeviceType::Unknown;
     QHostAddress address;
     quint16 versionMajor = 85;
@@ -61,7 +65,8 @@ public:
     // "KIND@ADDRESS[:VERSION]"
     static std::optional<DeviceDescription> parseDevice(const QString &text, QString *error);
     // A JSON list of {kind, address, version, serial, mac, name, faults, port80}.
-    static std::optional<QList<DeviceDescription>> parseFleet(const QByteArray &json, QString *error);
+    static std::optional<QList<DeviceDescription>> parseFleet(const QByteArray &json,
+                                                              QString *error);
     // "ADDRESS:NAME[=VALUE]" applied to the device with that address.
     static bool applyFault(QList<DeviceDescription> &devices, const QString &text, QString *error);
     // The names of the faults, for help and error texts.

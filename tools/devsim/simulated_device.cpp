@@ -2,12 +2,12 @@
 
 #include "sweep_side.h"
 
+#include "core/model/secret_hash.h"
 #include "core/wire/announcement.h"
 #include "core/wire/command_requests.h"
 #include "core/wire/device_reply.h"
 #include "core/wire/probe_datagrams.h"
 #include "core/wire/wire_codec.h"
-#include "core/model/secret_hash.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,8 +16,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-#include <QtEndian>
 #include <QUdpSocket>
+#include <QtEndian>
 
 #include <cstdio>
 
@@ -33,7 +33,8 @@ constexpr int announcementTimeoutMs = 5000;
 
 } // namespace
 
-SimulatedDevice::SimulatedDevice(DeviceDescription device, Crypto::KeyPair keys, Options options, QObject *parent)
+SimulatedDevice::SimulatedDevice(DeviceDescription device, Crypto::KeyPair keys, Options options,
+                                 QObject *parent)
     : QObject(parent)
     , m_device(std::move(device))
     , m_keys(std::move(keys))
@@ -55,14 +56,18 @@ bool SimulatedDevice::start(QString *error)
     // Shared, so that the optional any-address listener for broadcast probes can bind as well.
     if (!m_probeSocket->bind(m_device.address, Probe::devicePort,
                              QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
-        *error = u"cannot receive probes on %1:%2: %3"_s.arg(where).arg(Probe::devicePort).arg(m_probeSocket->errorString());
+        *error = u"cannot receive probes on %1:%2: %3"_s.arg(where)
+                         .arg(Probe::devicePort)
+                         .arg(m_probeSocket->errorString());
         return false;
     }
     connect(m_probeSocket, &QUdpSocket::readyRead, this, &SimulatedDevice::readProbes);
 
     m_commandServer = new QTcpServer(this);
     if (!m_commandServer->listen(m_device.address, m_device.commandPort())) {
-        *error = u"cannot listen for commands on %1:%2: %3"_s.arg(where).arg(m_device.commandPort()).arg(m_commandServer->errorString());
+        *error = u"cannot listen for commands on %1:%2: %3"_s.arg(where)
+                         .arg(m_device.commandPort())
+                         .arg(m_commandServer->errorString());
         return false;
     }
     connect(m_commandServer, &QTcpServer::newConnection, this, &SimulatedDevice::acceptConnections);
@@ -103,7 +108,7 @@ QByteArray SimulatedDevice::announcement() const
         return Announcement::encodeMapForm(Announcement::reportMap(identity), m_keys.publicKeyDer);
     const QByteArray mac = Announcement::macBytes(m_device.mac);
     return m_device.versionMajor >= 56 ? Announcement::encodeLongFixed(identity, mac)
-                                     : Announcement::encodeShortFixed(identity, mac);
+                                       : Announcement::encodeShortFixed(identity, mac);
 }
 
 void SimulatedDevice::answerProbe(const QHostAddress &sender)
@@ -117,11 +122,15 @@ void SimulatedDevice::answerProbe(const QHostAddress &sender)
             socket->disconnectFromHost();
     });
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QTcpSocket::errorOccurred, socket, [this, socket](QAbstractSocket::SocketError) {
-        log(u"announcement failed: %1"_s.arg(socket->errorString()));
+    connect(socket, &QTcpSocket::errorOccurred, socket,
+            [this, socket](QAbstractSocket::SocketError) {
+                log(u"announcement failed: %1"_s.arg(socket->errorString()));
+                socket->deleteLater();
+            });
+    QTimer::singleShot(announcementTimeoutMs, socket, [socket] {
+        socket->abort();
         socket->deleteLater();
     });
-    QTimer::singleShot(announcementTimeoutMs, socket, [socket] { socket->abort(); socket->deleteLater(); });
     socket->connectToHost(sender, m_options.configuratorPort);
 }
 
@@ -166,7 +175,8 @@ void SimulatedDevice::readRequests(QTcpSocket *socket)
         buffer.clear();
         // A zero linger time makes the close a reset (RST), as a device that restarts.
         const linger resetOnClose{1, 0};
-        setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &resetOnClose, sizeof resetOnClose);
+        setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &resetOnClose,
+                   sizeof resetOnClose);
         socket->abort();
         return;
     }
@@ -177,7 +187,9 @@ void SimulatedDevice::readRequests(QTcpSocket *socket)
         socket->setReadBufferSize(64 * 1024);
         // The connection stays until the configurator has taken the reply and hung up (a close
         // with unread bytes resets it and could take the reply with it); dropped after a while.
-        send(socket, {{replyMap(Command::Type::unknown, u"Error"_s, u"Errorneous message"_s), {}, 0}}, false);
+        send(socket,
+             {{replyMap(Command::Type::unknown, u"Error"_s, u"Errorneous message"_s), {}, 0}},
+             false);
         QPointer<QTcpSocket> refused(socket);
         QTimer::singleShot(10000, this, [refused] {
             if (refused)
@@ -240,7 +252,11 @@ void SimulatedDevice::handleFrame(QTcpSocket *socket, bool sealed, const QByteAr
         log(u"<- %1 (plain)"_s.arg(request.type));
         if (message.isMap && request.type == Command::Type::handshake) {
             if (!Crypto::isValidPublicKey(request.firstExtra())) {
-                send(socket, {{replyMap(Command::Type::handshake, u"Error"_s, u"Wrong parameters"_s), {}, 0}}, false);
+                send(socket,
+                     {{replyMap(Command::Type::handshake, u"Error"_s, u"Wrong parameters"_s),
+                       {},
+                       0}},
+                     false);
                 return;
             }
             m_configuratorKey = request.firstExtra();
@@ -252,14 +268,19 @@ void SimulatedDevice::handleFrame(QTcpSocket *socket, bool sealed, const QByteAr
             send(socket, {handshakeReply(ownKey, m_device.faults.wrongIdentifiers)}, false);
             return;
         }
-        send(socket, {{replyMap(Command::Type::unknown, u"Error"_s, u"Received data has unknown format"_s), {}, 0}}, false);
+        send(socket,
+             {{replyMap(Command::Type::unknown, u"Error"_s, u"Received data has unknown format"_s),
+               {},
+               0}},
+             false);
         return;
     }
 
     // A request this device cannot open (no key, or one sealed for an earlier key of ours) asks
     // the configurator for a new handshake.
-    const QByteArray opened = m_configuratorKey.isEmpty() ? QByteArray()
-                                                         : Crypto::open(payload, m_keys.privateKeyDer);
+    const QByteArray opened = m_configuratorKey.isEmpty()
+            ? QByteArray()
+            : Crypto::open(payload, m_keys.privateKeyDer);
     const std::optional<Wire::Timestamped> request = Wire::splitTimestamp(opened);
     if (!request || m_device.faults.noKeyAlways) {
         log(u"<- sealed request it cannot open"_s);
@@ -268,16 +289,23 @@ void SimulatedDevice::handleFrame(QTcpSocket *socket, bool sealed, const QByteAr
     }
     const Wire::Message message = Wire::decodeMessage(request->message);
     if (!message.isMap) {
-        send(socket, {{replyMap(Command::Type::unknown, u"Error"_s, u"Doc doesn't represent a valid object"_s), {}, 0}}, false);
+        send(socket,
+             {{replyMap(Command::Type::unknown, u"Error"_s,
+                        u"Doc doesn't represent a valid object"_s),
+               {},
+               0}},
+             false);
         return;
     }
     log(u"<- %1"_s.arg(message.map.value(u"type"_s).toString()));
-    RequestOutcome outcome = handleRequest(message.map, message.extras, m_state, m_device, m_options.timing);
+    RequestOutcome outcome
+            = handleRequest(message.map, message.extras, m_state, m_device, m_options.timing);
     if (outcome.stateChanged && !m_state.save())
         log(u"could not keep the state in %1"_s.arg(m_options.stateFolder));
     bool closeAfter = false;
     misbehave(outcome.replies, &closeAfter);
-    send(socket, outcome.replies, outcome.forgetConfiguratorKey || m_device.faults.forgetKey, closeAfter);
+    send(socket, outcome.replies, outcome.forgetConfiguratorKey || m_device.faults.forgetKey,
+         closeAfter);
     if (!outcome.newAddress.isNull())
         moveAfterHangUp(socket, outcome.newAddress, outcome.newPrefixLength);
 }
@@ -291,9 +319,12 @@ void SimulatedDevice::misbehave(QList<PlannedReply> &replies, bool *closeAfter) 
         const QString type = replies.last().map.value(u"type"_s).toString();
         replies.clear();
         for (int stage = 0; stage < 2; ++stage) {
-            replies.append({QJsonObject{{u"type"_s, Command::Type::report}, {u"status"_s, Command::success},
-                                        {u"stage"_s, stage}, {u"descritpion"_s, u"Decrypting..."_s}},
-                            {}, 0});
+            replies.append({QJsonObject{{u"type"_s, Command::Type::report},
+                                        {u"status"_s, Command::success},
+                                        {u"stage"_s, stage},
+                                        {u"descritpion"_s, u"Decrypting..."_s}},
+                            {},
+                            0});
         }
         log(u"answers %1 with reports only"_s.arg(type));
         *closeAfter = true;
@@ -360,8 +391,8 @@ QByteArray SimulatedDevice::encodeReply(const PlannedReply &reply) const
     return Wire::encodeFrame(true, sealed.isEmpty() ? QByteArray() : sealed);
 }
 
-void SimulatedDevice::send(QTcpSocket *socket, const QList<PlannedReply> &replies, bool forgetKeyAfter,
-                           bool closeAfterLast)
+void SimulatedDevice::send(QTcpSocket *socket, const QList<PlannedReply> &replies,
+                           bool forgetKeyAfter, bool closeAfterLast)
 {
     // Each reply is encoded when it is due, with the key known then.
     QPointer<QTcpSocket> target(socket);
@@ -407,7 +438,8 @@ bool SimulatedDevice::listenOnWebPort(const QHostAddress &address, QString *erro
     return true;
 }
 
-void SimulatedDevice::moveAfterHangUp(QTcpSocket *socket, const QHostAddress &address, int prefixLength)
+void SimulatedDevice::moveAfterHangUp(QTcpSocket *socket, const QHostAddress &address,
+                                      int prefixLength)
 {
     // A device applies new network settings when the configurator has hung up, or a little
     // later at the latest.
@@ -428,7 +460,8 @@ void SimulatedDevice::moveTo(const QHostAddress &address, int prefixLength)
         return;
     QString error;
     const QString &interfaceName = m_options.addressInterface;
-    if (!interfaceName.isEmpty() && !SweepSide::addInterfaceAddress(interfaceName, address, prefixLength, &error)) {
+    if (!interfaceName.isEmpty()
+        && !SweepSide::addInterfaceAddress(interfaceName, address, prefixLength, &error)) {
         log(u"cannot move to %1: %2"_s.arg(address.toString(), error));
         return;
     }
@@ -436,12 +469,14 @@ void SimulatedDevice::moveTo(const QHostAddress &address, int prefixLength)
     auto *commandServer = new QTcpServer(this);
     QObject *oldWebPort = m_webPort;
     m_webPort = nullptr;
-    const bool bound = probeSocket->bind(address, Probe::devicePort, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)
+    const bool bound = probeSocket->bind(address, Probe::devicePort,
+                                         QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)
             && commandServer->listen(address, m_device.commandPort())
             && (!m_device.acceptsPort80 || listenOnWebPort(address, &error));
     if (!bound) {
         // Stays where it is: the new address is not one this computer has.
-        log(u"cannot move to %1: %2 %3"_s.arg(address.toString(), probeSocket->errorString(), error));
+        log(u"cannot move to %1: %2 %3"_s.arg(address.toString(), probeSocket->errorString(),
+                                              error));
         delete probeSocket;
         delete commandServer;
         delete m_webPort;

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "core/wire/crypto.h"
 #include "device_commands.h"
 #include "device_state.h"
 #include "fleet_file.h"
-#include "core/wire/crypto.h"
 
 #include <QHash>
-#include <QSet>
 #include <QObject>
+#include <QSet>
 
 class QTcpServer;
 class QTcpSocket;
@@ -21,7 +21,8 @@ class SimulatedDevice final : public QObject
     Q_OBJECT
 
 public:
-    struct Options {
+    struct Options
+    {
         quint16 configuratorPort = 6000;
         QString stateFolder; // empty: nothing is kept across restarts
         bool verbose = false;
@@ -32,7 +33,8 @@ public:
         QString addressInterface;
     };
 
-    SimulatedDevice(DeviceDescription device, Crypto::KeyPair keys, Options options, QObject *parent = nullptr);
+    SimulatedDevice(DeviceDescription device, Crypto::KeyPair keys, Options options,
+                    QObject *parent = nullptr);
 
     // Binds the probe socket and the command server. On failure *error says why.
     bool start(QString *error);
@@ -82,6 +84,6 @@ private:
     QObject *m_webPort = nullptr;
     QHash<QTcpSocket *, QByteArray> m_pending; // bytes received but not yet a whole request
     QHash<QTcpSocket *, QByteArray> m_trickle; // reply bytes still to trickle out
-    QSet<QTcpSocket *> m_trickleClose;         // closed once their trickle is out
-    QSet<QTcpSocket *> m_refusing;             // a request was refused midway: the rest is dropped
+    QSet<QTcpSocket *> m_trickleClose; // closed once their trickle is out
+    QSet<QTcpSocket *> m_refusing; // a request was refused midway: the rest is dropped
 };

@@ -60,8 +60,7 @@ QString faultHelp()
 
 SimulatorApp::SimulatorApp(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 std::optional<int> SimulatorApp::start(const QStringList &arguments)
 {
@@ -69,29 +68,36 @@ std::optional<int> SimulatorApp::start(const QStringList &arguments)
     parser.setApplicationDescription(
             u"Plays devices of a Halvion installation, so that the configurator can be run, "
             "shown and tested without hardware. Each device answers probes on ADDRESS, UDP 6002, "
-            "by announcing itself to the sender (to the address a subnet sweep's datagram carries), "
+            "by announcing itself to the sender (to the address a subnet sweep's datagram "
+            "carries), "
             "and serves commands on ADDRESS, TCP 6000 (6009 for a Helm from version 68); a network "
             "set-up moves it to its new address. Prints \"ready KIND ADDRESS PORT\" per device "
             "when all listen; runs until SIGINT or SIGTERM."_s);
     parser.addHelpOption();
-    const QCommandLineOption device(u"device"_s, u"Adds a device, for example Evac@127.0.0.5 or "
-                                                 "Booster@127.0.0.6:70. VERSION defaults to 85.0."_s,
+    const QCommandLineOption device(u"device"_s,
+                                    u"Adds a device, for example Evac@127.0.0.5 or "
+                                    "Booster@127.0.0.6:70. VERSION defaults to 85.0."_s,
                                     u"KIND@ADDRESS[:VERSION]"_s);
-    const QCommandLineOption fleet(u"fleet"_s, u"Adds the devices of a JSON file: a list of "
-                                               "{kind, address, version, serial, mac, name, faults, port80}."_s,
+    const QCommandLineOption fleet(u"fleet"_s,
+                                   u"Adds the devices of a JSON file: a list of "
+                                   "{kind, address, version, serial, mac, name, faults, port80}."_s,
                                    u"FILE"_s);
-    const QCommandLineOption fault(u"fault"_s, u"Makes a device misbehave (see the list of faults below)."_s,
+    const QCommandLineOption fault(u"fault"_s,
+                                   u"Makes a device misbehave (see the list of faults below)."_s,
                                    u"ADDRESS:NAME[=VALUE]"_s);
-    const QCommandLineOption port(u"configurator-port"_s, u"Where announcements go (default 6000)."_s,
-                                  u"N"_s, u"6000"_s);
-    const QCommandLineOption stateDir(u"state-dir"_s, u"Keeps each device's configuration, "
-                                                      "password, network settings and voices here "
-                                                      "across restarts."_s,
+    const QCommandLineOption port(u"configurator-port"_s,
+                                  u"Where announcements go (default 6000)."_s, u"N"_s, u"6000"_s);
+    const QCommandLineOption stateDir(u"state-dir"_s,
+                                      u"Keeps each device's configuration, "
+                                      "password, network settings and voices here "
+                                      "across restarts."_s,
                                       u"DIR"_s);
-    const QCommandLineOption broadcast(u"listen-broadcast"_s, u"Also answers probes sent to the "
-                                                               "broadcast address (use it only "
-                                                               "inside a network namespace of your own)."_s);
-    const QCommandLineOption fast(u"fast"_s, u"Answers multi-step commands without pauses (for tests)."_s);
+    const QCommandLineOption broadcast(u"listen-broadcast"_s,
+                                       u"Also answers probes sent to the "
+                                       "broadcast address (use it only "
+                                       "inside a network namespace of your own)."_s);
+    const QCommandLineOption fast(u"fast"_s,
+                                  u"Answers multi-step commands without pauses (for tests)."_s);
     const QCommandLineOption verbose(u"verbose"_s, u"Logs each request and reply."_s);
     parser.addOptions({device, fleet, fault, port, stateDir, broadcast, fast, verbose});
     const SweepOptions sweepOptions = addSweepOptions(parser);
@@ -105,7 +111,8 @@ std::optional<int> SimulatorApp::start(const QStringList &arguments)
         return 0;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        printError(u"unexpected argument \"%1\"; see --help."_s.arg(parser.positionalArguments().first()));
+        printError(u"unexpected argument \"%1\"; see --help."_s.arg(
+                parser.positionalArguments().first()));
         return 2;
     }
 
@@ -117,7 +124,8 @@ std::optional<int> SimulatorApp::start(const QStringList &arguments)
             printError(u"cannot read the fleet file %1: %2"_s.arg(fleetFile, file.errorString()));
             return 2;
         }
-        const std::optional<QList<DeviceDescription>> fromFile = FleetFile::parseFleet(file.readAll(), &error);
+        const std::optional<QList<DeviceDescription>> fromFile
+                = FleetFile::parseFleet(file.readAll(), &error);
         if (!fromFile) {
             printError(u"%1: %2"_s.arg(fleetFile, error));
             return 2;
@@ -180,21 +188,25 @@ std::optional<int> SimulatorApp::start(const QStringList &arguments)
     if (parser.isSet(fast))
         options.timing = {0, 0};
     options.addressInterface = parser.value(sweepOptions.addressInterface);
-    if (!options.addressInterface.isEmpty() && !SweepSide::keepSecondaryAddresses(options.addressInterface, &error)) {
+    if (!options.addressInterface.isEmpty()
+        && !SweepSide::keepSecondaryAddresses(options.addressInterface, &error)) {
         printError(error);
         return 1;
     }
     for (qsizetype i = 0; i < devices.size(); ++i) {
-        auto *simulated = new SimulatedDevice(devices.at(i), keys.at(i % keys.size()), options, this);
+        auto *simulated
+                = new SimulatedDevice(devices.at(i), keys.at(i % keys.size()), options, this);
         if (!simulated->start(&error)) {
             printError(error);
             return 1;
         }
         m_devices.append(simulated);
-        connect(simulated, &SimulatedDevice::moved, this, [](const QHostAddress &from, const QHostAddress &to) {
-            std::printf("moved %s %s\n", qPrintable(from.toString()), qPrintable(to.toString()));
-            std::fflush(stdout);
-        });
+        connect(simulated, &SimulatedDevice::moved, this,
+                [](const QHostAddress &from, const QHostAddress &to) {
+                    std::printf("moved %s %s\n", qPrintable(from.toString()),
+                                qPrintable(to.toString()));
+                    std::fflush(stdout);
+                });
     }
     for (const QHostAddress &address : std::as_const(webHosts)) {
         auto *host = new SweepSide::WebPort(this);
@@ -208,15 +220,18 @@ std::optional<int> SimulatorApp::start(const QStringList &arguments)
         m_broadcastSocket = new QUdpSocket(this);
         if (!m_broadcastSocket->bind(QHostAddress::AnyIPv4, Probe::devicePort,
                                      QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
-            printError(u"cannot receive broadcast probes: %1"_s.arg(m_broadcastSocket->errorString()));
+            printError(
+                    u"cannot receive broadcast probes: %1"_s.arg(m_broadcastSocket->errorString()));
             return 1;
         }
-        connect(m_broadcastSocket, &QUdpSocket::readyRead, this, &SimulatorApp::readBroadcastProbes);
+        connect(m_broadcastSocket, &QUdpSocket::readyRead, this,
+                &SimulatorApp::readBroadcastProbes);
     }
 
     for (const SimulatedDevice *simulated : std::as_const(m_devices)) {
         std::printf("ready %s %s %u\n", qPrintable(deviceTypeKey(simulated->device().kind)),
-                    qPrintable(simulated->device().address.toString()), simulated->device().commandPort());
+                    qPrintable(simulated->device().address.toString()),
+                    simulated->device().commandPort());
     }
     std::fflush(stdout);
     return std::nullopt;
@@ -236,14 +251,16 @@ void SimulatorApp::readBroadcastProbes()
 SimulatorApp::SweepOptions SimulatorApp::addSweepOptions(QCommandLineParser &parser)
 {
     SweepOptions options{
-            QCommandLineOption(u"web-host"_s, u"Accepts connection attempts on ADDRESS, TCP 80, as a web server "
-                                              "does: the device of that address, or else a plain host that is "
-                                              "no device. Elsewhere they are refused. Port 80 needs root."_s,
+            QCommandLineOption(u"web-host"_s,
+                               u"Accepts connection attempts on ADDRESS, TCP 80, as a web server "
+                               "does: the device of that address, or else a plain host that is "
+                               "no device. Elsewhere they are refused. Port 80 needs root."_s,
                                u"ADDRESS"_s),
-            QCommandLineOption(u"address-interface"_s, u"A device moved by a network set-up also moves its "
-                                                       "address on this interface (with ip; only inside a "
-                                                       "network namespace of your own). Without it the new "
-                                                       "address must already be local (any 127.x.y.z is)."_s,
+            QCommandLineOption(u"address-interface"_s,
+                               u"A device moved by a network set-up also moves its "
+                               "address on this interface (with ip; only inside a "
+                               "network namespace of your own). Without it the new "
+                               "address must already be local (any 127.x.y.z is)."_s,
                                u"IFACE"_s)};
     parser.addOption(options.webHost);
     parser.addOption(options.addressInterface);
@@ -251,7 +268,8 @@ SimulatorApp::SweepOptions SimulatorApp::addSweepOptions(QCommandLineParser &par
 }
 
 bool SimulatorApp::readWebHosts(const QCommandLineParser &parser, const SweepOptions &options,
-                                QList<DeviceDescription> &devices, QList<QHostAddress> *plainHosts, QString *error)
+                                QList<DeviceDescription> &devices, QList<QHostAddress> *plainHosts,
+                                QString *error)
 {
     for (const QString &text : parser.values(options.webHost)) {
         const QHostAddress address(text);
@@ -259,8 +277,9 @@ bool SimulatorApp::readWebHosts(const QCommandLineParser &parser, const SweepOpt
             *error = u"\"%1\" is not an IPv4 address."_s.arg(text);
             return false;
         }
-        const auto device = std::find_if(devices.begin(), devices.end(),
-                                         [&address](const DeviceDescription &d) { return d.address == address; });
+        const auto device = std::find_if(
+                devices.begin(), devices.end(),
+                [&address](const DeviceDescription &d) { return d.address == address; });
         if (device != devices.end())
             device->acceptsPort80 = true;
         else if (!plainHosts->contains(address))

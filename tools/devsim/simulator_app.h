@@ -26,13 +26,15 @@ private:
     void readBroadcastProbes();
 
     // The options of the configurator's subnet sweep (port 80, moving addresses).
-    struct SweepOptions {
+    struct SweepOptions
+    {
         QCommandLineOption webHost;
         QCommandLineOption addressInterface;
     };
     static SweepOptions addSweepOptions(QCommandLineParser &parser);
     static bool readWebHosts(const QCommandLineParser &parser, const SweepOptions &options,
-                             QList<DeviceDescription> &devices, QList<QHostAddress> *plainHosts, QString *error);
+                             QList<DeviceDescription> &devices, QList<QHostAddress> *plainHosts,
+                             QString *error);
 
     QList<SimulatedDevice *> m_devices;
     QUdpSocket *m_broadcastSocket = nullptr;

@@ -18,8 +18,8 @@ namespace {
 bool isUsableTarget(const QHostAddress &address)
 {
     return !address.isNull() && address.protocol() == QAbstractSocket::IPv4Protocol
-            && address != QHostAddress(QHostAddress::AnyIPv4) && address != QHostAddress(QHostAddress::Broadcast)
-            && !address.isMulticast();
+            && address != QHostAddress(QHostAddress::AnyIPv4)
+            && address != QHostAddress(QHostAddress::Broadcast) && !address.isMulticast();
 }
 
 bool runIp(const QStringList &arguments, QString *error)
@@ -34,7 +34,8 @@ bool runIp(const QStringList &arguments, QString *error)
         return false;
     }
     if (ip.exitStatus() != QProcess::NormalExit || ip.exitCode() != 0) {
-        *error = u"ip %1: %2"_s.arg(arguments.join(u' '), QString::fromUtf8(ip.readAllStandardError()).trimmed());
+        *error = u"ip %1: %2"_s.arg(arguments.join(u' '),
+                                    QString::fromUtf8(ip.readAllStandardError()).trimmed());
         return false;
     }
     return true;
@@ -72,14 +73,16 @@ int requestedPrefixLength(const QString &netMask)
     return ok && length >= 0 && length <= 32 ? length : 24;
 }
 
-bool addInterfaceAddress(const QString &interfaceName, const QHostAddress &address, int prefixLength,
-                         QString *error)
+bool addInterfaceAddress(const QString &interfaceName, const QHostAddress &address,
+                         int prefixLength, QString *error)
 {
-    return runIp({u"addr"_s, u"add"_s, u"%1/%2"_s.arg(address.toString()).arg(prefixLength), u"dev"_s, interfaceName},
+    return runIp({u"addr"_s, u"add"_s, u"%1/%2"_s.arg(address.toString()).arg(prefixLength),
+                  u"dev"_s, interfaceName},
                  error);
 }
 
-bool removeInterfaceAddress(const QString &interfaceName, const QHostAddress &address, QString *error)
+bool removeInterfaceAddress(const QString &interfaceName, const QHostAddress &address,
+                            QString *error)
 {
     // Without a prefix ip removes the address whatever its prefix length.
     return runIp({u"addr"_s, u"del"_s, address.toString(), u"dev"_s, interfaceName}, error);
@@ -88,14 +91,16 @@ bool removeInterfaceAddress(const QString &interfaceName, const QHostAddress &ad
 bool keepSecondaryAddresses(const QString &interfaceName, QString *error)
 {
     // The name becomes part of a path: only the name of an interface that exists will do.
-    if (interfaceName.contains(u'/') || !QNetworkInterface::interfaceFromName(interfaceName).isValid()) {
+    if (interfaceName.contains(u'/')
+        || !QNetworkInterface::interfaceFromName(interfaceName).isValid()) {
         *error = u"there is no interface \"%1\" here"_s.arg(interfaceName);
         return false;
     }
     QFile setting(u"/proc/sys/net/ipv4/conf/%1/promote_secondaries"_s.arg(interfaceName));
     if (setting.open(QIODevice::WriteOnly) && setting.write("1\n") == 2)
         return true;
-    *error = u"cannot keep the secondary addresses of %1: %2"_s.arg(interfaceName, setting.errorString());
+    *error = u"cannot keep the secondary addresses of %1: %2"_s.arg(interfaceName,
+                                                                    setting.errorString());
     return false;
 }
 
@@ -107,7 +112,10 @@ WebPort::WebPort(QObject *parent)
         while (QTcpSocket *socket = m_server->nextPendingConnection()) {
             // Nothing is served: the connection was the answer.
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            QTimer::singleShot(1000, socket, [socket] { socket->abort(); socket->deleteLater(); });
+            QTimer::singleShot(1000, socket, [socket] {
+                socket->abort();
+                socket->deleteLater();
+            });
             socket->disconnectFromHost();
         }
     });
@@ -117,7 +125,9 @@ bool WebPort::listen(const QHostAddress &address, QString *error)
 {
     if (m_server->listen(address, webPort))
         return true;
-    *error = u"cannot accept connections on %1:%2: %3"_s.arg(address.toString()).arg(webPort).arg(m_server->errorString());
+    *error = u"cannot accept connections on %1:%2: %3"_s.arg(address.toString())
+                     .arg(webPort)
+                     .arg(m_server->errorString());
     return false;
 }
 

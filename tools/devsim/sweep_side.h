@@ -28,9 +28,10 @@ int requestedPrefixLength(const QString &netMask);
 
 // Adds or removes an address of a network interface with ip(8). Only for simulators started
 // inside a network namespace of their own. On failure *error says why.
-bool addInterfaceAddress(const QString &interfaceName, const QHostAddress &address, int prefixLength,
-                         QString *error);
-bool removeInterfaceAddress(const QString &interfaceName, const QHostAddress &address, QString *error);
+bool addInterfaceAddress(const QString &interfaceName, const QHostAddress &address,
+                         int prefixLength, QString *error);
+bool removeInterfaceAddress(const QString &interfaceName, const QHostAddress &address,
+                            QString *error);
 // Giving up the interface's first address must not take the others of its subnet along (the
 // kernel's default): a move adds the new address before it removes the old one.
 bool keepSecondaryAddresses(const QString &interfaceName, QString *error);

@@ -7,7 +7,8 @@
 #include <QtGlobal>
 
 // What one device says about itself in one report, and what the device table keeps per row.
-struct DeviceIdentity {
+struct DeviceIdentity
+{
     Enums::DeviceType kind = Enums::DeviceType::Unknown;
     quint16 versionMajor = 0;
     quint16 versionMinor = 0;
@@ -15,9 +16,9 @@ struct DeviceIdentity {
     QString mac;
     QString name;
     QString configHash;
-    QString address;      // dotted IPv4 address; identifies the device within the program
+    QString address; // dotted IPv4 address; identifies the device within the program
     QByteArray publicKey; // DER SubjectPublicKeyInfo; empty for old devices
-    qint64 lastSeen = 0;  // milliseconds since 1970-01-01 UTC
+    qint64 lastSeen = 0; // milliseconds since 1970-01-01 UTC
 
     QString versionText() const;
 

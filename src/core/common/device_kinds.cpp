@@ -7,7 +7,8 @@ using Enums::DeviceType;
 
 namespace {
 
-struct KindTexts {
+struct KindTexts
+{
     DeviceType kind;
     QString key;
     QString displayName;

@@ -11,7 +11,8 @@
 inline constexpr quint16 carriedSoftwareMajor = 85;
 inline constexpr quint16 carriedSoftwareMinor = 0;
 
-struct VersionPair {
+struct VersionPair
+{
     quint16 major = 0;
     quint16 minor = 0;
     friend bool operator==(const VersionPair &, const VersionPair &) = default;

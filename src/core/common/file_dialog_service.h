@@ -19,7 +19,8 @@ public:
     }
     // An existing file to open, the dialog starting in `directory`; empty when cancelled. A
     // service without file choice answers as if cancelled.
-    virtual QString openFileName(const QString &title, const QString &directory, const QString &filter)
+    virtual QString openFileName(const QString &title, const QString &directory,
+                                 const QString &filter)
     {
         Q_UNUSED(title);
         Q_UNUSED(directory);

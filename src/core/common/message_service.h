@@ -15,7 +15,8 @@ public:
 
     // Shows the message with the given buttons and returns the one chosen.
     virtual Button show(Icon icon, const QString &title, const QString &text,
-                        const QList<Button> &buttons) = 0;
+                        const QList<Button> &buttons)
+            = 0;
 
     void warning(const QString &title, const QString &text)
     {

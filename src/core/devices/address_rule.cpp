@@ -8,7 +8,8 @@ namespace AddressRule {
 
 std::optional<quint32> parse(const QString &text, Kind kind)
 {
-    static const QRegularExpression form(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
+    static const QRegularExpression form(
+            QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())
         return std::nullopt;
@@ -19,7 +20,8 @@ std::optional<quint32> parse(const QString &text, Kind kind)
         return std::nullopt;
     if (kind == Kind::Host && groups[3] == 0)
         return std::nullopt;
-    return (quint32(groups[0]) << 24) | (quint32(groups[1]) << 16) | (quint32(groups[2]) << 8) | quint32(groups[3]);
+    return (quint32(groups[0]) << 24) | (quint32(groups[1]) << 16) | (quint32(groups[2]) << 8)
+            | quint32(groups[3]);
 }
 
 bool sameNetwork(quint32 first, quint32 second, int prefixLength)

@@ -12,8 +12,7 @@ namespace DeviceEditing {
 
 namespace {
 
-template<typename Record>
-Record slotRecord(const DeviceTableModel &table, int row, Role role)
+template<typename Record> Record slotRecord(const DeviceTableModel &table, int row, Role role)
 {
     const QVariant value = table.slot(row, role);
     return value.canConvert<Record>() ? value.value<Record>() : Record();
@@ -149,7 +148,8 @@ CivdefSettings civdef(const DeviceTableModel &table, int row)
     return settings;
 }
 
-void storeCivdef(DeviceTableModel &table, int row, const CivdefSettings &lists, const QString &chosenFile)
+void storeCivdef(DeviceTableModel &table, int row, const CivdefSettings &lists,
+                 const QString &chosenFile)
 {
     table.setSlot(row, LaunchDevicesRole, lists.launchDevices);
     table.setSlot(row, CivdefMicrophoneDevicesRole, lists.microphoneDevices);

@@ -15,7 +15,8 @@ class DeviceTableModel;
 namespace DeviceEditing {
 
 // A console a call point can call: a Desk or Helm row.
-struct Console {
+struct Console
+{
     QString mac;
     QString name;
     bool operator==(const Console &) const = default;
@@ -26,9 +27,10 @@ QList<Console> consolesOf(const DeviceTableModel &table, const QList<int> &rows)
 
 // A stored calling sequence against the consoles that can still be called: what is kept, in the
 // stored order and each console once, and what is left out.
-struct QueueCleaning {
+struct QueueCleaning
+{
     QStringList kept;
-    QStringList missing;    // no longer a console of the table (or the work list)
+    QStringList missing; // no longer a console of the table (or the work list)
     QStringList duplicates; // named a second time
 };
 QueueCleaning cleanQueue(const QStringList &queue, const QList<Console> &consoles);
@@ -47,10 +49,11 @@ void storeSentinel(DeviceTableModel &table, int row, const SentinelDevice &recor
 // An amplifier's settings as its row shows them: the minimal priority in the hidden cell 8, the
 // link deflection as "N%" in the Settings cell (line class 1), the line loads in
 // BoosterMeasurementRole (line class 2).
-struct BoosterSettings {
+struct BoosterSettings
+{
     int minPriority = 1;
-    int linkDeflection = -1;   // percent; -1 no link test
-    int overallLineLoad = -1;  // watts; -1 line control off
+    int linkDeflection = -1; // percent; -1 no link test
+    int overallLineLoad = -1; // watts; -1 line control off
     int leastSpeakerLoad = -1; // watts; -1 line control off
     bool operator==(const BoosterSettings &) const = default;
 };
@@ -59,7 +62,8 @@ void storeBooster(DeviceTableModel &table, int row, const BoosterSettings &setti
 
 // A civil-emergency interface's three amplifier lists and its alarm file. The file belongs to
 // its row alone; `sendFile` says that it was chosen here and is to be sent.
-struct CivdefSettings {
+struct CivdefSettings
+{
     QStringList launchDevices;
     QStringList microphoneDevices;
     QStringList alertDevices;
@@ -70,6 +74,7 @@ struct CivdefSettings {
 CivdefSettings civdef(const DeviceTableModel &table, int row);
 // Stores the three lists; a non-empty `chosenFile` becomes the row's file to send, an empty one
 // keeps what the row had.
-void storeCivdef(DeviceTableModel &table, int row, const CivdefSettings &lists, const QString &chosenFile);
+void storeCivdef(DeviceTableModel &table, int row, const CivdefSettings &lists,
+                 const QString &chosenFile);
 
 } // namespace DeviceEditing

@@ -20,8 +20,8 @@ constexpr Qt::ItemFlags editable = readOnly | Qt::ItemIsEditable;
 
 QString configPassToolTip()
 {
-    return QCoreApplication::translate("DeviceTableModel",
-                                       "Password for current configuraion. Leave blank if no password.");
+    return QCoreApplication::translate(
+            "DeviceTableModel", "Password for current configuraion. Leave blank if no password.");
 }
 
 std::optional<QString> textKey(const QString &text)
@@ -46,13 +46,15 @@ std::optional<quint32> ipv4Key(const QString &text)
 // so sorting and removals carry them along; a changed cell adds its new key at once, and the
 // entry under its old key is dropped when that key is next looked up (every hit is checked
 // against the cell, so an entry can be stale but never wrong).
-template<typename Key>
-class RowIndex
+template<typename Key> class RowIndex
 {
 public:
     using KeyOf = std::optional<Key> (*)(const QString &);
     RowIndex(const QStandardItemModel &model, int column, KeyOf keyOf)
-        : m_model(model), m_column(column), m_keyOf(keyOf) { }
+        : m_model(model)
+        , m_column(column)
+        , m_keyOf(keyOf)
+    { }
 
     int column() const { return m_column; }
 
@@ -77,7 +79,9 @@ public:
         const auto found = m_entries.find(*key);
         if (found == m_entries.end())
             return;
-        found->removeIf([row](const QPersistentModelIndex &entry) { return !entry.isValid() || entry.row() == row; });
+        found->removeIf([row](const QPersistentModelIndex &entry) {
+            return !entry.isValid() || entry.row() == row;
+        });
         if (found->isEmpty())
             m_entries.erase(found);
     }
@@ -136,11 +140,9 @@ public:
         , byAddress(model, AddressColumn, textKey)
         , byConfigHash(model, ConfigHashColumn, textKey)
         , byPeer(model, AddressColumn, ipv4Key)
-    {
-    }
+    { }
 
-    template<typename Visit>
-    void forEach(Visit visit)
+    template<typename Visit> void forEach(Visit visit)
     {
         visit(byMac);
         visit(byAddress);
@@ -166,14 +168,15 @@ DeviceTableModel::DeviceTableModel(QObject *parent)
     setSortRole(SortKeyRole);
 
     // The indexes follow every change of the model, whoever makes it (views, editors, tests).
-    connect(this, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &under, int first, int last) {
-        if (under.isValid())
-            return;
-        m_indexes->forEach([&](auto &index) {
-            for (int row = first; row <= last; ++row)
-                index.add(row);
-        });
-    });
+    connect(this, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &under, int first, int last) {
+                if (under.isValid())
+                    return;
+                m_indexes->forEach([&](auto &index) {
+                    for (int row = first; row <= last; ++row)
+                        index.add(row);
+                });
+            });
     connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [this](const QModelIndex &under, int first, int last) {
                 if (under.isValid())
@@ -186,10 +189,12 @@ DeviceTableModel::DeviceTableModel(QObject *parent)
                     adjustCount(textOf(row, TypeColumn), -1);
             });
     connect(this, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                   const QList<int> &roles) {
                 if (topLeft.parent().isValid())
                     return;
-                if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole) && !roles.contains(Qt::EditRole))
+                if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole)
+                    && !roles.contains(Qt::EditRole))
                     return;
                 m_indexes->forEach([&](auto &index) {
                     if (index.column() < topLeft.column() || index.column() > bottomRight.column())

@@ -31,9 +31,9 @@ enum Column {
 // Item data of the Type cell, counted from the first user role (256).
 enum Role {
     LastReportRole = Qt::UserRole, // ms since the epoch
-    AnnouncedKeyRole,              // the device's public key from its last announcement
-    ExchangedKeyRole,              // the key returned by the last successful key exchange
-    InputsRole,                    // 259
+    AnnouncedKeyRole, // the device's public key from its last announcement
+    ExchangedKeyRole, // the key returned by the last successful key exchange
+    InputsRole, // 259
     EvacWorkModeRole,
     MicrophoneDevicesRole,
     InvertFaultRelayRole,
@@ -53,9 +53,9 @@ enum Role {
     LaunchDevicesRole,
     CivdefMicrophoneDevicesRole,
     CivdefAlertDevicesRole,
-    CivdefSendFileRole,            // 279
+    CivdefSendFileRole, // 279
     BoosterMeasurementRole,
-    DeskOrTargetRole,              // 281
+    DeskOrTargetRole, // 281
 };
 
 // On the Name cell: true for a fake device, to which nothing is ever sent.
@@ -74,7 +74,8 @@ inline const QString fakeConfigHash = QStringLiteral("FAKE DEV");
 } // namespace DeviceTable
 
 // One line of the fake device list.
-struct FakeDevice {
+struct FakeDevice
+{
     QString kindText;
     QString serial;
     QString address;

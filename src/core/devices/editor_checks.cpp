@@ -50,7 +50,8 @@ EditorChecks::Result EditorChecks::checkInputs(DeviceType kind, const QList<Conf
         const ConfAlarmInput &input = inputs.at(i);
         const AlarmInputSettings &settings = input.settings;
         const bool isCommonMessage = module && i == ModuleEditing::commonMessageEntry;
-        if (!input.message.preserve && !input.message.string.isEmpty() && settings.boosters.isEmpty())
+        if (!input.message.preserve && !input.message.string.isEmpty()
+            && settings.boosters.isEmpty())
             return failure(tr("At least one target amplifier must be selected"), i);
         // A file that could not be sent is refused here, not only when the upload reads it.
         if (sendsFile(input)) {
@@ -60,9 +61,11 @@ EditorChecks::Result EditorChecks::checkInputs(DeviceType kind, const QList<Conf
         }
         const bool timed = kind != DeviceType::Desk && kind != DeviceType::Evac
                 && !(kind == DeviceType::Outpost && isCommonMessage);
-        if (timed && !settings.boosters.isEmpty() && (settings.duration < 4 || settings.duration > 86400))
+        if (timed && !settings.boosters.isEmpty()
+            && (settings.duration < 4 || settings.duration > 86400))
             return failure(tr("Invalid playing duration value"), i);
-        if (kind == DeviceType::Desk && settings.useCallpointRelay && settings.relayCallpointMac.isEmpty())
+        if (kind == DeviceType::Desk && settings.useCallpointRelay
+            && settings.relayCallpointMac.isEmpty())
             return failure(tr("Panel must be selected for relay control"), i);
         if (isCommonMessage && !input.message.preserve && input.message.string.isEmpty())
             return failure(tr("At least common message must be filled"), i, Focus::MessageField);

@@ -16,7 +16,8 @@ class EditorChecks
 
 public:
     enum class Focus { None, CommonMessageField, MessageField };
-    struct Result {
+    struct Result
+    {
         bool passed = true;
         QString message;
         int entry = -1; // the entry to make current; -1 keeps the current one

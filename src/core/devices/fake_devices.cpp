@@ -27,8 +27,8 @@ QList<FakeDevice> parse(const QByteArray &contents)
             qDebug() << "Fake device line skipped, it has fewer than five fields:" << line;
             continue;
         }
-        devices.append({fields.at(0), fields.at(1), fields.at(2), fields.at(3),
-                        fields.mid(4).join(u' ')});
+        devices.append(
+                {fields.at(0), fields.at(1), fields.at(2), fields.at(3), fields.mid(4).join(u' ')});
     }
     return devices;
 }

@@ -13,8 +13,7 @@ namespace ModuleEditing {
 
 namespace {
 
-template<typename T>
-QList<T> listSlot(const DeviceTableModel &table, int row, Role role)
+template<typename T> QList<T> listSlot(const DeviceTableModel &table, int row, Role role)
 {
     QList<T> values;
     const QVariantList list = table.slot(row, role).toList();
@@ -23,8 +22,7 @@ QList<T> listSlot(const DeviceTableModel &table, int row, Role role)
     return values;
 }
 
-template<typename T>
-QVariantList variantList(const QList<T> &values)
+template<typename T> QVariantList variantList(const QList<T> &values)
 {
     QVariantList list;
     for (const T &value : values)
@@ -110,7 +108,8 @@ void store(DeviceTableModel &table, int row, const ModuleSettings &settings)
 
 void syncText(ConfAlarmInput &input)
 {
-    input.settings.text = input.message.kind == ReactionType::Text ? input.message.string : QString();
+    input.settings.text
+            = input.message.kind == ReactionType::Text ? input.message.string : QString();
 }
 
 void pair(QList<ConfAlarmInput> &inputs, int current, int chosen, int count)
@@ -120,7 +119,9 @@ void pair(QList<ConfAlarmInput> &inputs, int current, int chosen, int count)
         return;
     if (chosen == current || !inRange(chosen, count))
         chosen = -1;
-    const auto partner = [&inputs](int index) -> int & { return inputs[index].settings.duplicateInput; };
+    const auto partner = [&inputs](int index) -> int & {
+        return inputs[index].settings.duplicateInput;
+    };
 
     for (int other = 0; other < count; ++other) {
         if (other == current || other == chosen)
@@ -170,7 +171,8 @@ bool isValidMac(const QString &text)
 }
 
 QList<ListedDevice> workListDevices(const DeviceTableModel &table, const WorkList &workList,
-                                    const std::function<bool(DeviceType)> &offered, ListOptions options)
+                                    const std::function<bool(DeviceType)> &offered,
+                                    ListOptions options)
 {
     QList<ListedDevice> devices;
     QSet<QString> seen;
@@ -184,8 +186,8 @@ QList<ListedDevice> workListDevices(const DeviceTableModel &table, const WorkLis
         if (options.uniqueMac && seen.contains(mac))
             continue;
         seen.insert(mac);
-        devices.append({row, kind, mac, table.textOf(row, AddressColumn), table.textOf(row, NameColumn),
-                        table.textOf(row, SerialColumn)});
+        devices.append({row, kind, mac, table.textOf(row, AddressColumn),
+                        table.textOf(row, NameColumn), table.textOf(row, SerialColumn)});
     }
     return devices;
 }

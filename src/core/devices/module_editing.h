@@ -16,16 +16,17 @@ class DeviceTableModel;
 // What the module editors (evacuation module, Outpost, Expander and console) take from a row of
 // the device table and give back to it. The editors work on a copy; only an accepted edit is
 // stored, so a cancelled one leaves the row as it was.
-struct ModuleSettings {
+struct ModuleSettings
+{
     QList<ConfAlarmInput> inputs;
     EvacDevice::WorkMode workMode = EvacDevice::WorkMode::Normal; // Evac
-    QStringList microphoneDevices;                                // Evac
-    QStringList alertDevices;                                     // Outpost
-    bool invertFaultRelay = false;                                // Evac, Outpost
-    bool invertFireRelay = false;                                 // Evac, Outpost
-    QList<OutpostRemoteData> remoteNotifications;                 // Outpost
-    QString resetCode;                                            // Desk: as typed, empty keeps none
-    QString expanderTarget;                                       // Expander: the Outpost's MAC
+    QStringList microphoneDevices; // Evac
+    QStringList alertDevices; // Outpost
+    bool invertFaultRelay = false; // Evac, Outpost
+    bool invertFireRelay = false; // Evac, Outpost
+    QList<OutpostRemoteData> remoteNotifications; // Outpost
+    QString resetCode; // Desk: as typed, empty keeps none
+    QString expanderTarget; // Expander: the Outpost's MAC
     bool operator==(const ModuleSettings &) const = default;
 };
 
@@ -57,7 +58,8 @@ void pair(QList<ConfAlarmInput> &inputs, int current, int chosen, int pairingCou
 void applyToAll(QList<ConfAlarmInput> &inputs, int source);
 
 // A row of the work list the editors offer for choice.
-struct ListedDevice {
+struct ListedDevice
+{
     int row = -1;
     Enums::DeviceType kind = Enums::DeviceType::Unknown;
     QString mac;
@@ -71,9 +73,10 @@ struct ListedDevice {
 // The Mac cell's rule: six hex pairs joined by ":".
 bool isValidMac(const QString &text);
 
-struct ListOptions {
+struct ListOptions
+{
     bool validMacOnly = false; // rows whose Mac cell breaks the rule are left out
-    bool uniqueMac = false;    // a MAC listed once only
+    bool uniqueMac = false; // a MAC listed once only
 };
 
 // The work list's rows of the kinds `offered` accepts, in work-list order.

@@ -10,7 +10,8 @@ using Button = MessageService::Button;
 
 namespace {
 
-NetworkSetupCheck::Result refused(MessageService &messages, const QString &text, NetworkSetupCheck::Field field)
+NetworkSetupCheck::Result refused(MessageService &messages, const QString &text,
+                                  NetworkSetupCheck::Field field)
 {
     messages.show(Icon::Warning, NetworkSetupCheckTexts::tr("Warning"), text, {Button::Ok});
     return {false, {}, field};
@@ -26,17 +27,21 @@ bool confirmed(MessageService &messages, const QString &title, const QString &te
 NetworkSetupCheck::Result NetworkSetupCheck::check(const Entered &entered, MessageService &messages)
 {
     using AddressRule::Kind;
-    const std::optional<quint32> address = AddressRule::parse(entered.address, Kind::NetworkOrDevice);
+    const std::optional<quint32> address
+            = AddressRule::parse(entered.address, Kind::NetworkOrDevice);
     if (!address)
-        return refused(messages, NetworkSetupCheckTexts::tr("Ip address or network mask is not valid"),
+        return refused(messages,
+                       NetworkSetupCheckTexts::tr("Ip address or network mask is not valid"),
                        Field::Address);
     const std::optional<quint32> gateway = AddressRule::parse(entered.gateway, Kind::Host);
     if (!entered.gateway.isEmpty() && !gateway)
-        return refused(messages, NetworkSetupCheckTexts::tr("Gateway address is not valid"), Field::Gateway);
+        return refused(messages, NetworkSetupCheckTexts::tr("Gateway address is not valid"),
+                       Field::Gateway);
     if (gateway && !AddressRule::sameNetwork(*gateway, *address, entered.prefixLength)
         && !confirmed(messages, NetworkSetupCheckTexts::tr("Warning"),
-                      NetworkSetupCheckTexts::tr("Gateway address is not from specified network. Probably this is "
-                                                 "error. Do you want to continue?")))
+                      NetworkSetupCheckTexts::tr(
+                              "Gateway address is not from specified network. Probably this is "
+                              "error. Do you want to continue?")))
         return {false, {}, Field::Gateway};
     std::optional<quint32> dns[2];
     const QString *dnsTexts[2] = {&entered.dns1, &entered.dns2};
@@ -50,9 +55,11 @@ NetworkSetupCheck::Result NetworkSetupCheck::check(const Entered &entered, Messa
     }
     if (!(gateway && dns[0])) {
         if (!gateway && (dns[0] || dns[1]))
-            return refused(messages, NetworkSetupCheckTexts::tr("Gateway not filled"), Field::Gateway);
+            return refused(messages, NetworkSetupCheckTexts::tr("Gateway not filled"),
+                           Field::Gateway);
         if (!confirmed(messages, NetworkSetupCheckTexts::tr("Confirmation"),
-                       NetworkSetupCheckTexts::tr("Not all recommended values are filled. Do you want to continue?")))
+                       NetworkSetupCheckTexts::tr(
+                               "Not all recommended values are filled. Do you want to continue?")))
             return {false, {}, Field::None};
     }
     Result result;

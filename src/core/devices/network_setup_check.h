@@ -10,10 +10,12 @@ class MessageService;
 // The checks of a fixed-address network set-up, as the network set-up dialog makes them before
 // anything is sent: the first address, the gateway (in the same network, else a question), the
 // name servers, and a question when the gateway or the first name server is missing.
-struct NetworkSetupCheck {
+struct NetworkSetupCheck
+{
     enum class Field { None, Address, Gateway, Dns1, Dns2 };
 
-    struct Entered {
+    struct Entered
+    {
         QString address;
         int prefixLength = 24;
         QString gateway;
@@ -21,10 +23,11 @@ struct NetworkSetupCheck {
         QString dns2;
     };
 
-    struct Result {
+    struct Result
+    {
         bool accepted = false;
         Command::NetworkSetup setup; // when accepted
-        Field field = Field::None;   // the field a refusal or a "no" points at
+        Field field = Field::None; // the field a refusal or a "no" points at
     };
 
     // Faults are shown as warnings; the two questions are asked, and "no" refuses.

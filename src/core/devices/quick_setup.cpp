@@ -62,7 +62,6 @@ void fillTestInputs(QList<ConfAlarmInput> &inputs, const QStringList &amplifiers
     }
 }
 
-
 } // namespace
 
 QuickSetup::Defaults QuickSetup::gather(const DeviceTableModel &table, const WorkList &workList)
@@ -77,7 +76,8 @@ QuickSetup::Defaults QuickSetup::gather(const DeviceTableModel &table, const Wor
         if ((kind == DeviceType::Desk || kind == DeviceType::Helm) && !mac.isEmpty())
             defaults.consoles.append(mac);
         if (defaults.controllingDevice.isEmpty() && !mac.isEmpty()
-            && (kind == DeviceType::Evac || kind == DeviceType::Outpost || kind == DeviceType::Civdef))
+            && (kind == DeviceType::Evac || kind == DeviceType::Outpost
+                || kind == DeviceType::Civdef))
             defaults.controllingDevice = mac;
     }
     int outposts = 0;
@@ -101,13 +101,13 @@ QString QuickSetup::defaultName(const DeviceTableModel &table, int row)
 QString QuickSetup::testNotificationText(int fromOutpost, int toOutpost)
 {
     // Sent to the devices as the notification's text, the same in every language of the window.
-    return u"Test notification from remote module %1 to remote module %2"_s.arg(QString::number(fromOutpost),
-                                                                                  QString::number(toOutpost));
+    return u"Test notification from remote module %1 to remote module %2"_s.arg(
+            QString::number(fromOutpost), QString::number(toOutpost));
 }
 
-QuickSetup::Outcome QuickSetup::run(DeviceTableModel &table, UsersModel &users, const QList<int> &rows,
-                                    const WorkList &workList, Form form, const QString &autofillPath,
-                                    Common common)
+QuickSetup::Outcome QuickSetup::run(DeviceTableModel &table, UsersModel &users,
+                                    const QList<int> &rows, const WorkList &workList, Form form,
+                                    const QString &autofillPath, Common common)
 {
     const Defaults defaults = gather(table, workList);
     const bool test = form == Form::Test;

@@ -22,30 +22,34 @@ public:
     enum class Form { Normal, Test };
 
     // Gathered from the whole table once per run, before any row is filled.
-    struct Defaults {
-        QStringList amplifiers;    // MACs of the amplifier rows, table order, empty ones left out
-        QStringList consoles;      // MACs of the Desk and Helm rows, table order
+    struct Defaults
+    {
+        QStringList amplifiers; // MACs of the amplifier rows, table order, empty ones left out
+        QStringList consoles; // MACs of the Desk and Helm rows, table order
         QString controllingDevice; // MAC of the first Evac, Outpost or Civdef row with one
         bool severalOutposts = false; // the work list holds more than one Outpost
     };
     static Defaults gather(const DeviceTableModel &table, const WorkList &workList);
 
-    struct Outcome {
+    struct Outcome
+    {
         // "Desk list is empty" when a call point got no console (shown once per run), else empty.
         QString warning;
         QList<int> filledRows; // rows given settings (their Settings cell marked or emptied)
     };
 
     // The installation-wide common message of several Outposts, as the main window keeps it.
-    struct Common {
+    struct Common
+    {
         AlarmMessage &message;
         bool &severalOutposts;
     };
 
     // Fills the rows in the order given, names the unnamed ones, then refills the users. The
     // common message is changed only by the test form (several Outposts without one).
-    static Outcome run(DeviceTableModel &table, UsersModel &users, const QList<int> &rows, const WorkList &workList,
-                       Form form, const QString &autofillPath, Common common);
+    static Outcome run(DeviceTableModel &table, UsersModel &users, const QList<int> &rows,
+                       const WorkList &workList, Form form, const QString &autofillPath,
+                       Common common);
 
     // The default name of a row whose Name cell is empty: its serial, else "<kind> <last number>".
     static QString defaultName(const DeviceTableModel &table, int row);

@@ -1,8 +1,8 @@
 #include "core/devices/row_checks.h"
 
 #include "core/common/decimal_text.h"
-#include "core/model/device_settings.h"
 #include "core/devices/device_table_model.h"
+#include "core/model/device_settings.h"
 
 #include <QFile>
 #include <QSet>
@@ -12,12 +12,14 @@ using Enums::DeviceType;
 
 namespace {
 
-ConfigurationChecks::Result failure(const QString &message, int row, int column, bool focusTable = true)
+ConfigurationChecks::Result failure(const QString &message, int row, int column,
+                                    bool focusTable = true)
 {
     return {false, message, row, column, focusTable};
 }
 
-bool isConsoleOfWorkList(const DeviceTableModel &table, const QSet<int> &workListRows, const QString &mac)
+bool isConsoleOfWorkList(const DeviceTableModel &table, const QSet<int> &workListRows,
+                         const QString &mac)
 {
     for (int row : table.rowsWithMac(mac)) {
         const DeviceType kind = table.kindOf(row);
@@ -38,7 +40,8 @@ bool isOutpostOfTable(const DeviceTableModel &table, const QString &mac)
 
 } // namespace
 
-ConfigurationChecks::Result ConfigurationChecks::checkDeviceRows(DeviceTableModel &table, const WorkList &workList)
+ConfigurationChecks::Result ConfigurationChecks::checkDeviceRows(DeviceTableModel &table,
+                                                                 const WorkList &workList)
 {
     m_civdefFiles.clear();
     for (int row : workList.rowNumbers()) {
@@ -49,7 +52,8 @@ ConfigurationChecks::Result ConfigurationChecks::checkDeviceRows(DeviceTableMode
     return {};
 }
 
-ConfigurationChecks::Result ConfigurationChecks::checkRow(DeviceTableModel &table, const WorkList &workList, int row)
+ConfigurationChecks::Result ConfigurationChecks::checkRow(DeviceTableModel &table,
+                                                          const WorkList &workList, int row)
 {
     const QString name = table.textOf(row, NameColumn);
     if (name.isEmpty())
@@ -73,12 +77,14 @@ ConfigurationChecks::Result ConfigurationChecks::checkRow(DeviceTableModel &tabl
         const QString priority = table.textOf(row, PriorityColumn);
         if (priority.isEmpty())
             return failure(tr("Minimal priority can't be empty"), row, PriorityColumn);
-        // As typed is how it is written: " 7", "+7" or a number beyond what devices read is refused.
+        // As typed is how it is written: " 7", "+7" or a number beyond what devices read is
+        // refused.
         if (!positiveDecimal(priority))
             return failure(tr("Invalid priority"), row, PriorityColumn);
         const auto lineClass = amplifierLineClass(kind);
         if ((lineClass == Enums::AmplifierLineClass::LinkDeflection && !settingsMarked)
-            || (lineClass == Enums::AmplifierLineClass::LineLoad && !table.slot(row, BoosterMeasurementRole).isValid()))
+            || (lineClass == Enums::AmplifierLineClass::LineLoad
+                && !table.slot(row, BoosterMeasurementRole).isValid()))
             return failure(tr("Link test is not set"), row, SettingsColumn);
         break;
     }
@@ -113,7 +119,8 @@ ConfigurationChecks::Result ConfigurationChecks::checkRow(DeviceTableModel &tabl
     case DeviceType::Expander: {
         const QVariant target = table.slot(row, DeskOrTargetRole);
         if (!target.isValid())
-            return failure(tr("Not selected target Outpost for Expander"), row, SettingsColumn, false);
+            return failure(tr("Not selected target Outpost for Expander"), row, SettingsColumn,
+                           false);
         if (!isOutpostOfTable(table, target.toString()))
             return failure(tr("Selected invalid Outpost device"), row, SettingsColumn, false);
         if (!settingsMarked)
@@ -140,8 +147,8 @@ ConfigurationChecks::Result ConfigurationChecks::checkRow(DeviceTableModel &tabl
     return {};
 }
 
-ConfigurationChecks::Result ConfigurationChecks::checkPasswordConfirmation(const QString &newPassword,
-                                                                          const QString &confirmation)
+ConfigurationChecks::Result ConfigurationChecks::checkPasswordConfirmation(
+        const QString &newPassword, const QString &confirmation)
 {
     if (newPassword == confirmation)
         return {};

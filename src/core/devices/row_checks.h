@@ -16,7 +16,8 @@ class ConfigurationChecks
     Q_DECLARE_TR_FUNCTIONS(ConfigurationChecks)
 
 public:
-    struct Result {
+    struct Result
+    {
         bool passed = true;
         QString message;
         int row = -1;
@@ -28,7 +29,8 @@ public:
     // file read here and held for the upload, each Civdef its own.
     Result checkDeviceRows(DeviceTableModel &table, const WorkList &workList);
     // The two configuration password fields must be equal (two empty fields are).
-    static Result checkPasswordConfirmation(const QString &newPassword, const QString &confirmation);
+    static Result checkPasswordConfirmation(const QString &newPassword,
+                                            const QString &confirmation);
 
     // The alarm files the last row checks read, by the address of their Civdef's row.
     const QHash<QString, QByteArray> &heldCivdefFiles() const { return m_civdefFiles; }

@@ -4,10 +4,12 @@
 
 #include <QRegularExpression>
 
-ScanRange::Read ScanRange::read(const QString &networkText, int prefixLength, const QString &rangeText)
+ScanRange::Read ScanRange::read(const QString &networkText, int prefixLength,
+                                const QString &rangeText)
 {
     Read read;
-    const std::optional<quint32> network = AddressRule::parse(networkText, AddressRule::Kind::NetworkOrDevice);
+    const std::optional<quint32> network
+            = AddressRule::parse(networkText, AddressRule::Kind::NetworkOrDevice);
     if (!network) {
         read.error = ScanRangeTexts::tr("Network is not valid");
         return read;
@@ -22,7 +24,8 @@ ScanRange::Read ScanRange::read(const QString &networkText, int prefixLength, co
         read.error = ScanRangeTexts::tr("Address range is not valid");
         return read;
     }
-    const quint64 hosts = prefixLength >= 1 && prefixLength <= 32 ? (quint64(1) << (32 - prefixLength)) - 1 : 0;
+    const quint64 hosts
+            = prefixLength >= 1 && prefixLength <= 32 ? (quint64(1) << (32 - prefixLength)) - 1 : 0;
     if (first < 1 || first >= hosts || last >= hosts) {
         read.error = ScanRangeTexts::tr("Address range is greater than specified network mask");
         return read;

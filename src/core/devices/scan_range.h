@@ -6,7 +6,8 @@
 
 // The network and host range of a range search, read as "Another network" reads them: the
 // network as an address, the prefix length apart, the range as "FIRST-LAST" host numbers.
-struct ScanRange {
+struct ScanRange
+{
     quint32 network = 0;
     int prefixLength = 24;
     quint32 first = 0;
@@ -17,7 +18,8 @@ struct ScanRange {
     static Read read(const QString &network, int prefixLength, const QString &range);
 };
 
-struct ScanRange::Read {
+struct ScanRange::Read
+{
     ScanRange range;
     QString error; // empty when the texts were valid
 };

@@ -61,8 +61,8 @@ TableCommands tableCommands(const DeviceTableModel &table)
         const DeviceType kind = table.kindOf(row);
         if (kind == DeviceType::Helm)
             continue;
-        commands.soundLines = commands.soundLines || kind == DeviceType::BoosterM || kind == DeviceType::BoosterL
-                           || kind == DeviceType::BoosterS;
+        commands.soundLines = commands.soundLines || kind == DeviceType::BoosterM
+                || kind == DeviceType::BoosterL || kind == DeviceType::BoosterS;
         commands.lightLines = commands.lightLines || kind == DeviceType::Sentinel;
         commands.outdated = commands.outdated || !isUpToDate(table.versionOf(row));
     }

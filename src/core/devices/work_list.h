@@ -8,7 +8,8 @@ class DeviceTableModel;
 
 // The rows the next check or operation acts on. Entries are persistent, so they follow their
 // rows when the table is sorted or changed while an operation runs.
-struct WorkList {
+struct WorkList
+{
     QList<QPersistentModelIndex> rows;
     bool severalOutposts = false; // more than one Outpost is configured together
 
@@ -25,21 +26,23 @@ WorkList buildWorkList(const DeviceTableModel &table, bool selectionEnabled,
                        const QList<int> &selectedRows);
 
 // What the versions of the work list say (Helm rows are never judged).
-struct VersionFlags {
-    bool below55 = false;        // major 54 or below: cannot be updated
-    bool oldProtocol = false;    // major below 80
+struct VersionFlags
+{
+    bool below55 = false; // major 54 or below: cannot be updated
+    bool oldProtocol = false; // major below 80
     bool downgradeMajor = false; // major above 85
     bool downgradeMinor = false; // 85 with a minor above 0
-    bool outdatedMajor = false;  // major below 85
+    bool outdatedMajor = false; // major below 85
 };
 
 VersionFlags classifyWorkList(const DeviceTableModel &table, const WorkList &workList);
 
 // What the whole table offers the command buttons (Helm rows are never judged).
-struct TableCommands {
+struct TableCommands
+{
     bool soundLines = false; // a BoosterM, BoosterL or BoosterS: speaker lines can be measured
     bool lightLines = false; // a Sentinel: light lines can be measured
-    bool outdated = false;   // a version other than the carried one: the software update applies
+    bool outdated = false; // a version other than the carried one: the software update applies
 };
 
 TableCommands tableCommands(const DeviceTableModel &table);

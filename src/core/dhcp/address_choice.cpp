@@ -73,7 +73,8 @@ void LeaseTable::append(const LeaseEntry &entry, qint64 expiresAt)
 
 void LeaseTable::extend(const LeaseEntry &entry, qint64 expiresAt)
 {
-    for (auto it = m_byAddress.constFind(entry.address); it != m_byAddress.cend() && it.key() == entry.address; ++it) {
+    for (auto it = m_byAddress.constFind(entry.address);
+         it != m_byAddress.cend() && it.key() == entry.address; ++it) {
         Held &held = m_entries.at(it.value());
         if (held.entry.chaddr != entry.chaddr)
             continue;
@@ -86,7 +87,8 @@ void LeaseTable::extend(const LeaseEntry &entry, qint64 expiresAt)
 
 bool LeaseTable::contains(const LeaseEntry &entry) const
 {
-    for (auto it = m_byAddress.constFind(entry.address); it != m_byAddress.cend() && it.key() == entry.address; ++it) {
+    for (auto it = m_byAddress.constFind(entry.address);
+         it != m_byAddress.cend() && it.key() == entry.address; ++it) {
         if (m_entries.at(it.value()).entry.chaddr == entry.chaddr)
             return true;
     }
@@ -95,7 +97,8 @@ bool LeaseTable::contains(const LeaseEntry &entry) const
 
 bool LeaseTable::isFree(quint32 address, const QByteArray &chaddr) const
 {
-    for (auto it = m_byAddress.constFind(address); it != m_byAddress.cend() && it.key() == address; ++it) {
+    for (auto it = m_byAddress.constFind(address); it != m_byAddress.cend() && it.key() == address;
+         ++it) {
         if (m_entries.at(it.value()).entry.chaddr != chaddr)
             return false;
     }
@@ -105,7 +108,8 @@ bool LeaseTable::isFree(quint32 address, const QByteArray &chaddr) const
 std::optional<quint32> LeaseTable::firstAddressOf(const QByteArray &chaddr) const
 {
     std::optional<quint64> first;
-    for (auto it = m_byClient.constFind(chaddr); it != m_byClient.cend() && it.key() == chaddr; ++it)
+    for (auto it = m_byClient.constFind(chaddr); it != m_byClient.cend() && it.key() == chaddr;
+         ++it)
         first = first ? std::min(*first, it.value()) : it.value();
     if (!first)
         return std::nullopt;
@@ -158,8 +162,8 @@ void LeaseTable::expire(qint64 now)
     }
 }
 
-std::optional<quint32> LeaseTables::choose(const AddressRange &range, const QByteArray &chaddr, quint32 requested,
-                                           bool withOffers) const
+std::optional<quint32> LeaseTables::choose(const AddressRange &range, const QByteArray &chaddr,
+                                           quint32 requested, bool withOffers) const
 {
     if (const std::optional<quint32> leased = leases.firstAddressOf(chaddr))
         return leased;

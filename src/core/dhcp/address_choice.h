@@ -14,7 +14,8 @@
 #include <vector>
 
 // Which addresses the DHCP server may give: its own subnet and, when set, the pool inside it.
-struct AddressRange {
+struct AddressRange
+{
     quint32 serverAddress = 0;
     int prefixLength = 24;
     bool hasPool = false;
@@ -35,7 +36,8 @@ struct AddressRange {
 };
 
 // An address held for a client (its whole 16-byte hardware field).
-struct LeaseEntry {
+struct LeaseEntry
+{
     QByteArray chaddr;
     quint32 address = 0;
     bool operator==(const LeaseEntry &) const = default;
@@ -75,28 +77,32 @@ public:
     void expire(qint64 now);
 
 private:
-    struct Held {
+    struct Held
+    {
         LeaseEntry entry;
         qint64 expiresAt = never;
     };
     void erase(quint64 id);
 
     quint64 m_nextId = 0;
-    std::map<quint64, Held> m_entries;     // id -> entry, ids in the order of adding
+    std::map<quint64, Held> m_entries; // id -> entry, ids in the order of adding
     QMultiHash<quint32, quint64> m_byAddress;
     QMultiHash<QByteArray, quint64> m_byClient;
     // (end, id) of every entry that may expire, soonest first; an extended entry's record is
     // put back with its new end when the old one comes up.
-    std::priority_queue<std::pair<qint64, quint64>, std::vector<std::pair<qint64, quint64>>, std::greater<>> m_ends;
+    std::priority_queue<std::pair<qint64, quint64>, std::vector<std::pair<qint64, quint64>>,
+                        std::greater<>>
+            m_ends;
 };
 
 // The server's memory while it runs: assigned addresses and offers not yet taken, in order.
-struct LeaseTables {
+struct LeaseTables
+{
     LeaseTable leases;
     LeaseTable offers;
 
     // The address for a client asking for `requested` (0: none). A DISCOVER chooses with the
     // offers in mind, a REQUEST without them. nullopt when no address in range is left.
-    std::optional<quint32> choose(const AddressRange &range, const QByteArray &chaddr, quint32 requested,
-                                  bool withOffers) const;
+    std::optional<quint32> choose(const AddressRange &range, const QByteArray &chaddr,
+                                  quint32 requested, bool withOffers) const;
 };

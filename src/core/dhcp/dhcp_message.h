@@ -30,12 +30,13 @@ inline constexpr quint8 end = 255;
 } // namespace DhcpOption
 
 // One BOOTP/DHCP message (RFC 2131 field names), for requests and replies alike.
-struct DhcpMessage {
+struct DhcpMessage
+{
     quint8 op = 0;
     quint8 htype = 0;
     quint8 hlen = 0;
     quint8 hops = 0;
-    QByteArray xid;   // copied, never interpreted
+    QByteArray xid; // copied, never interpreted
     quint16 secs = 0;
     QByteArray flags; // copied, never interpreted
     quint32 ciaddr = 0;
@@ -52,7 +53,8 @@ struct DhcpMessage {
     QByteArray option(quint8 code) const;
 };
 
-struct ReceivedDhcpMessage {
+struct ReceivedDhcpMessage
+{
     DhcpMessage message;
     DHCPMessageType type = DHCPMessageType::None;
 };

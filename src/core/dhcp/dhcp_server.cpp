@@ -23,8 +23,8 @@ quint32 requestedAddressOf(const DhcpMessage &request)
     const QByteArray value = request.option(DhcpOption::requestedAddress);
     if (value.size() < 4)
         return 0;
-    return (quint32(quint8(value[0])) << 24) | (quint32(quint8(value[1])) << 16) | (quint32(quint8(value[2])) << 8)
-         | quint32(quint8(value[3]));
+    return (quint32(quint8(value[0])) << 24) | (quint32(quint8(value[1])) << 16)
+            | (quint32(quint8(value[2])) << 8) | quint32(quint8(value[3]));
 }
 
 } // namespace
@@ -38,7 +38,8 @@ DHCPServer::DHCPServer(const QNetworkAddressEntry &interfaceEntry, QObject *pare
 }
 
 DHCPServer::DHCPServer(const QNetworkAddressEntry &interfaceEntry, const QHostAddress &poolStart,
-                       const QHostAddress &poolEnd, const QByteArray &serverName, quint32 leaseTime, QObject *parent)
+                       const QHostAddress &poolEnd, const QByteArray &serverName, quint32 leaseTime,
+                       QObject *parent)
     : QObject(parent)
     , m_socket(new QUdpSocket(this))
     , m_poolStart(poolStart)
@@ -54,10 +55,13 @@ DHCPServer::~DHCPServer() = default;
 
 bool DHCPServer::start()
 {
-    if (!m_socket->bind(QHostAddress::AnyIPv4, serverPort, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint))
+    if (!m_socket->bind(QHostAddress::AnyIPv4, serverPort,
+                        QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint))
         return false;
-    connect(m_socket, &QUdpSocket::readyRead, this, &DHCPServer::readPendingDatagrams, Qt::UniqueConnection);
-    Q_EMIT serverStarted(m_interfaceEntry.ip(), m_interfaceEntry.netmask(), m_interfaceEntry.prefixLength());
+    connect(m_socket, &QUdpSocket::readyRead, this, &DHCPServer::readPendingDatagrams,
+            Qt::UniqueConnection);
+    Q_EMIT serverStarted(m_interfaceEntry.ip(), m_interfaceEntry.netmask(),
+                         m_interfaceEntry.prefixLength());
     return true;
 }
 
@@ -100,14 +104,17 @@ void DHCPServer::readPendingDatagrams()
         if (!datagram.isValid())
             break;
         const std::optional<Reply> reply = handleDatagram(datagram.data());
-        if (reply && m_socket->writeDatagram(reply->datagram, reply->destination, reply->port) < 0) {
-            qCWarning(lcDhcpServer).noquote() << "DHCP reply to" << reply->destination.toString() << "port"
-                                              << reply->port << "not sent:" << m_socket->errorString();
+        if (reply
+            && m_socket->writeDatagram(reply->datagram, reply->destination, reply->port) < 0) {
+            qCWarning(lcDhcpServer).noquote()
+                    << "DHCP reply to" << reply->destination.toString() << "port" << reply->port
+                    << "not sent:" << m_socket->errorString();
         }
     }
 }
 
-DHCPServer::Reply DHCPServer::addressed(const DhcpMessage &request, const QByteArray &datagram) const
+DHCPServer::Reply DHCPServer::addressed(const DhcpMessage &request,
+                                        const QByteArray &datagram) const
 {
     // RFC 2131, 4.1: a relayed request is answered through its relay agent; broadcasting it on
     // our own network would never reach the client behind the relay.
@@ -152,7 +159,8 @@ std::optional<DHCPServer::Reply> DHCPServer::handleDatagram(const QByteArray &da
     }
 }
 
-DhcpMessage DHCPServer::replyTo(const DhcpMessage &request, DHCPMessageType type, quint32 address) const
+DhcpMessage DHCPServer::replyTo(const DhcpMessage &request, DHCPMessageType type,
+                                quint32 address) const
 {
     DhcpMessage reply;
     reply.op = 2;
@@ -172,7 +180,8 @@ DhcpMessage DHCPServer::replyTo(const DhcpMessage &request, DHCPMessageType type
     reply.options.append({DhcpOption::messageType, QByteArray(1, char(type))});
     if (type != DHCPMessageType::Nak)
         reply.options.append({DhcpOption::leaseTime, number32(m_leaseTime)});
-    reply.options.append({DhcpOption::serverIdentifier, number32(m_interfaceEntry.ip().toIPv4Address())});
+    reply.options.append(
+            {DhcpOption::serverIdentifier, number32(m_interfaceEntry.ip().toIPv4Address())});
     return reply;
 }
 
@@ -186,11 +195,12 @@ qint64 DHCPServer::endAfter(quint32 seconds) const
 
 std::optional<QByteArray> DHCPServer::discover(const DhcpMessage &request)
 {
-    const std::optional<quint32> address =
-            m_tables.choose(range(), request.chaddr, requestedAddressOf(request), true);
+    const std::optional<quint32> address
+            = m_tables.choose(range(), request.chaddr, requestedAddressOf(request), true);
     if (!address)
         return std::nullopt;
-    const QByteArray datagram = DhcpCodec::write(replyTo(request, DHCPMessageType::Offer, *address), m_magicCookie);
+    const QByteArray datagram
+            = DhcpCodec::write(replyTo(request, DHCPMessageType::Offer, *address), m_magicCookie);
     const LeaseEntry offer{request.chaddr, *address};
     const qint64 held = endAfter(std::min(offerHoldTime, m_leaseTime));
     if (!m_tables.offers.contains(offer)) {
@@ -217,10 +227,11 @@ std::optional<QByteArray> DHCPServer::request(const DhcpMessage &request)
         return renew(request);
 
     const AddressRange range = this->range();
-    const bool known = m_tables.leases.firstAddressOf(request.chaddr) || m_tables.offers.firstAddressOf(request.chaddr);
-    if (identifier.isNull() && requested != 0 && !known && (requested & range.netmask()) == range.networkAddress()
-        && !range.contains(requested) && !range.isReserved(requested)
-        && m_tables.leases.isFree(requested, request.chaddr)) {
+    const bool known = m_tables.leases.firstAddressOf(request.chaddr)
+            || m_tables.offers.firstAddressOf(request.chaddr);
+    if (identifier.isNull() && requested != 0 && !known
+        && (requested & range.netmask()) == range.networkAddress() && !range.contains(requested)
+        && !range.isReserved(requested) && m_tables.leases.isFree(requested, request.chaddr)) {
         // RFC 2131, 4.3.2, INIT-REBOOT: a client this server has no record of, asking for an
         // address of this network outside the pool, belongs to another server: stay silent.
         return std::nullopt;
@@ -243,7 +254,8 @@ std::optional<QByteArray> DHCPServer::renew(const DhcpMessage &request)
     // told so.
     if (range().contains(request.ciaddr) && range().isReserved(request.ciaddr))
         return refuse(request);
-    if (!range().canHandOut(request.ciaddr) || !m_tables.leases.isFree(request.ciaddr, request.chaddr)
+    if (!range().canHandOut(request.ciaddr)
+        || !m_tables.leases.isFree(request.ciaddr, request.chaddr)
         || !m_tables.offers.isFree(request.ciaddr, request.chaddr))
         return std::nullopt;
     // It no longer uses what it may have had here before.

@@ -29,8 +29,9 @@ public:
     static constexpr quint32 offerHoldTime = 60;
 
     explicit DHCPServer(const QNetworkAddressEntry &interfaceEntry, QObject *parent = nullptr);
-    DHCPServer(const QNetworkAddressEntry &interfaceEntry, const QHostAddress &poolStart, const QHostAddress &poolEnd,
-               const QByteArray &serverName, quint32 leaseTime, QObject *parent = nullptr);
+    DHCPServer(const QNetworkAddressEntry &interfaceEntry, const QHostAddress &poolStart,
+               const QHostAddress &poolEnd, const QByteArray &serverName, quint32 leaseTime,
+               QObject *parent = nullptr);
     // Going away is no stop: nothing is emitted from here.
     ~DHCPServer() override;
 
@@ -51,7 +52,8 @@ public:
 
     // A reply and where it goes: broadcast on the local network to the client port, or to the
     // relay agent (giaddr) on the server port when the request came through one.
-    struct Reply {
+    struct Reply
+    {
         QByteArray datagram;
         QHostAddress destination;
         quint16 port = clientPort;

@@ -1,10 +1,10 @@
 #include "core/discovery/device_search.h"
 
-#include "core/wire/announcement.h"
-#include "core/common/message_service.h"
-#include "core/devices/fake_devices.h"
 #include "core/common/ipv4_prefix.h"
+#include "core/common/message_service.h"
 #include "core/devices/device_table_model.h"
+#include "core/devices/fake_devices.h"
+#include "core/wire/announcement.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -132,7 +132,8 @@ void DeviceSearch::onArrival(const QHostAddress &sender, const QByteArray &bytes
     Q_EMIT deviceReplyReceived(sender, bytes);
     if (!isActive())
         return;
-    if (const auto identity = Announcement::parse(bytes, sender, QDateTime::currentMSecsSinceEpoch()))
+    if (const auto identity
+        = Announcement::parse(bytes, sender, QDateTime::currentMSecsSinceEpoch()))
         m_table.applyReport(*identity);
 }
 
@@ -155,11 +156,12 @@ void DeviceSearch::finish()
 
     const VersionFlags versions = classifyWorkList(m_table, workList);
     if (versions.oldProtocol) {
-        m_messages.warning(tr("Warning"),
-                           tr("Exchange protocol has been generally changed in version %1. You are "
-                              "unable to configure older devices with this version on Configurator. "
-                              "Update the devices or use lower version on Configurator.")
-                                   .arg(80));
+        m_messages.warning(
+                tr("Warning"),
+                tr("Exchange protocol has been generally changed in version %1. You are "
+                   "unable to configure older devices with this version on Configurator. "
+                   "Update the devices or use lower version on Configurator.")
+                        .arg(80));
     } else if (versions.outdatedMajor) {
         m_messages.warning(tr("Warning"), tr("Software update required"));
     }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/devices/work_list.h"
 #include "core/link/device_link.h"
 #include "core/link/link_timing.h"
-#include "core/devices/work_list.h"
 
 #include <QHostAddress>
 #include <QObject>

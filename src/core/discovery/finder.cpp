@@ -23,7 +23,8 @@ namespace {
 
 bool isUsableIPv4(const QHostAddress &address)
 {
-    return !address.isNull() && address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback();
+    return !address.isNull() && address.protocol() == QAbstractSocket::IPv4Protocol
+            && !address.isLoopback();
 }
 
 QString dotted(quint32 address)
@@ -105,7 +106,8 @@ std::optional<QCborMap> leadingCborMap(const QByteArray &bytes)
 
 const QRegularExpression &macPattern()
 {
-    static const QRegularExpression pattern(u"(?:[0-9A-Fa-f]{2}(?::|-)){5}[0-9A-Fa-f]{2}|[0-9A-Fa-f]{12}"_s);
+    static const QRegularExpression pattern(
+            u"(?:[0-9A-Fa-f]{2}(?::|-)){5}[0-9A-Fa-f]{2}|[0-9A-Fa-f]{12}"_s);
     return pattern;
 }
 
@@ -116,7 +118,8 @@ const QRegularExpression &ipv4Pattern()
     return pattern;
 }
 
-std::optional<Finder::DeviceInfo> readTextReport(const QByteArray &payload, const QHostAddress &peer)
+std::optional<Finder::DeviceInfo> readTextReport(const QByteArray &payload,
+                                                 const QHostAddress &peer)
 {
     QStringList runs;
     QByteArray run;
@@ -169,8 +172,9 @@ std::optional<Finder::DeviceInfo> readTextReport(const QByteArray &payload, cons
 class SubnetProber
 {
 public:
-    SubnetProber(quint64 first, quint64 last, QSet<quint32> skipped, int inFlight, qint64 deadlineMs,
-                 qint64 minimumEndMs, const QElapsedTimer &clock, Finder::StopFlag stop)
+    SubnetProber(quint64 first, quint64 last, QSet<quint32> skipped, int inFlight,
+                 qint64 deadlineMs, qint64 minimumEndMs, const QElapsedTimer &clock,
+                 Finder::StopFlag stop)
         : m_next(first)
         , m_last(last)
         , m_skipped(std::move(skipped))
@@ -179,8 +183,7 @@ public:
         , m_minimumEndMs(std::min(minimumEndMs, deadlineMs))
         , m_clock(clock)
         , m_stop(std::move(stop))
-    {
-    }
+    { }
 
     void run()
     {
@@ -360,7 +363,8 @@ QNetworkAddressEntry Finder::chooseInterfaceEntry(const QString &preferredName)
     }
     for (const QNetworkInterface &interface : interfaces) {
         const auto flags = interface.flags();
-        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning)
+        if (!flags.testFlag(QNetworkInterface::IsUp)
+            || !flags.testFlag(QNetworkInterface::IsRunning)
             || flags.testFlag(QNetworkInterface::IsLoopBack))
             continue;
         for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
@@ -426,10 +430,12 @@ Finder::ScanResult Finder::sweep(const SweepSettings &settings, const StopFlag &
         return result;
     }
     const QHostAddress broadcast = entry.broadcast();
-    const QHostAddress destination = !broadcast.isNull() && broadcast.protocol() == QAbstractSocket::IPv4Protocol
+    const QHostAddress destination
+            = !broadcast.isNull() && broadcast.protocol() == QAbstractSocket::IPv4Protocol
             ? broadcast
             : QHostAddress(QHostAddress::Broadcast);
-    udp.writeDatagram(Probe::finderDatagram(ipv4 ? ip : QHostAddress()), destination, settings.udpPort);
+    udp.writeDatagram(Probe::finderDatagram(ipv4 ? ip : QHostAddress()), destination,
+                      settings.udpPort);
     udp.close();
 
     if (stop->load())
@@ -468,14 +474,16 @@ QString Finder::normaliseMac(const QString &text)
     return six.match(mac).hasMatch() ? mac : QString();
 }
 
-std::optional<Finder::DeviceInfo> Finder::parseReport(const QHostAddress &peer, const QByteArray &payload)
+std::optional<Finder::DeviceInfo> Finder::parseReport(const QHostAddress &peer,
+                                                      const QByteArray &payload)
 {
     if (payload.isEmpty()) {
         qWarning() << "Finder: empty payload from" << peer.toString();
         return std::nullopt;
     }
     if (payload.size() > maximumReportBytes) {
-        qWarning() << "Finder: payload too large from" << peer.toString() << "size:" << payload.size();
+        qWarning() << "Finder: payload too large from" << peer.toString()
+                   << "size:" << payload.size();
         return std::nullopt;
     }
     if (const std::optional<QCborMap> map = leadingCborMap(payload)) {
@@ -498,7 +506,8 @@ std::optional<Finder::DeviceInfo> Finder::parseReport(const QHostAddress &peer, 
     }
     if (std::optional<DeviceInfo> info = readTextReport(payload, peer))
         return info;
-    qWarning() << "Finder: failed to parse payload from" << peer.toString() << "size:" << payload.size();
+    qWarning() << "Finder: failed to parse payload from" << peer.toString()
+               << "size:" << payload.size();
     return std::nullopt;
 }
 
@@ -521,7 +530,8 @@ void Finder::handleDeviceReply(const QHostAddress &peer, const QByteArray &paylo
     info->macAddress = mac;
     info->flaggedMac = mac.left(5) == u"02:81"_s;
     if (!m_replies.contains(mac) && m_replies.size() >= maximumRepliesPerSweep) {
-        qWarning() << "Finder: too many reports in one sweep; dropped the one from" << peer.toString();
+        qWarning() << "Finder: too many reports in one sweep; dropped the one from"
+                   << peer.toString();
         return;
     }
     m_replies.insert(mac, *info);
@@ -552,7 +562,8 @@ void Finder::forgetMovedDevices(const QMap<QString, QSet<QString>> &macsByAddres
                 if (previous->isEmpty())
                     m_previousMacs.erase(previous);
             }
-            if (auto history = m_conflictHistory.find(oldAddress); history != m_conflictHistory.end()) {
+            if (auto history = m_conflictHistory.find(oldAddress);
+                history != m_conflictHistory.end()) {
                 history->remove(mac);
                 if (history->isEmpty())
                     m_conflictHistory.erase(history);
@@ -603,7 +614,8 @@ void Finder::scanFinished()
         newMacs[device.address].insert(mac);
     }
     forgetMovedDevices(newMacs);
-    m_conflictHistory.removeIf([&newMacs](const auto &entry) { return !newMacs.contains(entry.key()); });
+    m_conflictHistory.removeIf(
+            [&newMacs](const auto &entry) { return !newMacs.contains(entry.key()); });
     for (auto it = newInfos.cbegin(); it != newInfos.cend(); ++it) {
         const QString &address = it.key();
         const QSet<QString> &macs = newMacs.value(address);

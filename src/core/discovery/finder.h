@@ -32,7 +32,8 @@ class Finder final : public QObject
     Q_OBJECT
 
 public:
-    struct DeviceInfo {
+    struct DeviceInfo
+    {
         QString deviceType;
         QString version;
         QString serial;
@@ -50,15 +51,17 @@ public:
         bool operator==(const DeviceInfo &) const = default;
     };
 
-    struct ScanResult {
-        QMap<QString, DeviceInfo> devices;  // placeholders by dotted address
-        QSet<QString> silentAddresses;      // probed and did not answer
+    struct ScanResult
+    {
+        QMap<QString, DeviceInfo> devices; // placeholders by dotted address
+        QSet<QString> silentAddresses; // probed and did not answer
     };
 
     using StopFlag = std::shared_ptr<std::atomic_bool>;
 
     // What one sweep is given: copies, so that it touches nothing of the Finder.
-    struct SweepSettings {
+    struct SweepSettings
+    {
         QString preferredInterfaceName;
         quint16 udpPort = 6002;
         quint16 tcpPort = 6000;
@@ -108,7 +111,8 @@ public:
     // The real sweep: the datagram, then the probes until the deadline or the stop flag.
     static ScanResult sweep(const SweepSettings &settings, const StopFlag &stop);
     // One report as the Finder reads it; nullopt when it cannot be read or carries no MAC.
-    static std::optional<DeviceInfo> parseReport(const QHostAddress &peer, const QByteArray &payload);
+    static std::optional<DeviceInfo> parseReport(const QHostAddress &peer,
+                                                 const QByteArray &payload);
     // Trimmed, upper case, ":" separated; empty when it is not six pairs of hexadecimal digits.
     static QString normaliseMac(const QString &text);
 

@@ -12,13 +12,15 @@ QList<Choice> choices()
     const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface &interface : interfaces) {
         const auto flags = interface.flags();
-        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning)
+        if (!flags.testFlag(QNetworkInterface::IsUp)
+            || !flags.testFlag(QNetworkInterface::IsRunning)
             || flags.testFlag(QNetworkInterface::IsLoopBack))
             continue;
         for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
             if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol)
                 continue;
-            result.append({u"%1 (%2)"_s.arg(interface.humanReadableName(), entry.ip().toString()), interface.name()});
+            result.append({u"%1 (%2)"_s.arg(interface.humanReadableName(), entry.ip().toString()),
+                           interface.name()});
             break;
         }
     }

@@ -6,8 +6,9 @@
 // The interfaces the scanner window offers to sweep, and the prefix length a moved device gets.
 namespace ScannerInterfaces {
 
-struct Choice {
-    QString text;       // "name (address)"
+struct Choice
+{
+    QString text; // "name (address)"
     QString systemName; // what the Finder is given
 };
 

@@ -9,16 +9,15 @@ namespace {
 bool sameShownFields(const Finder::DeviceInfo &a, const Finder::DeviceInfo &b)
 {
     return a.deviceType == b.deviceType && a.version == b.version && a.serial == b.serial
-            && a.address == b.address && a.macAddress == b.macAddress && a.deviceName == b.deviceName
-            && a.hash == b.hash && a.flaggedMac == b.flaggedMac;
+            && a.address == b.address && a.macAddress == b.macAddress
+            && a.deviceName == b.deviceName && a.hash == b.hash && a.flaggedMac == b.flaggedMac;
 }
 
 } // namespace
 
 Scanner::DeviceTableModel::DeviceTableModel(QObject *parent)
     : QAbstractTableModel(parent)
-{
-}
+{ }
 
 QString Scanner::DeviceTableModel::rowKey(const Finder::DeviceInfo &info)
 {
@@ -49,14 +48,22 @@ QVariant Scanner::DeviceTableModel::data(const QModelIndex &index, int role) con
     const int column = index.column();
     if (role == Qt::DisplayRole) {
         switch (column) {
-        case TypeColumn: return info.deviceType;
-        case VersionColumn: return info.version;
-        case SerialColumn: return info.serial;
-        case AddressColumn: return info.address;
-        case MacColumn: return info.macAddress == info.address ? QString() : info.macAddress;
-        case NameColumn: return info.deviceName;
-        case HashColumn: return info.hash;
-        default: return {};
+        case TypeColumn:
+            return info.deviceType;
+        case VersionColumn:
+            return info.version;
+        case SerialColumn:
+            return info.serial;
+        case AddressColumn:
+            return info.address;
+        case MacColumn:
+            return info.macAddress == info.address ? QString() : info.macAddress;
+        case NameColumn:
+            return info.deviceName;
+        case HashColumn:
+            return info.hash;
+        default:
+            return {};
         }
     }
     const bool flagged = column == TypeColumn && info.flaggedMac;
@@ -72,21 +79,30 @@ QVariant Scanner::DeviceTableModel::data(const QModelIndex &index, int role) con
     return {};
 }
 
-QVariant Scanner::DeviceTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant Scanner::DeviceTableModel::headerData(int section, Qt::Orientation orientation,
+                                               int role) const
 {
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Vertical)
         return section + 1;
     switch (section) {
-    case TypeColumn: return tr("Type");
-    case VersionColumn: return tr("Version");
-    case SerialColumn: return tr("Serial");
-    case AddressColumn: return tr("Address");
-    case MacColumn: return tr("Mac");
-    case NameColumn: return tr("Name");
-    case HashColumn: return tr("Config hash");
-    default: return QString();
+    case TypeColumn:
+        return tr("Type");
+    case VersionColumn:
+        return tr("Version");
+    case SerialColumn:
+        return tr("Serial");
+    case AddressColumn:
+        return tr("Address");
+    case MacColumn:
+        return tr("Mac");
+    case NameColumn:
+        return tr("Name");
+    case HashColumn:
+        return tr("Config hash");
+    default:
+        return QString();
     }
 }
 
@@ -168,13 +184,18 @@ void Scanner::DeviceTableProxyModel::setShowUnknown(bool show)
     invalidateFilter();
 }
 
-bool Scanner::DeviceTableProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+bool Scanner::DeviceTableProxyModel::filterAcceptsRow(int sourceRow,
+                                                      const QModelIndex &sourceParent) const
 {
     if (m_showUnknown)
         return true;
-    const QModelIndex type = sourceModel()->index(sourceRow, DeviceTableModel::TypeColumn, sourceParent);
+    const QModelIndex type
+            = sourceModel()->index(sourceRow, DeviceTableModel::TypeColumn, sourceParent);
     if (!type.isValid())
         return true;
-    return type.data(Qt::DisplayRole).toString().trimmed().compare(u"UNKNOWN"_s, Qt::CaseInsensitive) != 0;
+    return type.data(Qt::DisplayRole)
+                   .toString()
+                   .trimmed()
+                   .compare(u"UNKNOWN"_s, Qt::CaseInsensitive)
+            != 0;
 }
-

@@ -19,7 +19,17 @@ class DeviceTableModel final : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { TypeColumn, VersionColumn, SerialColumn, AddressColumn, MacColumn, NameColumn, HashColumn, EmptyColumn, ColumnCount };
+    enum Column {
+        TypeColumn,
+        VersionColumn,
+        SerialColumn,
+        AddressColumn,
+        MacColumn,
+        NameColumn,
+        HashColumn,
+        EmptyColumn,
+        ColumnCount
+    };
 
     explicit DeviceTableModel(QObject *parent = nullptr);
 
@@ -30,10 +40,14 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
 
     const Finder::DeviceInfo &deviceAt(int row) const { return m_rows.at(row); }
-    bool isInConflict(const QString &address) const { return m_conflicts.contains(address.trimmed()); }
+    bool isInConflict(const QString &address) const
+    {
+        return m_conflicts.contains(address.trimmed());
+    }
 
     void setDevices(const QList<Finder::DeviceInfo> &devices);
     void setConflicts(const QList<Finder::DeviceInfo> &devices);

@@ -8,8 +8,7 @@ using Enums::DeviceType;
 
 namespace {
 
-template<typename T>
-QVariantList listOf(const QList<T> &values)
+template<typename T> QVariantList listOf(const QList<T> &values)
 {
     QVariantList list;
     for (const T &value : values)
@@ -93,8 +92,9 @@ bool applyRecord(const ParsedDevice &device, DeviceTableModel &table, int row)
         for (const OutpostDevice::RemoteNotification &read : outpost->remoteNotifications) {
             // A text comes back as the text; a file stays on the module that plays it.
             notifications.append({read.mac, read.delay,
-                                  read.hasText ? AlarmMessage{ReactionType::Text, read.text, false}
-                                               : AlarmMessage{ReactionType::None, QString(), true}});
+                                  read.hasText
+                                          ? AlarmMessage{ReactionType::Text, read.text, false}
+                                          : AlarmMessage{ReactionType::None, QString(), true}});
         }
         table.setSlot(row, RemoteNotifyRole, listOf(notifications));
         table.setSlot(row, InvertFaultRelayRole, outpost->invertFaultRelay);
@@ -126,8 +126,9 @@ bool applyRecord(const ParsedDevice &device, DeviceTableModel &table, int row)
         table.setCellText(row, PriorityColumn, QString::number(booster->minPriority));
         if (amplifierLineClass(device.kind) == Enums::AmplifierLineClass::LinkDeflection) {
             table.setCellText(row, SettingsColumn,
-                    booster->linkDeflection >= 1 ? QString::number(booster->linkDeflection) + u'%'
-                                                 : u"+"_s);
+                              booster->linkDeflection >= 1
+                                      ? QString::number(booster->linkDeflection) + u'%'
+                                      : u"+"_s);
         }
         if (device.kind == DeviceType::BoosterX && boosterX) {
             BoosterXDevice limits = *boosterX;

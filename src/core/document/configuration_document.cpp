@@ -1,7 +1,7 @@
 #include "core/document/configuration_document.h"
 
-#include "core/document/apply_to_row.h"
 #include "core/devices/device_table_model.h"
+#include "core/document/apply_to_row.h"
 #include "core/model/users_model.h"
 
 #include <QDir>
@@ -11,7 +11,8 @@
 
 using namespace Qt::StringLiterals;
 
-ConfigurationDocument::Built ConfigurationDocument::build(const UsersModel &users, DocumentSources sources)
+ConfigurationDocument::Built ConfigurationDocument::build(const UsersModel &users,
+                                                          DocumentSources sources)
 {
     const UsersModel::Check check = users.checkUsers();
     if (!check.passed)
@@ -38,11 +39,12 @@ QString ConfigurationDocument::downloadFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + u"/download"_s;
 }
 
-ConfigurationDocument::Downloaded ConfigurationDocument::readDownloaded(const QString &path,
-                                                                      const QList<QHostAddress> &localAddresses)
+ConfigurationDocument::Downloaded ConfigurationDocument::readDownloaded(
+        const QString &path, const QList<QHostAddress> &localAddresses)
 {
     Downloaded downloaded;
-    downloaded.result = readDocument(path, downloaded.configuration, localAddresses, &downloaded.problem);
+    downloaded.result
+            = readDocument(path, downloaded.configuration, localAddresses, &downloaded.problem);
     return downloaded;
 }
 
@@ -50,18 +52,21 @@ namespace {
 
 QString deviceLine(const ParsedDevice &device)
 {
-    return u"%1, S/N: %2, MAC address: %3\n"_s.arg(deviceTypeDisplayName(device.kind), device.serial, device.mac);
+    return u"%1, S/N: %2, MAC address: %3\n"_s.arg(deviceTypeDisplayName(device.kind),
+                                                   device.serial, device.mac);
 }
 
 } // namespace
 
 ConfigurationDocument::Merge ConfigurationDocument::applyDownloaded(const Downloaded &downloaded,
-                                                                    DeviceTableModel &table, UsersModel &users,
+                                                                    DeviceTableModel &table,
+                                                                    UsersModel &users,
                                                                     CommonMessageState &common)
 {
     // Code 2 (this computer has no address) reads nothing: taking it as a document would empty
     // the users table.
-    if (downloaded.result != ReadResult::OwnDeviceFound && downloaded.result != ReadResult::OwnDeviceNotFound) {
+    if (downloaded.result != ReadResult::OwnDeviceFound
+        && downloaded.result != ReadResult::OwnDeviceNotFound) {
         QString error = tr("Error parsing Config");
         if (!downloaded.problem.isEmpty())
             error += u"\n\n"_s + downloaded.problem;
@@ -85,14 +90,15 @@ ConfigurationDocument::Merge ConfigurationDocument::applyDownloaded(const Downlo
     }
     QList<UsersModel::DocumentUser> readUsers;
     for (const ParsedUser &user : parsed.users)
-        readUsers.append({user.name, {}, user.password, QString::number(user.priority), user.accessLevel});
+        readUsers.append(
+                {user.name, {}, user.password, QString::number(user.priority), user.accessLevel});
     users.readUsers(readUsers);
     return merge;
 }
 
-ConfigurationDocument::Merge ConfigurationDocument::mergeDownloaded(const QString &path, DeviceTableModel &table,
-                                                                    UsersModel &users, CommonMessageState &common,
-                                                                    const QList<QHostAddress> &localAddresses)
+ConfigurationDocument::Merge ConfigurationDocument::mergeDownloaded(
+        const QString &path, DeviceTableModel &table, UsersModel &users, CommonMessageState &common,
+        const QList<QHostAddress> &localAddresses)
 {
     return applyDownloaded(readDownloaded(path, localAddresses), table, users, common);
 }

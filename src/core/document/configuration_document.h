@@ -11,7 +11,8 @@
 class UsersModel;
 
 // The installation-wide alarm message, held by the main window.
-struct CommonMessageState {
+struct CommonMessageState
+{
     AlarmMessage message;
     bool severalOutposts = false;
 };
@@ -24,9 +25,10 @@ class ConfigurationDocument
     Q_DECLARE_TR_FUNCTIONS(ConfigurationDocument)
 
 public:
-    struct Built {
-        QByteArray bytes;    // empty when nothing was built
-        QString usersFault;  // the users check's message when it failed
+    struct Built
+    {
+        QByteArray bytes; // empty when nothing was built
+        QString usersFault; // the users check's message when it failed
     };
 
     // Users check, then the document (new salts every time).
@@ -42,17 +44,20 @@ public:
 
     // A downloaded document as read, before anything of it is applied. Reading touches neither
     // the table nor the users, so it may run away from the window's thread.
-    struct Downloaded {
+    struct Downloaded
+    {
         ReadResult result = ReadResult::Unreadable;
         ParsedConfiguration configuration;
         QString problem; // why it was not read
     };
     static Downloaded readDownloaded(const QString &path,
-                                     const QList<QHostAddress> &localAddresses = QNetworkInterface::allAddresses());
+                                     const QList<QHostAddress> &localAddresses
+                                     = QNetworkInterface::allAddresses());
 
-    struct Merge {
+    struct Merge
+    {
         bool merged = false;
-        QString error;          // why nothing was merged
+        QString error; // why nothing was merged
         QString missingDevices; // the devices of the document that are not in the table
         QString refusedDevices; // devices whose MAC names a row of another kind: not applied
     };
@@ -60,10 +65,11 @@ public:
     // Applies a document read with readDownloaded to the rows with the same MAC (of the same kind)
     // and replaces the users. Only a document that was read (code 0 or 1) changes anything: for
     // any other `error` says why, and the table, the users and the common message stay as they are.
-    static Merge applyDownloaded(const Downloaded &downloaded, DeviceTableModel &table, UsersModel &users,
-                                 CommonMessageState &common);
+    static Merge applyDownloaded(const Downloaded &downloaded, DeviceTableModel &table,
+                                 UsersModel &users, CommonMessageState &common);
     // Both at once, for callers on one thread.
     static Merge mergeDownloaded(const QString &path, DeviceTableModel &table, UsersModel &users,
                                  CommonMessageState &common,
-                                 const QList<QHostAddress> &localAddresses = QNetworkInterface::allAddresses());
+                                 const QList<QHostAddress> &localAddresses
+                                 = QNetworkInterface::allAddresses());
 };

@@ -17,7 +17,9 @@ namespace {
 class Attributes
 {
 public:
-    explicit Attributes(QXmlStreamAttributes attributes) : m_attributes(std::move(attributes)) { }
+    explicit Attributes(QXmlStreamAttributes attributes)
+        : m_attributes(std::move(attributes))
+    { }
 
     bool has(QLatin1StringView name) const { return m_attributes.hasAttribute(name); }
     QString text(QLatin1StringView name) const { return m_attributes.value(name).toString(); }
@@ -54,7 +56,8 @@ private:
 // never the input itself.
 int duplicateIndex(const Attributes &input, int index, int limit)
 {
-    for (QLatin1StringView name : {"DuplicateInput"_L1, "DuplicateToInput"_L1, "DuplicatedInput"_L1}) {
+    for (QLatin1StringView name :
+         {"DuplicateInput"_L1, "DuplicateToInput"_L1, "DuplicatedInput"_L1}) {
         if (input.has(name)) {
             const int pair = input.number(name, -1);
             return pair >= 0 && pair < limit && pair != index ? pair : -1;
@@ -77,7 +80,8 @@ int inputIndex(QStringView tag, const Attributes &input)
     return ok ? index : -1;
 }
 
-void readInput(QStringView tag, const Attributes &child, DeviceType kind, QList<AlarmInputSettings> &inputs)
+void readInput(QStringView tag, const Attributes &child, DeviceType kind,
+               QList<AlarmInputSettings> &inputs)
 {
     const bool exact = tag == u"Input";
     const int index = inputIndex(tag, child);
@@ -107,7 +111,9 @@ void readInput(QStringView tag, const Attributes &child, DeviceType kind, QList<
 
 ReactionType zoneKind(QStringView text)
 {
-    return text == u"File" ? ReactionType::File : text == u"Text" ? ReactionType::Text : ReactionType::None;
+    return text == u"File"    ? ReactionType::File
+            : text == u"Text" ? ReactionType::Text
+                              : ReactionType::None;
 }
 
 ReactionType personnelKind(QStringView text)
@@ -128,11 +134,11 @@ void addText(QList<OutpostDevice::ReactionText> &texts, const QString &text, int
     texts.append({text, {reaction}});
 }
 
-template<typename Record>
-void readCallpointCommon(const Attributes &device, Record &record)
+template<typename Record> void readCallpointCommon(const Attributes &device, Record &record)
 {
     record.hiddenCalls = device.flag("HiddenCalls"_L1);
-    record.consoleQueue = normaliseConsoleQueue(device.text("DeskQueue"_L1), device.text("Desk"_L1));
+    record.consoleQueue
+            = normaliseConsoleQueue(device.text("DeskQueue"_L1), device.text("Desk"_L1));
     record.responseWaitTime = device.number("ResponseWaitTime"_L1, 30);
     record.queueCallCycles = std::max(1, device.number("QueueCallCycles"_L1, 1));
 }
@@ -156,7 +162,11 @@ SentinelDevice::IndicatorMode indicator(const Attributes &device, QLatin1StringV
 class StreamReader
 {
 public:
-    explicit StreamReader(const QByteArray &bytes) : m_xml(bytes) { m_xml.setNamespaceProcessing(false); }
+    explicit StreamReader(const QByteArray &bytes)
+        : m_xml(bytes)
+    {
+        m_xml.setNamespaceProcessing(false);
+    }
 
     ReadResult read(ParsedConfiguration &parsed, QString *problem);
 
@@ -180,13 +190,15 @@ private:
     int m_deviceDepth = 2;
 
     // Settled after the pass.
-    QHash<QString, QString> m_macByAddress;          // the first Device element with each Ip
+    QHash<QString, QString> m_macByAddress; // the first Device element with each Ip
     QList<std::pair<int, QString>> m_expandersByAddress; // device index, target Outpost address
-    struct Notification {
+    struct Notification
+    {
         QString sender;
         QString text;
     };
-    QHash<QString, QList<Notification>> m_notificationsTo; // target MAC -> senders in document order
+    QHash<QString, QList<Notification>>
+            m_notificationsTo; // target MAC -> senders in document order
 };
 
 // Moves to the next start element that is a direct child of the open element at `depth` (0: the
@@ -235,7 +247,8 @@ ReadResult StreamReader::read(ParsedConfiguration &parsed, QString *problem)
         isConfiguration = rootName == u"HalvionData"_s;
         if (isConfiguration) {
             const Attributes root = attributes();
-            parsed.creationTime = QDateTime::fromString(root.text("CreationTime"_L1), u"dd.MM.yyyy HH:mm:ss"_s);
+            parsed.creationTime
+                    = QDateTime::fromString(root.text("CreationTime"_L1), u"dd.MM.yyyy HH:mm:ss"_s);
             while (nextChildOf(1)) {
                 const QStringView name = tag();
                 if (name == u"Device") {
@@ -244,8 +257,9 @@ ReadResult StreamReader::read(ParsedConfiguration &parsed, QString *problem)
                     parsed.commonMessageText = attributes().text("Text"_L1);
                 } else if (name == u"User") {
                     const Attributes user = attributes();
-                    parsed.users.append({user.text("Name"_L1), textToStored(user.text("Password"_L1)),
-                                         user.number("Priority"_L1), user.number("AccessLevel"_L1)});
+                    parsed.users.append(
+                            {user.text("Name"_L1), textToStored(user.text("Password"_L1)),
+                             user.number("Priority"_L1), user.number("AccessLevel"_L1)});
                 } else if (name == u"ConfigurationPassword") {
                     parsed.configPassword = textToStored(attributes().text("Value"_L1));
                 }
@@ -256,22 +270,31 @@ ReadResult StreamReader::read(ParsedConfiguration &parsed, QString *problem)
     while (!m_tooDeep && !m_declaresType && nextChildOf(0)) { }
 
     if (m_tooDeep) {
-        return fail(problem, DocumentReader::tr("The document is nested deeper than a configuration (more than %1 levels).")
-                                     .arg(DocumentReader::maxDepth));
+        return fail(
+                problem,
+                DocumentReader::tr(
+                        "The document is nested deeper than a configuration (more than %1 levels).")
+                        .arg(DocumentReader::maxDepth));
     }
     if (m_declaresType)
-        return fail(problem, DocumentReader::tr("The document declares a document type, which a configuration never does."));
+        return fail(problem,
+                    DocumentReader::tr("The document declares a document type, which a "
+                                       "configuration never does."));
     if (m_xml.hasError()) {
-        return fail(problem, DocumentReader::tr("The document is not well-formed XML (line %1, column %2): %3")
-                                     .arg(m_xml.lineNumber())
-                                     .arg(m_xml.columnNumber())
-                                     .arg(m_xml.errorString()));
+        return fail(
+                problem,
+                DocumentReader::tr("The document is not well-formed XML (line %1, column %2): %3")
+                        .arg(m_xml.lineNumber())
+                        .arg(m_xml.columnNumber())
+                        .arg(m_xml.errorString()));
     }
     if (!isConfiguration) {
         if (rootName.isEmpty())
             return fail(problem, DocumentReader::tr("The document holds no element."));
-        return fail(problem, DocumentReader::tr("The document is not a configuration: its root element is “%1”, not “HalvionData”.")
-                                     .arg(rootName.left(40)));
+        return fail(problem,
+                    DocumentReader::tr("The document is not a configuration: its root element is "
+                                       "“%1”, not “HalvionData”.")
+                            .arg(rootName.left(40)));
     }
 
     // Older Expanders name their target Outpost by its address.
@@ -279,8 +302,9 @@ ReadResult StreamReader::read(ParsedConfiguration &parsed, QString *problem)
         auto &expander = std::get<ExpanderDevice>(parsed.devices[index].settings);
         expander.target = address.isEmpty() ? QString() : m_macByAddress.value(address);
         if (expander.target.isEmpty()) {
-            return fail(problem, DocumentReader::tr("The Expander %1 names no target Outpost.")
-                                         .arg(parsed.devices.at(index).mac.left(40)));
+            return fail(problem,
+                        DocumentReader::tr("The Expander %1 names no target Outpost.")
+                                .arg(parsed.devices.at(index).mac.left(40)));
         }
     }
     // Each Outpost learns the texts the other Outposts send it (the last one of a sender wins).
@@ -352,7 +376,8 @@ void StreamReader::readDevice(ParsedConfiguration &parsed)
     case DeviceType::Expander: {
         ExpanderDevice expander = readExpander(element);
         if (expander.target.isEmpty())
-            m_expandersByAddress.append({static_cast<int>(parsed.devices.size()), element.text("Outpost"_L1)});
+            m_expandersByAddress.append(
+                    {static_cast<int>(parsed.devices.size()), element.text("Outpost"_L1)});
         device.settings = std::move(expander);
         break;
     }
@@ -423,8 +448,9 @@ OutpostDevice StreamReader::readOutpost(const Attributes &device, const QString 
             readInput(name, attributes(), DeviceType::Outpost, outpost.inputs);
         } else if (name == u"RemoteNotify") {
             const Attributes notify = attributes();
-            OutpostDevice::RemoteNotification notification{notify.text("Outpost"_L1), notify.number("Delay"_L1),
-                                                            notify.text("Text"_L1), notify.has("Text"_L1)};
+            OutpostDevice::RemoteNotification notification{
+                    notify.text("Outpost"_L1), notify.number("Delay"_L1), notify.text("Text"_L1),
+                    notify.has("Text"_L1)};
             m_notificationsTo[notification.mac].append({ownMac, notification.text});
             outpost.remoteNotifications.append(std::move(notification));
         } else if (name == u"Integration") {
@@ -539,7 +565,8 @@ ReadResult readDocumentBytes(const QByteArray &bytes, ParsedConfiguration &confi
         problem->clear();
     if (localAddresses.isEmpty()) {
         if (problem)
-            *problem = DocumentReader::tr("This computer has no network address, so the document was not read.");
+            *problem = DocumentReader::tr(
+                    "This computer has no network address, so the document was not read.");
         return ReadResult::NoNetworkAddresses;
     }
     if (bytes.isEmpty()) {
@@ -549,7 +576,8 @@ ReadResult readDocumentBytes(const QByteArray &bytes, ParsedConfiguration &confi
     }
     if (bytes.size() > DocumentReader::maxBytes) {
         if (problem) {
-            *problem = DocumentReader::tr("The document is larger than %1 MiB, more than any configuration.")
+            *problem = DocumentReader::tr(
+                               "The document is larger than %1 MiB, more than any configuration.")
                                .arg(DocumentReader::maxBytes / (1024 * 1024));
         }
         return ReadResult::Unreadable;
@@ -581,7 +609,8 @@ ReadResult readDocument(const QString &path, ParsedConfiguration &configuration,
         problem->clear();
     if (localAddresses.isEmpty()) {
         if (problem)
-            *problem = DocumentReader::tr("This computer has no network address, so the document was not read.");
+            *problem = DocumentReader::tr(
+                    "This computer has no network address, so the document was not read.");
         return ReadResult::NoNetworkAddresses;
     }
     const QFileInfo info(path);
@@ -599,10 +628,12 @@ ReadResult readDocument(const QString &path, ParsedConfiguration &configuration,
     }
     if (file.size() > DocumentReader::maxBytes) {
         if (problem) {
-            *problem = DocumentReader::tr("The document is larger than %1 MiB, more than any configuration.")
+            *problem = DocumentReader::tr(
+                               "The document is larger than %1 MiB, more than any configuration.")
                                .arg(DocumentReader::maxBytes / (1024 * 1024));
         }
         return ReadResult::Unreadable;
     }
-    return readDocumentBytes(file.read(DocumentReader::maxBytes + 1), configuration, localAddresses, problem);
+    return readDocumentBytes(file.read(DocumentReader::maxBytes + 1), configuration, localAddresses,
+                             problem);
 }

@@ -11,14 +11,16 @@
 #include <QString>
 
 // A configuration document as read from its XML form.
-struct ParsedUser {
+struct ParsedUser
+{
     QString name;
     QByteArray password; // raw stored form
     int priority = 0;
     int accessLevel = 0;
 };
 
-struct ParsedConfiguration {
+struct ParsedConfiguration
+{
     QList<ParsedDevice> devices;
     QList<ParsedUser> users;
     QByteArray configPassword; // raw stored form; empty when absent
@@ -62,7 +64,8 @@ public:
 // given) then says why for the user. The reader is a single stream pass, so its time grows with
 // the size only, whatever the nesting.
 ReadResult readDocument(const QString &path, ParsedConfiguration &configuration,
-                        const QList<QHostAddress> &localAddresses = QNetworkInterface::allAddresses(),
+                        const QList<QHostAddress> &localAddresses
+                        = QNetworkInterface::allAddresses(),
                         QString *problem = nullptr);
 ReadResult readDocumentBytes(const QByteArray &bytes, ParsedConfiguration &configuration,
                              const QList<QHostAddress> &localAddresses, QString *problem = nullptr);

@@ -1,8 +1,8 @@
 #include "core/document/document_writer.h"
 
+#include "core/devices/device_table_model.h"
 #include "core/model/device_settings.h"
 #include "core/model/secret_hash.h"
-#include "core/devices/device_table_model.h"
 
 using namespace Qt::StringLiterals;
 using namespace DeviceTable;
@@ -18,7 +18,8 @@ bool isPlain(QStringView text)
 {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if (u < 0x20 || u == u'&' || u == u'<' || u == u'>' || u == u'"' || c.isSurrogate() || u >= 0xFFFE)
+        if (u < 0x20 || u == u'&' || u == u'<' || u == u'>' || u == u'"' || c.isSurrogate()
+            || u >= 0xFFFE)
             return false;
     }
     return true;
@@ -40,12 +41,24 @@ QString escaped(const QString &text, bool escapeDoubleQuote)
             continue;
         }
         switch (u) {
-        case u'&': out += u"&amp;"; break;
-        case u'<': out += u"&lt;"; break;
-        case u'>': out += u"&gt;"; break;
-        case u'\t': out += u"&#9;"; break;
-        case u'\n': out += u"&#10;"; break;
-        case u'\r': out += u"&#13;"; break;
+        case u'&':
+            out += u"&amp;";
+            break;
+        case u'<':
+            out += u"&lt;";
+            break;
+        case u'>':
+            out += u"&gt;";
+            break;
+        case u'\t':
+            out += u"&#9;";
+            break;
+        case u'\n':
+            out += u"&#10;";
+            break;
+        case u'\r':
+            out += u"&#13;";
+            break;
         case u'"':
             if (escapeDoubleQuote)
                 out += u"&quot;";
@@ -103,8 +116,7 @@ QString list(const QStringList &items)
     return items.join(u',');
 }
 
-template<typename T>
-T slotValue(const DeviceTableModel &table, int row, Role role)
+template<typename T> T slotValue(const DeviceTableModel &table, int row, Role role)
 {
     const QVariant value = table.slot(row, role);
     return value.canConvert<T>() ? value.value<T>() : T{};
@@ -132,7 +144,8 @@ QString indicatorName(SentinelDevice::IndicatorMode mode)
 }
 
 // Collects a Device start tag's kind attributes, each followed by a space as written.
-struct StartTag {
+struct StartTag
+{
     QString text;
     void add(const QString &attribute) { text += attribute + u' '; }
     void addIf(bool condition, const QString &attribute)
@@ -148,8 +161,7 @@ public:
     explicit Writer(const DocumentSources &sources)
         : m_sources(sources)
         , m_table(*sources.table)
-    {
-    }
+    { }
 
     QByteArray write();
 
@@ -160,8 +172,14 @@ private:
     void moduleInputs(int row, bool isOutpost);
     void expanderInputs(int row);
     void outpostChildren(int row);
-    void inputLine(int index, const QString &attributes) { m_out += u"      <Input Number=\"%1\""_s.arg(index) + attributes + u"/>\n"_s; }
-    QString hash(const QString &plain) const { return m_sources.hashSecret ? m_sources.hashSecret(plain) : hashSecret(plain); }
+    void inputLine(int index, const QString &attributes)
+    {
+        m_out += u"      <Input Number=\"%1\""_s.arg(index) + attributes + u"/>\n"_s;
+    }
+    QString hash(const QString &plain) const
+    {
+        return m_sources.hashSecret ? m_sources.hashSecret(plain) : hashSecret(plain);
+    }
 
     const DocumentSources &m_sources;
     const DeviceTableModel &m_table;
@@ -171,7 +189,8 @@ private:
 QByteArray Writer::write()
 {
     m_out += u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"_s;
-    m_out += u"<HalvionData CreationTime=\"%1\">\n"_s.arg(m_sources.creationTime.toString(u"dd.MM.yyyy HH:mm:ss"_s));
+    m_out += u"<HalvionData CreationTime=\"%1\">\n"_s.arg(
+            m_sources.creationTime.toString(u"dd.MM.yyyy HH:mm:ss"_s));
     for (int row : m_sources.workList.rowNumbers())
         writeDevice(row);
     const AlarmMessage &common = m_sources.commonMessage;
@@ -179,11 +198,13 @@ QByteArray Writer::write()
         m_out += u"   <GlobalAlarm Text=\"%1\"/>\n"_s.arg(escapedText(common.string));
     for (const UsersModel::DocumentUser &user : m_sources.users) {
         m_out += u"   <User Name=%1 Password=%2 Priority=%3 AccessLevel=%4 />\n"_s.arg(
-                quotedAttribute(user.name), quotedAttribute(user.password), quotedAttribute(user.priority),
-                quotedAttribute(QString::number(user.accessLevel)));
+                quotedAttribute(user.name), quotedAttribute(user.password),
+                quotedAttribute(user.priority), quotedAttribute(QString::number(user.accessLevel)));
     }
-    if (!m_sources.newConfigPassword.isEmpty() && m_sources.newConfigPassword == m_sources.confirmConfigPassword)
-        m_out += u"   <ConfigurationPassword Value=%1/>\n"_s.arg(quotedAttribute(hash(m_sources.newConfigPassword)));
+    if (!m_sources.newConfigPassword.isEmpty()
+        && m_sources.newConfigPassword == m_sources.confirmConfigPassword)
+        m_out += u"   <ConfigurationPassword Value=%1/>\n"_s.arg(
+                quotedAttribute(hash(m_sources.newConfigPassword)));
     m_out += u"</HalvionData>\n"_s;
     return m_out.toUtf8();
 }
@@ -194,7 +215,8 @@ void Writer::writeDevice(int row)
     const DeviceType kind = m_table.kindOf(row);
     m_out += u"   <Device Type=\"%1\" Serial=%2 Ip=%3 Mac=%4 Name=%5 "_s.arg(
             deviceTypeKey(kind), quotedAttribute(m_table.textOf(row, SerialColumn)),
-            quotedAttribute(m_table.textOf(row, AddressColumn)), quotedAttribute(m_table.textOf(row, MacColumn)),
+            quotedAttribute(m_table.textOf(row, AddressColumn)),
+            quotedAttribute(m_table.textOf(row, MacColumn)),
             quotedAttribute(m_table.textOf(row, NameColumn)));
     StartTag tag;
     QString afterTag;
@@ -203,8 +225,9 @@ void Writer::writeDevice(int row)
     m_out.chop(1); // the space after the last attribute
     m_out += afterTag;
 
-    const bool hasChildren = kind == DeviceType::Desk || kind == DeviceType::Helm || kind == DeviceType::Evac
-            || kind == DeviceType::Outpost || kind == DeviceType::Expander;
+    const bool hasChildren = kind == DeviceType::Desk || kind == DeviceType::Helm
+            || kind == DeviceType::Evac || kind == DeviceType::Outpost
+            || kind == DeviceType::Expander;
     if (!hasChildren) {
         m_out += u"/>\n"_s;
         return;
@@ -224,7 +247,9 @@ void Writer::writeDevice(int row)
 void Writer::kindAttributes(int row, DeviceType kind, StartTag &tag, QString &afterTag) const
 {
     const auto invertFlags = [&] {
-        const auto flag = [&](Role role) { return slotValue<bool>(m_table, row, role) ? u"True"_s : u"False"_s; };
+        const auto flag = [&](Role role) {
+            return slotValue<bool>(m_table, row, role) ? u"True"_s : u"False"_s;
+        };
         afterTag += u' ' + literal(u"InvertFaultRelayFlag"_s, flag(InvertFaultRelayRole)) + u' '
                 + literal(u"InvertFireRelayFlag"_s, flag(InvertFireRelayRole));
     };
@@ -232,7 +257,8 @@ void Writer::kindAttributes(int row, DeviceType kind, StartTag &tag, QString &af
     case DeviceType::Desk:
     case DeviceType::Helm: {
         const QVariant deskSlot = m_table.slot(row, DeskOrTargetRole);
-        const DeskDevice desk = deskSlot.canConvert<DeskDevice>() ? deskSlot.value<DeskDevice>() : DeskDevice();
+        const DeskDevice desk
+                = deskSlot.canConvert<DeskDevice>() ? deskSlot.value<DeskDevice>() : DeskDevice();
         tag.add(number(u"ResponseWaitTime"_s, desk.responseWaitTime));
         // A code typed in the editor wins; otherwise the hash the console already holds (read back
         // from a device) travels again, so that reading back and sending never drops it.
@@ -270,9 +296,11 @@ void Writer::kindAttributes(int row, DeviceType kind, StartTag &tag, QString &af
     }
     case DeviceType::Callpoint: {
         const auto callpoint = slotValue<CallpointDevice>(m_table, row, CallpointSettingsRole);
-        tag.addIf(!callpoint.consoleQueue.isEmpty(), quoted(u"DeskQueue"_s, list(callpoint.consoleQueue)));
+        tag.addIf(!callpoint.consoleQueue.isEmpty(),
+                  quoted(u"DeskQueue"_s, list(callpoint.consoleQueue)));
         tag.add(literal(u"WorkMode"_s, callpoint.workMode == 1 ? u"BlinkOnCall"_s : u"Normal"_s));
-        tag.addIf(!callpoint.controlDevice.isEmpty(), literal(u"ControlDevice"_s, callpoint.controlDevice));
+        tag.addIf(!callpoint.controlDevice.isEmpty(),
+                  literal(u"ControlDevice"_s, callpoint.controlDevice));
         tag.addIf(callpoint.hiddenCalls, literal(u"HiddenCalls"_s, u"1"_s));
         tag.addIf(callpoint.openOnFire, literal(u"OpenOnFire"_s, u"1"_s));
         tag.addIf(callpoint.openOnCivdef, literal(u"OpenOnCivdef"_s, u"1"_s));
@@ -281,7 +309,9 @@ void Writer::kindAttributes(int row, DeviceType kind, StartTag &tag, QString &af
         break;
     }
     case DeviceType::Evac: {
-        tag.add(quoted(u"Mode"_s, workModeName(slotValue<EvacDevice::WorkMode>(m_table, row, EvacWorkModeRole))));
+        tag.add(quoted(
+                u"Mode"_s,
+                workModeName(slotValue<EvacDevice::WorkMode>(m_table, row, EvacWorkModeRole))));
         const QStringList microphones = m_table.slot(row, MicrophoneDevicesRole).toStringList();
         tag.addIf(!microphones.isEmpty(), quoted(u"MicrophoneDevices"_s, list(microphones)));
         invertFlags();
@@ -296,9 +326,10 @@ void Writer::kindAttributes(int row, DeviceType kind, StartTag &tag, QString &af
     case DeviceType::Civdef: {
         const QString file = m_table.slot(row, CivdefAlarmFileRole).toString();
         tag.addIf(!file.isEmpty() && file != u"+"_s, quoted(u"AlarmFile"_s, file));
-        for (const auto &[name, role] : {std::pair{u"LaunchDevices"_s, LaunchDevicesRole},
-                                         std::pair{u"MicrophoneDevices"_s, CivdefMicrophoneDevicesRole},
-                                         std::pair{u"AlertDevices"_s, CivdefAlertDevicesRole}}) {
+        for (const auto &[name, role] :
+             {std::pair{u"LaunchDevices"_s, LaunchDevicesRole},
+              std::pair{u"MicrophoneDevices"_s, CivdefMicrophoneDevicesRole},
+              std::pair{u"AlertDevices"_s, CivdefAlertDevicesRole}}) {
             const QStringList devices = m_table.slot(row, role).toStringList();
             tag.addIf(!devices.isEmpty(), quoted(name, list(devices)));
         }
@@ -315,9 +346,12 @@ void Writer::kindAttributes(int row, DeviceType kind, StartTag &tag, QString &af
         tag.add(literal(u"ActiveMode1"_s, indicatorName(sentinel.activeMode1)));
         tag.add(literal(u"StandByMode2"_s, indicatorName(sentinel.standByMode2)));
         tag.add(literal(u"ActiveMode2"_s, indicatorName(sentinel.activeMode2)));
-        tag.addIf(sentinel.link1Deflection > 0, number(u"Link1Deflection"_s, sentinel.link1Deflection));
-        tag.addIf(sentinel.link2Deflection > 0, number(u"Link2Deflection"_s, sentinel.link2Deflection));
-        tag.addIf(!sentinel.controlDevice.isEmpty(), literal(u"ControlDevice"_s, sentinel.controlDevice));
+        tag.addIf(sentinel.link1Deflection > 0,
+                  number(u"Link1Deflection"_s, sentinel.link1Deflection));
+        tag.addIf(sentinel.link2Deflection > 0,
+                  number(u"Link2Deflection"_s, sentinel.link2Deflection));
+        tag.addIf(!sentinel.controlDevice.isEmpty(),
+                  literal(u"ControlDevice"_s, sentinel.controlDevice));
         tag.addIf(sentinel.open1OnFire, literal(u"Open1OnFire"_s, u"1"_s));
         tag.addIf(sentinel.open1OnCivdef, literal(u"Open1OnCivdef"_s, u"1"_s));
         tag.addIf(sentinel.open2OnFire, literal(u"Open2OnFire"_s, u"1"_s));
@@ -326,7 +360,8 @@ void Writer::kindAttributes(int row, DeviceType kind, StartTag &tag, QString &af
     }
     case DeviceType::AssistPanel: {
         const auto assist = slotValue<AssistDevice>(m_table, row, AssistSettingsRole);
-        tag.addIf(!assist.consoleQueue.isEmpty(), quoted(u"DeskQueue"_s, list(assist.consoleQueue)));
+        tag.addIf(!assist.consoleQueue.isEmpty(),
+                  quoted(u"DeskQueue"_s, list(assist.consoleQueue)));
         tag.addIf(assist.hiddenCalls, literal(u"HiddenCalls"_s, u"1"_s));
         tag.addIf(assist.externalButtonSpeaks, literal(u"ExtButMode"_s, u"Voice"_s));
         tag.add(number(u"ResponseWaitTime"_s, assist.responseWaitTime));
@@ -351,8 +386,9 @@ void Writer::consoleInputs(int row)
         if (!input.boosters.isEmpty())
             attributes += u' ' + literal(u"Boosters"_s, list(input.boosters));
         if (input.useCallpointRelay) {
-            attributes += u' ' + literal(u"UseCallpointRelay"_s, u"1"_s) + u' ' + number(u"RelayMode"_s, input.relayMode)
-                    + u' ' + number(u"RelayTimerSec"_s, input.relayTimerSec);
+            attributes += u' ' + literal(u"UseCallpointRelay"_s, u"1"_s) + u' '
+                    + number(u"RelayMode"_s, input.relayMode) + u' '
+                    + number(u"RelayTimerSec"_s, input.relayTimerSec);
             if (!input.relayCallpointMac.isEmpty())
                 attributes += u' ' + quoted(u"RelayCallpointMac"_s, input.relayCallpointMac);
         }
@@ -437,13 +473,16 @@ void Writer::outpostChildren(int row)
     const QHostAddress server = m_table.slot(row, IssServerRole).value<QHostAddress>();
     if (reactions.isEmpty() || server.isNull())
         return;
-    m_out += u"      <Integration Type=\"Iss\" "_s + literal(u"ServerAddress"_s, server.toString()) + u">\n"_s;
+    m_out += u"      <Integration Type=\"Iss\" "_s + literal(u"ServerAddress"_s, server.toString())
+            + u">\n"_s;
     for (const QVariant &value : reactions) {
         const auto reaction = value.value<ConfIssIntegrationData>();
         m_out += u"         <IssReaction "_s + number(u"CamId"_s, reaction.camId) + u' '
                 + literal(u"Event"_s, Iss::detectorKey(reaction.detectorType));
         if (reaction.zoneType == ReactionType::File || reaction.zoneType == ReactionType::Text)
-            m_out += u' ' + literal(u"NotifyZones"_s, reaction.zoneType == ReactionType::File ? u"File"_s : u"Text"_s);
+            m_out += u' '
+                    + literal(u"NotifyZones"_s,
+                              reaction.zoneType == ReactionType::File ? u"File"_s : u"Text"_s);
         if (reaction.zoneType != ReactionType::None) {
             m_out += u' ' + literal(u"Boosters"_s, list(reaction.zones));
             if (reaction.zoneType == ReactionType::Text && !reaction.zoneString.isEmpty())

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/devices/work_list.h"
 #include "core/model/alarm_input.h"
 #include "core/model/users_model.h"
-#include "core/devices/work_list.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -11,7 +11,8 @@
 class DeviceTableModel;
 
 // Everything the configuration document is written from.
-struct DocumentSources {
+struct DocumentSources
+{
     const DeviceTableModel *table = nullptr;
     WorkList workList;
     AlarmMessage commonMessage;

@@ -6,13 +6,14 @@
 #include <QString>
 
 // One device as a configuration document describes it.
-struct ParsedDevice {
+struct ParsedDevice
+{
     Enums::DeviceType kind = Enums::DeviceType::Unknown;
     QString serial;
     QString mac;
     QHostAddress address;
     QString name;
-    int port = 7000;          // 7000 plus the device's position in the document
-    bool ownDevice = false;   // the device reading the document is this one
+    int port = 7000; // 7000 plus the device's position in the document
+    bool ownDevice = false; // the device reading the document is this one
     DeviceSettings settings;
 };

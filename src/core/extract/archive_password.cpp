@@ -13,7 +13,8 @@ std::optional<QByteArray> fromHex(const QByteArray &hex)
     if (hex.isEmpty() || hex.size() % 2 != 0)
         return std::nullopt;
     for (char c : hex) {
-        const bool digit = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        const bool digit
+                = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
         if (!digit)
             return std::nullopt;
     }
@@ -73,8 +74,8 @@ std::optional<Crypto::PasswordRecord> parseVerifier(const QByteArray &text)
 
 QByteArray formatVerifier(const Crypto::PasswordRecord &record)
 {
-    return record.algorithm.toUtf8() + '\n' + QByteArray::number(record.iterations) + '\n' + record.salt.toHex()
-            + '\n' + record.hash.toHex() + '\n';
+    return record.algorithm.toUtf8() + '\n' + QByteArray::number(record.iterations) + '\n'
+            + record.salt.toHex() + '\n' + record.hash.toHex() + '\n';
 }
 
 bool matches(const QString &password, const Crypto::PasswordRecord &verifier)

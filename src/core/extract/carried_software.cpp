@@ -8,8 +8,9 @@ namespace CarriedSoftware {
 
 QList<CarriedItem> allItems()
 {
-    return {CarriedItem::TerminalClient32, CarriedItem::TerminalClient64, CarriedItem::FileTransferClient,
-            CarriedItem::ConsoleProgram, CarriedItem::DeviceSoftware};
+    return {CarriedItem::TerminalClient32, CarriedItem::TerminalClient64,
+            CarriedItem::FileTransferClient, CarriedItem::ConsoleProgram,
+            CarriedItem::DeviceSoftware};
 }
 
 QString fileName(CarriedItem item)

@@ -7,11 +7,11 @@
 // and sent to devices by the software update. A build carries only the files it was given
 // (HALVION_CARRIED_SOFTWARE_DIR); any of them may be missing.
 enum class CarriedItem {
-    TerminalClient32,    // "putty_32.exe"
-    TerminalClient64,    // "putty_64.exe"
-    FileTransferClient,  // "WinSCP.zip"
-    ConsoleProgram,      // "Helm.exe"
-    DeviceSoftware,      // "HalvionIp.txz", the archive the software update sends
+    TerminalClient32, // "putty_32.exe"
+    TerminalClient64, // "putty_64.exe"
+    FileTransferClient, // "WinSCP.zip"
+    ConsoleProgram, // "Helm.exe"
+    DeviceSoftware, // "HalvionIp.txz", the archive the software update sends
 };
 
 namespace CarriedSoftware {

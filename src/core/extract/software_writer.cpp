@@ -8,19 +8,19 @@
 #include <QSaveFile>
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
+#    include <cerrno>
+#    include <cstring>
+#    include <unistd.h>
 #endif
 
 using namespace Qt::StringLiterals;
 
 SoftwareWriter::SoftwareWriter(MessageService &messages)
     : m_messages(messages)
-{
-}
+{ }
 
-SoftwareWriter::Result SoftwareWriter::write(const QString &resource, const QString &folder, const QString &fileName)
+SoftwareWriter::Result SoftwareWriter::write(const QString &resource, const QString &folder,
+                                             const QString &fileName)
 {
     Result result;
     result.path = QDir(folder).filePath(fileName);
@@ -85,8 +85,8 @@ SoftwareWriter::Result SoftwareWriter::write(const QString &resource, const QStr
 
 QString SoftwareWriter::consoleProgramName(const QString &folder)
 {
-    const QStringList files =
-            QDir(folder).entryList(QDir::Files | QDir::NoSymLinks | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
+    const QStringList files = QDir(folder).entryList(
+            QDir::Files | QDir::NoSymLinks | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
     for (const QString &name : files) {
         if (name == u"Helm.exe"_s || name == u"Helm"_s)
             return name;

@@ -14,9 +14,10 @@ class SoftwareWriter
 
 public:
     enum class Outcome { Written, Declined, Failed };
-    struct Result {
+    struct Result
+    {
         Outcome outcome = Outcome::Failed;
-        QString path;  // the target file
+        QString path; // the target file
         QString error; // for Failed: what went wrong, naming the file
     };
 
@@ -28,7 +29,8 @@ public:
     Result write(const QString &resource, const QString &folder, const QString &fileName);
 
     // The name the console program is written under in `folder`: the name of a console program
-    // already there ("Helm.exe" or "Helm", exact case; the first plain file found), else "Helm.exe".
+    // already there ("Helm.exe" or "Helm", exact case; the first plain file found), else
+    // "Helm.exe".
     static QString consoleProgramName(const QString &folder);
 
 private:

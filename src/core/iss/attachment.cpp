@@ -1,7 +1,7 @@
 #include "core/iss/attachment.h"
 
-#include "core/model/iss_records.h"
 #include "core/devices/device_table_model.h"
+#include "core/model/iss_records.h"
 
 #include <QCborValue>
 #include <QDebug>
@@ -16,8 +16,7 @@ using Enums::DeviceType;
 
 namespace {
 
-template<typename T>
-QList<T> slotList(const DeviceTableModel &table, int row, Role role)
+template<typename T> QList<T> slotList(const DeviceTableModel &table, int row, Role role)
 {
     QList<T> values;
     const QVariantList list = table.slot(row, role).toList();
@@ -27,7 +26,8 @@ QList<T> slotList(const DeviceTableModel &table, int row, Role role)
 }
 
 // Where the files of an attachment go: read into it, or only checked before an upload starts.
-struct Files {
+struct Files
+{
     QStringList *errorLines = nullptr;
     bool checkOnly = false;
     Attachment::FileCache *cache = nullptr;
@@ -45,8 +45,9 @@ QJsonValue fileValue(const QString &path, const Files &files)
     std::optional<QJsonValue> value = files.cache ? files.cache->find(path) : std::nullopt;
     if (!value) {
         QFile file(path);
-        const QByteArray bytes =
-                QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        const QByteArray bytes = QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)
+                ? file.readAll()
+                : QByteArray();
         const QByteArray encoded = bytes.toBase64();
         value = bytes.isEmpty() ? QJsonValue(false) : QJsonValue(QString::fromLatin1(encoded));
         if (files.cache)
@@ -81,7 +82,8 @@ QJsonObject remoteAlarms(const DeviceTableModel &table, int row, const WorkList 
     for (int other : workList.rowNumbers()) {
         if (other == row || table.kindOf(other) != DeviceType::Outpost)
             continue;
-        for (const OutpostRemoteData &notification : slotList<OutpostRemoteData>(table, other, RemoteNotifyRole)) {
+        for (const OutpostRemoteData &notification :
+             slotList<OutpostRemoteData>(table, other, RemoteNotifyRole)) {
             if (notification.targetMac != ownMac)
                 continue;
             const AlarmMessage &message = notification.message;
@@ -103,7 +105,8 @@ QJsonArray expanderFiles(const DeviceTableModel &table, int row, const WorkList 
     const QString ownMac = table.textOf(row, MacColumn);
     QJsonArray expanders;
     for (int other : workList.rowNumbers()) {
-        if (table.kindOf(other) != DeviceType::Expander || ownMac.isEmpty() || table.expanderTarget(other) != ownMac)
+        if (table.kindOf(other) != DeviceType::Expander || ownMac.isEmpty()
+            || table.expanderTarget(other) != ownMac)
             continue;
         expanders.append(QJsonObject{
                 {table.textOf(other, MacColumn),
@@ -116,7 +119,8 @@ QJsonArray expanderFiles(const DeviceTableModel &table, int row, const WorkList 
 const IssRename *renameTo(const QList<IssRename> &renames, const ConfIssIntegrationData &reaction)
 {
     for (const IssRename &rename : renames) {
-        if (rename.newCamId == reaction.camId && rename.newDetectorType == static_cast<qint32>(reaction.detectorType))
+        if (rename.newCamId == reaction.camId
+            && rename.newDetectorType == static_cast<qint32>(reaction.detectorType))
             return &rename;
     }
     return nullptr;
@@ -133,7 +137,9 @@ void addReactionFile(QJsonObject &entry, const QString &prefix, ReactionType kin
     } else if (const IssRename *rename = renameTo(renames, reaction)) {
         entry.insert(prefix + u"Rename"_s,
                      QJsonObject{{u"camId"_s, rename->oldCamId},
-                                 {u"detectorType"_s, Iss::detectorKey(static_cast<Iss::DetectorType>(rename->oldDetectorType))}});
+                                 {u"detectorType"_s,
+                                  Iss::detectorKey(static_cast<Iss::DetectorType>(
+                                          rename->oldDetectorType))}});
     } else {
         entry.insert(prefix + u"File"_s, fileValue(path, files));
     }
@@ -142,23 +148,26 @@ void addReactionFile(QJsonObject &entry, const QString &prefix, ReactionType kin
 QJsonArray issIntegration(const DeviceTableModel &table, int row, const Files &files)
 {
     const QList<IssRename> zoneRenames = slotList<IssRename>(table, row, IssZoneRenamesRole);
-    const QList<IssRename> personnelRenames = slotList<IssRename>(table, row, IssPersonnelRenamesRole);
+    const QList<IssRename> personnelRenames
+            = slotList<IssRename>(table, row, IssPersonnelRenamesRole);
     QJsonArray reactions;
-    for (const ConfIssIntegrationData &reaction : slotList<ConfIssIntegrationData>(table, row, IssReactionsRole)) {
+    for (const ConfIssIntegrationData &reaction :
+         slotList<ConfIssIntegrationData>(table, row, IssReactionsRole)) {
         // One substitution for all: a "%N" inside a path must stay as it is.
-        qDebug().noquote() << u"ConfIssIntegrationData: Detector type: %1, CamId: %2\nZone data: "
-                              "String: %3; Preserve: %4; Reaction type: %5\nPersonnel data: String: "
-                              "%6; Preserve: %7; Reaction type: %8"_s
-                                      .arg(Iss::detectorDisplayText(reaction.detectorType),
-                                           QString::number(reaction.camId), reaction.zoneString,
-                                           QString::number(int(reaction.zonePreserve)),
-                                           Iss::reactionKindName(reaction.zoneType), reaction.personnelString,
-                                           QString::number(int(reaction.personnelPreserve)),
-                                           Iss::reactionKindName(reaction.personnelType));
+        qDebug().noquote()
+                << u"ConfIssIntegrationData: Detector type: %1, CamId: %2\nZone data: "
+                   "String: %3; Preserve: %4; Reaction type: %5\nPersonnel data: String: "
+                   "%6; Preserve: %7; Reaction type: %8"_s.arg(
+                           Iss::detectorDisplayText(reaction.detectorType),
+                           QString::number(reaction.camId), reaction.zoneString,
+                           QString::number(int(reaction.zonePreserve)),
+                           Iss::reactionKindName(reaction.zoneType), reaction.personnelString,
+                           QString::number(int(reaction.personnelPreserve)),
+                           Iss::reactionKindName(reaction.personnelType));
         QJsonObject entry{{u"camId"_s, reaction.camId},
                           {u"detectorType"_s, Iss::detectorKey(reaction.detectorType)}};
-        addReactionFile(entry, u"zone"_s, reaction.zoneType, reaction.zonePreserve, reaction.zoneString,
-                        zoneRenames, reaction, files);
+        addReactionFile(entry, u"zone"_s, reaction.zoneType, reaction.zonePreserve,
+                        reaction.zoneString, zoneRenames, reaction, files);
         addReactionFile(entry, u"personnel"_s, reaction.personnelType, reaction.personnelPreserve,
                         reaction.personnelString, personnelRenames, reaction, files);
         reactions.append(entry);
@@ -200,7 +209,8 @@ std::optional<QJsonValue> Attachment::FileCache::find(const QString &path) const
     return found == m_values.cend() ? std::nullopt : std::optional<QJsonValue>(*found);
 }
 
-void Attachment::FileCache::keep(const QString &path, const QJsonValue &value, qsizetype encodedBytes)
+void Attachment::FileCache::keep(const QString &path, const QJsonValue &value,
+                                 qsizetype encodedBytes)
 {
     if (m_heldBytes + encodedBytes > m_budgetBytes)
         return;
@@ -209,14 +219,16 @@ void Attachment::FileCache::keep(const QString &path, const QJsonValue &value, q
 }
 
 QByteArray Attachment::build(const DeviceTableModel &table, int row, const WorkList &workList,
-                             const AlarmMessage &commonMessage, QStringList *errorLines, FileCache *cache)
+                             const AlarmMessage &commonMessage, QStringList *errorLines,
+                             FileCache *cache)
 {
-    return QCborValue::fromJsonValue(attachment(table, row, workList, commonMessage, {errorLines, false, cache}))
+    return QCborValue::fromJsonValue(
+                   attachment(table, row, workList, commonMessage, {errorLines, false, cache}))
             .toCbor();
 }
 
-QStringList Attachment::unreadableFiles(const DeviceTableModel &table, int row, const WorkList &workList,
-                                        const AlarmMessage &commonMessage)
+QStringList Attachment::unreadableFiles(const DeviceTableModel &table, int row,
+                                        const WorkList &workList, const AlarmMessage &commonMessage)
 {
     QStringList problems;
     attachment(table, row, workList, commonMessage, {&problems, true});

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/model/alarm_input.h"
 #include "core/devices/work_list.h"
+#include "core/model/alarm_input.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -28,7 +28,9 @@ public:
     {
     public:
         static constexpr qsizetype defaultBudgetBytes = 32 * 1024 * 1024;
-        explicit FileCache(qsizetype budgetBytes = defaultBudgetBytes) : m_budgetBytes(budgetBytes) {}
+        explicit FileCache(qsizetype budgetBytes = defaultBudgetBytes)
+            : m_budgetBytes(budgetBytes)
+        { }
 
         std::optional<QJsonValue> find(const QString &path) const;
         // `encodedBytes`: the length of the Base64 text `value` holds (0 for false).
@@ -48,6 +50,6 @@ public:
                             FileCache *cache = nullptr);
     // The files that attachment would carry and that cannot be sent, each line with its reason
     // (alarmFileProblem); the files are checked, not read. Empty when all can be sent.
-    static QStringList unreadableFiles(const DeviceTableModel &table, int row, const WorkList &workList,
-                                       const AlarmMessage &commonMessage);
+    static QStringList unreadableFiles(const DeviceTableModel &table, int row,
+                                       const WorkList &workList, const AlarmMessage &commonMessage);
 };

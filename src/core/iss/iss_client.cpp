@@ -63,7 +63,8 @@ qint32 cameraId(const QJsonValue &value)
     if (value.isDouble()) {
         const double number = value.toDouble();
         if (std::isfinite(number) && number == std::floor(number)
-            && number >= std::numeric_limits<qint32>::min() && number <= std::numeric_limits<qint32>::max())
+            && number >= std::numeric_limits<qint32>::min()
+            && number <= std::numeric_limits<qint32>::max())
             return static_cast<qint32>(number);
     }
     return 0;
@@ -87,17 +88,20 @@ CameraListReply readCameraList(const QByteArray &body)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError) {
-        reply.status = IssClient::tr("Error parsing JSON. Loaded data doesn't represent a valid JSON document");
+        reply.status = IssClient::tr(
+                "Error parsing JSON. Loaded data doesn't represent a valid JSON document");
         return reply;
     }
     reply.document = document;
     if (!document.isObject()) {
-        reply.status = IssClient::tr("Error. Unknown JSON. Loaded data doesn't represent a valid JSON object\n");
+        reply.status = IssClient::tr(
+                "Error. Unknown JSON. Loaded data doesn't represent a valid JSON object\n");
         return reply;
     }
     const QJsonObject object = document.object();
     if (!object.contains(u"data"_s) || !object.contains(u"status"_s)) {
-        reply.status = IssClient::tr("JSON document doesn't contains expected fields \"data\" and \"status\"");
+        reply.status = IssClient::tr(
+                "JSON document doesn't contains expected fields \"data\" and \"status\"");
         return reply;
     }
     if (object.value(u"status"_s) != QJsonValue(u"success"_s)) {
@@ -136,7 +140,8 @@ IssClient::IssClient(QObject *parent)
     : QObject(parent)
     , m_manager(new QNetworkAccessManager(this))
 {
-    connect(m_manager, &QNetworkAccessManager::authenticationRequired, this, &IssClient::onAuthenticationRequired);
+    connect(m_manager, &QNetworkAccessManager::authenticationRequired, this,
+            &IssClient::onAuthenticationRequired);
 }
 
 IssClient::~IssClient()
@@ -147,13 +152,15 @@ IssClient::~IssClient()
     }
 }
 
-bool IssClient::listCameras(const QString &serverAddress, const QString &login, const QString &password)
+bool IssClient::listCameras(const QString &serverAddress, const QString &login,
+                            const QString &password)
 {
     if (m_reply)
         return false;
     const std::optional<Iss::ServerAddress> address = Iss::parseServerAddress(serverAddress);
     if (!address) {
-        Q_EMIT statusMessage(tr("The server address must be an IPv4 address and a port, like 192.168.0.10:8888"));
+        Q_EMIT statusMessage(tr(
+                "The server address must be an IPv4 address and a port, like 192.168.0.10:8888"));
         return false;
     }
     if (m_accessCacheStale) {
@@ -179,7 +186,8 @@ bool IssClient::listCameras(const QString &serverAddress, const QString &login, 
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       u"HalvionIp/%1"_s.arg(carriedSoftwareMajor));
     request.setTransferTimeout(m_transferTimeout);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
 
     m_reply = m_manager->get(request);
     connect(m_reply, &QNetworkReply::readyRead, this, &IssClient::onReadyRead);
@@ -268,7 +276,8 @@ void IssClient::onFinished()
     }
     if (reply->error() != QNetworkReply::NoError) {
         m_document = QJsonDocument();
-        Q_EMIT statusMessage(tr("Http request has been finished with an error: %1").arg(reply->errorString()));
+        Q_EMIT statusMessage(
+                tr("Http request has been finished with an error: %1").arg(reply->errorString()));
         Q_EMIT rawChanged();
         return;
     }

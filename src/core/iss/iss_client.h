@@ -15,11 +15,11 @@
 class QAuthenticator;
 class QNetworkAccessManager;
 
-
 namespace Iss {
 
 // One camera of the server's list, in the order received.
-struct Camera {
+struct Camera
+{
     qint32 id = 0;
     QString name;
     bool enabled = false;
@@ -33,17 +33,19 @@ CamsState camsStateOf(const QList<Camera> &cameras);
 
 // The server field's text, "address:port": an IPv4 address in dotted decimal (leading zeros
 // allowed, as the field's mask leaves them) and a port 1..65535.
-struct ServerAddress {
+struct ServerAddress
+{
     QHostAddress host;
     quint16 port = 0;
 };
 std::optional<ServerAddress> parseServerAddress(const QString &text);
 
 // What a camera list reply body says.
-struct CameraListReply {
+struct CameraListReply
+{
     bool ok = false;
-    QString status;           // the status line for the user
-    QJsonDocument document;   // null when the body is not JSON
+    QString status; // the status line for the user
+    QJsonDocument document; // null when the body is not JSON
     QList<Camera> cameras;
 };
 

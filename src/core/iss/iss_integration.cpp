@@ -6,8 +6,7 @@ using namespace DeviceTable;
 
 namespace {
 
-template<typename T>
-QList<T> listFrom(const QVariant &slot)
+template<typename T> QList<T> listFrom(const QVariant &slot)
 {
     QList<T> values;
     const QVariantList list = slot.toList();
@@ -18,8 +17,7 @@ QList<T> listFrom(const QVariant &slot)
     return values;
 }
 
-template<typename T>
-QVariantList variantList(const QList<T> &values)
+template<typename T> QVariantList variantList(const QList<T> &values)
 {
     QVariantList list;
     list.reserve(values.size());

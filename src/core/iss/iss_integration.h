@@ -9,7 +9,8 @@ class DeviceTableModel;
 
 // What the integration dialog keeps for one Outpost: its reactions, the server and the file
 // renames the next upload carries.
-struct IssIntegration {
+struct IssIntegration
+{
     QList<ConfIssIntegrationData> reactions;
     QHostAddress serverAddress; // null: no camera list was downloaded
     IssServerData serverData;

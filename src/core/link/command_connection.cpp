@@ -60,7 +60,8 @@ void CommandConnection::write(const QByteArray &bytes)
         m_socket->write(bytes);
 }
 
-qint64 CommandConnection::writeSealed(const QList<MessagePiece> &pieces, const QByteArray &receiverPublicKeyDer,
+qint64 CommandConnection::writeSealed(const QList<MessagePiece> &pieces,
+                                      const QByteArray &receiverPublicKeyDer,
                                       const QByteArray &aesKey, qint64 millisecondsSinceEpoch)
 {
     stopWriting();
@@ -156,8 +157,9 @@ void CommandConnection::onReadyRead()
         while (true) {
             qsizetype length = 0;
             const Wire::FrameCheck check = Wire::checkFrame(
-                    offset == 0 ? m_buffer : QByteArray::fromRawData(m_buffer.constData() + offset,
-                                                                     m_buffer.size() - offset),
+                    offset == 0 ? m_buffer
+                                : QByteArray::fromRawData(m_buffer.constData() + offset,
+                                                          m_buffer.size() - offset),
                     m_largestPayload, &length);
             if (check == Wire::FrameCheck::Complete) {
                 offset += length;
@@ -210,7 +212,8 @@ void CommandConnection::judge(bool closing)
 {
     if (m_buffer.isEmpty() || m_closing || m_refused)
         return;
-    const Judged judged = judgeBytes(m_buffer, closing, {m_largestPayload, m_legacyReplies}, m_keys);
+    const Judged judged
+            = judgeBytes(m_buffer, closing, {m_largestPayload, m_legacyReplies}, m_keys);
     m_refused = judged.refused;
     // A reply handler may close or delete the connection: nothing more is handed out then.
     for (const Reply &reply : judged.replies) {
@@ -219,8 +222,8 @@ void CommandConnection::judge(bool closing)
     }
 }
 
-CommandConnection::Judged CommandConnection::judgeBytes(QByteArray &buffer, bool closing, const ReadRules &rules,
-                                                        const RunKeys &keys)
+CommandConnection::Judged CommandConnection::judgeBytes(QByteArray &buffer, bool closing,
+                                                        const ReadRules &rules, const RunKeys &keys)
 {
     Judged judged;
     if (rules.legacyReplies && buffer.size() <= Command::legacyReplyLength) {
@@ -237,7 +240,8 @@ CommandConnection::Judged CommandConnection::judgeBytes(QByteArray &buffer, bool
     }
     qsizetype offset = 0;
     while (offset < buffer.size()) {
-        const QByteArray rest = QByteArray::fromRawData(buffer.constData() + offset, buffer.size() - offset);
+        const QByteArray rest
+                = QByteArray::fromRawData(buffer.constData() + offset, buffer.size() - offset);
         qsizetype length = 0;
         const Wire::FrameCheck check = Wire::checkFrame(rest, rules.largestPayload, &length);
         if (check == Wire::FrameCheck::Incomplete && !closing)
@@ -257,7 +261,8 @@ CommandConnection::Judged CommandConnection::judgeBytes(QByteArray &buffer, bool
     return judged;
 }
 
-CommandConnection::Reply CommandConnection::decode(bool sealed, const QByteArray &payload, const RunKeys &keys)
+CommandConnection::Reply CommandConnection::decode(bool sealed, const QByteArray &payload,
+                                                   const RunKeys &keys)
 {
     Reply reply;
     if (payload.isEmpty()) {

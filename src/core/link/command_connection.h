@@ -27,13 +27,14 @@ class CommandConnection final : public QObject
     Q_OBJECT
 
 public:
-    struct Reply {
+    struct Reply
+    {
         enum class Kind {
-            Message,       // a frame holding a map: `message`
-            Legacy,        // the old 8-byte reply: `legacyStatus`
-            Empty,         // a frame without payload
+            Message, // a frame holding a map: `message`
+            Legacy, // the old 8-byte reply: `legacyStatus`
+            Empty, // a frame without payload
             Undecryptable, // a sealed frame that does not open with this run's key
-            Unreadable,    // bytes that are no frame, a frame without a map, or a frame cut short
+            Unreadable, // bytes that are no frame, a frame without a map, or a frame cut short
         };
         Kind kind = Kind::Unreadable;
         DeviceReply message;
@@ -41,18 +42,21 @@ public:
     };
 
     // How gathered bytes are judged; the connection's settings.
-    struct ReadRules {
+    struct ReadRules
+    {
         quint32 largestPayload = 1u << 20;
         bool legacyReplies = false;
     };
     // What judging gathered bytes gives: the whole replies at their start, in order; the bytes
     // they took are removed from `buffer`. `refused`: the rest is no frame (or a frame the close
     // cut short, when `closing`), its reply (Unreadable) is the last one, and the buffer is empty.
-    struct Judged {
+    struct Judged
+    {
         QList<Reply> replies;
         bool refused = false;
     };
-    static Judged judgeBytes(QByteArray &buffer, bool closing, const ReadRules &rules, const RunKeys &keys);
+    static Judged judgeBytes(QByteArray &buffer, bool closing, const ReadRules &rules,
+                             const RunKeys &keys);
 
     explicit CommandConnection(const RunKeys &keys, QObject *parent = nullptr);
     ~CommandConnection() override;
@@ -114,13 +118,13 @@ private:
     QPointer<SealedStreamWriter> m_writer; // the request being written, if any
     QTimer m_quiet;
     QByteArray m_buffer;
-    QString m_peer;           // kept: the socket forgets it when the connection ends
+    QString m_peer; // kept: the socket forgets it when the connection ends
     quint32 m_largestPayload = 1u << 20;
     bool m_legacyReplies = false;
     bool m_wasConnected = false;
-    bool m_closing = false;   // asked to close: nothing more is judged
-    bool m_refused = false;   // the device sent what is no frame: the rest is dropped
-    bool m_over = false;      // closed() or connectFailed() was emitted
+    bool m_closing = false; // asked to close: nothing more is judged
+    bool m_refused = false; // the device sent what is no frame: the rest is dropped
+    bool m_over = false; // closed() or connectFailed() was emitted
 };
 
 Q_DECLARE_METATYPE(CommandConnection::Reply)

@@ -47,7 +47,8 @@ void DeviceLink::acceptConnections()
             entry.peerKey = static_cast<quint32>(qHash(entry.sender));
         if (m_connections.size() >= m_limits.connections
             || m_connectionsOfPeer.value(entry.peerKey) >= m_limits.connectionsPerPeer) {
-            qCDebug(lcLink) << "announcement connection refused, too many open:" << entry.sender.toString();
+            qCDebug(lcLink) << "announcement connection refused, too many open:"
+                            << entry.sender.toString();
             connection->abort();
             connection->deleteLater();
             continue;
@@ -61,11 +62,13 @@ void DeviceLink::acceptConnections()
         idle->setSingleShot(true);
         idle->setInterval(m_limits.idleCloseMs);
         connect(idle, &QTimer::timeout, this, [this, connection] {
-            qCDebug(lcLink) << "idle announcement connection closed:" << m_connections.value(connection).sender.toString();
+            qCDebug(lcLink) << "idle announcement connection closed:"
+                            << m_connections.value(connection).sender.toString();
             dropConnection(connection);
         });
         idle->start();
-        connect(connection, &QTcpSocket::readyRead, this, [this, connection] { readArrival(connection); });
+        connect(connection, &QTcpSocket::readyRead, this,
+                [this, connection] { readArrival(connection); });
         connect(connection, &QTcpSocket::disconnected, this, [this, connection] {
             // What came just before the close still counts.
             readArrival(connection);

@@ -35,10 +35,11 @@ public:
 
     // Bounds of the announcement connections. A device opens one, sends its announcement and
     // closes it; anything else on the network may not hold the program's descriptors or memory.
-    struct AnnouncementLimits {
+    struct AnnouncementLimits
+    {
         int connectionsPerPeer = 16;
         int connections = 256;
-        int idleCloseMs = 60000;        // a connection quiet this long is closed
+        int idleCloseMs = 60000; // a connection quiet this long is closed
         qint64 bytesPerConnection = 64 * 1024;
     };
     void setAnnouncementLimits(const AnnouncementLimits &limits) { m_limits = limits; }
@@ -58,7 +59,8 @@ private:
     quint16 m_announcementPort;
     QHostAddress m_boundAddress;
     AnnouncementLimits m_limits;
-    struct Connection {
+    struct Connection
+    {
         QHostAddress sender;
         quint32 peerKey = 0;
         qint64 received = 0;

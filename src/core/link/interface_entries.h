@@ -10,7 +10,8 @@
 
 // The computer's IPv4 addresses the device link can work from: every IPv4 entry of every
 // interface that is up and running and not a loopback, in the order the system lists them.
-struct InterfaceEntry {
+struct InterfaceEntry
+{
     Q_DECLARE_TR_FUNCTIONS(InterfaceEntry)
 
 public:

@@ -14,14 +14,16 @@
 // What an alarm message is made of.
 enum class ReactionType { None = 0, File = 1, Text = 2, VoiceOver = 3 };
 
-struct AlarmMessage {
+struct AlarmMessage
+{
     ReactionType kind = ReactionType::None;
-    QString string;        // a file path for File, the text for Text
+    QString string; // a file path for File, the text for Text
     bool preserve = false; // the device keeps the file it already has
     bool operator==(const AlarmMessage &) const = default;
 };
 
-struct AlarmInputSettings {
+struct AlarmInputSettings
+{
     bool checkPpkp = false;
     bool useLineInputAudio = false;
     int duration = 0; // seconds; 0 is not limited
@@ -43,7 +45,8 @@ using OrderedMap = QList<std::pair<QString, QVariant>>;
 OrderedMap inputMap(const AlarmInputSettings &input);
 
 // The editing form: the same fields and the alarm message.
-struct ConfAlarmInput {
+struct ConfAlarmInput
+{
     AlarmInputSettings settings;
     AlarmMessage message;
     bool operator==(const ConfAlarmInput &) const = default;
@@ -65,7 +68,8 @@ ConfAlarmInput toEditingForm(const AlarmInputSettings &input, int index, bool is
 void makeDuplicatesSymmetric(QList<AlarmInputSettings> &inputs, int count);
 
 // One notification an Outpost sends to another Outpost.
-struct OutpostRemoteData {
+struct OutpostRemoteData
+{
     QString targetMac;
     int delay = 0; // seconds
     AlarmMessage message;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/model/alarm_input.h"
 #include "core/common/device_kinds.h"
+#include "core/model/alarm_input.h"
 #include "core/model/iss_records.h"
 
 #include <QByteArray>
@@ -18,37 +18,43 @@
 // device; several records are also the value types of the device table's slots.
 
 // The input list shared by consoles, evacuation modules and expanders.
-struct EvacDeviceCommon {
+struct EvacDeviceCommon
+{
     QList<AlarmInputSettings> inputs;
 };
 
-struct DeskDevice : EvacDeviceCommon {
+struct DeskDevice : EvacDeviceCommon
+{
     virtual ~DeskDevice() = default;
     QByteArray outpostResetCode; // stored hash form of a 4-digit code; empty when none
-    int responseWaitTime = 30;   // seconds
+    int responseWaitTime = 30; // seconds
 };
 
-struct EvacDevice : EvacDeviceCommon {
+struct EvacDevice : EvacDeviceCommon
+{
     enum class WorkMode { Normal = 0, ButtonPress = 1, InputOpen = 2 };
     virtual ~EvacDevice() = default;
     WorkMode workMode = WorkMode::Normal;
-    QString alarmFile;           // Civdef
-    QStringList launchDevices;   // Civdef
+    QString alarmFile; // Civdef
+    QStringList launchDevices; // Civdef
     QStringList microphoneDevices;
-    QStringList alertDevices;    // Civdef
+    QStringList alertDevices; // Civdef
     bool invertFaultRelay = false; // Evac
-    bool invertFireRelay = false;  // Evac
+    bool invertFireRelay = false; // Evac
 };
 
-struct OutpostDevice : EvacDeviceCommon {
-    struct RemoteNotification {
+struct OutpostDevice : EvacDeviceCommon
+{
+    struct RemoteNotification
+    {
         QString mac;
         int delay = 0;
-        QString text;         // the message, when it is a text
+        QString text; // the message, when it is a text
         bool hasText = false; // the element carried a Text
         bool operator==(const RemoteNotification &) const = default;
     };
-    struct IssReaction {
+    struct IssReaction
+    {
         qint32 camId = 0;
         Iss::DetectorType detectorType = Iss::DetectorType::Unknown;
         ReactionType zoneType = ReactionType::None;
@@ -57,7 +63,8 @@ struct OutpostDevice : EvacDeviceCommon {
         bool operator==(const IssReaction &) const = default;
     };
     // One entry per distinct text, with the indexes of the reactions that use it.
-    struct ReactionText {
+    struct ReactionText
+    {
         QString text;
         QList<int> reactions;
         bool operator==(const ReactionText &) const = default;
@@ -75,7 +82,8 @@ struct OutpostDevice : EvacDeviceCommon {
     bool invertFireRelay = false;
 };
 
-struct ExpanderDevice : EvacDeviceCommon {
+struct ExpanderDevice : EvacDeviceCommon
+{
     virtual ~ExpanderDevice() = default;
     QString target; // MAC of an Outpost
     // Device-side flags no document carries; kept at their defaults.
@@ -84,7 +92,8 @@ struct ExpanderDevice : EvacDeviceCommon {
     int deviceValue = 0;
 };
 
-struct CallpointDeviceCommon {
+struct CallpointDeviceCommon
+{
     virtual ~CallpointDeviceCommon() = default;
     bool hiddenCalls = false;
     QStringList consoleQueue; // console MACs, ordered, without duplicates
@@ -92,19 +101,22 @@ struct CallpointDeviceCommon {
     int queueCallCycles = 1;
 };
 
-struct CallpointDevice : CallpointDeviceCommon {
+struct CallpointDevice : CallpointDeviceCommon
+{
     int workMode = 0; // 0 Normal, 1 BlinkOnCall
     bool openOnFire = false;
     bool openOnCivdef = false;
     QString controlDevice;
 };
 
-struct AssistDevice : CallpointDeviceCommon {
+struct AssistDevice : CallpointDeviceCommon
+{
     bool externalButtonSpeaks = false;
     int bannerMode = 0; // 0 not set, 1 Continue, 2 Off
 };
 
-struct BoosterDevice {
+struct BoosterDevice
+{
     virtual ~BoosterDevice() = default;
     int minPriority = 0;
     int linkDeflection = -1; // percent; -1 no link test
@@ -113,12 +125,14 @@ struct BoosterDevice {
     bool deviceFlag = false;
 };
 
-struct BoosterXDevice : BoosterDevice {
-    int overallLineLoad = -1;  // watts, 50..600; -1 line control off
+struct BoosterXDevice : BoosterDevice
+{
+    int overallLineLoad = -1; // watts, 50..600; -1 line control off
     int leastSpeakerLoad = -1; // watts, 5..50; -1 line control off
 };
 
-struct SentinelDevice {
+struct SentinelDevice
+{
     enum class IndicatorMode { Off = 0, Glow = 1, Blink = 2 };
     virtual ~SentinelDevice() = default;
     // Stand-by of line 1, active of line 1, stand-by of line 2, active of line 2.
@@ -135,9 +149,9 @@ struct SentinelDevice {
     bool open2OnCivdef = false;
 };
 
-using DeviceSettings = std::variant<DeskDevice, BoosterDevice, BoosterXDevice, CallpointDevice,
-                                    EvacDevice, OutpostDevice, ExpanderDevice, SentinelDevice,
-                                    AssistDevice>;
+using DeviceSettings
+        = std::variant<DeskDevice, BoosterDevice, BoosterXDevice, CallpointDevice, EvacDevice,
+                       OutpostDevice, ExpanderDevice, SentinelDevice, AssistDevice>;
 
 // The input list of the alternatives that have one; nullptr for the others.
 const EvacDeviceCommon *inputsOf(const DeviceSettings &settings);

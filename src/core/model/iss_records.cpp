@@ -9,7 +9,8 @@ namespace Iss {
 
 namespace {
 
-struct DetectorTexts {
+struct DetectorTexts
+{
     const char *key;
     const char *display;
 };
@@ -28,7 +29,8 @@ constexpr std::array<DetectorTexts, 15> detectors{{
         {"Soffit", QT_TRANSLATE_NOOP("Iss", "Securos Soffit")},
         {"Crosswalk", QT_TRANSLATE_NOOP("Iss", "Pedestrian crossing voilation detector")},
         {"HelmetEngine", QT_TRANSLATE_NOOP("Iss", "Helmetless people detector")},
-        {"UniformEngine", QT_TRANSLATE_NOOP("Iss", "Neural network detector of personal protective equipment")},
+        {"UniformEngine",
+         QT_TRANSLATE_NOOP("Iss", "Neural network detector of personal protective equipment")},
         {"Unknown", QT_TRANSLATE_NOOP("Iss", "Unknown")},
 }};
 

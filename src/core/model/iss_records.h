@@ -47,7 +47,8 @@ QString reactionKindName(ReactionType kind);
 } // namespace Iss
 
 // One reaction to one detector of one camera; (camId, detectorType) is its key.
-struct ConfIssIntegrationData {
+struct ConfIssIntegrationData
+{
     qint32 camId = 0;
     Iss::DetectorType detectorType = Iss::DetectorType::Unknown;
     QStringList zones; // amplifier MACs
@@ -63,7 +64,8 @@ struct ConfIssIntegrationData {
 Q_DECLARE_METATYPE(ConfIssIntegrationData)
 
 // Kept in the row while the program runs; no document carries it.
-struct IssServerData {
+struct IssServerData
+{
     int port = 8888;
     QString login;
     QString password;
@@ -72,7 +74,8 @@ struct IssServerData {
 Q_DECLARE_METATYPE(IssServerData)
 
 // A reaction file that moved with its reaction to a new key: the device renames its file.
-struct IssRename {
+struct IssRename
+{
     qint32 oldCamId = 0;
     qint32 oldDetectorType = 0;
     qint32 newCamId = 0;

@@ -23,12 +23,14 @@ QStandardItem *textItem(const QString &text = {})
 UsersModel::UsersModel(QObject *parent)
     : QStandardItemModel(0, ColumnCount, parent)
 {
-    setHorizontalHeaderLabels({tr("Name"), tr("Password"), tr("Priority"), tr("Access Level"), QString()});
+    setHorizontalHeaderLabels(
+            {tr("Name"), tr("Password"), tr("Priority"), tr("Access Level"), QString()});
     addEmptyRow();
     connect(this, &QAbstractItemModel::dataChanged, this, &UsersModel::onCellsChanged);
 }
 
-void UsersModel::onCellsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+void UsersModel::onCellsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                const QList<int> &roles)
 {
     if (m_reacting)
         return;
@@ -124,17 +126,23 @@ UsersModel::Check UsersModel::checkUsers() const
             return {false, tr("User name can't be empty"), row, NameColumn};
         // A name that differs from another only in blanks, or begins or ends with one, or holds a
         // tab or a line break, is one that nobody can tell apart when logging in at a device.
-        const bool hasControl = std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+        const bool hasControl = std::any_of(name.cbegin(), name.cend(), [](QChar c) {
+            return c.category() == QChar::Other_Control;
+        });
         if (hasControl || name.front().isSpace() || name.back().isSpace())
-            return {false, tr("User name can't begin or end with a space or hold tabs or line breaks"), row, NameColumn};
+            return {false,
+                    tr("User name can't begin or end with a space or hold tabs or line breaks"),
+                    row, NameColumn};
         const QString simplified = name.simplified();
         if (names.contains(simplified))
             return {false, tr("User names must be unique"), row, NameColumn};
         names.insert(simplified);
         const QStandardItem *password = item(row, PasswordColumn);
-        if (password->text().isEmpty() && password->data(StoredPasswordRole).toByteArray().isEmpty())
+        if (password->text().isEmpty()
+            && password->data(StoredPasswordRole).toByteArray().isEmpty())
             return {false, tr("Password can't be empty"), row, PasswordColumn};
-        // As typed is how it is written: " 7", "+7" or a number beyond what devices read is refused.
+        // As typed is how it is written: " 7", "+7" or a number beyond what devices read is
+        // refused.
         if (!positiveDecimal(item(row, PriorityColumn)->text()))
             return {false, tr("Invalid priority"), row, PriorityColumn};
     }
@@ -151,7 +159,10 @@ QList<UsersModel::DocumentUser> UsersModel::usersForDocument() const
                 : hashSecret(passwordCell->text());
         if (password.isEmpty())
             continue;
-        users.append({item(row, NameColumn)->text(), password, {}, item(row, PriorityColumn)->text(),
+        users.append({item(row, NameColumn)->text(),
+                      password,
+                      {},
+                      item(row, PriorityColumn)->text(),
                       accessLevel(row)});
     }
     return users;

@@ -12,22 +12,31 @@ class UsersModel final : public QStandardItemModel
     Q_OBJECT
 
 public:
-    enum Column { NameColumn, PasswordColumn, PriorityColumn, AccessLevelColumn, DeleteColumn, ColumnCount };
+    enum Column {
+        NameColumn,
+        PasswordColumn,
+        PriorityColumn,
+        AccessLevelColumn,
+        DeleteColumn,
+        ColumnCount
+    };
     static constexpr int StoredPasswordRole = Qt::UserRole;
     static constexpr int accessLevelCount = 2;
 
     // A user as documents carry it.
-    struct DocumentUser {
+    struct DocumentUser
+    {
         QString name;
-        QString password;   // text form of the salted hash (writing) ...
-        QByteArray stored;  // ... or raw stored form (reading)
-        QString priority;   // as typed
+        QString password; // text form of the salted hash (writing) ...
+        QByteArray stored; // ... or raw stored form (reading)
+        QString priority; // as typed
         int accessLevel = 0;
         bool operator==(const DocumentUser &) const = default;
     };
 
     // The result of the check before saving or sending: the first failure and its cell.
-    struct Check {
+    struct Check
+    {
         bool passed = true;
         QString message;
         int row = -1;
@@ -40,7 +49,8 @@ public:
 
     int userCount() const { return rowCount() - 1; }
     // Writes a user into the empty last row, gives it its access level and adds a new empty row.
-    int appendUser(const QString &name, const QString &password, const QString &priority, int accessLevel);
+    int appendUser(const QString &name, const QString &password, const QString &priority,
+                   int accessLevel);
     // After typing into the last row: that row becomes a user and a new empty row follows.
     void ensureEmptyLastRow();
     void setAccessLevel(int row, int level);
@@ -66,7 +76,8 @@ private:
     // The editing rules, kept by the model whatever view shows it: a password typed over a
     // stored one drops the stored form, and text typed into the empty last row makes it a user.
     // Only text counts: the stored form set beside it (a document read) is no edit.
-    void onCellsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles);
+    void onCellsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                        const QList<int> &roles);
 
     bool m_reacting = false;
 };

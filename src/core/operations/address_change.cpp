@@ -10,7 +10,8 @@
 
 using namespace Qt::StringLiterals;
 
-AddressChanger::AddressChanger(const RunKeys &keys, std::function<bool()> operationRunning, QObject *parent)
+AddressChanger::AddressChanger(const RunKeys &keys, std::function<bool()> operationRunning,
+                               QObject *parent)
     : QObject(parent)
     , m_keys(keys)
     , m_operationRunning(std::move(operationRunning))
@@ -33,7 +34,8 @@ QString AddressChanger::noResponse() const
     return tr("No response from device %1").arg(m_oldAddress);
 }
 
-bool AddressChanger::start(const QString &oldAddress, const QString &newAddress, quint32 prefixLength)
+bool AddressChanger::start(const QString &oldAddress, const QString &newAddress,
+                           quint32 prefixLength)
 {
     if (isRunning())
         return false;
@@ -44,7 +46,8 @@ bool AddressChanger::start(const QString &oldAddress, const QString &newAddress,
     QString refusal;
     if (oldAddress.isEmpty() || newAddress.isEmpty())
         refusal = tr("Address is empty");
-    else if (from.protocol() != QAbstractSocket::IPv4Protocol || to.protocol() != QAbstractSocket::IPv4Protocol)
+    else if (from.protocol() != QAbstractSocket::IPv4Protocol
+             || to.protocol() != QAbstractSocket::IPv4Protocol)
         refusal = tr("Only IPv4 addresses are supported");
     else if (from == to)
         refusal = tr("Old and new addresses are the same");
@@ -54,7 +57,8 @@ bool AddressChanger::start(const QString &oldAddress, const QString &newAddress,
         refusal = m_keys.refusalText();
     if (!refusal.isEmpty()) {
         Result result{false, refusal, oldAddress, newAddress};
-        QMetaObject::invokeMethod(this, [this, result] { Q_EMIT finished(result); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+                this, [this, result] { Q_EMIT finished(result); }, Qt::QueuedConnection);
         return true;
     }
     m_prefixLength = prefixLength > 32 ? 24 : prefixLength;
@@ -94,7 +98,8 @@ void AddressChanger::onConnected()
 {
     if (m_step != Step::Connecting)
         return;
-    send(Wire::plainFrame(Command::handshakeRequest(m_keys.keyPair().publicKeyDer)), Step::SendingHandshake);
+    send(Wire::plainFrame(Command::handshakeRequest(m_keys.keyPair().publicKeyDer)),
+         Step::SendingHandshake);
 }
 
 void AddressChanger::onConnectFailed(const QString &error)
@@ -129,7 +134,7 @@ void AddressChanger::onBytesWritten(qint64 bytes)
 void AddressChanger::awaitReply()
 {
     m_step = m_step == Step::SendingHandshake ? Step::AwaitingHandshake
-           : m_step == Step::SendingSetup     ? Step::AwaitingSetup
+            : m_step == Step::SendingSetup    ? Step::AwaitingSetup
                                               : m_step;
     m_reports = 0;
     // The header's allowance and the payload's, as one limit per reply.
@@ -188,7 +193,8 @@ void AddressChanger::onReply(const CommandConnection::Reply &reply)
     }
     // A "Report", or a handshake reply sent again while the set-up is awaited, is no answer;
     // both count against the budget.
-    const bool repeatedHandshake = m_step == Step::AwaitingSetup && reply.message.type == Command::Type::handshake;
+    const bool repeatedHandshake
+            = m_step == Step::AwaitingSetup && reply.message.type == Command::Type::handshake;
     if (reply.message.type == Command::Type::report || repeatedHandshake) {
         if (++m_reports >= m_timing.replyBudget) {
             fail(tr("Unexpected amount of intermediate responses from device"));
@@ -276,5 +282,6 @@ void AddressChanger::end(Result result)
         m_connection->deleteLater();
     m_connection = nullptr;
     // Told from the event loop: the receiver may start the next change at once.
-    QMetaObject::invokeMethod(this, [this, result] { Q_EMIT finished(result); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+            this, [this, result] { Q_EMIT finished(result); }, Qt::QueuedConnection);
 }

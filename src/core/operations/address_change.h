@@ -20,24 +20,27 @@ class AddressChanger final : public QObject
     Q_OBJECT
 
 public:
-    struct Result {
+    struct Result
+    {
         bool success = false;
-        QString error;        // why it failed; empty on success
+        QString error; // why it failed; empty on success
         QString oldAddress;
         QString newAddress;
     };
 
     // The limits of each step.
-    struct Timing {
-        int connectWaitMs = 3000;     // per port, 6000 first and 6009 second
-        int writeWaitMs = 3000;       // until a request is written
-        int replySliceMs = 200;       // no byte of an awaited reply for this long: no response
-        int replyAllowanceMs = 4000;  // for the header of a reply, and again for its payload
-        int replyBudget = 8;          // the eighth "Report" in a row is one too many
+    struct Timing
+    {
+        int connectWaitMs = 3000; // per port, 6000 first and 6009 second
+        int writeWaitMs = 3000; // until a request is written
+        int replySliceMs = 200; // no byte of an awaited reply for this long: no response
+        int replyAllowanceMs = 4000; // for the header of a reply, and again for its payload
+        int replyBudget = 8; // the eighth "Report" in a row is one too many
     };
 
     // `operationRunning` tells whether an operation over devices is contacting one right now.
-    AddressChanger(const RunKeys &keys, std::function<bool()> operationRunning, QObject *parent = nullptr);
+    AddressChanger(const RunKeys &keys, std::function<bool()> operationRunning,
+                   QObject *parent = nullptr);
     ~AddressChanger() override;
 
     void setTiming(const Timing &timing) { m_timing = timing; }
@@ -53,7 +56,14 @@ Q_SIGNALS:
     void finished(const AddressChanger::Result &result);
 
 private:
-    enum class Step { Idle, Connecting, SendingHandshake, AwaitingHandshake, SendingSetup, AwaitingSetup };
+    enum class Step {
+        Idle,
+        Connecting,
+        SendingHandshake,
+        AwaitingHandshake,
+        SendingSetup,
+        AwaitingSetup
+    };
 
     void connectTo(quint16 port);
     void onConnected();
@@ -87,8 +97,8 @@ private:
     qint64 m_unwritten = 0;
     int m_reports = 0;
     QByteArray m_deviceKey;
-    QTimer m_stepTimer;   // connection, write and reply allowance
-    QTimer m_sliceTimer;  // silence inside a reply wait
+    QTimer m_stepTimer; // connection, write and reply allowance
+    QTimer m_sliceTimer; // silence inside a reply wait
 };
 
 Q_DECLARE_METATYPE(AddressChanger::Result)

@@ -23,18 +23,23 @@ std::optional<QList<quint32>> AddressPlan::plan(const Command::NetworkSetup &set
 
     QList<quint32> addresses;
     addresses.reserve(std::max(devices, 0));
-    for (quint64 address = setup.address; address <= broadcast && addresses.size() < devices; ++address) {
+    for (quint64 address = setup.address; address <= broadcast && addresses.size() < devices;
+         ++address) {
         if (usable(address))
             addresses.append(quint32(address));
     }
     if (addresses.size() == std::max(devices, 0))
         return addresses;
     if (error) {
-        *error = tr("The network settings cannot be given to %1 devices: from %2 to the end of the network "
-                    "%3/%4 only %5 addresses are free. The network and broadcast addresses, the gateway and "
-                    "this computer's addresses are not handed out. Choose another start address or fewer devices.")
+        *error = tr("The network settings cannot be given to %1 devices: from %2 to the end of the "
+                    "network "
+                    "%3/%4 only %5 addresses are free. The network and broadcast addresses, the "
+                    "gateway and "
+                    "this computer's addresses are not handed out. Choose another start address or "
+                    "fewer devices.")
                          .arg(devices)
-                         .arg(QHostAddress(setup.address).toString(), QHostAddress(quint32(network)).toString())
+                         .arg(QHostAddress(setup.address).toString(),
+                              QHostAddress(quint32(network)).toString())
                          .arg(prefix)
                          .arg(addresses.size());
     }

@@ -1,10 +1,10 @@
 #include "core/operations/line_measurement.h"
 
+#include "core/devices/device_table_model.h"
 #include "core/wire/command_requests.h"
 #include "core/wire/device_reason_texts.h"
 #include "core/wire/device_reply.h"
 #include "core/wire/run_keys.h"
-#include "core/devices/device_table_model.h"
 #include "core/wire/wire_codec.h"
 
 #include <QDateTime>
@@ -83,10 +83,13 @@ void LineMeasurement::start(bool sound, const QList<Choice> &choices)
         auto *connection = new CommandConnection(m_keys, this);
         connection->setQuietMs(m_quietMs);
         connection->setLargestPayload(Command::largestReplyPayload(Command::Type::measureLinks));
-        connect(connection, &CommandConnection::connected, this, [this, index] { sendRequest(index); });
-        connect(connection, &CommandConnection::connectFailed, this, [this, index](const QString &error) {
-            fail(index, tr("Failed to connect to %1: %2").arg(m_entries.at(index).address, error));
-        });
+        connect(connection, &CommandConnection::connected, this,
+                [this, index] { sendRequest(index); });
+        connect(connection, &CommandConnection::connectFailed, this,
+                [this, index](const QString &error) {
+                    fail(index,
+                         tr("Failed to connect to %1: %2").arg(m_entries.at(index).address, error));
+                });
         // A device that is sending is not silent, however slowly its bytes come.
         connect(connection, &CommandConnection::bytesArrived, this,
                 [this, index] { m_entries[index].sinceLastReply.restart(); });
@@ -116,7 +119,8 @@ void LineMeasurement::stop()
     m_stopped = true;
     for (int index = 0; index < m_entries.size(); ++index) {
         if (!m_entries.at(index).done)
-            fail(index, tr("Device %1: measuring stopped by the user").arg(m_entries.at(index).address));
+            fail(index,
+                 tr("Device %1: measuring stopped by the user").arg(m_entries.at(index).address));
     }
 }
 
@@ -140,8 +144,9 @@ void LineMeasurement::sendRequest(int index)
     }
     const QString password = m_table.textOf(entry.row, ConfigPassColumn);
     const QByteArray deviceKey = m_table.slot(entry.row, ExchangedKeyRole).toByteArray();
-    entry.connection->write(Wire::sealedFrame(Command::measureLinksRequest(password, entry.channelMask), deviceKey,
-                                              m_keys.aesKey(), QDateTime::currentMSecsSinceEpoch()));
+    entry.connection->write(
+            Wire::sealedFrame(Command::measureLinksRequest(password, entry.channelMask), deviceKey,
+                              m_keys.aesKey(), QDateTime::currentMSecsSinceEpoch()));
 }
 
 void LineMeasurement::onReply(int index, const CommandConnection::Reply &reply)
@@ -158,7 +163,8 @@ void LineMeasurement::onReply(int index, const CommandConnection::Reply &reply)
         return;
     }
     if (reply.kind != Kind::Message) {
-        qCDebug(lcMeasurement) << "Wrong data" << "null:" << (reply.kind == Kind::Empty) << "object:" << false;
+        qCDebug(lcMeasurement) << "Wrong data"
+                               << "null:" << (reply.kind == Kind::Empty) << "object:" << false;
         fail(index, tr("Device responsed in unknown format"));
         return;
     }
@@ -199,8 +205,11 @@ void LineMeasurement::onClosed(int index)
         return;
     // Only the reply that tells the end finishes a device; a close before it is a failure.
     if (entry.failure.isEmpty()) {
-        fail(index, entry.started ? tr("Device %1 closed the connection before measuring finished").arg(entry.address)
-                                  : tr("Device %1 closed the connection without answering").arg(entry.address));
+        fail(index,
+             entry.started
+                     ? tr("Device %1 closed the connection before measuring finished")
+                               .arg(entry.address)
+                     : tr("Device %1 closed the connection without answering").arg(entry.address));
         return;
     }
     endEntry(index);
@@ -235,27 +244,30 @@ void LineMeasurement::finishIfDone()
         return;
     // Told from the event loop, never from inside a socket's or timer's handler.
     m_finishScheduled = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_finishScheduled = false;
-        if (!m_running || remaining() > 0)
-            return;
-        m_running = false;
-        m_tick.stop();
-        Outcome outcome;
-        outcome.stopped = m_stopped;
-        for (const Entry &entry : std::as_const(m_entries)) {
-            if (!entry.failure.isEmpty())
-                outcome.failures.append({entry.address, entry.failure});
-        }
-        // The last count stays readable while the completion boxes are read; the status is
-        // cleared once they are closed.
-        Q_EMIT progressTextChanged(progressText());
-        Q_EMIT busyChanged(false);
-        const QPointer<LineMeasurement> alive(this);
-        Q_EMIT finished(outcome);
-        if (alive)
-            Q_EMIT progressTextChanged({});
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_finishScheduled = false;
+                if (!m_running || remaining() > 0)
+                    return;
+                m_running = false;
+                m_tick.stop();
+                Outcome outcome;
+                outcome.stopped = m_stopped;
+                for (const Entry &entry : std::as_const(m_entries)) {
+                    if (!entry.failure.isEmpty())
+                        outcome.failures.append({entry.address, entry.failure});
+                }
+                // The last count stays readable while the completion boxes are read; the status is
+                // cleared once they are closed.
+                Q_EMIT progressTextChanged(progressText());
+                Q_EMIT busyChanged(false);
+                const QPointer<LineMeasurement> alive(this);
+                Q_EMIT finished(outcome);
+                if (alive)
+                    Q_EMIT progressTextChanged({});
+            },
+            Qt::QueuedConnection);
 }
 
 void LineMeasurement::onTick()
@@ -264,9 +276,10 @@ void LineMeasurement::onTick()
     for (int index = 0; index < m_entries.size(); ++index) {
         const Entry &entry = m_entries.at(index);
         if (!entry.done && entry.sinceLastReply.elapsed() > m_silenceLimitMs) {
-            fail(index, tr("Device %1 did not answer for %2 seconds; its measurement is given up")
-                                .arg(entry.address)
-                                .arg(m_silenceLimitMs / 1000));
+            fail(index,
+                 tr("Device %1 did not answer for %2 seconds; its measurement is given up")
+                         .arg(entry.address)
+                         .arg(m_silenceLimitMs / 1000));
         }
     }
 }

@@ -22,18 +22,21 @@ class LineMeasurement final : public QObject
     Q_OBJECT
 
 public:
-    struct Choice {
-        int row = -1;        // the device's row in the device table
+    struct Choice
+    {
+        int row = -1; // the device's row in the device table
         int channelMask = 0; // the chosen channels, never 0
     };
 
-    struct Failure {
+    struct Failure
+    {
         QString address;
-        QString text;        // what the user is told about this device
+        QString text; // what the user is told about this device
     };
-    struct Outcome {
+    struct Outcome
+    {
         QList<Failure> failures; // in the order the devices were chosen
-        bool stopped = false;    // the user stopped it
+        bool stopped = false; // the user stopped it
     };
     // The channels (bits of the mask) a kind of device can choose for the kind of lines.
     static QList<int> channelsOffered(Enums::DeviceType kind, bool sound);
@@ -69,14 +72,15 @@ Q_SIGNALS:
     void finished(const LineMeasurement::Outcome &outcome);
 
 private:
-    struct Entry {
+    struct Entry
+    {
         int row = -1;
         int channelMask = 0;
         QString address;
         QPointer<CommandConnection> connection;
         bool started = false;
         bool done = false;
-        QString failure;     // empty unless it failed
+        QString failure; // empty unless it failed
         QElapsedTimer sinceLastReply;
     };
 

@@ -38,11 +38,12 @@ public:
 inline bool actsOnFirstDeviceOnly(Operation operation)
 {
     return operation == Operation::ConfigDownload || operation == Operation::Reboot
-        || operation == Operation::ConfigRemoval;
+            || operation == Operation::ConfigRemoval;
 }
 
 // How an operation ended, for the window to tell the user: the engines show nothing themselves.
-struct OperationOutcome {
+struct OperationOutcome
+{
     Operation operation = Operation::KeyExchange;
     // One line per failed device ("address" or "address: reason"), in work-list order.
     QStringList failures;
@@ -58,7 +59,10 @@ struct OperationOutcome {
     // exchange that went well, which says nothing.
     QString message() const;
     // The success box of a network set-up keeps its OK button counting down for this long.
-    int countDownSeconds() const { return succeeded() && operation == Operation::NetworkSetup ? 5 : 0; }
+    int countDownSeconds() const
+    {
+        return succeeded() && operation == Operation::NetworkSetup ? 5 : 0;
+    }
     // The success box of a download, closed with OK, makes the file the configuration.
     bool offersDownload() const
     {

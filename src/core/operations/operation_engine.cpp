@@ -1,14 +1,14 @@
 #include "core/operations/operation_engine.h"
 
 #include "core/common/device_version.h"
+#include "core/devices/device_table_model.h"
+#include "core/link/device_link.h"
 #include "core/operations/address_plan.h"
 #include "core/platform/scan_settings.h"
 #include "core/wire/crypto.h"
-#include "core/link/device_link.h"
 #include "core/wire/device_reason_texts.h"
 #include "core/wire/device_reply.h"
 #include "core/wire/run_keys.h"
-#include "core/devices/device_table_model.h"
 #include "core/wire/wire_codec.h"
 
 #include <QDateTime>
@@ -30,15 +30,18 @@ namespace {
 // Texts of the configurator's own that join the device reasons in the summary; they are
 // translated in the devices' context like every reason there.
 const char *const decryptFailure = QT_TRANSLATE_NOOP("ErrorMessages", "Failed to decrypt response");
-const char *const unknownFormat = QT_TRANSLATE_NOOP("ErrorMessages", "Device responsed in unknown format");
-const char *const badHandshake = QT_TRANSLATE_NOOP("ErrorMessages", "Bad handshake, invalid device");
+const char *const unknownFormat
+        = QT_TRANSLATE_NOOP("ErrorMessages", "Device responsed in unknown format");
+const char *const badHandshake
+        = QT_TRANSLATE_NOOP("ErrorMessages", "Bad handshake, invalid device");
 const char *const invalidKey = QT_TRANSLATE_NOOP("ErrorMessages", "Device public key is invalid");
 const char *const cancelled = QT_TRANSLATE_NOOP("ErrorMessages", "Cancelled");
 const char *const wrongReply = QT_TRANSLATE_NOOP("ErrorMessages", "Wrong reply");
-const char *const closedWithoutAnswer =
-        QT_TRANSLATE_NOOP("ErrorMessages", "Device closed the connection without answering");
+const char *const closedWithoutAnswer
+        = QT_TRANSLATE_NOOP("ErrorMessages", "Device closed the connection without answering");
 const char *const keyNotTaken = QT_TRANSLATE_NOOP(
-        "ErrorMessages", "Device does not accept the configurator's key (No RSA PubKey after a new key exchange)");
+        "ErrorMessages",
+        "Device does not accept the configurator's key (No RSA PubKey after a new key exchange)");
 
 qint64 now()
 {
@@ -47,8 +50,8 @@ qint64 now()
 
 } // namespace
 
-OperationEngine::OperationEngine(DeviceLink &link, DeviceTableModel &table, const RunKeys &keys, LinkTiming timing,
-                                 QObject *parent)
+OperationEngine::OperationEngine(DeviceLink &link, DeviceTableModel &table, const RunKeys &keys,
+                                 LinkTiming timing, QObject *parent)
     : QObject(parent)
     , m_link(link)
     , m_table(table)
@@ -124,7 +127,8 @@ bool OperationEngine::startOperation(Operation operation)
     if (operation == Operation::SoftwareUpdate) {
         first = -1;
         for (int i = 0; i < m_workList.rows.size() && first < 0; ++i) {
-            if (m_workList.rows.at(i).isValid() && needsUpdate(m_table, m_workList.rows.at(i).row()))
+            if (m_workList.rows.at(i).isValid()
+                && needsUpdate(m_table, m_workList.rows.at(i).row()))
                 first = i;
         }
     }
@@ -137,14 +141,15 @@ bool OperationEngine::startOperation(Operation operation)
     m_addressPlan.clear();
     if (operation == Operation::NetworkSetup && m_network.address != 0) {
         QList<quint32> own;
-        const QList<QHostAddress> addresses = QNetworkInterface::allAddresses() + QList{m_link.boundAddress()};
+        const QList<QHostAddress> addresses
+                = QNetworkInterface::allAddresses() + QList{m_link.boundAddress()};
         for (const QHostAddress &address : addresses) {
             if (address.protocol() == QAbstractSocket::IPv4Protocol)
                 own.append(address.toIPv4Address());
         }
         QString error;
-        const std::optional<QList<quint32>> plan =
-                AddressPlan::plan(m_network, static_cast<int>(m_workList.rows.size()), own, &error);
+        const std::optional<QList<quint32>> plan = AddressPlan::plan(
+                m_network, static_cast<int>(m_workList.rows.size()), own, &error);
         if (!plan) {
             m_refusal = {false, error};
             return false;
@@ -177,7 +182,7 @@ bool OperationEngine::shouldContact(int row) const
     const QByteArray announced = m_table.slot(row, AnnouncedKeyRole).toByteArray();
     if (m_operation == Operation::KeyExchange)
         return currentProtocol && !announced.isEmpty()
-            && m_table.slot(row, ExchangedKeyRole).toByteArray() != announced;
+                && m_table.slot(row, ExchangedKeyRole).toByteArray() != announced;
     return !(currentProtocol && announced.isEmpty());
 }
 
@@ -220,7 +225,8 @@ bool OperationEngine::contactDevice(int workListIndex)
     return true;
 }
 
-OperationEngine::Contact *OperationEngine::contactOf(int workListIndex, const CommandConnection *connection) const
+OperationEngine::Contact *OperationEngine::contactOf(int workListIndex,
+                                                     const CommandConnection *connection) const
 {
     const auto found = m_contacts.find(workListIndex);
     if (found == m_contacts.end() || found->second->connection.data() != connection)
@@ -232,7 +238,8 @@ void OperationEngine::openConnection(Contact &contact)
 {
     const int row = rowOf(contact.index);
     const QString version = m_table.versionOf(row);
-    const bool ownHelmPort = m_table.kindOf(row) == DeviceType::Helm && helmUsesOwnCommandPort(version);
+    const bool ownHelmPort
+            = m_table.kindOf(row) == DeviceType::Helm && helmUsesOwnCommandPort(version);
 
     auto *connection = new CommandConnection(m_keys, this);
     connection->setQuietMs(m_timing.replyWaitMs);
@@ -248,21 +255,24 @@ void OperationEngine::openConnection(Contact &contact)
                 if (Contact *owner = contactOf(index, connection))
                     onReply(*owner, reply);
             });
-    connect(connection, &CommandConnection::closed, this, [this, index, connection] { onClosed(index, connection); });
-    connect(connection, &CommandConnection::sendFailed, this, [this, index, connection](const QString &error) {
-        Contact *owner = contactOf(index, connection);
-        if (!owner)
-            return;
-        recordError(*owner, error);
-        endContact(*owner);
-    });
-    connect(connection, &CommandConnection::bytesWritten, this, [this, index, connection](qint64 bytes) {
-        Contact *owner = contactOf(index, connection);
-        if (!owner)
-            return;
-        owner->activity.restart();
-        Q_EMIT bytesSent(bytes, index);
-    });
+    connect(connection, &CommandConnection::closed, this,
+            [this, index, connection] { onClosed(index, connection); });
+    connect(connection, &CommandConnection::sendFailed, this,
+            [this, index, connection](const QString &error) {
+                Contact *owner = contactOf(index, connection);
+                if (!owner)
+                    return;
+                recordError(*owner, error);
+                endContact(*owner);
+            });
+    connect(connection, &CommandConnection::bytesWritten, this,
+            [this, index, connection](qint64 bytes) {
+                Contact *owner = contactOf(index, connection);
+                if (!owner)
+                    return;
+                owner->activity.restart();
+                Q_EMIT bytesSent(bytes, index);
+            });
     contact.connection = connection;
     contact.stepAnswered = false;
     contact.activity.start();
@@ -282,7 +292,8 @@ void OperationEngine::scheduleNextDevice()
 bool OperationEngine::hasNextDevice() const
 {
     const int count = static_cast<int>(m_workList.rows.size());
-    return !m_stopped && m_currentIndex >= 0 && m_currentIndex < count - 1 && !actsOnFirstDeviceOnly(m_operation);
+    return !m_stopped && m_currentIndex >= 0 && m_currentIndex < count - 1
+            && !actsOnFirstDeviceOnly(m_operation);
 }
 
 void OperationEngine::nextDevice()
@@ -294,12 +305,14 @@ void OperationEngine::nextDevice()
     // Fills the free places in work-list order; with one place this is one device after another.
     while (static_cast<int>(m_contacts.size()) < m_limit && hasNextDevice()) {
         // The share of the work list settled: entries before the next one, less those in flight.
-        Q_EMIT loadProgressChanged((m_currentIndex + 1 - static_cast<int>(m_contacts.size())) * 100 / count);
+        Q_EMIT loadProgressChanged((m_currentIndex + 1 - static_cast<int>(m_contacts.size())) * 100
+                                   / count);
         ++m_currentIndex;
         if (m_cancelRequested) {
             const QPersistentModelIndex &entry = m_workList.rows.at(m_currentIndex);
             m_errors.recordError(m_currentIndex,
-                                 entry.isValid() ? m_table.textOf(entry.row(), AddressColumn) : QString(),
+                                 entry.isValid() ? m_table.textOf(entry.row(), AddressColumn)
+                                                 : QString(),
                                  QString::fromLatin1(cancelled));
             m_stopped = true;
             break;
@@ -307,7 +320,8 @@ void OperationEngine::nextDevice()
         if (m_operation == Operation::SoftwareUpdate) {
             int next = -1;
             for (int i = m_currentIndex; i < count && next < 0; ++i) {
-                if (m_workList.rows.at(i).isValid() && needsUpdate(m_table, m_workList.rows.at(i).row()))
+                if (m_workList.rows.at(i).isValid()
+                    && needsUpdate(m_table, m_workList.rows.at(i).row()))
                     next = i;
             }
             m_currentIndex = next;
@@ -324,7 +338,8 @@ void OperationEngine::nextDevice()
         if (!m_nextDeviceScheduled)
             finish();
     } else if (m_limit > 1 && m_currentIndex >= 0) {
-        Q_EMIT loadProgressChanged((m_currentIndex + 1 - static_cast<int>(m_contacts.size())) * 100 / count);
+        Q_EMIT loadProgressChanged((m_currentIndex + 1 - static_cast<int>(m_contacts.size())) * 100
+                                   / count);
     }
 }
 
@@ -422,17 +437,20 @@ void OperationEngine::endContact(Contact &contact)
     // A device that closes after every reply cannot take the next step on the same connection:
     // it gets it on a new one, a bounded number of times.
     if (contact.stepAnswered && !contact.answered && !contact.skipped && !contact.timedOut
-        && !m_errors.hasLine(contact.index) && contact.reconnects < reconnectLimit && !m_cancelRequested) {
+        && !m_errors.hasLine(contact.index) && contact.reconnects < reconnectLimit
+        && !m_cancelRequested) {
         ++contact.reconnects;
         if (contact.connection)
             contact.connection->deleteLater();
-        qCDebug(lcOperation) << "device closed between the steps of a new handshake; connecting again"
-                             << contact.address;
+        qCDebug(lcOperation)
+                << "device closed between the steps of a new handshake; connecting again"
+                << contact.address;
         openConnection(contact);
         return;
     }
     // The device is done only when its answer came; anything else is named.
-    if (!contact.answered && !contact.skipped && !contact.timedOut && !m_errors.hasLine(contact.index))
+    if (!contact.answered && !contact.skipped && !contact.timedOut
+        && !m_errors.hasLine(contact.index))
         recordError(contact, QString::fromLatin1(closedWithoutAnswer));
     if (contact.connection)
         contact.connection->deleteLater();
@@ -453,7 +471,8 @@ void OperationEngine::onConnected(Contact &contact)
         Q_EMIT deviceConnected(contact.index, contact.address);
     // On a new connection after "No RSA PubKey" the handshake goes first.
     if (contact.handshakesSent > 0 && !contact.handshakeAnswered) {
-        contact.connection->write(Wire::plainFrame(Command::handshakeRequest(m_keys.keyPair().publicKeyDer)));
+        contact.connection->write(
+                Wire::plainFrame(Command::handshakeRequest(m_keys.keyPair().publicKeyDer)));
         contact.activity.restart();
         return;
     }
@@ -480,7 +499,8 @@ void OperationEngine::sendOperationRequest(Contact &contact)
     qint64 length = request.size();
     if (request.isNull()) {
         // A configuration or an archive: streamed as the device takes it.
-        length = contact.connection->writeSealed(largeRequestPieces(row), m_table.slot(row, ExchangedKeyRole).toByteArray(),
+        length = contact.connection->writeSealed(largeRequestPieces(row),
+                                                 m_table.slot(row, ExchangedKeyRole).toByteArray(),
                                                  m_keys.aesKey(), now());
     } else {
         contact.connection->write(request);
@@ -534,13 +554,15 @@ QByteArray OperationEngine::buildRequest(const Contact &contact, int row, bool *
     case Operation::KeyExchange:
         break;
     }
-    return Wire::sealedFrame(message, m_table.slot(row, ExchangedKeyRole).toByteArray(), m_keys.aesKey(), now());
+    return Wire::sealedFrame(message, m_table.slot(row, ExchangedKeyRole).toByteArray(),
+                             m_keys.aesKey(), now());
 }
 
 void OperationEngine::sendHandshake(Contact &contact)
 {
     ++contact.handshakesSent;
-    contact.connection->write(Wire::plainFrame(Command::handshakeRequest(m_keys.keyPair().publicKeyDer)));
+    contact.connection->write(
+            Wire::plainFrame(Command::handshakeRequest(m_keys.keyPair().publicKeyDer)));
     contact.activity.restart();
 }
 
@@ -573,7 +595,8 @@ void OperationEngine::onReply(Contact &contact, const CommandConnection::Reply &
         return;
     case Kind::Empty:
     case Kind::Unreadable:
-        qCDebug(lcOperation) << "Wrong data 1" << "null:" << (reply.kind == Kind::Empty) << "object:" << false;
+        qCDebug(lcOperation) << "Wrong data 1"
+                             << "null:" << (reply.kind == Kind::Empty) << "object:" << false;
         recordError(contact, QString::fromLatin1(unknownFormat));
         closeContact(contact);
         return;
@@ -589,7 +612,8 @@ void OperationEngine::handleMessage(Contact &contact, const DeviceReply &reply)
         qCDebug(lcOperation) << "Description" << reply.description;
         if (reply.description == Command::noPublicKey) {
             // The device lost our key (it restarted): exchange keys again, then resend; once.
-            if (m_operation != Operation::KeyExchange && contact.handshakesSent < handshakeRetries) {
+            if (m_operation != Operation::KeyExchange
+                && contact.handshakesSent < handshakeRetries) {
                 contact.stepAnswered = true;
                 sendHandshake(contact);
                 return;
@@ -599,13 +623,16 @@ void OperationEngine::handleMessage(Contact &contact, const DeviceReply &reply)
             return;
         }
         // The device did not take the request: that is a failure of this device, not a success.
-        recordError(contact, reply.description.isEmpty() ? QString::fromLatin1(wrongReply) : reply.description);
+        recordError(contact,
+                    reply.description.isEmpty() ? QString::fromLatin1(wrongReply)
+                                                : reply.description);
         closeContact(contact);
         return;
     }
     if (reply.type == Command::Type::report) {
         if (m_operation == Operation::SoftwareUpdate)
-            Q_EMIT updateReported(reply.stage + 1, translateDeviceReason(reply.descritpion), contact.index);
+            Q_EMIT updateReported(reply.stage + 1, translateDeviceReason(reply.descritpion),
+                                  contact.index);
         return;
     }
     if (reply.type == Command::Type::handshake) {
@@ -623,7 +650,8 @@ void OperationEngine::handleMessage(Contact &contact, const DeviceReply &reply)
 void OperationEngine::handleHandshake(Contact &contact, const DeviceReply &reply)
 {
     // Outside the key exchange a handshake reply answers only the one handshake sent on demand.
-    if (m_operation != Operation::KeyExchange && (contact.handshakesSent == 0 || contact.handshakeAnswered)) {
+    if (m_operation != Operation::KeyExchange
+        && (contact.handshakesSent == 0 || contact.handshakeAnswered)) {
         recordError(contact, QString::fromLatin1(wrongReply));
         closeContact(contact);
         return;
@@ -700,13 +728,15 @@ bool OperationEngine::storeDownloadedConfiguration(const Contact &contact, const
 {
     // The folder is made only when a download needs it, not when the window starts.
     QDir().mkpath(m_downloadFolder);
-    QFile::setPermissions(m_downloadFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(m_downloadFolder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // Replaced whole or not at all: a half-written file must never be read back.
     const QString path = downloadedDocumentPath();
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size() || !out.commit()) {
         recordError(contact,
-                    tr("The downloaded configuration could not be saved to %1: %2").arg(path, out.errorString()));
+                    tr("The downloaded configuration could not be saved to %1: %2")
+                            .arg(path, out.errorString()));
         return false;
     }
     m_downloadedPath = path;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/wire/command_requests.h"
-#include "core/operations/device_error_list.h"
+#include "core/devices/work_list.h"
 #include "core/link/command_connection.h"
 #include "core/link/link_timing.h"
+#include "core/operations/device_error_list.h"
 #include "core/operations/operation.h"
-#include "core/devices/work_list.h"
+#include "core/wire/command_requests.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -35,8 +35,8 @@ class OperationEngine final : public QObject
     Q_OBJECT
 
 public:
-    OperationEngine(DeviceLink &link, DeviceTableModel &table, const RunKeys &keys, LinkTiming timing = {},
-                    QObject *parent = nullptr);
+    OperationEngine(DeviceLink &link, DeviceTableModel &table, const RunKeys &keys,
+                    LinkTiming timing = {}, QObject *parent = nullptr);
     ~OperationEngine() override;
 
     // What the next operation acts on and sends.
@@ -48,7 +48,10 @@ public:
     void setNewConfigPassword(const QString &password) { m_newConfigPassword = password; }
     // The array sent after the document for a row (attachment or alarm file); null for none.
     // Dropped at the end of every operation, with what it holds (an upload's file cache).
-    void setConfigExtraSource(std::function<QByteArray(int row)> source) { m_configExtra = std::move(source); }
+    void setConfigExtraSource(std::function<QByteArray(int row)> source)
+    {
+        m_configExtra = std::move(source);
+    }
     void setUpdateArchive(const QByteArray &archive) { m_updateArchive = archive; }
     // The values of a network set-up; a static address is the first of the address plan, which
     // leaves out this computer's own addresses.
@@ -73,7 +76,8 @@ public:
     // runs, when the work list has no device for it, when this run cannot encrypt or when the
     // network set-up's addresses do not fit; refusal() then says why (empty: nothing to say).
     bool startOperation(Operation operation);
-    struct Refusal {
+    struct Refusal
+    {
         bool critical = false;
         QString text;
     };
@@ -115,13 +119,15 @@ Q_SIGNALS:
     void contactStarted(int workListIndex, const QString &address);
     // The connection to the device at the work-list index was established.
     void deviceConnected(int workListIndex, const QString &address);
-    // The update's request to the device at the index is about to be written: its upload bar's range.
+    // The update's request to the device at the index is about to be written: its upload bar's
+    // range.
     void uploadStarted(qint64 requestLength, int workListIndex);
     // Bytes written to the device at the index (its upload bar adds them).
     void bytesSent(qint64 bytes, int workListIndex);
     // A "Report" of the device being updated: stage bar value, stage label, device bar.
     void updateReported(int stageValue, const QString &stageText, int workListIndex);
-    // The update moves on to the device at the index (-1: none left): stage and upload bars restart.
+    // The update moves on to the device at the index (-1: none left): stage and upload bars
+    // restart.
     void updateDeviceChanged(int workListIndex);
     // The device at the index that was contacted is done with (answered, failed or given up).
     void deviceFinished(int workListIndex);
@@ -131,15 +137,16 @@ Q_SIGNALS:
 
 private:
     // A device being contacted.
-    struct Contact {
+    struct Contact
+    {
         int index = -1;
         QString address;
         QPointer<CommandConnection> connection;
-        QElapsedTimer activity;        // since the connection began or bytes were last written
-        bool answered = false;         // the reply that answers the request came
-        bool skipped = false;          // nothing to send it after all
+        QElapsedTimer activity; // since the connection began or bytes were last written
+        bool answered = false; // the reply that answers the request came
+        bool skipped = false; // nothing to send it after all
         bool timedOut = false;
-        int handshakesSent = 0;        // on demand, after "No RSA PubKey"
+        int handshakesSent = 0; // on demand, after "No RSA PubKey"
         bool handshakeAnswered = false;
         // The device answered a step ("No RSA PubKey" or the handshake) on this connection; if
         // it closes before the next step is answered, the next step goes on a new connection.
@@ -196,21 +203,21 @@ private:
     std::function<QByteArray(int)> m_configExtra;
     QByteArray m_updateArchive;
     Command::NetworkSetup m_network;
-    QList<quint32> m_addressPlan;   // per work-list entry, for a static network set-up
+    QList<quint32> m_addressPlan; // per work-list entry, for a static network set-up
     QString m_downloadFolder;
     QString m_downloadedPath;
 
     Operation m_operation = Operation::KeyExchange;
     int m_concurrentDevices = 1;
-    int m_limit = 1;                // devices in flight at most, for the running operation
+    int m_limit = 1; // devices in flight at most, for the running operation
     int m_currentIndex = -1;
     bool m_busy = false;
     bool m_cancelRequested = false;
-    bool m_stopped = false;         // cancelled: the next device was named, no more are taken up
+    bool m_stopped = false; // cancelled: the next device was named, no more are taken up
     bool m_nextDeviceScheduled = false;
     Refusal m_refusal;
     std::map<int, std::unique_ptr<Contact>> m_contacts; // in flight, by work-list index
     DeviceErrorList m_errors;
-    QSet<int> m_answered;           // work-list indexes whose answer came
+    QSet<int> m_answered; // work-list indexes whose answer came
     QTimer m_checkTimer;
 };

@@ -24,8 +24,10 @@ class UploadPreparation
 public:
     // Users check, version judgement, confirmations, then the document every device receives;
     // nullopt when the user or a check stopped it.
-    static std::optional<QByteArray> prepareConfigUpload(const UsersModel &users, const DocumentSources &sources,
-                                                         bool selectionEnabled, MessageService &messages);
+    static std::optional<QByteArray> prepareConfigUpload(const UsersModel &users,
+                                                         const DocumentSources &sources,
+                                                         bool selectionEnabled,
+                                                         MessageService &messages);
 
     // The files the upload of the work list would send that cannot be sent, with their reasons:
     // the attachments' files and the alarm files of the Civdefs that send theirs.
@@ -35,16 +37,16 @@ public:
     // The array sent after the document to the device in `row`: the attachment of a Desk, Evac or
     // Outpost, the alarm file the row checks held for a Civdef that sends it (by its address),
     // nothing (null) for the rest. One cache per upload keeps each attachment file read once.
-    static QByteArray configExtraFor(const DeviceTableModel &table, int row, const WorkList &workList,
-                                     const AlarmMessage &commonMessage,
+    static QByteArray configExtraFor(const DeviceTableModel &table, int row,
+                                     const WorkList &workList, const AlarmMessage &commonMessage,
                                      const QHash<QString, QByteArray> &civdefFiles,
                                      Attachment::FileCache *attachmentFiles = nullptr);
     // What an upload hands the operation engine: configExtraFor over the values as they are now,
     // with a cache of its own. The table must outlive the upload (the engine lets the source go
     // when the operation ends).
-    static std::function<QByteArray(int row)> configExtraSource(const DeviceTableModel &table, WorkList workList,
-                                                                AlarmMessage commonMessage,
-                                                                QHash<QString, QByteArray> civdefFiles);
+    static std::function<QByteArray(int row)> configExtraSource(
+            const DeviceTableModel &table, WorkList workList, AlarmMessage commonMessage,
+            QHash<QString, QByteArray> civdefFiles);
 
     // The warnings before a software update; false when the user did not go on.
     static bool confirmSoftwareUpdate(const DeviceTableModel &table, const WorkList &workList,

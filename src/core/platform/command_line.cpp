@@ -64,7 +64,8 @@ QString commandLineHelp()
            "Environment:\n"
            "  AUTOFILL_PATH               base folder of the quick setup's alarm files\n"
            "  SELECTABLE_DEVICES          set: several devices can be selected from the start\n"
-           "  FAKE_DEVICES                set: \"fakedevs.txt\" beside the program lists fake devices\n"
+           "  FAKE_DEVICES                set: \"fakedevs.txt\" beside the program lists fake "
+           "devices\n"
            "  HALVION_CONFIGURATION_PORT  the port devices report to (6000)\n"_s;
 }
 
@@ -73,9 +74,11 @@ QString missingDisplayReason(const QProcessEnvironment &environment)
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     if (!environment.value(u"QT_QPA_PLATFORM"_s).isEmpty())
         return {};
-    if (!environment.value(u"DISPLAY"_s).isEmpty() || !environment.value(u"WAYLAND_DISPLAY"_s).isEmpty())
+    if (!environment.value(u"DISPLAY"_s).isEmpty()
+        || !environment.value(u"WAYLAND_DISPLAY"_s).isEmpty())
         return {};
-    return u"HalvionIpConfigurator: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is "
+    return u"HalvionIpConfigurator: no display to show the window on (neither DISPLAY nor "
+           u"WAYLAND_DISPLAY is "
            "set); start it in a graphical session"_s;
 #else
     Q_UNUSED(environment);

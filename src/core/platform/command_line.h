@@ -13,7 +13,8 @@ inline constexpr int configuratorVersion = 3;
 
 // What a start was asked for. Everything here is decided before the application object exists,
 // so that "-v" and "--help" work without a display.
-struct CommandLine {
+struct CommandLine
+{
     enum class Action { Run, ShowVersion, ShowHelp, Fail };
     Action action = Action::Run;
     // "--language CODE": the language of this run (and of the next ones); empty: as stored.

@@ -11,7 +11,8 @@
 class ConnectionProbes
 {
 public:
-    struct Ended {
+    struct Ended
+    {
         quint32 address = 0;
         bool answered = false;
     };

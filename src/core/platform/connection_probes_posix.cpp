@@ -78,7 +78,8 @@ QList<ConnectionProbes::Ended> ConnectionProbes::wait(int timeoutMs)
         entries.push_back({it.value(), POLLOUT, 0});
         addresses.push_back(it.key());
     }
-    const int ready = ::poll(entries.data(), nfds_t(entries.size()), ended.isEmpty() ? std::max(0, timeoutMs) : 0);
+    const int ready = ::poll(entries.data(), nfds_t(entries.size()),
+                             ended.isEmpty() ? std::max(0, timeoutMs) : 0);
     if (ready <= 0)
         return ended; // nothing yet, or interrupted: the caller comes back
     for (size_t i = 0; i < entries.size(); ++i) {

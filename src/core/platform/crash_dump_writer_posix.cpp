@@ -28,7 +28,8 @@ volatile sig_atomic_t g_handling = 0;
 alignas(16) char g_alternateStack[64 * 1024];
 
 // A small append-only text buffer for the handler.
-struct Text {
+struct Text
+{
     char *data;
     size_t capacity;
     size_t length = 0;
@@ -56,7 +57,8 @@ struct Text {
     }
 };
 
-struct LocalTime {
+struct LocalTime
+{
     long long year;
     unsigned month, day, hour, minute, second, millisecond;
 };
@@ -76,7 +78,8 @@ LocalTime localTimeNow()
     days += 719468;
     const long long era = (days >= 0 ? days : days - 146096) / 146097;
     const unsigned dayOfEra = static_cast<unsigned>(days - era * 146097);
-    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const unsigned yearOfEra
+            = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
     const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
     const unsigned monthIndex = (5 * dayOfYear + 2) / 153;
     LocalTime t{};
@@ -218,7 +221,8 @@ bool install()
     stack.ss_size = sizeof g_alternateStack;
     sigaltstack(&stack, nullptr);
 
-    struct sigaction action {};
+    struct sigaction action
+    { };
     action.sa_sigaction = &onFatalSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);

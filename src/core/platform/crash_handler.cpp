@@ -11,7 +11,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Settings {
+struct Settings
+{
     QString applicationName;
     QString dumpFolder;
     bool installed = false;

@@ -26,7 +26,8 @@ ScanSettings loadScanSettings(const QString &filePath)
     values.language = file.value(u"Main/Language"_s).toString();
     // A number out of bounds is taken to the nearest bound; anything else is no setting.
     bool isNumber = false;
-    const int concurrent = file.value(u"Operations/ConcurrentDevices"_s).toString().trimmed().toInt(&isNumber);
+    const int concurrent
+            = file.value(u"Operations/ConcurrentDevices"_s).toString().trimmed().toInt(&isNumber);
     if (isNumber)
         values.concurrentDevices = std::clamp(concurrent, 1, maxConcurrentDevices);
     return values;
@@ -52,7 +53,8 @@ bool saveScanSettings(const QString &filePath, const ScanSettings &values)
         file.setValue(u"Language"_s, values.language);
     file.endGroup();
     if (values.concurrentDevices > 0)
-        file.setValue(u"Operations/ConcurrentDevices"_s, std::clamp(values.concurrentDevices, 1, maxConcurrentDevices));
+        file.setValue(u"Operations/ConcurrentDevices"_s,
+                      std::clamp(values.concurrentDevices, 1, maxConcurrentDevices));
     file.sync();
     return file.status() == QSettings::NoError;
 }

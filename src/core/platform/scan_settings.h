@@ -6,10 +6,11 @@
 // window, the voice repository's address ("Main/VoiceRepository") and how many devices an
 // operation contacts at once ("Operations/ConcurrentDevices"; these two only the user sets
 // there), kept in a small INI file.
-struct ScanSettings {
+struct ScanSettings
+{
     QString network;
     QString range;
-    QString language;        // empty: the default language
+    QString language; // empty: the default language
     QString voiceRepository; // empty: the built-in default
     int concurrentDevices = 0; // 1..maxConcurrentDevices; 0: not set, the program's default
 };

@@ -33,8 +33,7 @@ QString languageCode(const QRegularExpressionMatch &match)
 
 TranslationManager::TranslationManager(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 TranslationManager::~TranslationManager()
 {

@@ -33,18 +33,21 @@ QList<CatalogueVoice> Catalogue::parse(const QByteArray &json, QString *error)
             : QJsonDocument::fromJson(json, &parseError);
     if (document.isNull()) {
         *error = QCoreApplication::translate(
-                "VoiceCatalogue", "Error parsing JSON. Loaded data doesn't represent a valid JSON document");
+                "VoiceCatalogue",
+                "Error parsing JSON. Loaded data doesn't represent a valid JSON document");
         return {};
     }
     if (!document.isObject()) {
         *error = QCoreApplication::translate(
-                "VoiceCatalogue", "Error. Unknown JSON. Loaded data doesn't represent a valid JSON object\n");
+                "VoiceCatalogue",
+                "Error. Unknown JSON. Loaded data doesn't represent a valid JSON object\n");
         return {};
     }
     error->clear();
     QList<CatalogueVoice> voices;
     const QJsonObject catalogue = document.object();
-    for (auto it = catalogue.begin(); it != catalogue.end() && voices.size() < maximumVoices; ++it) {
+    for (auto it = catalogue.begin(); it != catalogue.end() && voices.size() < maximumVoices;
+         ++it) {
         const QJsonObject entry = it.value().toObject();
         const QJsonObject language = entry.value(u"language"_s).toObject();
         CatalogueVoice voice;
@@ -109,7 +112,8 @@ QString uploadName(const QUrl &fileAddress)
     return at < 0 ? path : path.mid(at + 6);
 }
 
-QString voicePath(const QString &family, const QString &code, const QString &name, const QString &quality)
+QString voicePath(const QString &family, const QString &code, const QString &name,
+                  const QString &quality)
 {
     return u"/%1/%2/%3/%4"_s.arg(family, code, name, quality);
 }

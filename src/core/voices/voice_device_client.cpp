@@ -77,10 +77,13 @@ bool VoiceDeviceClient::begin(Request request)
     m_reconnects = 0;
     m_answered = false;
     if (!m_keys.canSeal()) {
-        QMetaObject::invokeMethod(this, [this] {
-            Q_EMIT failed(m_keys.refusalText(), false);
-            Q_EMIT finished();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    Q_EMIT failed(m_keys.refusalText(), false);
+                    Q_EMIT finished();
+                },
+                Qt::QueuedConnection);
         return true;
     }
     openConnection();
@@ -159,12 +162,13 @@ void VoiceDeviceClient::sendRequest()
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     switch (m_request) {
     case Request::List:
-        m_connection->write(Wire::sealedFrame(Command::getVoicesRequest(m_target.password), m_target.deviceKey,
-                                              m_keys.aesKey(), now));
+        m_connection->write(Wire::sealedFrame(Command::getVoicesRequest(m_target.password),
+                                              m_target.deviceKey, m_keys.aesKey(), now));
         return;
     case Request::Remove:
-        m_connection->write(Wire::sealedFrame(Command::deleteVoiceRequest(m_target.password, m_removalPath),
-                                              m_target.deviceKey, m_keys.aesKey(), now));
+        m_connection->write(
+                Wire::sealedFrame(Command::deleteVoiceRequest(m_target.password, m_removalPath),
+                                  m_target.deviceKey, m_keys.aesKey(), now));
         return;
     case Request::Add:
         break;
@@ -211,7 +215,8 @@ void VoiceDeviceClient::onReply(const CommandConnection::Reply &reply)
         return;
     }
     const DeviceReply &message = reply.message;
-    const bool missingKey = message.type == Command::Type::unknown && message.description == Command::noPublicKey;
+    const bool missingKey
+            = message.type == Command::Type::unknown && message.description == Command::noPublicKey;
     // A device that answers twice repeats each reply before it reads the next request: a reply
     // that does not answer the step awaited is that repeat.
     if (message.type == Command::Type::handshake && m_awaiting != Step::Handshake) {
@@ -241,7 +246,8 @@ void VoiceDeviceClient::onReply(const CommandConnection::Reply &reply)
         sendRequest();
         return;
     }
-    const bool ours = message.type == Command::Type::getVoices || message.type == Command::Type::addVoice
+    const bool ours = message.type == Command::Type::getVoices
+            || message.type == Command::Type::addVoice
             || message.type == Command::Type::deleteVoice;
     if (message.isSuccess() && ours) {
         const QJsonValue data = message.map.value(u"data"_s);
@@ -257,7 +263,8 @@ void VoiceDeviceClient::onReply(const CommandConnection::Reply &reply)
     if (!message.isSuccess()) {
         fail(message.description.isEmpty()
                      ? tr("Device responsed with error")
-                     : tr("Device responsed with error: %1").arg(translateDeviceReason(message.description)));
+                     : tr("Device responsed with error: %1")
+                               .arg(translateDeviceReason(message.description)));
         return;
     }
     // Not the answer: the request is done only when its answer comes, so the close or the

@@ -13,7 +13,8 @@ class SealedStreamWriter;
 
 // The device a voice request goes to: the row's address, its configuration password and the key
 // requests are sealed with.
-struct VoiceDeviceTarget {
+struct VoiceDeviceTarget
+{
     QString address;
     quint16 port = 6000;
     QString password;

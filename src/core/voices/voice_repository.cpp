@@ -52,16 +52,17 @@ QNetworkReply *VoiceRepository::get(const QUrl &address, Kind kind)
     QNetworkReply *reply = m_reply;
     connect(reply, &QNetworkReply::readyRead, this, &VoiceRepository::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &VoiceRepository::onFinished);
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
-        if (reply != m_reply)
-            return;
-        // A body announced larger than allowed is not waited for.
-        if (total > m_limit) {
-            failOversized();
-            return;
-        }
-        Q_EMIT progress(received, total);
-    });
+    connect(reply, &QNetworkReply::downloadProgress, this,
+            [this, reply](qint64 received, qint64 total) {
+                if (reply != m_reply)
+                    return;
+                // A body announced larger than allowed is not waited for.
+                if (total > m_limit) {
+                    failOversized();
+                    return;
+                }
+                Q_EMIT progress(received, total);
+            });
     return reply;
 }
 
@@ -104,7 +105,8 @@ void VoiceRepository::startNextFile()
     m_md5.reset();
     m_file = std::make_unique<QFile>(m_folder->filePath(QString::number(m_done.size())));
     if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        fail(tr("Cannot write the temporary file %1: %2").arg(m_file->fileName(), m_file->errorString()));
+        fail(tr("Cannot write the temporary file %1: %2")
+                     .arg(m_file->fileName(), m_file->errorString()));
         return;
     }
     const QUrl address = Voices::fileAddress(m_base, m_current.key);
@@ -126,7 +128,8 @@ void VoiceRepository::onReadyRead()
         }
         m_md5.addData(bytes);
         if (m_file->write(bytes) != bytes.size()) {
-            fail(tr("Cannot write the temporary file %1: %2").arg(m_file->fileName(), m_file->errorString()));
+            fail(tr("Cannot write the temporary file %1: %2")
+                         .arg(m_file->fileName(), m_file->errorString()));
             return;
         }
         return;
@@ -211,7 +214,8 @@ void VoiceRepository::finishFile(QNetworkReply *reply)
         return;
     }
     if (QString::fromLatin1(m_md5.result().toHex()) != m_current.md5) {
-        fail(tr("The MD5 digest of the file %1 does not match the catalogue; nothing was uploaded").arg(name));
+        fail(tr("The MD5 digest of the file %1 does not match the catalogue; nothing was uploaded")
+                     .arg(name));
         return;
     }
     m_done.append({name, m_received, m_file->fileName()});

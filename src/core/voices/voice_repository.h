@@ -17,10 +17,11 @@ class QNetworkAccessManager;
 class QTemporaryDir;
 
 // A voice file downloaded and checked against the catalogue, waiting in a temporary file.
-struct DownloadedVoiceFile {
-    QString name;  // the name the device keeps it under
+struct DownloadedVoiceFile
+{
+    QString name; // the name the device keeps it under
     qint64 size = 0;
-    QString path;  // the temporary file
+    QString path; // the temporary file
 };
 
 // HTTPS requests to the voice repository: the catalogue, an example recording and the files of

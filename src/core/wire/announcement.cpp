@@ -109,8 +109,8 @@ std::optional<DeviceIdentity> parse(const QByteArray &arrival, const QHostAddres
         break;
     case Form::Map: {
         const QList<QByteArray> arrays = Wire::decodeByteArrays(arrival);
-        const std::optional<QJsonObject> report =
-                Wire::decodeMap(arrays.isEmpty() ? QByteArray() : arrays.at(0));
+        const std::optional<QJsonObject> report
+                = Wire::decodeMap(arrays.isEmpty() ? QByteArray() : arrays.at(0));
         if (!report) {
             qDebug() << "---Received invalid reply size or type. Size:" << arrival.size();
             return std::nullopt;

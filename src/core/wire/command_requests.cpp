@@ -18,7 +18,8 @@ QJsonObject requestMap(const QString &type, const QString &password)
 
 QByteArray handshakeRequest(const QByteArray &configuratorPublicKeyDer, const QString &password)
 {
-    return Wire::encodeListMessage(requestMap(Type::handshake, password), {configuratorPublicKeyDer});
+    return Wire::encodeListMessage(requestMap(Type::handshake, password),
+                                   {configuratorPublicKeyDer});
 }
 
 namespace {
@@ -48,7 +49,8 @@ QByteArray bareRequest(const QString &type, const QString &password)
 QByteArray configRequest(const QString &password, const QString &newConfigPassword,
                          const QByteArray &document, const QByteArray &attachment)
 {
-    return Wire::encodeListMessage(configMap(password, newConfigPassword), configExtras(document, attachment));
+    return Wire::encodeListMessage(configMap(password, newConfigPassword),
+                                   configExtras(document, attachment));
 }
 
 QByteArray updateRequest(const QString &password, const QByteArray &archive)
@@ -59,7 +61,8 @@ QByteArray updateRequest(const QString &password, const QByteArray &archive)
 QList<MessagePiece> configRequestPieces(const QString &password, const QString &newConfigPassword,
                                         const QByteArray &document, const QByteArray &attachment)
 {
-    return Wire::encodeListMessagePieces(configMap(password, newConfigPassword), configExtras(document, attachment));
+    return Wire::encodeListMessagePieces(configMap(password, newConfigPassword),
+                                         configExtras(document, attachment));
 }
 
 QList<MessagePiece> updateRequestPieces(const QString &password, const QByteArray &archive)
@@ -139,7 +142,8 @@ QByteArray legacyUpdateRequest(const QByteArray &archive)
 
 std::optional<quint32> legacyUpdateArchiveLength(const QByteArray &bytes)
 {
-    if (bytes.size() < legacyUpdateHeaderLength || qFromLittleEndian<quint32>(bytes.constData()) != 11)
+    if (bytes.size() < legacyUpdateHeaderLength
+        || qFromLittleEndian<quint32>(bytes.constData()) != 11)
         return std::nullopt;
     return qFromLittleEndian<quint32>(bytes.constData() + 8);
 }

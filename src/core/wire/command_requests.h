@@ -47,18 +47,21 @@ quint32 largestReplyPayload(const QString &commandType);
 QJsonObject requestMap(const QString &type, const QString &password = {});
 
 // Plain; the list message of the map and the configurator's public key.
-QByteArray handshakeRequest(const QByteArray &configuratorPublicKeyDer, const QString &password = {});
+QByteArray handshakeRequest(const QByteArray &configuratorPublicKeyDer,
+                            const QString &password = {});
 // The configuration document, then the attachment (may be null: no third array).
 QByteArray configRequest(const QString &password, const QString &newConfigPassword,
                          const QByteArray &document, const QByteArray &attachment = {});
 QByteArray updateRequest(const QString &password, const QByteArray &archive);
 // The same two messages as pieces that share the document, attachment and archive.
 QList<MessagePiece> configRequestPieces(const QString &password, const QString &newConfigPassword,
-                                        const QByteArray &document, const QByteArray &attachment = {});
+                                        const QByteArray &document,
+                                        const QByteArray &attachment = {});
 QList<MessagePiece> updateRequestPieces(const QString &password, const QByteArray &archive);
 
 // Network settings as the device takes them: 32-bit addresses and the prefix length.
-struct NetworkSetup {
+struct NetworkSetup
+{
     quint32 address = 0;
     quint32 prefixLength = 0;
     quint32 gateway = 0;
@@ -79,7 +82,8 @@ QByteArray measureLinksRequest(const QString &password, int channelMask);
 QByteArray getVoicesRequest(const QString &password);
 // The file list ({"name", "size"} per file) and the blob of length-prefixed file contents, which
 // follows the request array directly.
-QByteArray addVoiceRequest(const QString &password, const QJsonArray &files, const QByteArray &blob);
+QByteArray addVoiceRequest(const QString &password, const QJsonArray &files,
+                           const QByteArray &blob);
 // An empty path removes every voice.
 QByteArray deleteVoiceRequest(const QString &password, const QString &voicePath);
 

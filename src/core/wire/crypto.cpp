@@ -35,8 +35,8 @@ ErrorQueueScope::~ErrorQueueScope()
 namespace {
 
 // Owners for the library's objects, so that every path frees them.
-template<typename T, void (*Free)(T *)>
-struct Freer {
+template<typename T, void (*Free)(T *)> struct Freer
+{
     void operator()(T *object) const { Free(object); }
 };
 using KeyContext = std::unique_ptr<EVP_PKEY_CTX, Freer<EVP_PKEY_CTX, EVP_PKEY_CTX_free>>;
@@ -44,7 +44,8 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, Freer<EVP_CIPHER_CTX, EVP_
 using Kdf = std::unique_ptr<EVP_KDF, Freer<EVP_KDF, EVP_KDF_free>>;
 using KdfContext = std::unique_ptr<EVP_KDF_CTX, Freer<EVP_KDF_CTX, EVP_KDF_CTX_free>>;
 
-struct BioFree {
+struct BioFree
+{
     void operator()(BIO *bio) const { BIO_free(bio); }
 };
 using Bio = std::unique_ptr<BIO, BioFree>;
@@ -75,7 +76,8 @@ QByteArray derBytes(int length, unsigned char *data)
 }
 
 // A view of one length-prefixed part of the envelope's wire form.
-struct Span {
+struct Span
+{
     const char *data = nullptr;
     qsizetype size = 0;
 };
@@ -202,7 +204,10 @@ public:
 
 private:
     static constexpr qsizetype capacity = 2048;
-    QHash<QByteArray, EVP_PKEY *> &keys(KeyKind kind) { return kind == KeyKind::Public ? m_public : m_private; }
+    QHash<QByteArray, EVP_PKEY *> &keys(KeyKind kind)
+    {
+        return kind == KeyKind::Public ? m_public : m_private;
+    }
     void clearLocked()
     {
         for (QHash<QByteArray, EVP_PKEY *> *keys : {&m_public, &m_private}) {
@@ -266,8 +271,8 @@ std::optional<QByteArray> rsaEncrypt(EVP_PKEY *key, const QByteArray &plain)
     // The buffer holds one 2048-bit block; a larger receiver key does not fit and fails here.
     QByteArray encrypted(rsaBlockBytes, Qt::Uninitialized);
     size_t length = static_cast<size_t>(encrypted.size());
-    if (EVP_PKEY_encrypt(context.get(), reinterpret_cast<unsigned char *>(encrypted.data()), &length,
-                         reinterpret_cast<const unsigned char *>(plain.constData()),
+    if (EVP_PKEY_encrypt(context.get(), reinterpret_cast<unsigned char *>(encrypted.data()),
+                         &length, reinterpret_cast<const unsigned char *>(plain.constData()),
                          static_cast<size_t>(plain.size()))
         <= 0) {
         log("RSA encryption failed");
@@ -293,8 +298,8 @@ std::optional<QByteArray> rsaDecryptAesKey(EVP_PKEY *key, const QByteArray &encr
     }
     QByteArray decrypted(rsaBlockBytes, Qt::Uninitialized);
     size_t length = static_cast<size_t>(decrypted.size());
-    if (EVP_PKEY_decrypt(context.get(), reinterpret_cast<unsigned char *>(decrypted.data()), &length,
-                         reinterpret_cast<const unsigned char *>(encrypted.constData()),
+    if (EVP_PKEY_decrypt(context.get(), reinterpret_cast<unsigned char *>(decrypted.data()),
+                         &length, reinterpret_cast<const unsigned char *>(encrypted.constData()),
                          static_cast<size_t>(encrypted.size()))
         <= 0) {
         log("RSA decryption failed");
@@ -352,8 +357,8 @@ QByteArray seal(const QByteArray &message, const QByteArray &receiverPublicKeyDe
         log("AES-GCM encryption failed at Update step");
         return {};
     }
-    const qsizetype total = 4 + message.size() + 4 + iv.size() + 4 + encryptedKey->size() + 4
-            + gcmTagBytes;
+    const qsizetype total
+            = 4 + message.size() + 4 + iv.size() + 4 + encryptedKey->size() + 4 + gcmTagBytes;
     QByteArray wire(total, Qt::Uninitialized);
     char *cursor = wire.data();
     putLength(cursor, static_cast<quint32>(message.size()));
@@ -446,8 +451,8 @@ QByteArray open(const QByteArray &wireForm, evp_pkey_st *ownPrivateKey)
         return {};
     }
     int finalBytes = 0;
-    if (EVP_DecryptFinal_ex(context.get(), reinterpret_cast<unsigned char *>(plain.data()) + written,
-                            &finalBytes)
+    if (EVP_DecryptFinal_ex(context.get(),
+                            reinterpret_cast<unsigned char *>(plain.data()) + written, &finalBytes)
         != 1) {
         log("Tag verification failed or decryption unsuccessful");
         return {};
@@ -458,7 +463,9 @@ QByteArray open(const QByteArray &wireForm, evp_pkey_st *ownPrivateKey)
 
 QByteArray encodeSealedMessage(const SealedMessage &parts)
 {
-    const auto partSize = [](const QByteArray &part) { return 4 + part.size(); };
+    const auto partSize = [](const QByteArray &part) {
+        return 4 + part.size();
+    };
     QByteArray wire(partSize(parts.ciphertext) + partSize(parts.iv) + partSize(parts.encryptedKey)
                             + partSize(parts.tag),
                     Qt::Uninitialized);
@@ -472,7 +479,9 @@ QByteArray encodeSealedMessage(const SealedMessage &parts)
 SealedMessage decodeSealedMessage(const QByteArray &wireForm)
 {
     const auto parts = envelopeParts(wireForm);
-    const auto copy = [](const Span &span) { return QByteArray(span.data, span.size); };
+    const auto copy = [](const Span &span) {
+        return QByteArray(span.data, span.size);
+    };
     return {copy(parts[0]), copy(parts[1]), copy(parts[2]), copy(parts[3])};
 }
 
@@ -519,8 +528,8 @@ bool verifyPassword(const QByteArray &password, const PasswordRecord &record)
     // A record without hash or iterations cannot match anything; do not ask the library.
     if (record.hash.isEmpty() || record.iterations < 1)
         return false;
-    const QByteArray derived =
-            pbkdf2Sha256(password, record.salt, record.iterations, static_cast<int>(record.hash.size()));
+    const QByteArray derived = pbkdf2Sha256(password, record.salt, record.iterations,
+                                            static_cast<int>(record.hash.size()));
     return CRYPTO_memcmp(derived.constData(), record.hash.constData(),
                          static_cast<size_t>(record.hash.size()))
             == 0;

@@ -20,13 +20,15 @@ inline constexpr int aesKeyBytes = 32;
 inline constexpr int gcmIvBytes = 12;
 inline constexpr int gcmTagBytes = 16;
 
-struct KeyPair {
+struct KeyPair
+{
     QByteArray privateKeyDer; // PKCS#1 RSAPrivateKey
-    QByteArray publicKeyDer;  // SubjectPublicKeyInfo
+    QByteArray publicKeyDer; // SubjectPublicKeyInfo
     bool isValid() const { return !privateKeyDer.isEmpty() && !publicKeyDer.isEmpty(); }
 };
 
-struct KeyDeleter {
+struct KeyDeleter
+{
     void operator()(evp_pkey_st *key) const;
 };
 using Key = std::unique_ptr<evp_pkey_st, KeyDeleter>;
@@ -56,7 +58,8 @@ std::optional<QByteArray> rsaDecryptAesKey(evp_pkey_st *key, const QByteArray &e
                                            int wantedLength);
 
 // The four parts of a sealed envelope, in their wire order.
-struct SealedMessage {
+struct SealedMessage
+{
     QByteArray ciphertext;
     QByteArray iv;
     QByteArray encryptedKey;
@@ -80,7 +83,8 @@ SealedMessage decodeSealedMessage(const QByteArray &wireForm);
 inline const QString passwordAlgorithm = QStringLiteral("PBKDF2-HMAC-SHA256");
 inline constexpr int passwordIterations = 200000;
 
-struct PasswordRecord {
+struct PasswordRecord
+{
     QString algorithm;
     QByteArray salt;
     QByteArray hash;

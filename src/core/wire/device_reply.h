@@ -8,14 +8,15 @@
 #include <optional>
 
 // What the configurator reads from a device's reply map.
-struct DeviceReply {
+struct DeviceReply
+{
     QJsonObject map;
     QString type;
     QString status;
     // Devices send their reason under "description" or, in some replies, "descritpion"; each
     // reading falls back to the other key.
-    QString description;  // "description" first
-    QString descritpion;  // "descritpion" first
+    QString description; // "description" first
+    QString descritpion; // "descritpion" first
     QString configHash;
     std::optional<double> identifier1;
     std::optional<double> identifier2;

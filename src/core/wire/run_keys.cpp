@@ -15,10 +15,10 @@ RunKeys RunKeys::pending()
 RunKeys::RunKeys(Crypto::KeyPair keyPair, QByteArray aesKey)
     : m_keyPair(std::move(keyPair))
     , m_aesKey(std::move(aesKey))
-    , m_privateKey(m_keyPair.isValid() ? Crypto::loadKey(m_keyPair.privateKeyDer, Crypto::KeyKind::Private)
-                                       : Crypto::Key())
-{
-}
+    , m_privateKey(m_keyPair.isValid()
+                           ? Crypto::loadKey(m_keyPair.privateKeyDer, Crypto::KeyKind::Private)
+                           : Crypto::Key())
+{ }
 
 QByteArray RunKeys::openReply(const QByteArray &sealed) const
 {
@@ -35,7 +35,8 @@ QString RunKeys::refusalText() const
     if (canSeal())
         return {};
     if (m_pending)
-        return tr("The encryption keys of this session are still being made. Try again in a moment.");
+        return tr(
+                "The encryption keys of this session are still being made. Try again in a moment.");
     return tr("The encryption keys of this session could not be created, so nothing can be sent "
               "to devices encrypted. Restart the program; if this persists, check the system's "
               "random number source.");

@@ -31,13 +31,15 @@ QByteArray part(const QByteArray &bytes)
     return lengthField(static_cast<quint32>(bytes.size())) + bytes;
 }
 
-struct CipherFree {
+struct CipherFree
+{
     void operator()(EVP_CIPHER_CTX *context) const { EVP_CIPHER_CTX_free(context); }
 };
 
 } // namespace
 
-struct StreamSealer::State {
+struct StreamSealer::State
+{
     std::unique_ptr<EVP_CIPHER_CTX, CipherFree> context;
     QByteArray iv;
     QByteArray encryptedKey;
@@ -54,7 +56,8 @@ bool StreamSealer::begin(const QByteArray &receiverPublicKeyDer, const QByteArra
     const ErrorQueueScope errorScope;
     m_state.reset();
     // The envelope's lengths are 32-bit.
-    if (messageLength <= 0 || messageLength > qint64(UINT_MAX) - 512 || aesKey.size() != aesKeyBytes)
+    if (messageLength <= 0 || messageLength > qint64(UINT_MAX) - 512
+        || aesKey.size() != aesKeyBytes)
         return false;
     const Key receiverKey = loadKey(receiverPublicKeyDer, KeyKind::Public);
     if (!receiverKey)
@@ -73,8 +76,10 @@ bool StreamSealer::begin(const QByteArray &receiverPublicKeyDer, const QByteArra
     state->encryptedKey = *encryptedKey;
     state->context.reset(EVP_CIPHER_CTX_new());
     if (!state->context
-        || EVP_EncryptInit_ex(state->context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
-        || EVP_CIPHER_CTX_ctrl(state->context.get(), EVP_CTRL_GCM_SET_IVLEN, gcmIvBytes, nullptr) != 1
+        || EVP_EncryptInit_ex(state->context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr)
+                != 1
+        || EVP_CIPHER_CTX_ctrl(state->context.get(), EVP_CTRL_GCM_SET_IVLEN, gcmIvBytes, nullptr)
+                != 1
         || EVP_EncryptInit_ex(state->context.get(), nullptr, nullptr,
                               reinterpret_cast<const unsigned char *>(aesKey.constData()),
                               reinterpret_cast<const unsigned char *>(state->iv.constData()))
@@ -91,8 +96,8 @@ qint64 StreamSealer::envelopeLength() const
 {
     if (!m_state)
         return 0;
-    return 4 + m_state->messageLength + 4 + m_state->iv.size() + 4 + m_state->encryptedKey.size() + 4
-            + gcmTagBytes;
+    return 4 + m_state->messageLength + 4 + m_state->iv.size() + 4 + m_state->encryptedKey.size()
+            + 4 + gcmTagBytes;
 }
 
 QByteArray StreamSealer::head() const
@@ -103,12 +108,14 @@ QByteArray StreamSealer::head() const
 QByteArray StreamSealer::update(QByteArrayView plain)
 {
     const ErrorQueueScope errorScope;
-    if (!m_state || plain.size() > INT_MAX || m_state->encrypted + plain.size() > m_state->messageLength)
+    if (!m_state || plain.size() > INT_MAX
+        || m_state->encrypted + plain.size() > m_state->messageLength)
         return {};
     QByteArray cipher(plain.size(), Qt::Uninitialized);
     int written = 0;
-    if (EVP_EncryptUpdate(m_state->context.get(), reinterpret_cast<unsigned char *>(cipher.data()), &written,
-                          reinterpret_cast<const unsigned char *>(plain.data()), static_cast<int>(plain.size()))
+    if (EVP_EncryptUpdate(m_state->context.get(), reinterpret_cast<unsigned char *>(cipher.data()),
+                          &written, reinterpret_cast<const unsigned char *>(plain.data()),
+                          static_cast<int>(plain.size()))
                 != 1
         || written != plain.size()) {
         qDebug() << "AES-GCM encryption failed at Update step";
@@ -128,7 +135,9 @@ QByteArray StreamSealer::finish()
     int finalBytes = 0;
     QByteArray tag(gcmTagBytes, Qt::Uninitialized);
     if (EVP_EncryptFinal_ex(m_state->context.get(), rest, &finalBytes) != 1 || finalBytes != 0
-        || EVP_CIPHER_CTX_ctrl(m_state->context.get(), EVP_CTRL_GCM_GET_TAG, gcmTagBytes, tag.data()) != 1) {
+        || EVP_CIPHER_CTX_ctrl(m_state->context.get(), EVP_CTRL_GCM_GET_TAG, gcmTagBytes,
+                               tag.data())
+                != 1) {
         qDebug() << "AES-GCM encryption failed at Final step";
         m_state.reset();
         return {};
@@ -140,12 +149,12 @@ QByteArray StreamSealer::finish()
 
 } // namespace Crypto
 
-SealedStreamWriter::SealedStreamWriter(QIODevice &output, QList<MessagePiece> pieces, QObject *parent)
+SealedStreamWriter::SealedStreamWriter(QIODevice &output, QList<MessagePiece> pieces,
+                                       QObject *parent)
     : QObject(parent)
     , m_output(output)
     , m_pieces(std::move(pieces))
-{
-}
+{ }
 
 SealedStreamWriter::~SealedStreamWriter() = default;
 
@@ -171,11 +180,10 @@ bool SealedStreamWriter::start(const QByteArray &receiverPublicKeyDer, const QBy
     if (m_socket) {
         // A socket reports bytesWritten only outside its own emission, so what a flush from
         // pump() writes would go unreported; the channel signal reports every write.
-        connect(m_socket, &QIODevice::channelBytesWritten, this,
-                [this](int channel, qint64 bytes) {
-                    if (channel == 0)
-                        onBytesWritten(bytes);
-                });
+        connect(m_socket, &QIODevice::channelBytesWritten, this, [this](int channel, qint64 bytes) {
+            if (channel == 0)
+                onBytesWritten(bytes);
+        });
     } else {
         connect(&m_output, &QIODevice::bytesWritten, this, &SealedStreamWriter::onBytesWritten);
     }
@@ -246,7 +254,8 @@ void SealedStreamWriter::fillQueue(Flush flush)
         if (flushed >= passBytesLimit) {
             // A fast link would take the whole message in one pass: the event loop gets its turn
             // first, and the writer comes back after it.
-            QMetaObject::invokeMethod(this, [this] { pump(Flush::Yes); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                    this, [this] { pump(Flush::Yes); }, Qt::QueuedConnection);
             return;
         }
         QString error;

@@ -29,7 +29,8 @@ public:
     StreamSealer &operator=(const StreamSealer &) = delete;
 
     // False when the key or the cipher cannot be set up (logged like Crypto::seal).
-    bool begin(const QByteArray &receiverPublicKeyDer, const QByteArray &aesKey, qint64 messageLength);
+    bool begin(const QByteArray &receiverPublicKeyDer, const QByteArray &aesKey,
+               qint64 messageLength);
     // The length of the whole envelope.
     qint64 envelopeLength() const;
     // The ciphertext's length field; written before the first ciphertext.

@@ -11,7 +11,8 @@ class QDataStream;
 
 // One piece of a message that is sent without being joined first: bytes held in memory (shared
 // with the caller, never copied whole) or a file's contents.
-struct MessagePiece {
+struct MessagePiece
+{
     QByteArray bytes;
     QString filePath; // used when not empty
     qint64 fileSize = 0;
@@ -37,7 +38,8 @@ QList<QByteArray> decodeByteArrays(const QByteArray &bytes, bool *complete = nul
 
 // A frame: sealed flag (00 plain, 01 sealed), payload length, payload. A null payload is sent as
 // the length FFFFFFFF with no bytes.
-struct Frame {
+struct Frame
+{
     bool sealed = false;
     QByteArray payload;
 };
@@ -50,7 +52,8 @@ std::optional<Frame> decodeFrame(const QByteArray &bytes, qsizetype *frameLength
 // is still on its way; Invalid when the header cannot begin a frame (a flag other than 00 or 01,
 // or a payload longer than `largestPayload`), so nothing more of it needs to be kept.
 enum class FrameCheck { Incomplete, Complete, Invalid };
-FrameCheck checkFrame(const QByteArray &bytes, quint32 largestPayload, qsizetype *frameLength = nullptr);
+FrameCheck checkFrame(const QByteArray &bytes, quint32 largestPayload,
+                      qsizetype *frameLength = nullptr);
 
 // A map as CBOR, through the toolkit's JSON-to-CBOR value mapping.
 QByteArray encodeMap(const QJsonObject &map);
@@ -68,9 +71,11 @@ QByteArray encodeListMessage(const QJsonObject &map, const QList<QByteArray> &ex
 QByteArray encodeBareMessage(const QJsonObject &map);
 // The list form as pieces whose bytes joined are encodeListMessage's: the extras are shared, not
 // copied, so a large archive is never held twice.
-QList<MessagePiece> encodeListMessagePieces(const QJsonObject &map, const QList<QByteArray> &extras = {});
+QList<MessagePiece> encodeListMessagePieces(const QJsonObject &map,
+                                            const QList<QByteArray> &extras = {});
 
-struct Message {
+struct Message
+{
     bool isMap = false; // false when no CBOR map could be found
     QJsonObject map;
     QList<QByteArray> extras; // the arrays after the map in the list form
@@ -82,7 +87,8 @@ Message decodeMessage(const QByteArray &payload);
 // since 1970-01-01 UTC.
 QByteArray withTimestamp(const QByteArray &message, qint64 millisecondsSinceEpoch);
 // The timestamp at the end of an opened request, and the message before it.
-struct Timestamped {
+struct Timestamped
+{
     QByteArray message;
     qint64 millisecondsSinceEpoch = 0;
 };

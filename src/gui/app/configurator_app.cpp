@@ -40,6 +40,7 @@ void ConfiguratorApp::loadSettings()
 
 void ConfiguratorApp::saveSettings()
 {
-    if (!saveScanSettings(scanSettingsFilePath(), {scanNetwork, scanRange, language, voiceRepository, concurrentDevices}))
+    if (!saveScanSettings(scanSettingsFilePath(),
+                          {scanNetwork, scanRange, language, voiceRepository, concurrentDevices}))
         qWarning() << "Could not write the settings file" << scanSettingsFilePath();
 }

@@ -3,7 +3,7 @@
 #include <QtGlobal>
 
 #ifdef HALVION_HAVE_FONTCONFIG
-#include <fontconfig/fontconfig.h>
+#    include <fontconfig/fontconfig.h>
 #endif
 
 namespace {

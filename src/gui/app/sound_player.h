@@ -17,7 +17,8 @@ class SoundPlayer
 {
 public:
     // Called on the thread that made the player, from its event loop.
-    struct Listener {
+    struct Listener
+    {
         std::function<void(bool playing)> playingChanged;
         std::function<void(const QString &text)> failed;
     };

@@ -5,13 +5,13 @@
 
 #include <QWidget>
 
-ArchiverController::ArchiverController(MessageService *messages, FileDialogService *files, QWidget *window)
+ArchiverController::ArchiverController(MessageService *messages, FileDialogService *files,
+                                       QWidget *window)
     : QObject(window)
     , m_messages(messages)
     , m_files(files)
     , m_window(window)
-{
-}
+{ }
 
 void ArchiverController::openWindow()
 {

@@ -23,8 +23,8 @@ std::optional<QString> askWithTextInput(QWidget *parent)
 {
     bool ok = false;
     const QString password = QInputDialog::getText(parent, ExtractSoftwareWindow::tr("Password"),
-                                                   ExtractSoftwareWindow::tr("Enter password"), QLineEdit::Password,
-                                                   QString(), &ok);
+                                                   ExtractSoftwareWindow::tr("Enter password"),
+                                                   QLineEdit::Password, QString(), &ok);
     if (!ok)
         return std::nullopt;
     return password;
@@ -32,13 +32,15 @@ std::optional<QString> askWithTextInput(QWidget *parent)
 
 QString notCarriedText(CarriedItem item)
 {
-    return ExtractSoftwareWindow::tr("This build does not carry %1.").arg(CarriedSoftware::fileName(item));
+    return ExtractSoftwareWindow::tr("This build does not carry %1.")
+            .arg(CarriedSoftware::fileName(item));
 }
 
 } // namespace
 
 ExtractSoftwareWindow::ExtractSoftwareWindow(std::optional<Crypto::PasswordRecord> verifier,
-                                             MessageService *messages, FileDialogService *files, QWidget *parent)
+                                             MessageService *messages, FileDialogService *files,
+                                             QWidget *parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::ExtractSoftwareWindow>())
     , m_verifier(std::move(verifier))
@@ -56,13 +58,20 @@ ExtractSoftwareWindow::ExtractSoftwareWindow(std::optional<Crypto::PasswordRecor
     showCarriedItems();
     m_ui->m_selectOutputDirLabel->installEventFilter(this);
 
-    connect(m_ui->m_selectButton, &QPushButton::clicked, this, &ExtractSoftwareWindow::onOpenButtonClicked);
-    connect(m_ui->m_extractButton, &QPushButton::clicked, this, &ExtractSoftwareWindow::onExtractButtonClicked);
-    connect(m_ui->m_updateHelmButton, &QPushButton::clicked, this, &ExtractSoftwareWindow::updateHelmClicked);
-    connect(m_ui->m_extractArchiveButton, &QPushButton::clicked, this, &ExtractSoftwareWindow::extractArchiveClicked);
-    connect(m_ui->m_puttyCheckBox, &QCheckBox::toggled, this, &ExtractSoftwareWindow::setExtractButtonEnabled);
-    connect(m_ui->m_winscpCheckBox, &QCheckBox::toggled, this, &ExtractSoftwareWindow::setExtractButtonEnabled);
-    connect(m_ui->m_outputDirEdit, &QLineEdit::textChanged, this, &ExtractSoftwareWindow::setExtractButtonEnabled);
+    connect(m_ui->m_selectButton, &QPushButton::clicked, this,
+            &ExtractSoftwareWindow::onOpenButtonClicked);
+    connect(m_ui->m_extractButton, &QPushButton::clicked, this,
+            &ExtractSoftwareWindow::onExtractButtonClicked);
+    connect(m_ui->m_updateHelmButton, &QPushButton::clicked, this,
+            &ExtractSoftwareWindow::updateHelmClicked);
+    connect(m_ui->m_extractArchiveButton, &QPushButton::clicked, this,
+            &ExtractSoftwareWindow::extractArchiveClicked);
+    connect(m_ui->m_puttyCheckBox, &QCheckBox::toggled, this,
+            &ExtractSoftwareWindow::setExtractButtonEnabled);
+    connect(m_ui->m_winscpCheckBox, &QCheckBox::toggled, this,
+            &ExtractSoftwareWindow::setExtractButtonEnabled);
+    connect(m_ui->m_outputDirEdit, &QLineEdit::textChanged, this,
+            &ExtractSoftwareWindow::setExtractButtonEnabled);
 }
 
 ExtractSoftwareWindow::~ExtractSoftwareWindow() = default;
@@ -72,9 +81,10 @@ void ExtractSoftwareWindow::showCarriedItems()
     using CarriedSoftware::isCarried;
     const bool putty32 = isCarried(CarriedItem::TerminalClient32);
     const bool putty64 = isCarried(CarriedItem::TerminalClient64);
-    if (auto *architectures = qobject_cast<QStandardItemModel *>(m_ui->m_puttyArchitectureBox->model())) {
-        const std::pair<int, CarriedItem> builds[] = {{0, CarriedItem::TerminalClient32},
-                                                      {1, CarriedItem::TerminalClient64}};
+    if (auto *architectures
+        = qobject_cast<QStandardItemModel *>(m_ui->m_puttyArchitectureBox->model())) {
+        const std::pair<int, CarriedItem> builds[]
+                = {{0, CarriedItem::TerminalClient32}, {1, CarriedItem::TerminalClient64}};
         for (const auto &[row, item] : builds) {
             if (QStandardItem *entry = architectures->item(row); entry && !isCarried(item)) {
                 entry->setEnabled(false);
@@ -127,14 +137,15 @@ void ExtractSoftwareWindow::onExtractButtonClicked()
 {
     const QString folder = m_ui->m_outputDirEdit->text();
     if (!QFileInfo(folder).isDir()) {
-        m_messages->show(MessageService::Icon::Critical, tr("Invalid path"), tr("Output path not exist"),
-                         {MessageService::Button::Ok});
+        m_messages->show(MessageService::Icon::Critical, tr("Invalid path"),
+                         tr("Output path not exist"), {MessageService::Button::Ok});
         return;
     }
     QList<CarriedItem> items;
     if (m_ui->m_puttyCheckBox->isChecked()) {
-        items.append(m_ui->m_puttyArchitectureBox->currentIndex() == 1 ? CarriedItem::TerminalClient64
-                                                                       : CarriedItem::TerminalClient32);
+        items.append(m_ui->m_puttyArchitectureBox->currentIndex() == 1
+                             ? CarriedItem::TerminalClient64
+                             : CarriedItem::TerminalClient32);
     }
     if (m_ui->m_winscpCheckBox->isChecked())
         items.append(CarriedItem::FileTransferClient);
@@ -143,8 +154,8 @@ void ExtractSoftwareWindow::onExtractButtonClicked()
     QStringList failures;
     bool written = false;
     for (CarriedItem item : std::as_const(items)) {
-        const SoftwareWriter::Result result =
-                writer.write(CarriedSoftware::resourcePath(item), folder, CarriedSoftware::fileName(item));
+        const SoftwareWriter::Result result = writer.write(CarriedSoftware::resourcePath(item),
+                                                           folder, CarriedSoftware::fileName(item));
         if (result.outcome == SoftwareWriter::Outcome::Failed)
             failures.append(result.error);
         written = written || result.outcome == SoftwareWriter::Outcome::Written;
@@ -163,16 +174,18 @@ void ExtractSoftwareWindow::updateHelmClicked()
     if (folder.isEmpty())
         return;
     if (!CarriedSoftware::isCarried(CarriedItem::ConsoleProgram)) {
-        m_messages->show(MessageService::Icon::Critical, tr("HELM"), tr("Unable to read embedded HELM file"),
-                         {MessageService::Button::Ok});
+        m_messages->show(MessageService::Icon::Critical, tr("HELM"),
+                         tr("Unable to read embedded HELM file"), {MessageService::Button::Ok});
         return;
     }
     SoftwareWriter writer(*m_messages);
-    const SoftwareWriter::Result result = writer.write(CarriedSoftware::resourcePath(CarriedItem::ConsoleProgram),
-                                                       folder, SoftwareWriter::consoleProgramName(folder));
+    const SoftwareWriter::Result result
+            = writer.write(CarriedSoftware::resourcePath(CarriedItem::ConsoleProgram), folder,
+                           SoftwareWriter::consoleProgramName(folder));
     if (result.outcome == SoftwareWriter::Outcome::Failed) {
         m_messages->show(MessageService::Icon::Critical, tr("HELM"),
-                         tr("Unable to update HELM file") + u'\n' + result.error, {MessageService::Button::Ok});
+                         tr("Unable to update HELM file") + u'\n' + result.error,
+                         {MessageService::Button::Ok});
     } else if (result.outcome == SoftwareWriter::Outcome::Written) {
         showComplete();
     }
@@ -189,8 +202,8 @@ void ExtractSoftwareWindow::extractArchiveClicked()
     try {
         right = ArchivePassword::matches(*password, *m_verifier);
     } catch (const std::runtime_error &error) {
-        m_messages->show(MessageService::Icon::Critical, tr("Error"), QString::fromUtf8(error.what()),
-                         {MessageService::Button::Ok});
+        m_messages->show(MessageService::Icon::Critical, tr("Error"),
+                         QString::fromUtf8(error.what()), {MessageService::Button::Ok});
         return;
     }
     if (!right) {
@@ -201,10 +214,12 @@ void ExtractSoftwareWindow::extractArchiveClicked()
     if (folder.isEmpty())
         return;
     SoftwareWriter writer(*m_messages);
-    const SoftwareWriter::Result result = writer.write(CarriedSoftware::resourcePath(CarriedItem::DeviceSoftware),
-                                                       folder, CarriedSoftware::fileName(CarriedItem::DeviceSoftware));
+    const SoftwareWriter::Result result
+            = writer.write(CarriedSoftware::resourcePath(CarriedItem::DeviceSoftware), folder,
+                           CarriedSoftware::fileName(CarriedItem::DeviceSoftware));
     if (result.outcome == SoftwareWriter::Outcome::Failed) {
-        m_messages->show(MessageService::Icon::Critical, tr("Error"), result.error, {MessageService::Button::Ok});
+        m_messages->show(MessageService::Icon::Critical, tr("Error"), result.error,
+                         {MessageService::Button::Ok});
     } else if (result.outcome == SoftwareWriter::Outcome::Written) {
         showComplete();
     }

@@ -28,8 +28,9 @@ public:
 
     // `messages` and `files` default to boxes and dialogs over this window. Without a verifier
     // (the build was given no password) the archive is never offered.
-    ExtractSoftwareWindow(std::optional<Crypto::PasswordRecord> verifier, MessageService *messages = nullptr,
-                          FileDialogService *files = nullptr, QWidget *parent = nullptr);
+    ExtractSoftwareWindow(std::optional<Crypto::PasswordRecord> verifier,
+                          MessageService *messages = nullptr, FileDialogService *files = nullptr,
+                          QWidget *parent = nullptr);
     ~ExtractSoftwareWindow() override;
 
     // Replaces the text input dialog that asks for the archive password (tests script it).

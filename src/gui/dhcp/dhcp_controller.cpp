@@ -13,16 +13,18 @@ DhcpController::DhcpController(std::function<QHostAddress()> boundAddress, Messa
     , m_messages(messages)
     , m_window(window)
     , m_slot(new DhcpServerSlot(this))
-{
-}
+{ }
 
 DhcpController::~DhcpController() = default;
 
 void DhcpController::openDialog()
 {
-    DHCPDlg dialog(*m_slot, [this] { return networkAddressEntryOf(m_boundAddress()); }, m_messages, m_window);
+    DHCPDlg dialog(
+            *m_slot, [this] { return networkAddressEntryOf(m_boundAddress()); }, m_messages,
+            m_window);
     connect(&dialog, &DHCPDlg::dhcpServerChanged, this, &DhcpController::onServerChanged);
-    connect(&dialog, &DHCPDlg::interfaceSelectionEnabled, this, &DhcpController::interfaceSelectionEnabled);
+    connect(&dialog, &DHCPDlg::interfaceSelectionEnabled, this,
+            &DhcpController::interfaceSelectionEnabled);
     dialog.exec();
 }
 
@@ -40,7 +42,9 @@ void DhcpController::onServerChanged(DHCPServer *server)
         Q_EMIT statusMessage(tr("DHCP Server stopped"));
         Q_EMIT runningChanged(false);
     });
-    connect(server, &DHCPServer::dhcpAddressAssigned, this, [this](const QByteArray &chaddr, const QHostAddress &addr) {
-        Q_EMIT statusMessage(tr("Address %1 is assigned to device %2").arg(addr.toString(), DhcpCodec::macText(chaddr)));
-    });
+    connect(server, &DHCPServer::dhcpAddressAssigned, this,
+            [this](const QByteArray &chaddr, const QHostAddress &addr) {
+                Q_EMIT statusMessage(tr("Address %1 is assigned to device %2")
+                                             .arg(addr.toString(), DhcpCodec::macText(chaddr)));
+            });
 }

@@ -18,7 +18,8 @@ class DhcpController final : public QObject
 
 public:
     // `boundAddress` gives the address the window's link works from; the server serves its network.
-    DhcpController(std::function<QHostAddress()> boundAddress, MessageService &messages, QWidget *window);
+    DhcpController(std::function<QHostAddress()> boundAddress, MessageService &messages,
+                   QWidget *window);
     ~DhcpController() override;
 
     DhcpServerSlot &serverSlot() const { return *m_slot; }

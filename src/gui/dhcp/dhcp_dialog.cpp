@@ -8,7 +8,8 @@
 
 using namespace Qt::StringLiterals;
 
-DHCPDlg::DHCPDlg(DhcpServerSlot &serverSlot, std::function<std::optional<QNetworkAddressEntry>()> chosenInterface,
+DHCPDlg::DHCPDlg(DhcpServerSlot &serverSlot,
+                 std::function<std::optional<QNetworkAddressEntry>()> chosenInterface,
                  MessageService &messages, QWidget *parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::DHCPDlg>())
@@ -62,7 +63,8 @@ void DHCPDlg::startServer()
                         {MessageService::Button::Ok});
         return;
     }
-    const std::optional<QNetworkAddressEntry> entry = m_chosenInterface ? m_chosenInterface() : std::nullopt;
+    const std::optional<QNetworkAddressEntry> entry
+            = m_chosenInterface ? m_chosenInterface() : std::nullopt;
     if (!entry) {
         m_messages.show(MessageService::Icon::Critical, tr("Critical"),
                         tr("No network address of this computer is chosen in the main window"),
@@ -76,16 +78,19 @@ void DHCPDlg::startServer()
         const std::pair<QHostAddress, int> subnet{entry->ip(), entry->prefixLength()};
         if (!first.isInSubnet(subnet) || !last.isInSubnet(subnet)) {
             m_messages.show(MessageService::Icon::Critical, tr("Critical"),
-                            tr("One of selected addresses are outside of your subnet"), {MessageService::Button::Ok});
-            return;
-        }
-        if (first.toIPv4Address() > last.toIPv4Address()) {
-            m_messages.show(MessageService::Icon::Critical, tr("Critical"),
-                            tr("The start address of the pool must not come after its stop address"),
+                            tr("One of selected addresses are outside of your subnet"),
                             {MessageService::Button::Ok});
             return;
         }
-        server = std::make_unique<DHCPServer>(*entry, first, last, serverName().toLatin1(), DHCPServer::defaultLeaseTime);
+        if (first.toIPv4Address() > last.toIPv4Address()) {
+            m_messages.show(
+                    MessageService::Icon::Critical, tr("Critical"),
+                    tr("The start address of the pool must not come after its stop address"),
+                    {MessageService::Button::Ok});
+            return;
+        }
+        server = std::make_unique<DHCPServer>(*entry, first, last, serverName().toLatin1(),
+                                              DHCPServer::defaultLeaseTime);
     } else {
         server = std::make_unique<DHCPServer>(*entry);
     }
@@ -106,9 +111,10 @@ void DHCPDlg::startServer()
 
 void DHCPDlg::showRunning(DHCPServer *server)
 {
-    connect(server, &DHCPServer::dhcpAddressAssigned, this, [this](const QByteArray &chaddr, const QHostAddress &addr) {
-        m_ui->m_textBrowser->append(leaseLine(addr, chaddr));
-    });
+    connect(server, &DHCPServer::dhcpAddressAssigned, this,
+            [this](const QByteArray &chaddr, const QHostAddress &addr) {
+                m_ui->m_textBrowser->append(leaseLine(addr, chaddr));
+            });
     m_ui->m_startButton->setText(tr("Stop"));
     m_ui->m_startAddressEdit->setEnabled(false);
     m_ui->m_stopAddressEdit->setEnabled(false);

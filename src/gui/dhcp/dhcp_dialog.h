@@ -25,7 +25,8 @@ class DHCPDlg final : public QDialog
 
 public:
     // `chosenInterface` gives the network entry of the address chosen in the main window.
-    DHCPDlg(DhcpServerSlot &serverSlot, std::function<std::optional<QNetworkAddressEntry>()> chosenInterface,
+    DHCPDlg(DhcpServerSlot &serverSlot,
+            std::function<std::optional<QNetworkAddressEntry>()> chosenInterface,
             MessageService &messages, QWidget *parent = nullptr);
     ~DHCPDlg() override;
 

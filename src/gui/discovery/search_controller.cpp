@@ -6,14 +6,14 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-SearchController::SearchController(DeviceLink &link, DeviceTableModel &table, MessageService &messages,
-                                   LinkTiming timing, QWidget *window)
+SearchController::SearchController(DeviceLink &link, DeviceTableModel &table,
+                                   MessageService &messages, LinkTiming timing, QWidget *window)
     : QObject(window)
     , m_messages(messages)
     , m_window(window)

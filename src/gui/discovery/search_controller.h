@@ -21,8 +21,8 @@ class SearchController final : public QObject
     Q_OBJECT
 
 public:
-    SearchController(DeviceLink &link, DeviceTableModel &table, MessageService &messages, LinkTiming timing,
-                     QWidget *window);
+    SearchController(DeviceLink &link, DeviceTableModel &table, MessageService &messages,
+                     LinkTiming timing, QWidget *window);
     ~SearchController() override;
 
     DeviceSearch &search() const { return *m_search; }

@@ -19,7 +19,8 @@
 
 using Enums::DeviceType;
 
-CallSequenceTab::CallSequenceTab(const EditorContext &context, const QList<DeviceEditing::Console> &consoles,
+CallSequenceTab::CallSequenceTab(const EditorContext &context,
+                                 const QList<DeviceEditing::Console> &consoles,
                                  const QStringList &queue, int cycles, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
@@ -87,8 +88,9 @@ CallSequenceTab::CallSequenceTab(const EditorContext &context, const QList<Devic
     }
     QStringList notes;
     if (!cleaning.missing.isEmpty())
-        notes.append(tr("Left out of the calling sequence, no longer a console of the device table: %1")
-                             .arg(cleaning.missing.join(QStringLiteral(", "))));
+        notes.append(
+                tr("Left out of the calling sequence, no longer a console of the device table: %1")
+                        .arg(cleaning.missing.join(QStringLiteral(", "))));
     if (!cleaning.duplicates.isEmpty())
         notes.append(tr("Named twice in the calling sequence, kept once: %1")
                              .arg(cleaning.duplicates.join(QStringLiteral(", "))));
@@ -137,7 +139,9 @@ QList<int> CallSequenceTab::selectedRows() const
 
 void CallSequenceTab::onAddPushButtonClicked()
 {
-    const auto consoles = [](DeviceType kind) { return kind == DeviceType::Desk || kind == DeviceType::Helm; };
+    const auto consoles = [](DeviceType kind) {
+        return kind == DeviceType::Desk || kind == DeviceType::Helm;
+    };
     auto *dialog = new DeskSelectDialog(*m_context.table, m_context.workList, consoles, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(tr("Adding targets"));
@@ -146,8 +150,9 @@ void CallSequenceTab::onAddPushButtonClicked()
         QStringList added;
         QStringList twice;
         for (const QString &mac : dialog->selectedMacs()) {
-            const bool known = std::any_of(m_consoles.cbegin(), m_consoles.cend(),
-                                           [&mac](const DeviceEditing::Console &console) { return console.mac == mac; });
+            const bool known = std::any_of(
+                    m_consoles.cbegin(), m_consoles.cend(),
+                    [&mac](const DeviceEditing::Console &console) { return console.mac == mac; });
             if (!known)
                 continue;
             if (present.contains(mac) || added.contains(mac))
@@ -158,9 +163,10 @@ void CallSequenceTab::onAddPushButtonClicked()
         append(added);
         // A console called twice in one round would only delay the next one.
         if (!twice.isEmpty())
-            m_context.messages->show(MessageService::Icon::Information, tr("Info"),
-                                     tr("Already in the calling sequence: %1").arg(twice.join(QStringLiteral(", "))),
-                                     {MessageService::Button::Ok});
+            m_context.messages->show(
+                    MessageService::Icon::Information, tr("Info"),
+                    tr("Already in the calling sequence: %1").arg(twice.join(QStringLiteral(", "))),
+                    {MessageService::Button::Ok});
     });
     dialog->open();
 }
@@ -192,7 +198,8 @@ void CallSequenceTab::move(int step)
     QItemSelection selection;
     for (int row : std::as_const(placed))
         selection.select(m_model->index(row, 0), m_model->index(row, 0));
-    m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->selectionModel()->select(
+            selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void CallSequenceTab::onGoUpPushButtonClicked()
@@ -222,8 +229,9 @@ bool CallSequenceTab::consolesStillPresent()
     }
     if (gone.isEmpty())
         return true;
-    m_context.messages->warning(tr("Warning"),
-                                tr("No longer in the device table, taken out of the calling sequence: %1")
-                                        .arg(gone.join(QStringLiteral(", "))));
+    m_context.messages->warning(
+            tr("Warning"),
+            tr("No longer in the device table, taken out of the calling sequence: %1")
+                    .arg(gone.join(QStringLiteral(", "))));
     return false;
 }

@@ -109,7 +109,8 @@ CallpointDevice CallpointDlg::record() const
 {
     CallpointDevice record = m_stored;
     record.workMode = m_workMode->currentIndex() == 0 ? 0 : 1;
-    record.controlDevice = m_evac->currentIndex() >= 0 ? m_evac->currentData().toString() : QString();
+    record.controlDevice
+            = m_evac->currentIndex() >= 0 ? m_evac->currentData().toString() : QString();
     record.hiddenCalls = m_hiddenCalls->isChecked();
     record.openOnFire = m_openOnFire->isChecked();
     record.openOnCivdef = m_openOnCivdef->isChecked();
@@ -146,7 +147,8 @@ AssistPanelDlg::AssistPanelDlg(const EditorContext &context, QWidget *parent)
     m_hiddenCalls->setChecked(m_stored.hiddenCalls);
     layout->addWidget(m_hiddenCalls);
 
-    auto *button = named(new QGroupBox(tr("External call button work mode:"), general), "extCallButWorkModeGroup");
+    auto *button = named(new QGroupBox(tr("External call button work mode:"), general),
+                         "extCallButWorkModeGroup");
     auto *buttonLayout = new QVBoxLayout(button);
     m_notification = named(new QRadioButton(tr("&Notification"), button), "notificationRadio");
     m_voiceCall = named(new QRadioButton(tr("&Voice call"), button), "voiceCallBut");
@@ -155,7 +157,8 @@ AssistPanelDlg::AssistPanelDlg(const EditorContext &context, QWidget *parent)
     (m_stored.externalButtonSpeaks ? m_voiceCall : m_notification)->setChecked(true);
     layout->addWidget(button);
 
-    m_bannerLightUp = named(new QCheckBox(tr("Enable &banner light up on outgoing call"), general), "bannerLightUpBox");
+    m_bannerLightUp = named(new QCheckBox(tr("Enable &banner light up on outgoing call"), general),
+                            "bannerLightUpBox");
     layout->addWidget(m_bannerLightUp);
     auto *banner = named(new QGroupBox(tr("Banner work mode:"), general), "bannerWorkModeGroup");
     m_bannerGroup = banner;

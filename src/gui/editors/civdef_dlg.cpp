@@ -37,8 +37,10 @@ CivdefDlg::CivdefDlg(const EditorContext &context, QWidget *parent)
     auto *tabs = new QTabWidget(this);
     const char *tabNames[3] = {"launchDevsTab", "micDevicesTab", "alertDevicesTab"};
     const char *tableNames[3] = {"launchTableWidget", "micTableWidget", "alertTableWidget"};
-    const QString titles[3] = {tr("&Launch devices"), tr("&Microphone devices"), tr("&Alert devices")};
-    const QStringList *lists[3] = {&m_stored.launchDevices, &m_stored.microphoneDevices, &m_stored.alertDevices};
+    const QString titles[3]
+            = {tr("&Launch devices"), tr("&Microphone devices"), tr("&Alert devices")};
+    const QStringList *lists[3]
+            = {&m_stored.launchDevices, &m_stored.microphoneDevices, &m_stored.alertDevices};
     for (int tab = 0; tab < 3; ++tab) {
         auto *page = named(new QWidget(tabs), tabNames[tab]);
         auto *pageLayout = new QVBoxLayout(page);
@@ -85,8 +87,8 @@ void CivdefDlg::fillTable(QTableWidget *table, const QStringList &checked)
         const int row = table->rowCount();
         table->insertRow(row);
         auto *text = new QTableWidgetItem(tr("%1 %2, Serial: %3, Mac: %4")
-                                                  .arg(model.textOf(device.row, TypeColumn), device.name,
-                                                       device.serial, device.mac));
+                                                  .arg(model.textOf(device.row, TypeColumn),
+                                                       device.name, device.serial, device.mac));
         text->setData(Qt::UserRole, device.mac);
         table->setItem(row, 0, text);
         auto *cell = new QWidget(table);
@@ -119,7 +121,8 @@ QStringList CivdefDlg::checkedMacs(int tab) const
             macs.append(mac);
     }
     // Amplifiers the tables cannot show (outside the work list) stay in the list.
-    const QStringList *stored[3] = {&m_stored.launchDevices, &m_stored.microphoneDevices, &m_stored.alertDevices};
+    const QStringList *stored[3]
+            = {&m_stored.launchDevices, &m_stored.microphoneDevices, &m_stored.alertDevices};
     for (const QString &mac : *stored[tab]) {
         if (!offered.contains(mac) && !macs.contains(mac))
             macs.append(mac);
@@ -145,8 +148,9 @@ void CivdefDlg::on_selectFileBut_clicked()
 {
     const QString music = QStandardPaths::standardLocations(QStandardPaths::MusicLocation).value(0);
     // The dialog's title has always been this Russian text.
-    const QString path = context().files->openFileName(u"Выберите аудиофайл"_s, music,
-                                                       tr("Audio Files (*.mp3 *.wav *.flac *.ogg);;All Files (*)"));
+    const QString path = context().files->openFileName(
+            u"Выберите аудиофайл"_s, music,
+            tr("Audio Files (*.mp3 *.wav *.flac *.ogg);;All Files (*)"));
     if (path.isEmpty())
         return;
     // A file the device could not be given is refused now, with its reason, not when the

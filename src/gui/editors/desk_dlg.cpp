@@ -24,13 +24,15 @@ DeskDlg::DeskDlg(const EditorContext &context, QWidget *parent)
     form().m_durationLabel->hide();
     form().m_zonesLabel->setText(tr("Zones"));
     setWindowTitle(titleFor(tr("Broadcasting console built-in messages setup")));
-    m_resetCodeShown = !ModuleEditing::workListDevices(*context.table, context.workList, [](DeviceType kind) {
-                            return kind == DeviceType::Outpost;
-                        }).isEmpty();
+    m_resetCodeShown = !ModuleEditing::workListDevices(
+                                *context.table, context.workList,
+                                [](DeviceType kind) { return kind == DeviceType::Outpost; })
+                                .isEmpty();
     form().m_outpostResetCodeLabel->setVisible(m_resetCodeShown);
     form().m_outpostResetCodeEdit->setVisible(m_resetCodeShown);
     if (m_resetCodeShown)
-        form().m_outpostResetCodeEdit->setText(ModuleEditing::read(*context.table, context.row).resetCode);
+        form().m_outpostResetCodeEdit->setText(
+                ModuleEditing::read(*context.table, context.row).resetCode);
 }
 
 void DeskDlg::switchEntry(int previous, int current)
@@ -50,7 +52,8 @@ ModuleSettings DeskDlg::settings() const
 
 void DeskDlg::accept()
 {
-    // A code is four digits or none: a partly typed one would lock the Outposts to a code nobody knows.
+    // A code is four digits or none: a partly typed one would lock the Outposts to a code nobody
+    // knows.
     QLineEdit *code = form().m_outpostResetCodeEdit;
     if (m_resetCodeShown && !code->text().isEmpty() && code->text().size() != 4) {
         context().messages->warning(tr("Warning"), tr("The reset code must have four digits"));

@@ -11,9 +11,10 @@
 
 using Enums::DeviceType;
 
-EditorsController::EditorsController(DeviceTableModel &table, MessageService &messages, FileDialogService &files,
-                                     std::function<const WorkList &()> buildWorkList, CommonMessageState &common,
-                                     QWidget *window)
+EditorsController::EditorsController(DeviceTableModel &table, MessageService &messages,
+                                     FileDialogService &files,
+                                     std::function<const WorkList &()> buildWorkList,
+                                     CommonMessageState &common, QWidget *window)
     : QObject(window)
     , m_table(table)
     , m_messages(messages)
@@ -21,8 +22,7 @@ EditorsController::EditorsController(DeviceTableModel &table, MessageService &me
     , m_buildWorkList(std::move(buildWorkList))
     , m_common(common)
     , m_window(window)
-{
-}
+{ }
 
 EditorsController::~EditorsController()
 {
@@ -97,10 +97,11 @@ QDialog *EditorsController::createEditor(int row, QWidget *parent)
     else
         editor = new BoosterDlg(context, parent);
     if (auto *module = qobject_cast<EvacDlg *>(editor)) {
-        connect(module, &EvacDlg::issIntegrationAccepted, this, [this, edited](const IssIntegration &integration) {
-            if (edited.isValid())
-                integration.store(m_table, edited.row());
-        });
+        connect(module, &EvacDlg::issIntegrationAccepted, this,
+                [this, edited](const IssIntegration &integration) {
+                    if (edited.isValid())
+                        integration.store(m_table, edited.row());
+                });
     }
     return editor;
 }
@@ -117,7 +118,8 @@ void EditorsController::openEditor(int row)
     QDialog *editor = m_editor;
     editor->setAttribute(Qt::WA_DeleteOnClose);
     connect(editor, &QDialog::accepted, this, [this, editor] {
-        // The row may have gone while the editor was open (a device removed): then nothing is stored.
+        // The row may have gone while the editor was open (a device removed): then nothing is
+        // stored.
         if (m_editedRow.isValid())
             storeResult(editor, m_editedRow.row());
     });

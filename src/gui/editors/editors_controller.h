@@ -53,7 +53,6 @@ Q_SIGNALS:
     void settingsStored(int row);
 
 private:
-
     DeviceTableModel &m_table;
     MessageService &m_messages;
     FileDialogService &m_files;

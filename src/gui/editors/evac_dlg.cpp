@@ -52,8 +52,7 @@ QColor stateColour(bool set)
 
 EvacDlg::EvacDlg(const EditorContext &context, QWidget *parent)
     : EvacDlg(context, {}, parent)
-{
-}
+{ }
 
 EvacDlg::EvacDlg(const EditorContext &context, const QStringList &inputNames, QWidget *parent)
     : QDialog(parent)
@@ -81,7 +80,8 @@ EvacDlg::EvacDlg(const EditorContext &context, const QStringList &inputNames, QW
     m_ui->m_evacWorkModeComboBox->setCurrentIndex(static_cast<int>(m_stored.workMode));
     m_ui->m_invFaultRelayCheckBox->setChecked(m_stored.invertFaultRelay);
     m_ui->m_invFireRelayCheckBox->setChecked(m_stored.invertFireRelay);
-    setWindowTitle(titleFor(m_kind == DeviceType::Evac ? tr("Evacuation block setup") : windowTitle()));
+    setWindowTitle(
+            titleFor(m_kind == DeviceType::Evac ? tr("Evacuation block setup") : windowTitle()));
     if (m_kind == DeviceType::Outpost)
         prepareRemotePart();
 
@@ -126,7 +126,8 @@ QString EvacDlg::titleFor(const QString &title) const
 void EvacDlg::fillCallpoints()
 {
     const auto callpoints = ModuleEditing::workListDevices(
-            *m_context.table, m_context.workList, [](DeviceType kind) { return kind == DeviceType::Callpoint; },
+            *m_context.table, m_context.workList,
+            [](DeviceType kind) { return kind == DeviceType::Callpoint; },
             {.validMacOnly = true, .uniqueMac = true});
     for (const ModuleEditing::ListedDevice &callpoint : callpoints)
         m_ui->m_callpointsComboBox->addItem(callpoint.addressAndName(), callpoint.mac);
@@ -136,8 +137,9 @@ void EvacDlg::fillBoosters()
 {
     for (const ModuleEditing::ListedDevice &amplifier :
          ModuleEditing::workListDevices(*m_context.table, m_context.workList, isAmplifier)) {
-        auto *item = new QListWidgetItem(amplifier.name.isEmpty() ? amplifier.address : amplifier.name,
-                                         m_ui->m_boostersList);
+        auto *item
+                = new QListWidgetItem(amplifier.name.isEmpty() ? amplifier.address : amplifier.name,
+                                      m_ui->m_boostersList);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setData(Qt::UserRole, amplifier.mac);
         item->setCheckState(Qt::Unchecked);
@@ -169,8 +171,8 @@ void EvacDlg::showKindParts()
 void EvacDlg::prepareRemotePart()
 {
     const DeviceTableModel &table = *m_context.table;
-    const auto outposts = ModuleEditing::workListDevices(table, m_context.workList,
-                                                         [](DeviceType kind) { return kind == DeviceType::Outpost; });
+    const auto outposts = ModuleEditing::workListDevices(
+            table, m_context.workList, [](DeviceType kind) { return kind == DeviceType::Outpost; });
     m_remotePart = outposts.size() > 1;
     if (!m_remotePart)
         return;
@@ -180,13 +182,17 @@ void EvacDlg::prepareRemotePart()
     for (const ModuleEditing::ListedDevice &outpost : outposts) {
         if (outpost.row == m_context.row)
             continue;
-        const auto stored = std::find_if(m_stored.remoteNotifications.cbegin(), m_stored.remoteNotifications.cend(),
-                                         [&outpost](const OutpostRemoteData &data) { return data.targetMac == outpost.mac; });
+        const auto stored = std::find_if(m_stored.remoteNotifications.cbegin(),
+                                         m_stored.remoteNotifications.cend(),
+                                         [&outpost](const OutpostRemoteData &data) {
+                                             return data.targetMac == outpost.mac;
+                                         });
         const bool notifies = stored != m_stored.remoteNotifications.cend();
         const int row = view->rowCount();
         view->insertRow(row);
 
-        auto *target = new QTableWidgetItem(outpost.name.isEmpty() ? outpost.address : outpost.name);
+        auto *target
+                = new QTableWidgetItem(outpost.name.isEmpty() ? outpost.address : outpost.name);
         target->setFlags(Qt::ItemIsEnabled);
         target->setData(Qt::UserRole, outpost.mac);
         view->setItem(row, 0, target);
@@ -221,7 +227,8 @@ void EvacDlg::prepareRemotePart()
             m_remoteRows[index].delay->setEnabled(on);
             m_remoteRows[index].reaction->setEnabled(on);
         });
-        connect(remote.reaction, &QPushButton::clicked, this, [this, index] { editReaction(index); });
+        connect(remote.reaction, &QPushButton::clicked, this,
+                [this, index] { editReaction(index); });
         m_remoteRows.append(remote);
     }
     fitRemoteColumns();
@@ -236,7 +243,9 @@ void EvacDlg::fitRemoteColumns()
     QHeaderView *header = view->horizontalHeader();
     const int mark = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
     for (int column = 0; column < view->columnCount() - 1; ++column)
-        header->resizeSection(column, std::max(header->sectionSize(column), header->sectionSizeHint(column) + mark));
+        header->resizeSection(
+                column,
+                std::max(header->sectionSize(column), header->sectionSizeHint(column) + mark));
 }
 
 void EvacDlg::showEvent(QShowEvent *event)
@@ -263,19 +272,23 @@ void EvacDlg::loadCommonMessage()
 
 void EvacDlg::connectForm()
 {
-    connect(m_ui->m_inputsList, &QListWidget::currentRowChanged, this, &EvacDlg::onCurrentEntryChanged);
-    connect(m_ui->m_inputsList, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
-        QMenu menu(this);
-        menu.addAction(m_applyToAll);
-        menu.exec(m_ui->m_inputsList->viewport()->mapToGlobal(position));
-    });
+    connect(m_ui->m_inputsList, &QListWidget::currentRowChanged, this,
+            &EvacDlg::onCurrentEntryChanged);
+    connect(m_ui->m_inputsList, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &position) {
+                QMenu menu(this);
+                menu.addAction(m_applyToAll);
+                menu.exec(m_ui->m_inputsList->viewport()->mapToGlobal(position));
+            });
     connect(m_applyToAll, &QAction::triggered, this, &EvacDlg::applyToAll);
     connect(m_ui->m_browseBut, &QPushButton::clicked, this, [this] { chooseAlarmFile(); });
     connect(m_ui->m_fileOrTextCheckBox, &QCheckBox::toggled, this, &EvacDlg::onFileOrTextToggled);
     connect(m_ui->m_useLineInputaudio, &QCheckBox::toggled, this, &EvacDlg::showFileControls);
     connect(m_ui->m_useCallpointRelayCheckBox, &QCheckBox::toggled, this, &EvacDlg::showRelayParts);
-    connect(m_ui->m_relayModeComboBox, &QComboBox::currentIndexChanged, this, &EvacDlg::showRelayParts);
-    connect(m_ui->m_duplicationComboBox, &QComboBox::activated, this, &EvacDlg::onDuplicationChosen);
+    connect(m_ui->m_relayModeComboBox, &QComboBox::currentIndexChanged, this,
+            &EvacDlg::showRelayParts);
+    connect(m_ui->m_duplicationComboBox, &QComboBox::activated, this,
+            &EvacDlg::onDuplicationChosen);
     connect(m_ui->m_fileEdit, &QLineEdit::editingFinished, this, [this] {
         // A path typed over a kept file replaces it.
         if (m_currentEntry < 0 || m_ui->m_fileEdit->text().isEmpty())
@@ -289,10 +302,14 @@ void EvacDlg::connectForm()
         showFileControls();
     });
     connect(m_ui->m_playButton, &QPushButton::clicked, this, &EvacDlg::togglePreview);
-    connect(m_ui->m_microphoneDevicesButton, &QPushButton::clicked, this, [this] { chooseDevices(true); });
-    connect(m_ui->m_alertDevicesButton, &QPushButton::clicked, this, [this] { chooseDevices(false); });
-    connect(m_ui->m_fileOrTextCommonCheckBox, &QCheckBox::toggled, this, &EvacDlg::onCommonTextModeToggled);
-    connect(m_ui->m_outpostCommonFileBrowseBut, &QPushButton::clicked, this, &EvacDlg::chooseCommonFile);
+    connect(m_ui->m_microphoneDevicesButton, &QPushButton::clicked, this,
+            [this] { chooseDevices(true); });
+    connect(m_ui->m_alertDevicesButton, &QPushButton::clicked, this,
+            [this] { chooseDevices(false); });
+    connect(m_ui->m_fileOrTextCommonCheckBox, &QCheckBox::toggled, this,
+            &EvacDlg::onCommonTextModeToggled);
+    connect(m_ui->m_outpostCommonFileBrowseBut, &QPushButton::clicked, this,
+            &EvacDlg::chooseCommonFile);
     connect(m_ui->m_outpostCommonFileEdit, &QLineEdit::editingFinished, this,
             [this] { m_common.message.string = m_ui->m_outpostCommonFileEdit->text(); });
     connect(m_ui->m_iss, &QPushButton::clicked, this, &EvacDlg::openIssIntegration);
@@ -357,7 +374,8 @@ void EvacDlg::writeBack(int entry)
         settings.duration = m_ui->m_durationEdit->text().toInt();
     settings.checkPpkp = m_ui->m_ppkpCheck->isChecked();
     settings.useLineInputAudio = m_ui->m_useLineInputaudio->isChecked();
-    input.message.kind = m_ui->m_fileOrTextCheckBox->isChecked() ? ReactionType::Text : ReactionType::File;
+    input.message.kind
+            = m_ui->m_fileOrTextCheckBox->isChecked() ? ReactionType::Text : ReactionType::File;
     settings.useCallpointRelay = m_ui->m_useCallpointRelayCheckBox->isChecked();
     settings.relayMode = m_ui->m_relayModeComboBox->currentIndex();
     settings.relayTimerSec = m_ui->m_relayTimerSpinBox->value();
@@ -392,7 +410,8 @@ void EvacDlg::load(int entry)
 
     m_ui->m_fileEdit->setText(input.message.string);
     const bool showZero = outpost && entry == personalEntry;
-    m_ui->m_durationEdit->setText(settings.duration > 0 || showZero ? QString::number(settings.duration) : QString());
+    m_ui->m_durationEdit->setText(
+            settings.duration > 0 || showZero ? QString::number(settings.duration) : QString());
     m_ui->m_ppkpCheck->setChecked(settings.checkPpkp);
     {
         // Also where the box is hidden: a text read back from the device stays a text instead of
@@ -409,13 +428,16 @@ void EvacDlg::load(int entry)
         m_ui->m_relayModeComboBox->setCurrentIndex(settings.relayMode == 1 ? 1 : 0);
     }
     m_ui->m_relayTimerSpinBox->setValue(settings.relayTimerSec);
-    m_ui->m_callpointsComboBox->setCurrentIndex(m_ui->m_callpointsComboBox->findData(settings.relayCallpointMac));
+    m_ui->m_callpointsComboBox->setCurrentIndex(
+            m_ui->m_callpointsComboBox->findData(settings.relayCallpointMac));
     m_ui->m_autoOffCheckBox->setChecked(settings.autoOff);
-    m_ui->m_fileEdit->setPlaceholderText(input.message.preserve ? tr("Files will be preserved") : QString());
+    m_ui->m_fileEdit->setPlaceholderText(input.message.preserve ? tr("Files will be preserved")
+                                                                : QString());
     for (int row = 0; row < m_ui->m_boostersList->count(); ++row) {
         QListWidgetItem *item = m_ui->m_boostersList->item(row);
-        item->setCheckState(settings.boosters.contains(item->data(Qt::UserRole).toString()) ? Qt::Checked
-                                                                                             : Qt::Unchecked);
+        item->setCheckState(settings.boosters.contains(item->data(Qt::UserRole).toString())
+                                    ? Qt::Checked
+                                    : Qt::Unchecked);
     }
     showRelayParts();
     showEntryParts();
@@ -468,9 +490,11 @@ void EvacDlg::showEntryParts()
     } else {
         m_ui->m_ppkpCheck->setVisible(!evac && (outpost || m_kind == DeviceType::Expander));
         m_ui->m_zonesLabel->setText(desk ? tr("Zones") : tr("High priority zones:"));
-        boosters->setToolTip(desk ? tr("Zones for selected input") : tr("High priority zones for selected input"));
+        boosters->setToolTip(desk ? tr("Zones for selected input")
+                                  : tr("High priority zones for selected input"));
         if (!desk && !evac) {
-            m_ui->m_durationEdit->setToolTip(tr("Duration of notification of high prioprity zones"));
+            m_ui->m_durationEdit->setToolTip(
+                    tr("Duration of notification of high prioprity zones"));
             m_ui->m_durationLabel->setText(tr("Playing duration (seconds):"));
         }
     }
@@ -482,7 +506,8 @@ void EvacDlg::showEntryParts()
     m_ui->m_outpostCommonLabel->setVisible(remoteShown);
     m_ui->m_outpostCommonFileEdit->setVisible(remoteShown);
     m_ui->m_fileOrTextCommonCheckBox->setVisible(remoteShown);
-    m_ui->m_outpostCommonFileBrowseBut->setVisible(remoteShown && !m_ui->m_fileOrTextCommonCheckBox->isChecked());
+    m_ui->m_outpostCommonFileBrowseBut->setVisible(
+            remoteShown && !m_ui->m_fileOrTextCommonCheckBox->isChecked());
 
     const bool workMode = evac && entry == commonMessageEntry;
     m_ui->m_evacWorkModeLabel->setVisible(workMode);
@@ -525,7 +550,8 @@ void EvacDlg::onDuplicationChosen(int index)
         return;
     writeBack(m_currentEntry);
     QList<ConfAlarmInput> list = inputs();
-    ModuleEditing::pair(list, m_currentEntry, m_ui->m_duplicationComboBox->itemData(index).toInt(), m_pairingCount);
+    ModuleEditing::pair(list, m_currentEntry, m_ui->m_duplicationComboBox->itemData(index).toInt(),
+                        m_pairingCount);
     setInputs(list);
     showPairing();
 }
@@ -543,9 +569,10 @@ void EvacDlg::applyToAll()
 void EvacDlg::onFileOrTextToggled(bool text)
 {
     if (text && m_currentEntry >= 0 && inputAt(m_currentEntry).message.preserve) {
-        const auto answer = m_context.messages->show(MessageService::Icon::Warning, tr("Warning"),
-                                                     tr("File preservation will be lost. Continue?"),
-                                                     {MessageService::Button::Ok, MessageService::Button::Cancel});
+        const auto answer = m_context.messages->show(
+                MessageService::Icon::Warning, tr("Warning"),
+                tr("File preservation will be lost. Continue?"),
+                {MessageService::Button::Ok, MessageService::Button::Cancel});
         if (answer == MessageService::Button::Ok) {
             ConfAlarmInput input = inputAt(m_currentEntry);
             input.message.preserve = false;
@@ -573,7 +600,8 @@ bool EvacDlg::refusesFile(const QString &path)
 
 QString EvacDlg::askAlarmFile()
 {
-    const QString path = m_context.files->openFileName(tr("Open alarm file"), m_lastDirectory, tr("Alarm files (*.mp3)"));
+    const QString path = m_context.files->openFileName(tr("Open alarm file"), m_lastDirectory,
+                                                       tr("Alarm files (*.mp3)"));
     if (path.isEmpty())
         return {};
     // The next choice starts where this one ended, even when the file is refused.
@@ -613,7 +641,9 @@ void EvacDlg::togglePreview()
         // Made on first use, so an editor that never plays never touches the audio system.
         QString error;
         m_player = makeSoundPlayer({[this](bool) { showPreviewState(); },
-                                    [this](const QString &text) { m_context.messages->warning(tr("Player error"), text); }},
+                                    [this](const QString &text) {
+                                        m_context.messages->warning(tr("Player error"), text);
+                                    }},
                                    &error);
         if (!m_player) {
             m_context.messages->warning(tr("Player error"), error);
@@ -661,7 +691,8 @@ void EvacDlg::onCommonTextModeToggled(bool text)
     m_ui->m_outpostCommonLabel->setText(text ? tr("Common message (global alarm text):")
                                              : tr("Common message (global alarm file):"));
     m_ui->m_outpostCommonFileBrowseBut->setEnabled(!text);
-    m_ui->m_outpostCommonFileBrowseBut->setVisible(!text && m_ui->m_outpostCommonLabel->isVisibleTo(this));
+    m_ui->m_outpostCommonFileBrowseBut->setVisible(
+            !text && m_ui->m_outpostCommonLabel->isVisibleTo(this));
     if (text && m_common.message.preserve) {
         m_common.message.preserve = false;
         m_ui->m_outpostCommonFileEdit->clear();
@@ -685,15 +716,16 @@ void EvacDlg::chooseCommonFile()
 void EvacDlg::showLaterVersion()
 {
     m_context.messages->show(MessageService::Icon::Information, tr("Info"),
-                             tr("This feature comes in a later version."), {MessageService::Button::Ok});
+                             tr("This feature comes in a later version."),
+                             {MessageService::Button::Ok});
 }
 
 void EvacDlg::openIssIntegration()
 {
     if (m_openChild)
         return;
-    auto *dialog = new IssIntegrDialog({m_context.table, m_context.row, m_context.workList, m_context.messages,
-                                        m_context.files},
+    auto *dialog = new IssIntegrDialog({m_context.table, m_context.row, m_context.workList,
+                                        m_context.messages, m_context.files},
                                        this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
@@ -708,7 +740,8 @@ void EvacDlg::openIssIntegration()
 void EvacDlg::updateIssIcon()
 {
     const QPixmap image(u":/integrations/iss/iss.png"_s);
-    const QPixmap mark = circle(stateColour(!m_context.table->slot(m_context.row, IssReactionsRole).toList().isEmpty()));
+    const QPixmap mark = circle(stateColour(
+            !m_context.table->slot(m_context.row, IssReactionsRole).toList().isEmpty()));
     QPixmap icon(mark.width() + 5 + image.width(), std::max(mark.height(), image.height()));
     icon.fill(Qt::transparent);
     QPainter painter(&icon);
@@ -731,15 +764,16 @@ bool EvacDlg::passesModuleChecks()
     };
     if (m_kind == DeviceType::Outpost && m_common.severalOutposts && !m_common.message.preserve) {
         const QString field = m_ui->m_outpostCommonFileEdit->text();
-        const EditorChecks::Result result =
-                EditorChecks::checkCommonMessage(field, m_ui->m_fileOrTextCommonCheckBox->isChecked());
+        const EditorChecks::Result result = EditorChecks::checkCommonMessage(
+                field, m_ui->m_fileOrTextCommonCheckBox->isChecked());
         if (!result.passed) {
             fail(result);
             return false;
         }
         m_common.message.string = field;
     }
-    m_common.message.kind = m_ui->m_fileOrTextCommonCheckBox->isChecked() ? ReactionType::Text : ReactionType::File;
+    m_common.message.kind = m_ui->m_fileOrTextCommonCheckBox->isChecked() ? ReactionType::Text
+                                                                          : ReactionType::File;
     if (m_currentEntry >= 0)
         writeBack(m_currentEntry);
     const EditorChecks::Result result = EditorChecks::checkInputs(m_kind, inputs());
@@ -760,7 +794,8 @@ ModuleSettings EvacDlg::settings() const
 {
     ModuleSettings result = m_stored;
     result.inputs = inputs();
-    result.workMode = static_cast<EvacDevice::WorkMode>(m_ui->m_evacWorkModeComboBox->currentIndex());
+    result.workMode
+            = static_cast<EvacDevice::WorkMode>(m_ui->m_evacWorkModeComboBox->currentIndex());
     result.microphoneDevices = m_microphoneDevices;
     result.alertDevices = m_alertDevices;
     result.invertFaultRelay = m_ui->m_invFaultRelayCheckBox->isChecked();

@@ -28,7 +28,8 @@ class EvacDlg;
 // What a module editor is opened with: the row it edits (read once, at opening), the work list
 // its device choices come from, a copy of the installation's common message, and the services
 // that ask the user.
-struct EditorContext {
+struct EditorContext
+{
     const DeviceTableModel *table = nullptr;
     int row = -1;
     WorkList workList;
@@ -92,7 +93,8 @@ protected:
     QString titleFor(const QString &title) const;
 
 private:
-    struct RemoteRow {
+    struct RemoteRow
+    {
         QString mac;
         QCheckBox *notify = nullptr;
         QSpinBox *delay = nullptr;

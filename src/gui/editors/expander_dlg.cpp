@@ -33,8 +33,8 @@ ExpanderDlg::ExpanderDlg(const EditorContext &context, QWidget *parent)
     form().m_targetLabel->show();
     QComboBox *targets = form().m_targetComboBox;
     targets->show();
-    const auto outposts = ModuleEditing::workListDevices(table, context.workList,
-                                                         [](DeviceType kind) { return kind == DeviceType::Outpost; });
+    const auto outposts = ModuleEditing::workListDevices(
+            table, context.workList, [](DeviceType kind) { return kind == DeviceType::Outpost; });
     for (const ModuleEditing::ListedDevice &outpost : outposts)
         targets->addItem(targetText(outpost.serial, outpost.name), outpost.mac);
     const QString stored = table.expanderTarget(context.row);
@@ -60,8 +60,8 @@ ModuleSettings ExpanderDlg::settings() const
 
 void ExpanderDlg::accept()
 {
-    const EditorChecks::Result target =
-            EditorChecks::checkExpanderTarget(form().m_targetComboBox->currentData().toString());
+    const EditorChecks::Result target
+            = EditorChecks::checkExpanderTarget(form().m_targetComboBox->currentData().toString());
     if (!target.passed) {
         context().messages->warning(tr("Warning"), target.message);
         return;

@@ -28,10 +28,12 @@ SentinelDlg::SentinelDlg(const EditorContext &context, QWidget *parent)
     grid->addWidget(new QLabel(tr("Controlling device:"), this), line, 0);
     grid->addWidget(m_evac, line++, 1, 1, 4);
 
-    const char *modeNames[4] = {"standBy1ModeBox", "active1ModeBox", "standBy2ModeBox", "active2ModeBox"};
-    const QString modeLabels[4] = {tr("StandBy mode line 1:"), tr("Active mode line 1:"), tr("StandBy mode line 2:"),
-                                   tr("Active mode line 2:")};
-    const Mode stored[4] = {m_stored.standByMode1, m_stored.activeMode1, m_stored.standByMode2, m_stored.activeMode2};
+    const char *modeNames[4]
+            = {"standBy1ModeBox", "active1ModeBox", "standBy2ModeBox", "active2ModeBox"};
+    const QString modeLabels[4] = {tr("StandBy mode line 1:"), tr("Active mode line 1:"),
+                                   tr("StandBy mode line 2:"), tr("Active mode line 2:")};
+    const Mode stored[4] = {m_stored.standByMode1, m_stored.activeMode1, m_stored.standByMode2,
+                            m_stored.activeMode2};
     for (int i = 0; i < 4; ++i) {
         m_modes[i] = named(new QComboBox(this), modeNames[i]);
         m_modes[i]->addItem(tr("Off"), 0);
@@ -44,10 +46,14 @@ SentinelDlg::SentinelDlg(const EditorContext &context, QWidget *parent)
 
     const int limits[2] = {m_stored.link1Deflection, m_stored.link2Deflection};
     for (int i = 0; i < 2; ++i) {
-        m_channelOn[i] = new QCheckBox(i == 0 ? tr("Channel 1 Line ctrl enabled") : tr("Channel 2 Line ctrl enabled"), this);
-        m_channelOn[i]->setObjectName(i == 0 ? QStringLiteral("channel1EnableBox") : QStringLiteral("channel2EnableBox"));
+        m_channelOn[i] = new QCheckBox(i == 0 ? tr("Channel 1 Line ctrl enabled")
+                                              : tr("Channel 2 Line ctrl enabled"),
+                                       this);
+        m_channelOn[i]->setObjectName(i == 0 ? QStringLiteral("channel1EnableBox")
+                                             : QStringLiteral("channel2EnableBox"));
         m_channelLimit[i] = new QSpinBox(this);
-        m_channelLimit[i]->setObjectName(i == 0 ? QStringLiteral("channel1Spin") : QStringLiteral("channel2Spin"));
+        m_channelLimit[i]->setObjectName(i == 0 ? QStringLiteral("channel1Spin")
+                                                : QStringLiteral("channel2Spin"));
         m_channelLimit[i]->setRange(1, 99);
         m_channelLimit[i]->setValue(limits[i] > 0 ? limits[i] : 1);
         m_channelOn[i]->setChecked(limits[i] > 0);
@@ -59,17 +65,22 @@ SentinelDlg::SentinelDlg(const EditorContext &context, QWidget *parent)
         grid->addWidget(new QLabel(QStringLiteral("%"), this), line++, 3);
     }
 
-    const char *relayNames[4] = {"ch1FireEventsBox", "ch1CivdefEventsBox", "ch2FireEventsBox", "ch2CivdefEventsBox"};
-    const bool relays[4] = {m_stored.open1OnFire, m_stored.open1OnCivdef, m_stored.open2OnFire, m_stored.open2OnCivdef};
+    const char *relayNames[4]
+            = {"ch1FireEventsBox", "ch1CivdefEventsBox", "ch2FireEventsBox", "ch2CivdefEventsBox"};
+    const bool relays[4] = {m_stored.open1OnFire, m_stored.open1OnCivdef, m_stored.open2OnFire,
+                            m_stored.open2OnCivdef};
     for (int i = 0; i < 4; ++i) {
         const bool fire = i % 2 == 0;
-        m_relay[i] = named(new QCheckBox(fire ? tr("Open on fire events") : tr("Open on civdef events"), this), relayNames[i]);
+        m_relay[i] = named(
+                new QCheckBox(fire ? tr("Open on fire events") : tr("Open on civdef events"), this),
+                relayNames[i]);
         m_relay[i]->setToolTip(fire ? tr("Fire events") : tr("Civdef events"));
         m_relay[i]->setChecked(relays[i]);
         // Without a device to listen to, the relays have no events to open on.
         m_relay[i]->setEnabled(m_evac->count() > 0);
         if (fire) {
-            grid->addWidget(new QLabel(i == 0 ? tr("Relay ch.1:") : tr("Relay ch.2:"), this), line, 0);
+            grid->addWidget(new QLabel(i == 0 ? tr("Relay ch.1:") : tr("Relay ch.2:"), this), line,
+                            0);
             grid->addWidget(m_relay[i], line, 1);
         } else {
             grid->addWidget(m_relay[i], line++, 2, 1, 2);
@@ -87,14 +98,17 @@ SentinelDlg::SentinelDlg(const EditorContext &context, QWidget *parent)
 SentinelDevice SentinelDlg::record() const
 {
     SentinelDevice record = m_stored;
-    const auto mode = [this](int i) { return Mode(m_modes[i]->currentData().toInt()); };
+    const auto mode = [this](int i) {
+        return Mode(m_modes[i]->currentData().toInt());
+    };
     record.standByMode1 = mode(0);
     record.activeMode1 = mode(1);
     record.standByMode2 = mode(2);
     record.activeMode2 = mode(3);
     record.link1Deflection = m_channelOn[0]->isChecked() ? m_channelLimit[0]->value() : -1;
     record.link2Deflection = m_channelOn[1]->isChecked() ? m_channelLimit[1]->value() : -1;
-    record.controlDevice = m_evac->currentIndex() >= 0 ? m_evac->currentData().toString() : QString();
+    record.controlDevice
+            = m_evac->currentIndex() >= 0 ? m_evac->currentData().toString() : QString();
     record.open1OnFire = m_relay[0]->isChecked();
     record.open1OnCivdef = m_relay[1]->isChecked();
     record.open2OnFire = m_relay[2]->isChecked();
@@ -113,7 +127,8 @@ BoosterDlg::BoosterDlg(const EditorContext &context, QWidget *parent)
     , m_lineClass(amplifierLineClass(context.table->kindOf(context.row)))
 {
     setWindowTitle(titleFor(tr("Amplifier settings")));
-    const DeviceEditing::BoosterSettings stored = DeviceEditing::booster(*context.table, context.row);
+    const DeviceEditing::BoosterSettings stored
+            = DeviceEditing::booster(*context.table, context.row);
     auto *layout = new QVBoxLayout(this);
 
     auto *priorityLine = new QHBoxLayout;

@@ -12,8 +12,7 @@ using Enums::DeviceType;
 SettingsDialog::SettingsDialog(const EditorContext &context, QWidget *parent)
     : QDialog(parent)
     , m_context(context)
-{
-}
+{ }
 
 QString SettingsDialog::titleFor(const QString &title) const
 {
@@ -29,10 +28,12 @@ void SettingsDialog::fillControllingDevices(QComboBox *box, const QString &store
         return u"%1 | %2"_s.arg(table.textOf(row, TypeColumn), table.textOf(row, NameColumn));
     };
     const auto controlling = [](DeviceType kind) {
-        return kind == DeviceType::Evac || kind == DeviceType::Outpost || kind == DeviceType::Civdef;
+        return kind == DeviceType::Evac || kind == DeviceType::Outpost
+                || kind == DeviceType::Civdef;
     };
     int current = -1;
-    for (const ModuleEditing::ListedDevice &device : ModuleEditing::workListDevices(table, m_context.workList, controlling)) {
+    for (const ModuleEditing::ListedDevice &device :
+         ModuleEditing::workListDevices(table, m_context.workList, controlling)) {
         box->addItem(text(device.row), device.mac);
         if (!stored.isEmpty() && device.mac == stored)
             current = box->count() - 1;

@@ -8,8 +8,7 @@ class QComboBox;
 class QDialogButtonBox;
 
 // Gives the widget its object name, by which the form is known.
-template<typename Widget>
-Widget *named(Widget *widget, const char *name)
+template<typename Widget> Widget *named(Widget *widget, const char *name)
 {
     widget->setObjectName(QLatin1StringView(name));
     return widget;

@@ -37,8 +37,8 @@ void hideOwnButtons(QDialog *editor)
 
 } // namespace
 
-SettingsWizardWindow::SettingsWizardWindow(EditorsController &editors, QAbstractItemView *view, const QList<int> &rows,
-                                           QWidget *parent)
+SettingsWizardWindow::SettingsWizardWindow(EditorsController &editors, QAbstractItemView *view,
+                                           const QList<int> &rows, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_editors(editors)
     , m_view(view)
@@ -56,7 +56,8 @@ SettingsWizardWindow::SettingsWizardWindow(EditorsController &editors, QAbstract
     }
     for (int row : std::as_const(walked)) {
         if (row >= 0 && row < table.rowCount())
-            m_entries.append({QPersistentModelIndex(table.index(row, 0)), table.textOf(row, TypeColumn), false});
+            m_entries.append({QPersistentModelIndex(table.index(row, 0)),
+                              table.textOf(row, TypeColumn), false});
     }
 
     auto *layout = new QVBoxLayout(this);
@@ -117,7 +118,8 @@ void SettingsWizardWindow::showCurrentPage()
     const int row = entry.row.isValid() ? entry.row.row() : -1;
     const QString name = row >= 0 ? table.textOf(row, NameColumn) : QString();
     const QString address = row >= 0 ? table.textOf(row, AddressColumn) : QString();
-    m_group->setTitle(u"%1 | %2 | %3"_s.arg(name.isEmpty() ? tr("(empty)") : name, entry.typeText, address));
+    m_group->setTitle(
+            u"%1 | %2 | %3"_s.arg(name.isEmpty() ? tr("(empty)") : name, entry.typeText, address));
     m_status->setText(tr("Device %1 of %2, status: %3")
                               .arg(QString::number(m_index + 1), QString::number(m_entries.size()),
                                    entry.configured ? tr("configured") : tr("not configured")));
@@ -134,7 +136,8 @@ void SettingsWizardWindow::showCurrentPage()
         m_editor->installEventFilter(this);
         m_pageWidget = m_editor;
     } else {
-        auto *label = new QLabel(tr("Device type %1 is not supported by wizard.").arg(entry.typeText), m_group);
+        auto *label = new QLabel(
+                tr("Device type %1 is not supported by wizard.").arg(entry.typeText), m_group);
         label->setObjectName(u"m_unsupportedLabel"_s);
         label->setAlignment(Qt::AlignCenter);
         m_pageWidget = label;

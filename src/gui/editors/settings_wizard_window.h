@@ -21,7 +21,8 @@ class SettingsWizardWindow final : public QWidget
     Q_OBJECT
 
 public:
-    struct Entry {
+    struct Entry
+    {
         QPersistentModelIndex row;
         QString typeText;
         bool configured = false;
@@ -29,8 +30,8 @@ public:
 
     // `rows` in the order to walk them; empty means every row of the table. `view` (may be null)
     // is the device table's view, whose current cell follows the page shown.
-    SettingsWizardWindow(EditorsController &editors, QAbstractItemView *view, const QList<int> &rows,
-                         QWidget *parent = nullptr);
+    SettingsWizardWindow(EditorsController &editors, QAbstractItemView *view,
+                         const QList<int> &rows, QWidget *parent = nullptr);
     ~SettingsWizardWindow() override;
 
     const QList<Entry> &entries() const { return m_entries; }

@@ -74,9 +74,11 @@ IssIntegrDialog::IssIntegrDialog(const IssDialogContext &context, QWidget *paren
     // Server texts are shown as they are, never as markup.
     m_ui->textBrowser->setAcceptRichText(false);
     m_ui->camsTableWidget->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    m_ui->reactionsTableWidget->horizontalHeader()->setSectionResizeMode(RemoveColumn, QHeaderView::ResizeToContents);
+    m_ui->reactionsTableWidget->horizontalHeader()->setSectionResizeMode(
+            RemoveColumn, QHeaderView::ResizeToContents);
 
-    m_ui->serverAddrEdit->setText(u"%1:%2"_s.arg(m_stored.serverAddress.toString()).arg(m_stored.serverData.port));
+    m_ui->serverAddrEdit->setText(
+            u"%1:%2"_s.arg(m_stored.serverAddress.toString()).arg(m_stored.serverData.port));
     m_ui->loginEdit->setText(m_stored.serverData.login);
     m_ui->passwdEdit->setText(m_stored.serverData.password);
 
@@ -126,7 +128,8 @@ void IssIntegrDialog::requestCameras()
         return;
     m_cameras.clear();
     m_ui->camsTableWidget->setRowCount(0);
-    m_client->listCameras(m_ui->serverAddrEdit->text(), m_ui->loginEdit->text(), m_ui->passwdEdit->text());
+    m_client->listCameras(m_ui->serverAddrEdit->text(), m_ui->loginEdit->text(),
+                          m_ui->passwdEdit->text());
 }
 
 void IssIntegrDialog::showCameras(const QList<Iss::Camera> &cameras)
@@ -185,11 +188,14 @@ void IssIntegrDialog::rebuildReactions()
     putPlusRow();
     bool dropped = false;
     for (const ConfIssIntegrationData &reaction : std::as_const(m_stored.reactions)) {
-        const bool cameraEnabled = std::any_of(m_cameras.cbegin(), m_cameras.cend(), [&](const Iss::Camera &camera) {
-            return camera.enabled && camera.id == reaction.camId;
-        });
-        if (!cameraEnabled || missingFile(reaction.zoneType, reaction.zoneString, reaction.zonePreserve)
-            || missingFile(reaction.personnelType, reaction.personnelString, reaction.personnelPreserve)) {
+        const bool cameraEnabled
+                = std::any_of(m_cameras.cbegin(), m_cameras.cend(), [&](const Iss::Camera &camera) {
+                      return camera.enabled && camera.id == reaction.camId;
+                  });
+        if (!cameraEnabled
+            || missingFile(reaction.zoneType, reaction.zoneString, reaction.zonePreserve)
+            || missingFile(reaction.personnelType, reaction.personnelString,
+                           reaction.personnelPreserve)) {
             dropped = true;
             continue;
         }
@@ -197,8 +203,9 @@ void IssIntegrDialog::rebuildReactions()
         insertReactionRow(m_ui->reactionsTableWidget->rowCount() - 1, &reaction);
     }
     if (dropped)
-        m_context.messages->warning(tr("Warning"), tr("One or number of cameras has been removed or disabled. "
-                                                      "Unrealted reactions has been removed"));
+        m_context.messages->warning(tr("Warning"),
+                                    tr("One or number of cameras has been removed or disabled. "
+                                       "Unrealted reactions has been removed"));
 }
 
 void IssIntegrDialog::putPlusRow()
@@ -215,7 +222,8 @@ void IssIntegrDialog::putPlusRow()
 void IssIntegrDialog::onPlusClicked()
 {
     if (!hasEnabledCameraInList()) {
-        m_context.messages->warning(tr("Warning"), tr("No enabled cameras. Enable at least one camera."));
+        m_context.messages->warning(tr("Warning"),
+                                    tr("No enabled cameras. Enable at least one camera."));
         m_ui->tabWidget->setCurrentWidget(m_ui->camsTab);
         return;
     }
@@ -244,7 +252,8 @@ void IssIntegrDialog::insertReactionRow(int position, const ConfIssIntegrationDa
     table->setCellWidget(position, CameraColumn, camera);
 
     auto *detector = new QComboBox(table);
-    for (Iss::DetectorType type = Iss::DetectorType::Crowd; type != Iss::DetectorType::Unknown; ++type)
+    for (Iss::DetectorType type = Iss::DetectorType::Crowd; type != Iss::DetectorType::Unknown;
+         ++type)
         detector->addItem(Iss::detectorDisplayText(type), static_cast<int>(type));
     table->setCellWidget(position, DetectorColumn, detector);
 
@@ -258,24 +267,27 @@ void IssIntegrDialog::insertReactionRow(int position, const ConfIssIntegrationDa
     const auto devices = ModuleEditing::workListDevices(*m_context.table, m_context.workList,
                                                         [](Enums::DeviceType) { return true; });
     for (const ModuleEditing::ListedDevice &device : devices) {
-        QStandardItem *item = zones->addCheckItem(device.name.isEmpty() ? device.address : device.name, device.mac,
-                                                  Qt::Unchecked);
+        QStandardItem *item = zones->addCheckItem(
+                device.name.isEmpty() ? device.address : device.name, device.mac, Qt::Unchecked);
         if (!isAmplifier(device.kind))
             item->setFlags(Qt::ItemIsEnabled);
     }
     table->setCellWidget(position, ZonesColumn, zones);
 
     auto *personnel = new QPushButton(tr("Reaction"), table);
-    connect(personnel, &QPushButton::clicked, this, [this, personnel] { editReaction(personnel, true); });
+    connect(personnel, &QPushButton::clicked, this,
+            [this, personnel] { editReaction(personnel, true); });
     table->setCellWidget(position, PersonnelColumn, personnel);
 
     AlarmMessage zoneMessage;
     AlarmMessage personnelMessage;
     if (origin) {
         camera->setCurrentIndex(std::max(0, camera->findData(origin->camId)));
-        detector->setCurrentIndex(std::max(0, detector->findData(static_cast<int>(origin->detectorType))));
+        detector->setCurrentIndex(
+                std::max(0, detector->findData(static_cast<int>(origin->detectorType))));
         zoneMessage = {origin->zoneType, origin->zoneString, origin->zonePreserve};
-        personnelMessage = {origin->personnelType, origin->personnelString, origin->personnelPreserve};
+        personnelMessage
+                = {origin->personnelType, origin->personnelString, origin->personnelPreserve};
         for (int entry = 0; entry < zones->checkModel()->rowCount(); ++entry) {
             QStandardItem *item = zones->checkModel()->item(entry);
             if (origin->zones.contains(item->data(Qt::UserRole).toString()))
@@ -302,7 +314,8 @@ void IssIntegrDialog::removeReactionRow(const QWidget *removeButton)
 AlarmMessage IssIntegrDialog::messageOf(const QPushButton *button)
 {
     return {static_cast<ReactionType>(button->property(typeProperty).toInt()),
-            button->property(stringProperty).toString(), button->property(preserveProperty).toBool()};
+            button->property(stringProperty).toString(),
+            button->property(preserveProperty).toBool()};
 }
 
 void IssIntegrDialog::setMessage(QPushButton *button, const AlarmMessage &message)
@@ -317,7 +330,8 @@ void IssIntegrDialog::editReaction(QPushButton *button, bool offerVoiceover)
 {
     if (m_reactionDialog)
         return;
-    auto *dialog = new FileOrTextDlg(messageOf(button), offerVoiceover, *m_context.messages, *m_context.files, this);
+    auto *dialog = new FileOrTextDlg(messageOf(button), offerVoiceover, *m_context.messages,
+                                     *m_context.files, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     const QPointer<QPushButton> target(button);
     connect(dialog, &QDialog::accepted, this, [this, dialog, target] {
@@ -374,7 +388,8 @@ void IssIntegrDialog::accept()
     using Key = std::pair<qint32, Iss::DetectorType>;
     const auto keyOf = [this](int row) -> Key {
         return {comboAt(row, CameraColumn)->currentData().toInt(),
-                static_cast<Iss::DetectorType>(comboAt(row, DetectorColumn)->currentData().toInt())};
+                static_cast<Iss::DetectorType>(
+                        comboAt(row, DetectorColumn)->currentData().toInt())};
     };
     for (int row = 0; row < rows; ++row) {
         const Key key = keyOf(row);
@@ -396,7 +411,8 @@ void IssIntegrDialog::accept()
         const QVariant originValue = buttonAt(row, RemoveColumn)->property(originProperty);
         const bool hasOrigin = originValue.isValid();
         const ConfIssIntegrationData origin = originValue.value<ConfIssIntegrationData>();
-        const Key oldKey = hasOrigin ? Key{origin.camId, origin.detectorType} : Key{-1, Iss::DetectorType::Unknown};
+        const Key oldKey = hasOrigin ? Key{origin.camId, origin.detectorType}
+                                     : Key{-1, Iss::DetectorType::Unknown};
         const IssRename rename{oldKey.first, static_cast<qint32>(oldKey.second), key.first,
                                static_cast<qint32>(key.second)};
         if (zone.kind == ReactionType::File && zone.preserve && oldKey != key) {
@@ -411,7 +427,9 @@ void IssIntegrDialog::accept()
         }
 
         if (zone.kind == ReactionType::None && personnel.kind == ReactionType::None) {
-            m_context.messages->warning(tr("Warning"), tr("Neither zone reaction nor personnel reaction are not filled"));
+            m_context.messages->warning(
+                    tr("Warning"),
+                    tr("Neither zone reaction nor personnel reaction are not filled"));
             m_ui->tabWidget->setCurrentWidget(m_ui->reactionsTab);
             buttonAt(row, PersonnelColumn)->setFocus();
             return;
@@ -431,8 +449,9 @@ void IssIntegrDialog::accept()
                 return;
             }
         }
-        result.reactions.append({key.first, key.second, amplifiers, zone.kind, zone.string, zone.preserve,
-                                 personnel.kind, personnel.string, personnel.preserve});
+        result.reactions.append({key.first, key.second, amplifiers, zone.kind, zone.string,
+                                 zone.preserve, personnel.kind, personnel.string,
+                                 personnel.preserve});
     }
     m_result = result;
     QDialog::accept();

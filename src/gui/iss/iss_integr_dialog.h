@@ -24,7 +24,8 @@ class IssIntegrDialog;
 // What the integration dialog is opened with: the Outpost row whose stored integration it shows
 // (read, never written: the caller stores the result), the work list its zones come from and the
 // services that ask the user.
-struct IssDialogContext {
+struct IssDialogContext
+{
     const DeviceTableModel *table = nullptr;
     int row = -1;
     WorkList workList;
@@ -38,11 +39,19 @@ struct IssDialogContext {
 class IssIntegrDialog final : public QDialog
 {
     Q_OBJECT
-    Q_PROPERTY(int hasEnabledCamera READ hasEnabledCamera WRITE setHasEnabledCamera NOTIFY enabledCameraChanged)
+    Q_PROPERTY(int hasEnabledCamera READ hasEnabledCamera WRITE setHasEnabledCamera NOTIFY
+                       enabledCameraChanged)
 
 public:
     // The columns of a reaction row.
-    enum ReactionColumn { RemoveColumn, CameraColumn, DetectorColumn, ZoneColumn, ZonesColumn, PersonnelColumn };
+    enum ReactionColumn {
+        RemoveColumn,
+        CameraColumn,
+        DetectorColumn,
+        ZoneColumn,
+        ZonesColumn,
+        PersonnelColumn
+    };
 
     explicit IssIntegrDialog(const IssDialogContext &context, QWidget *parent = nullptr);
     ~IssIntegrDialog() override;

@@ -1,9 +1,9 @@
 #include "gui/mainwindow/devices_page.h"
 
 #include "core/devices/device_table_model.h"
-#include "ui_devices_page.h"
 #include "gui/widgets/column_fit.h"
 #include "gui/widgets/password_delegate.h"
+#include "ui_devices_page.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -20,7 +20,8 @@ DevicesPage::DevicesPage(DeviceTableModel &table, QWidget *parent)
     m_ui->setupUi(this);
     m_ui->summaryTable->setModel(table.summary());
     m_ui->summaryTable->horizontalHeader()->setSortIndicatorShown(false);
-    m_ui->summaryTable->verticalHeader()->setDefaultSectionSize(m_ui->summaryTable->fontMetrics().height() + 2);
+    m_ui->summaryTable->verticalHeader()->setDefaultSectionSize(
+            m_ui->summaryTable->fontMetrics().height() + 2);
 
     QTableView *view = m_ui->table;
     view->setModel(&table);
@@ -38,15 +39,19 @@ DevicesPage::DevicesPage(DeviceTableModel &table, QWidget *parent)
     setSelectionEnabled(false);
 
     // The model switches sorting off around changes of many cells, so rows do not jump meanwhile.
-    connect(&table, &DeviceTableModel::bulkUpdateStarted, this, [view] { view->setSortingEnabled(false); });
-    connect(&table, &DeviceTableModel::bulkUpdateFinished, this, [view] { view->setSortingEnabled(true); });
+    connect(&table, &DeviceTableModel::bulkUpdateStarted, this,
+            [view] { view->setSortingEnabled(false); });
+    connect(&table, &DeviceTableModel::bulkUpdateFinished, this,
+            [view] { view->setSortingEnabled(true); });
 
     // The widths above are minimums: titles and texts of either language get the room they need,
     // once the changes of an event-loop turn are in (a search brings many reports at once).
     m_fitTimer.setSingleShot(true);
     m_fitTimer.setInterval(0);
     connect(&m_fitTimer, &QTimer::timeout, this, &DevicesPage::fitColumns);
-    const auto scheduleFit = [this] { m_fitTimer.start(); };
+    const auto scheduleFit = [this] {
+        m_fitTimer.start();
+    };
     connect(&table, &QAbstractItemModel::rowsInserted, this, scheduleFit);
     connect(&table, &QAbstractItemModel::dataChanged, this, scheduleFit);
     connect(&table, &QAbstractItemModel::modelReset, this, scheduleFit);
@@ -67,7 +72,8 @@ bool DevicesPage::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_ui->table && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         const QModelIndex current = m_ui->table->currentIndex();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && current.isValid() && current.column() == SettingsColumn) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && current.isValid()
+            && current.column() == SettingsColumn) {
             Q_EMIT settingsRequested(current.row());
             return true;
         }
@@ -85,7 +91,8 @@ void DevicesPage::fitColumns()
     summary->resizeColumnToContents(0);
     const int needed = summary->frameWidth() * 2 + summary->columnWidth(0)
             + summary->horizontalHeader()->sectionSizeHint(1)
-            + (summary->verticalScrollBar()->isVisible() ? summary->verticalScrollBar()->width() : 0);
+            + (summary->verticalScrollBar()->isVisible() ? summary->verticalScrollBar()->width()
+                                                         : 0);
     const int width = std::max(summaryMinimumWidth, needed);
     summary->setMinimumWidth(width);
     summary->setMaximumWidth(width);

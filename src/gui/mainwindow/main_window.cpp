@@ -16,9 +16,9 @@
 #include "gui/app/configurator_app.h"
 #include "gui/archiver/archiver_controller.h"
 #include "gui/dhcp/dhcp_controller.h"
+#include "gui/discovery/search_controller.h"
 #include "gui/editors/editors_controller.h"
 #include "gui/editors/settings_wizard_window.h"
-#include "gui/discovery/search_controller.h"
 #include "gui/mainwindow/devices_page.h"
 #include "gui/mainwindow/users_page.h"
 #include "gui/network/network_setup_controller.h"
@@ -96,7 +96,9 @@ int MainDlg::carriedMajorVersion()
 }
 
 MainDlg::MainDlg(MainWindowOptions options, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                      | Qt::WindowCloseButtonHint)
     , m_ui(std::make_unique<Ui::MainDlg>())
     , m_options(std::move(options))
     , m_selectionEnabled(m_options.selectionEnabled)
@@ -176,22 +178,27 @@ QDialog &MainDlg::searchingDialog() const
 
 void MainDlg::buildControllers()
 {
-    m_searchController = new SearchController(*m_link, *m_table, *m_messages, m_options.timing, this);
+    m_searchController
+            = new SearchController(*m_link, *m_table, *m_messages, m_options.timing, this);
     m_searchController->search().setWorkListBuilder([this] { return rebuildWorkList(); });
     m_searchController->search().setFakeDevicesFile(m_options.fakeDevicesFile);
-    m_operations = new OperationsController(*m_link, *m_table, *m_users, *m_keys, *m_messages, m_options.timing, this);
+    m_operations = new OperationsController(*m_link, *m_table, *m_users, *m_keys, *m_messages,
+                                            m_options.timing, this);
     m_operations->setCommonMessage(&m_commonMessage);
     m_operations->engine().setConcurrentDevices(m_options.concurrentDevices);
     m_networkSetup = new NetworkSetupController(*m_operations, *m_table, *m_messages, this);
     m_lineMeasurement = new LineMeasurementController(*m_table, *m_keys, *m_messages, this);
     m_dhcp = new DhcpController([this] { return m_link->boundAddress(); }, *m_messages, this);
-    m_scanner = new ScannerController(*m_keys, m_options.messages, [this] { return m_operations->isContacting(); },
-                                      this);
+    m_scanner = new ScannerController(
+            *m_keys, m_options.messages, [this] { return m_operations->isContacting(); }, this);
     m_archiver = new ArchiverController(m_options.messages, m_options.files, this);
-    m_ui->m_updateDevicesSoftBut->setToolTip(OperationsController::softwareUpdateUnavailableReason());
-    m_editors = new EditorsController(*m_table, *m_messages, *m_files,
-                                      [this]() -> const WorkList & { return rebuildWorkList(); }, m_commonMessage, this);
-    m_editors->setVoiceControlOpener([this](int row, QWidget *editor) { openVoiceControl(row, editor); });
+    m_ui->m_updateDevicesSoftBut->setToolTip(
+            OperationsController::softwareUpdateUnavailableReason());
+    m_editors = new EditorsController(
+            *m_table, *m_messages, *m_files,
+            [this]() -> const WorkList & { return rebuildWorkList(); }, m_commonMessage, this);
+    m_editors->setVoiceControlOpener(
+            [this](int row, QWidget *editor) { openVoiceControl(row, editor); });
 }
 
 void MainDlg::openVoiceControl(int row, QWidget *editor)
@@ -296,7 +303,8 @@ void MainDlg::buildLanguageMenu()
     m_languageMenu->setObjectName(u"m_languageMenu"_s);
     auto *choices = new QActionGroup(m_languageMenu);
     // Each language is named in its own words, whatever the window's language.
-    const std::pair<QString, QString> languages[] = {{u"en"_s, u"English"_s}, {u"ru"_s, u"Русский"_s}};
+    const std::pair<QString, QString> languages[]
+            = {{u"en"_s, u"English"_s}, {u"ru"_s, u"Русский"_s}};
     for (const auto &[code, name] : languages) {
         QAction *action = m_languageMenu->addAction(name);
         action->setCheckable(true);
@@ -304,8 +312,9 @@ void MainDlg::buildLanguageMenu()
         action->setData(code);
         choices->addAction(action);
         connect(action, &QAction::triggered, this, [this, code] {
-            m_statusBar->showMessage(code == m_options.language ? QString()
-                                                                : tr("The language changes at the next start."));
+            m_statusBar->showMessage(code == m_options.language
+                                             ? QString()
+                                             : tr("The language changes at the next start."));
             Q_EMIT languageChosen(code);
         });
     }
@@ -328,10 +337,11 @@ void MainDlg::listenOnConfigurationPort()
     m_ui->m_backBut->setEnabled(false);
     m_ui->m_ok->setEnabled(false);
     m_devicesPage->setEnabled(false);
-    m_messages->show(MessageService::Icon::Critical, tr("Error"),
-                     tr("Can't listen configuration port") + u'\n'
-                             + tr("Port %1: %2").arg(QString::number(m_options.configurationPort), error),
-                     {MessageService::Button::Ok});
+    m_messages->show(
+            MessageService::Icon::Critical, tr("Error"),
+            tr("Can't listen configuration port") + u'\n'
+                    + tr("Port %1: %2").arg(QString::number(m_options.configurationPort), error),
+            {MessageService::Button::Ok});
 }
 
 void MainDlg::connectPages()
@@ -345,26 +355,33 @@ void MainDlg::connectPages()
         else
             m_searchController->startRefresh();
     });
-    connect(page.anotherNetworkBut, &QPushButton::clicked, this,
-            [this] { m_searchController->openAnotherNetwork(rememberedScanNetwork(), rememberedScanRange()); });
+    connect(page.anotherNetworkBut, &QPushButton::clicked, this, [this] {
+        m_searchController->openAnotherNetwork(rememberedScanNetwork(), rememberedScanRange());
+    });
     connect(page.clearTableBut, &QPushButton::clicked, this, &MainDlg::clearTable);
     connect(page.filterEdit, &QLineEdit::textChanged, m_devicesPage, &DevicesPage::applyFilter);
     connect(page.canSelectCheckBox, &QCheckBox::toggled, this, [this](bool enabled) {
         m_selectionEnabled = enabled;
         m_devicesPage->setSelectionEnabled(enabled);
     });
-    connect(page.selectNetworkBut, &QComboBox::currentIndexChanged, this, &MainDlg::bindLinkToChosenAddress);
-    connect(page.table, &QTableView::customContextMenuRequested, this, [this](const QPoint &position) {
-        if (std::unique_ptr<QMenu> menu = contextMenuAt(position))
-            menu->exec(m_devicesPage->table()->viewport()->mapToGlobal(position));
-    });
-    connect(m_devicesPage, &DevicesPage::settingsRequested, m_editors, &EditorsController::openEditor);
+    connect(page.selectNetworkBut, &QComboBox::currentIndexChanged, this,
+            &MainDlg::bindLinkToChosenAddress);
+    connect(page.table, &QTableView::customContextMenuRequested, this,
+            [this](const QPoint &position) {
+                if (std::unique_ptr<QMenu> menu = contextMenuAt(position))
+                    menu->exec(m_devicesPage->table()->viewport()->mapToGlobal(position));
+            });
+    connect(m_devicesPage, &DevicesPage::settingsRequested, m_editors,
+            &EditorsController::openEditor);
     connect(m_devicesPage->passwordDelegate(), &PasswordDelegate::textChanged, this,
             [this](int row, int, const QString &text) { m_table->setConfigPassword(row, text); });
-    connect(page.m_quickSetupButton, &QPushButton::clicked, this, [this] { runQuickSetup(QuickSetup::Form::Normal); });
+    connect(page.m_quickSetupButton, &QPushButton::clicked, this,
+            [this] { runQuickSetup(QuickSetup::Form::Normal); });
     connect(page.m_scannerButton, &QPushButton::clicked, m_scanner, &ScannerController::showWindow);
-    connect(m_ui->m_archiverButton, &QPushButton::clicked, m_archiver, &ArchiverController::openWindow);
-    connect(m_ui->m_settingsWizardButton, &QPushButton::clicked, this, &MainDlg::openSettingsWizard);
+    connect(m_ui->m_archiverButton, &QPushButton::clicked, m_archiver,
+            &ArchiverController::openWindow);
+    connect(m_ui->m_settingsWizardButton, &QPushButton::clicked, this,
+            &MainDlg::openSettingsWizard);
 
     connect(m_ui->m_ok, &QPushButton::clicked, this, &MainDlg::next);
     connect(m_ui->m_backBut, &QPushButton::clicked, this, &MainDlg::back);
@@ -392,8 +409,9 @@ void MainDlg::connectControllers()
     connect(&search, &DeviceSearch::deviceReplyReceived, this, &MainDlg::deviceReplyReceived);
     connect(this, &MainDlg::deviceReplyReceived, m_scanner, &ScannerController::handleDeviceReply);
     connect(m_searchController, &SearchController::busyChanged, this, &MainDlg::setSearchBusy);
-    connect(&search, &DeviceSearch::totalChanged, this,
-            [this](int devices) { m_devicesPage->form().totalDevicesLabel->setText(QString::number(devices)); });
+    connect(&search, &DeviceSearch::totalChanged, this, [this](int devices) {
+        m_devicesPage->form().totalDevicesLabel->setText(QString::number(devices));
+    });
     connect(&search, &DeviceSearch::searchFinished, this, [this](const WorkList &workList) {
         m_workList = workList;
         updateCommandButtons();
@@ -409,47 +427,52 @@ void MainDlg::connectControllers()
         updateBusy();
         updateCommandButtons();
     });
-    connect(&m_operations->engine(), &OperationEngine::loadProgressChanged, this, &MainDlg::loadProgressChanged);
+    connect(&m_operations->engine(), &OperationEngine::loadProgressChanged, this,
+            &MainDlg::loadProgressChanged);
 
     connect(m_lineMeasurement, &LineMeasurementController::busyChanged, this, [this] {
         updateBusy();
         updateCommandButtons();
     });
-    connect(m_lineMeasurement, &LineMeasurementController::statusTextChanged, this, [this](const QString &text) {
-        if (text.isEmpty())
-            m_statusBar->clearMessage();
-        else
-            m_statusBar->showMessage(text);
-    });
+    connect(m_lineMeasurement, &LineMeasurementController::statusTextChanged, this,
+            [this](const QString &text) {
+                if (text.isEmpty())
+                    m_statusBar->clearMessage();
+                else
+                    m_statusBar->showMessage(text);
+            });
 
-    connect(m_dhcp, &DhcpController::statusMessage, m_statusBar, [this](const QString &text) {
-        m_statusBar->showMessage(text);
-    });
+    connect(m_dhcp, &DhcpController::statusMessage, m_statusBar,
+            [this](const QString &text) { m_statusBar->showMessage(text); });
     connect(m_dhcp, &DhcpController::runningChanged, this,
             [this](bool running) { m_ui->m_DHCPBut->setIcon(running ? m_greenIcon : m_redIcon); });
-    connect(m_dhcp, &DhcpController::interfaceSelectionEnabled, m_devicesPage->form().selectNetworkBut,
-            &QWidget::setEnabled);
+    connect(m_dhcp, &DhcpController::interfaceSelectionEnabled,
+            m_devicesPage->form().selectNetworkBut, &QWidget::setEnabled);
 }
 
 void MainDlg::watchForUnsavedWork()
 {
     // Reports, searches and operations change the table too; only what the user typed or chose
     // counts: names, passwords, priorities, settings and the users.
-    connect(m_table, &DeviceTableModel::bulkUpdateStarted, this, [this] { m_tableBulkUpdate = true; });
-    connect(m_table, &DeviceTableModel::bulkUpdateFinished, this, [this] { m_tableBulkUpdate = false; });
+    connect(m_table, &DeviceTableModel::bulkUpdateStarted, this,
+            [this] { m_tableBulkUpdate = true; });
+    connect(m_table, &DeviceTableModel::bulkUpdateFinished, this,
+            [this] { m_tableBulkUpdate = false; });
     connect(m_table, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                   const QList<int> &roles) {
                 if (m_tableBulkUpdate || m_busy)
                     return;
                 for (int column = topLeft.column(); column <= bottomRight.column(); ++column) {
-                    if (column == NameColumn || column == ConfigPassColumn || column == PriorityColumn
-                        || column == SettingsColumn) {
+                    if (column == NameColumn || column == ConfigPassColumn
+                        || column == PriorityColumn || column == SettingsColumn) {
                         markUnsavedWork();
                         return;
                     }
                 }
                 if (topLeft.column() == TypeColumn
-                    && std::any_of(roles.cbegin(), roles.cend(), [](int role) { return role >= InputsRole; }))
+                    && std::any_of(roles.cbegin(), roles.cend(),
+                                   [](int role) { return role >= InputsRole; }))
                     markUnsavedWork();
             });
     connect(m_users, &QAbstractItemModel::dataChanged, this, &MainDlg::markUnsavedWork);
@@ -480,10 +503,11 @@ void MainDlg::keyPressEvent(QKeyEvent *event)
 void MainDlg::closeEvent(QCloseEvent *event)
 {
     if (m_unsavedWork
-        && m_messages->show(MessageService::Icon::Question, tr("Confirmation"),
-                            tr("The devices or users were edited since the configuration was last saved or "
-                               "copied to the devices. Close the program and lose the changes?"),
-                            {MessageService::Button::Yes, MessageService::Button::No})
+        && m_messages->show(
+                   MessageService::Icon::Question, tr("Confirmation"),
+                   tr("The devices or users were edited since the configuration was last saved or "
+                      "copied to the devices. Close the program and lose the changes?"),
+                   {MessageService::Button::Yes, MessageService::Button::No})
                 != MessageService::Button::Yes) {
         event->ignore();
         return;
@@ -502,7 +526,8 @@ void MainDlg::updateCommandButtons()
 {
     const bool measuring = m_lineMeasurement->isRunning();
     if (m_currentPage != 0 || m_table->rowCount() == 0 || measuring) {
-        for (QWidget *button : {m_ui->m_networkBut, m_ui->m_updateDevicesSoftBut, m_ui->m_measureLinkBut})
+        for (QWidget *button :
+             {m_ui->m_networkBut, m_ui->m_updateDevicesSoftBut, m_ui->m_measureLinkBut})
             button->setEnabled(false);
         m_measureSoundAction->setEnabled(false);
         m_measureLightAction->setEnabled(false);
@@ -510,8 +535,8 @@ void MainDlg::updateCommandButtons()
     }
     m_ui->m_networkBut->setEnabled(true);
     const TableCommands commands = tableCommands(*m_table);
-    m_ui->m_updateDevicesSoftBut->setEnabled(commands.outdated
-                                             && OperationsController::softwareUpdateUnavailableReason().isEmpty());
+    m_ui->m_updateDevicesSoftBut->setEnabled(
+            commands.outdated && OperationsController::softwareUpdateUnavailableReason().isEmpty());
     m_ui->m_measureLinkBut->setEnabled(commands.soundLines || commands.lightLines);
     m_measureSoundAction->setEnabled(commands.soundLines);
     m_measureLightAction->setEnabled(commands.lightLines);
@@ -572,7 +597,8 @@ void MainDlg::next()
     if (m_currentPage == 0) {
         if (m_table->rowCount() == 0)
             return;
-        const ConfigurationChecks::Result result = m_rowChecks.checkDeviceRows(*m_table, rebuildWorkList());
+        const ConfigurationChecks::Result result
+                = m_rowChecks.checkDeviceRows(*m_table, rebuildWorkList());
         if (!result.passed) {
             m_messages->warning(tr("Warning"), result.message);
             QTableView *view = m_devicesPage->table();
@@ -702,21 +728,24 @@ void MainDlg::startUpload()
 {
     if (!confirmHiddenRows(m_workList))
         return;
-    m_operations->startUpload(documentSources(), *m_users, m_selectionEnabled, usersPage().newPasswordEdit()->text(),
-                              UploadPreparation::configExtraSource(*m_table, m_workList, m_commonMessage.message,
-                                                                   m_rowChecks.heldCivdefFiles()));
+    m_operations->startUpload(
+            documentSources(), *m_users, m_selectionEnabled, usersPage().newPasswordEdit()->text(),
+            UploadPreparation::configExtraSource(*m_table, m_workList, m_commonMessage.message,
+                                                 m_rowChecks.heldCivdefFiles()));
 }
 
 void MainDlg::saveConfiguration()
 {
-    const ConfigurationDocument::Built built = ConfigurationDocument::build(*m_users, documentSources());
+    const ConfigurationDocument::Built built
+            = ConfigurationDocument::build(*m_users, documentSources());
     if (!built.usersFault.isEmpty()) {
         m_messages->warning(tr("Warning"), built.usersFault);
         return;
     }
     if (built.bytes.isEmpty())
         return;
-    QString path = m_files->saveFileName(tr("Save configuration"), tr("Configuration files (*.xml)"));
+    QString path
+            = m_files->saveFileName(tr("Save configuration"), tr("Configuration files (*.xml)"));
     if (path.isEmpty())
         return;
     // The filter names the suffix; a name typed without it gets it. The dialog asked about
@@ -725,14 +754,16 @@ void MainDlg::saveConfiguration()
         path += u".xml"_s;
         if (QFileInfo::exists(path)
             && m_messages->show(MessageService::Icon::Question, tr("Confirmation"),
-                                tr("%1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(path)),
+                                tr("%1 already exists.\nDo you want to replace it?")
+                                        .arg(QDir::toNativeSeparators(path)),
                                 {MessageService::Button::Yes, MessageService::Button::No})
-                       != MessageService::Button::Yes)
+                    != MessageService::Button::Yes)
             return;
     }
     const QString error = ConfigurationDocument::writeFile(path, built.bytes);
     if (!error.isEmpty()) {
-        m_messages->show(MessageService::Icon::Critical, tr("Error"), error, {MessageService::Button::Ok});
+        m_messages->show(MessageService::Icon::Critical, tr("Error"), error,
+                         {MessageService::Button::Ok});
         return;
     }
     m_unsavedWork = false;
@@ -747,7 +778,8 @@ QString MainDlg::deviceLines(const QList<int> &rows) const
         const QString name = m_table->textOf(row, NameColumn);
         const QString address = m_table->textOf(row, AddressColumn);
         lines.append(name.isEmpty() ? u"%1 (%2)"_s.arg(m_table->textOf(row, TypeColumn), address)
-                                    : u"%1 %2 (%3)"_s.arg(m_table->textOf(row, TypeColumn), name, address));
+                                    : u"%1 %2 (%3)"_s.arg(m_table->textOf(row, TypeColumn), name,
+                                                          address));
     }
     if (rows.size() > shown)
         lines.append(tr("and %n more", nullptr, int(rows.size() - shown)));
@@ -780,11 +812,12 @@ bool MainDlg::confirmHiddenRows(const WorkList &workList)
     const int hidden = hiddenByFilter(workList);
     if (hidden == 0)
         return true;
-    return m_messages->show(MessageService::Icon::Question, tr("Confirmation"),
-                            tr("This acts on %n device(s) hidden by the filter as well.", nullptr, hidden) + u'\n'
-                                    + tr("Continue?"),
-                            {MessageService::Button::Yes, MessageService::Button::No})
-        == MessageService::Button::Yes;
+    return m_messages->show(
+                   MessageService::Icon::Question, tr("Confirmation"),
+                   tr("This acts on %n device(s) hidden by the filter as well.", nullptr, hidden)
+                           + u'\n' + tr("Continue?"),
+                   {MessageService::Button::Yes, MessageService::Button::No})
+            == MessageService::Button::Yes;
 }
 
 bool MainDlg::confirmSoftwareUpdate(const WorkList &workList)
@@ -796,15 +829,16 @@ bool MainDlg::confirmSoftwareUpdate(const WorkList &workList)
     }
     if (rows.isEmpty())
         return true; // nothing is updated; the flow says what it has to
-    QString text = tr("Install the device software %1 on %n device(s)? They restart when it is installed.",
+    QString text = tr("Install the device software %1 on %n device(s)? They restart when it is "
+                      "installed.",
                       nullptr, int(rows.size()))
                            .arg(carriedMajorVersion())
-                   + u'\n' + deviceLines(rows);
+            + u'\n' + deviceLines(rows);
     if (const QString note = hiddenNote(workList); !note.isEmpty())
         text += u"\n\n"_s + note;
     return m_messages->show(MessageService::Icon::Question, tr("Confirmation"), text,
                             {MessageService::Button::Yes, MessageService::Button::No})
-        == MessageService::Button::Yes;
+            == MessageService::Button::Yes;
 }
 
 bool MainDlg::confirmReboot(const WorkList &workList)
@@ -819,7 +853,7 @@ bool MainDlg::confirmReboot(const WorkList &workList)
         text += u"\n\n"_s + note;
     return m_messages->show(MessageService::Icon::Question, tr("Confirmation"), text,
                             {MessageService::Button::Yes, MessageService::Button::No})
-        == MessageService::Button::Yes;
+            == MessageService::Button::Yes;
 }
 
 void MainDlg::openSettingsWizard()
@@ -832,7 +866,8 @@ void MainDlg::openSettingsWizard()
     rows.removeIf([this](int row) { return m_table->kindOf(row) == DeviceType::Hub; });
     if (rows.isEmpty()) {
         m_messages->show(MessageService::Icon::Information, tr("Info"),
-                         tr("No supported devices selected for settings wizard"), {MessageService::Button::Ok});
+                         tr("No supported devices selected for settings wizard"),
+                         {MessageService::Button::Ok});
         return;
     }
     // One wizard at a time: a new one replaces the one still open.
@@ -855,9 +890,9 @@ void MainDlg::runQuickSetup(QuickSetup::Form form)
         for (int row = 0; row < m_table->rowCount(); ++row)
             rows.append(row);
     }
-    const QuickSetup::Outcome outcome = QuickSetup::run(*m_table, *m_users, rows, workList, form,
-                                                        m_options.autofillPath,
-                                                        {m_commonMessage.message, m_commonMessage.severalOutposts});
+    const QuickSetup::Outcome outcome
+            = QuickSetup::run(*m_table, *m_users, rows, workList, form, m_options.autofillPath,
+                              {m_commonMessage.message, m_commonMessage.severalOutposts});
     if (!outcome.warning.isEmpty())
         m_messages->warning(tr("Warning"), outcome.warning);
 }
@@ -879,11 +914,14 @@ std::unique_ptr<QMenu> MainDlg::contextMenuAt(const QPoint &viewportPosition)
         return nullptr;
     const bool holdsConfig = !m_table->textOf(row, ConfigHashColumn).isEmpty();
     // Download and reboot act on the first row of the selection when selection is on.
-    const auto fromSelection = [this, clicked] { return m_selectionEnabled ? rebuildWorkList() : clicked; };
+    const auto fromSelection = [this, clicked] {
+        return m_selectionEnabled ? rebuildWorkList() : clicked;
+    };
     QAction *download = menu->addAction(tr("&Get device config"));
     download->setEnabled(holdsConfig);
-    connect(download, &QAction::triggered, this,
-            [this, fromSelection] { m_operations->run(Operation::ConfigDownload, fromSelection()); });
+    connect(download, &QAction::triggered, this, [this, fromSelection] {
+        m_operations->run(Operation::ConfigDownload, fromSelection());
+    });
     connect(menu->addAction(tr("Set &network")), &QAction::triggered, this,
             [this, clicked] { m_networkSetup->openFor(clicked); });
     if (offersRebootAndConfigRemoval(version)) {
@@ -918,7 +956,8 @@ void MainDlg::deleteCurrentDeviceRow()
 
 bool MainDlg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+    if (event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
         if (watched == m_devicesPage->table()) {
             deleteCurrentDeviceRow();
             return true;

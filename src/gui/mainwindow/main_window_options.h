@@ -18,14 +18,15 @@ class RunKeys;
 // What the main window is started with. The program takes them from its environment; tests and
 // the demonstration run move the configuration port, shorten the timing, bind the link to a
 // chosen address and answer the questions themselves.
-struct MainWindowOptions {
+struct MainWindowOptions
+{
     quint16 configurationPort = 6000;
     LinkTiming timing;
     // The address the link sockets are bound to instead of the interface choice.
     std::optional<QHostAddress> bindAddress;
-    MessageService *messages = nullptr;  // message boxes when null
-    FileDialogService *files = nullptr;  // file dialogs when null
-    const RunKeys *keys = nullptr;       // this run's own keys when null
+    MessageService *messages = nullptr; // message boxes when null
+    FileDialogService *files = nullptr; // file dialogs when null
+    const RunKeys *keys = nullptr; // this run's own keys when null
 
     // Base folder of the quick setup's default alarm-file paths (empty: none).
     QString autofillPath;

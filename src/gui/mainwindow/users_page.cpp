@@ -2,8 +2,8 @@
 
 #include "core/common/message_service.h"
 #include "core/model/users_model.h"
-#include "ui_users_page.h"
 #include "gui/widgets/password_delegate.h"
+#include "ui_users_page.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -85,7 +85,8 @@ void UsersPage::refreshRowWidgets()
 void UsersPage::showLevels(int firstRow, int lastRow)
 {
     for (int row = firstRow; row <= lastRow; ++row) {
-        auto *box = qobject_cast<QComboBox *>(m_ui->table->indexWidget(m_users.index(row, UsersModel::AccessLevelColumn)));
+        auto *box = qobject_cast<QComboBox *>(
+                m_ui->table->indexWidget(m_users.index(row, UsersModel::AccessLevelColumn)));
         if (box && box->currentIndex() != m_users.accessLevel(row))
             box->setCurrentIndex(m_users.accessLevel(row));
     }
@@ -138,7 +139,8 @@ void UsersPage::deleteCurrentUser()
     const QModelIndex current = m_ui->table->currentIndex();
     if (!current.isValid() || current.row() >= m_users.rowCount() - 1)
         return;
-    if (m_messages.show(MessageService::Icon::Question, tr("Confirmation"), tr("Do you want to delete selected user?"),
+    if (m_messages.show(MessageService::Icon::Question, tr("Confirmation"),
+                        tr("Do you want to delete selected user?"),
                         {MessageService::Button::Yes, MessageService::Button::No})
         != MessageService::Button::Yes)
         return;

@@ -1,9 +1,9 @@
 #include "gui/network/network_dialogs.h"
 
+#include "core/common/message_service.h"
 #include "core/devices/address_rule.h"
 #include "core/devices/network_setup_check.h"
 #include "core/devices/scan_range.h"
-#include "core/common/message_service.h"
 #include "ui_network_dlg.h"
 #include "ui_network_scan_dlg.h"
 
@@ -14,7 +14,8 @@
 using Button = MessageService::Button;
 using Icon = MessageService::Icon;
 
-NetworkDlg::NetworkDlg(int workListDevices, bool wholeTable, MessageService &messages, QWidget *parent)
+NetworkDlg::NetworkDlg(int workListDevices, bool wholeTable, MessageService &messages,
+                       QWidget *parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::NetworkDlg>())
     , m_messages(messages)
@@ -40,9 +41,11 @@ NetworkDlg::~NetworkDlg() = default;
 void NetworkDlg::updateEnabled()
 {
     const bool isStatic = m_ui->m_staticRadio->isChecked();
-    for (QWidget *field : {static_cast<QWidget *>(m_ui->m_startAddrEdit), static_cast<QWidget *>(m_ui->m_useDefaultMaskCheckbox),
-                           static_cast<QWidget *>(m_ui->m_gatewayEdit), static_cast<QWidget *>(m_ui->m_dns1Edit),
-                           static_cast<QWidget *>(m_ui->m_dns2Edit)})
+    for (QWidget *field :
+         {static_cast<QWidget *>(m_ui->m_startAddrEdit),
+          static_cast<QWidget *>(m_ui->m_useDefaultMaskCheckbox),
+          static_cast<QWidget *>(m_ui->m_gatewayEdit), static_cast<QWidget *>(m_ui->m_dns1Edit),
+          static_cast<QWidget *>(m_ui->m_dns2Edit)})
         field->setEnabled(isStatic);
     m_ui->m_maskSpinBox->setEnabled(isStatic && !m_ui->m_useDefaultMaskCheckbox->isChecked());
 }
@@ -80,13 +83,15 @@ void NetworkDlg::accept()
         m_checkedSetup = checked.setup;
     }
     const QString text = m_devices == 1 ? tr("Network settings on selected device will be changed.")
-                       : m_wholeTable   ? tr("Network settings on all devices will be changed.")
-                                        : tr("Network settings on selected devices will be changed.");
-    if (m_messages.show(Icon::Question, tr("Confirmation"), text, {Button::Ok, Button::Cancel}) == Button::Ok)
+            : m_wholeTable              ? tr("Network settings on all devices will be changed.")
+                           : tr("Network settings on selected devices will be changed.");
+    if (m_messages.show(Icon::Question, tr("Confirmation"), text, {Button::Ok, Button::Cancel})
+        == Button::Ok)
         QDialog::accept();
 }
 
-NetworkScanDlg::NetworkScanDlg(QString &lastNetwork, QString &lastRange, MessageService &messages, QWidget *parent)
+NetworkScanDlg::NetworkScanDlg(QString &lastNetwork, QString &lastRange, MessageService &messages,
+                               QWidget *parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::NetworkScanDlg>())
     , m_lastNetwork(lastNetwork)
@@ -110,14 +115,15 @@ NetworkScanDlg::~NetworkScanDlg() = default;
 
 void NetworkScanDlg::accept()
 {
-    const ScanRange::Read read =
-            ScanRange::read(m_ui->m_netEdit->text(), m_ui->m_maskSpinBox->value(), m_ui->m_rangeEdit->text());
+    const ScanRange::Read read = ScanRange::read(
+            m_ui->m_netEdit->text(), m_ui->m_maskSpinBox->value(), m_ui->m_rangeEdit->text());
     if (!read.error.isEmpty()) {
         m_messages.show(Icon::Warning, tr("Warning"), read.error, {Button::Ok});
         return;
     }
     m_lastNetwork = m_ui->m_netEdit->text();
     m_lastRange = m_ui->m_rangeEdit->text();
-    Q_EMIT startScan(read.range.network, read.range.prefixLength, read.range.first, read.range.last);
+    Q_EMIT startScan(read.range.network, read.range.prefixLength, read.range.first,
+                     read.range.last);
     QDialog::accept();
 }

@@ -21,7 +21,8 @@ class NetworkDlg final : public QDialog
 public:
     // How many devices the work list holds, and whether that is every row of the table: only
     // the texts depend on it.
-    NetworkDlg(int workListDevices, bool wholeTable, MessageService &messages, QWidget *parent = nullptr);
+    NetworkDlg(int workListDevices, bool wholeTable, MessageService &messages,
+               QWidget *parent = nullptr);
     ~NetworkDlg() override;
 
     bool dhcpChosen() const;
@@ -49,7 +50,8 @@ class NetworkScanDlg final : public QDialog
 public:
     // `lastNetwork` and `lastRange` are the texts the application keeps; an accepted scan
     // replaces them.
-    NetworkScanDlg(QString &lastNetwork, QString &lastRange, MessageService &messages, QWidget *parent = nullptr);
+    NetworkScanDlg(QString &lastNetwork, QString &lastRange, MessageService &messages,
+                   QWidget *parent = nullptr);
     ~NetworkScanDlg() override;
 
     void accept() override;

@@ -7,15 +7,15 @@
 
 #include <QWidget>
 
-NetworkSetupController::NetworkSetupController(OperationsController &operations, const DeviceTableModel &table,
+NetworkSetupController::NetworkSetupController(OperationsController &operations,
+                                               const DeviceTableModel &table,
                                                MessageService &messages, QWidget *window)
     : QObject(window)
     , m_operations(operations)
     , m_table(table)
     , m_messages(messages)
     , m_window(window)
-{
-}
+{ }
 
 void NetworkSetupController::openFor(const WorkList &workList)
 {

@@ -26,13 +26,15 @@ LineMeasurementController::LineMeasurementController(DeviceTableModel &table, co
     connect(m_measurement, &LineMeasurement::progressTextChanged, this,
             &LineMeasurementController::statusTextChanged);
     // The measurement tells its end from the event loop, idle: the boxes nest in nothing of it.
-    connect(m_measurement, &LineMeasurement::finished, this, [this](const LineMeasurement::Outcome &outcome) {
-        // Each device that failed has its own box, in the order they were chosen.
-        for (const LineMeasurement::Failure &failure : outcome.failures)
-            m_messages.show(MessageService::Icon::Critical, tr("Error"), failure.text, {MessageService::Button::Ok});
-        m_messages.show(MessageService::Icon::Information, tr("Info"), LineMeasurement::completedText(),
-                        {MessageService::Button::Ok});
-    });
+    connect(m_measurement, &LineMeasurement::finished, this,
+            [this](const LineMeasurement::Outcome &outcome) {
+                // Each device that failed has its own box, in the order they were chosen.
+                for (const LineMeasurement::Failure &failure : outcome.failures)
+                    m_messages.show(MessageService::Icon::Critical, tr("Error"), failure.text,
+                                    {MessageService::Button::Ok});
+                m_messages.show(MessageService::Icon::Information, tr("Info"),
+                                LineMeasurement::completedText(), {MessageService::Button::Ok});
+            });
 }
 
 LineMeasurementController::~LineMeasurementController()

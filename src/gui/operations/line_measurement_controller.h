@@ -20,8 +20,8 @@ class LineMeasurementController final : public QObject
     Q_OBJECT
 
 public:
-    LineMeasurementController(DeviceTableModel &table, const RunKeys &keys, MessageService &messages,
-                              QWidget *window);
+    LineMeasurementController(DeviceTableModel &table, const RunKeys &keys,
+                              MessageService &messages, QWidget *window);
     ~LineMeasurementController() override;
 
     LineMeasurement &measurement() const { return *m_measurement; }

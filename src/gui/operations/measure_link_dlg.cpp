@@ -25,7 +25,9 @@ constexpr int firstChannelColumn = 3;
 
 MeasureLinkDlg::MeasureLinkDlg(const DeviceTableModel &table, const WorkList &workList, bool sound,
                                MessageService &messages, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                      | Qt::WindowCloseButtonHint)
     , m_ui(std::make_unique<Ui::MeasureLinkDlg>())
     , m_messages(messages)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/common/device_kinds.h"
-#include "core/operations/line_measurement.h"
 #include "core/devices/work_list.h"
+#include "core/operations/line_measurement.h"
 
 #include <QDialog>
 
@@ -23,8 +23,8 @@ class MeasureLinkDlg final : public QDialog
     Q_OBJECT
 
 public:
-    MeasureLinkDlg(const DeviceTableModel &table, const WorkList &workList, bool sound, MessageService &messages,
-                   QWidget *parent = nullptr);
+    MeasureLinkDlg(const DeviceTableModel &table, const WorkList &workList, bool sound,
+                   MessageService &messages, QWidget *parent = nullptr);
     ~MeasureLinkDlg() override;
 
     // The device rows with their channel masks; rows with nothing ticked are left out.

@@ -40,7 +40,8 @@ public Q_SLOTS:
     void cancelClicked();
 
 private:
-    struct Bar {
+    struct Bar
+    {
         QLabel *label = nullptr;
         QProgressBar *bar = nullptr;
         qint64 value = 0;

@@ -1,7 +1,7 @@
 #include "gui/operations/operation_progress_view.h"
 
-#include "gui/operations/multi_progress_dialog.h"
 #include "core/operations/operation_engine.h"
+#include "gui/operations/multi_progress_dialog.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -73,7 +73,8 @@ void OperationProgressView::showSequentialUpdate(MultiProgressDialog *dialog, in
         dialog->setRange(UploadBar, 0, static_cast<int>(std::min<qint64>(length, INT_MAX)));
     });
     // Every write adds to the upload bar; the link goes with the dialog.
-    connect(&m_engine, &OperationEngine::bytesSent, dialog, [dialog](qint64 bytes) { dialog->addValue(UploadBar, bytes); });
+    connect(&m_engine, &OperationEngine::bytesSent, dialog,
+            [dialog](qint64 bytes) { dialog->addValue(UploadBar, bytes); });
     connect(&m_engine, &OperationEngine::updateReported, dialog,
             [dialog](int stageValue, const QString &stageText, int deviceIndex) {
                 dialog->setValue(StageBar, stageValue);
@@ -92,7 +93,9 @@ void OperationProgressView::showConcurrentUpdate(MultiProgressDialog *dialog, in
 {
     dialog->addBar(tr("Total:"), workListLength);
     const auto settled = [this] {
-        return std::max(0, m_engine.currentIndex() + 1 - static_cast<int>(m_engine.devicesInFlight().size()));
+        return std::max(0,
+                        m_engine.currentIndex() + 1
+                                - static_cast<int>(m_engine.devicesInFlight().size()));
     };
     const auto label = [this](int deviceIndex, const QString &text) {
         return tr("%1: %2", "device address: what the update does there")
@@ -102,19 +105,23 @@ void OperationProgressView::showConcurrentUpdate(MultiProgressDialog *dialog, in
     // has one, in work-list order of their start.
     connect(&m_engine, &OperationEngine::contactStarted, dialog,
             [this, dialog, label](int deviceIndex, const QString &address) {
-                if (m_engine.currentOperation() != Operation::SoftwareUpdate || deviceBar(deviceIndex) >= 0)
+                if (m_engine.currentOperation() != Operation::SoftwareUpdate
+                    || deviceBar(deviceIndex) >= 0)
                     return;
                 m_deviceAddresses.insert(deviceIndex, address);
                 dialog->addBar(label(deviceIndex, tr("Connecting...")), 0);
                 m_deviceBars.append(deviceIndex);
             });
-    connect(&m_engine, &OperationEngine::uploadStarted, dialog, [this, dialog, label](qint64 length, int deviceIndex) {
-        const int bar = deviceBar(deviceIndex);
-        dialog->setLabel(bar, label(deviceIndex, tr("Uploading archive...")));
-        dialog->setRange(bar, 0, static_cast<int>(std::min<qint64>(length, INT_MAX)));
-    });
+    connect(&m_engine, &OperationEngine::uploadStarted, dialog,
+            [this, dialog, label](qint64 length, int deviceIndex) {
+                const int bar = deviceBar(deviceIndex);
+                dialog->setLabel(bar, label(deviceIndex, tr("Uploading archive...")));
+                dialog->setRange(bar, 0, static_cast<int>(std::min<qint64>(length, INT_MAX)));
+            });
     connect(&m_engine, &OperationEngine::bytesSent, dialog,
-            [this, dialog](qint64 bytes, int deviceIndex) { dialog->addValue(deviceBar(deviceIndex), bytes); });
+            [this, dialog](qint64 bytes, int deviceIndex) {
+                dialog->addValue(deviceBar(deviceIndex), bytes);
+            });
     // The stages follow the upload on the same bar: "Report" stages count 1 to 4.
     connect(&m_engine, &OperationEngine::updateReported, dialog,
             [this, dialog, label](int stageValue, const QString &stageText, int deviceIndex) {
@@ -124,14 +131,15 @@ void OperationProgressView::showConcurrentUpdate(MultiProgressDialog *dialog, in
                 dialog->setValue(bar, stageValue);
                 dialog->setLabel(bar, label(deviceIndex, stageText));
             });
-    connect(&m_engine, &OperationEngine::deviceFinished, dialog, [this, dialog, settled](int deviceIndex) {
-        if (const int bar = deviceBar(deviceIndex); bar >= 0) {
-            dialog->removeBar(bar);
-            m_deviceBars.removeOne(deviceIndex);
-            m_deviceAddresses.remove(deviceIndex);
-        }
-        dialog->setValue(TotalBar, settled());
-    });
+    connect(&m_engine, &OperationEngine::deviceFinished, dialog,
+            [this, dialog, settled](int deviceIndex) {
+                if (const int bar = deviceBar(deviceIndex); bar >= 0) {
+                    dialog->removeBar(bar);
+                    m_deviceBars.removeOne(deviceIndex);
+                    m_deviceAddresses.remove(deviceIndex);
+                }
+                dialog->setValue(TotalBar, settled());
+            });
     connect(&m_engine, &OperationEngine::updateDeviceChanged, dialog,
             [dialog, settled](int) { dialog->setValue(TotalBar, settled()); });
     dialog->setValue(TotalBar, 0);

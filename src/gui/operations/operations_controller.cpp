@@ -13,8 +13,9 @@
 
 using namespace Qt::StringLiterals;
 
-OperationsController::OperationsController(DeviceLink &link, DeviceTableModel &table, UsersModel &users,
-                                           const RunKeys &keys, MessageService &messages, LinkTiming timing,
+OperationsController::OperationsController(DeviceLink &link, DeviceTableModel &table,
+                                           UsersModel &users, const RunKeys &keys,
+                                           MessageService &messages, LinkTiming timing,
                                            QWidget *window)
     : QObject(window)
     , m_table(table)
@@ -26,8 +27,10 @@ OperationsController::OperationsController(DeviceLink &link, DeviceTableModel &t
     m_engine->setDownloadFolder(ConfigurationDocument::downloadFolder());
     connect(m_engine, &OperationEngine::busyChanged, this, &OperationsController::busyChanged);
     // After the view, which closes its progress display first.
-    connect(m_engine, &OperationEngine::operationFinished, this, &OperationsController::tellOutcome);
-    connect(&m_downloadRead, &QFutureWatcherBase::finished, this, &OperationsController::applyDownloaded);
+    connect(m_engine, &OperationEngine::operationFinished, this,
+            &OperationsController::tellOutcome);
+    connect(&m_downloadRead, &QFutureWatcherBase::finished, this,
+            &OperationsController::applyDownloaded);
 }
 
 OperationsController::~OperationsController()
@@ -54,8 +57,10 @@ bool OperationsController::run(Operation operation, const WorkList &workList)
         return true;
     const OperationEngine::Refusal &refusal = m_engine->refusal();
     if (!refusal.text.isEmpty()) {
-        m_messages.show(refusal.critical ? MessageService::Icon::Critical : MessageService::Icon::Warning,
-                        refusal.critical ? tr("Error") : tr("Warning"), refusal.text, {MessageService::Button::Ok});
+        m_messages.show(refusal.critical ? MessageService::Icon::Critical
+                                         : MessageService::Icon::Warning,
+                        refusal.critical ? tr("Error") : tr("Warning"), refusal.text,
+                        {MessageService::Button::Ok});
     }
     return false;
 }
@@ -65,7 +70,8 @@ void OperationsController::tellOutcome(const OperationOutcome &outcome)
     // The engine tells the outcome from the event loop, idle: a box here nests in nothing of it.
     const QString text = outcome.message();
     if (!outcome.succeeded()) {
-        m_messages.show(MessageService::Icon::Warning, tr("Warning"), text, {MessageService::Button::Ok});
+        m_messages.show(MessageService::Icon::Warning, tr("Warning"), text,
+                        {MessageService::Button::Ok});
         return;
     }
     if (text.isEmpty())
@@ -84,8 +90,8 @@ void OperationsController::startUpload(const DocumentSources &sources, const Use
                                        bool selectionEnabled, const QString &newConfigPassword,
                                        std::function<QByteArray(int)> configExtra)
 {
-    const std::optional<QByteArray> document =
-            UploadPreparation::prepareConfigUpload(users, sources, selectionEnabled, m_messages);
+    const std::optional<QByteArray> document
+            = UploadPreparation::prepareConfigUpload(users, sources, selectionEnabled, m_messages);
     if (!document || document->isEmpty())
         return;
     m_engine->setConfigDocument(*document);
@@ -100,8 +106,8 @@ void OperationsController::startSoftwareUpdate(const WorkList &workList)
         return;
     QFile archive(CarriedSoftware::resourcePath(CarriedItem::DeviceSoftware));
     if (!archive.open(QIODevice::ReadOnly)) {
-        m_messages.show(MessageService::Icon::Critical, tr("Error"), softwareUpdateUnavailableReason(),
-                        {MessageService::Button::Ok});
+        m_messages.show(MessageService::Icon::Critical, tr("Error"),
+                        softwareUpdateUnavailableReason(), {MessageService::Button::Ok});
         return;
     }
     m_engine->setUpdateArchive(archive.readAll());
@@ -121,7 +127,8 @@ void OperationsController::mergeDownloaded(const QString &path)
         m_pendingDownload = path; // read when the one in hand is done
         return;
     }
-    m_downloadRead.setFuture(QtConcurrent::run([path] { return ConfigurationDocument::readDownloaded(path); }));
+    m_downloadRead.setFuture(
+            QtConcurrent::run([path] { return ConfigurationDocument::readDownloaded(path); }));
 }
 
 void OperationsController::applyDownloaded()
@@ -135,17 +142,20 @@ void OperationsController::applyDownloaded()
     const ConfigurationDocument::Merge merge = ConfigurationDocument::applyDownloaded(
             downloaded, m_table, m_users, m_commonMessage ? *m_commonMessage : ownCommon);
     if (!merge.merged) {
-        m_messages.show(MessageService::Icon::Critical, tr("Error"), merge.error, {MessageService::Button::Ok});
+        m_messages.show(MessageService::Icon::Critical, tr("Error"), merge.error,
+                        {MessageService::Button::Ok});
     } else {
         if (!merge.missingDevices.isEmpty()) {
             m_messages.warning(tr("Devices has been removed"),
-                               tr("The follwoing devices are not longer present:\n\n") + merge.missingDevices);
+                               tr("The follwoing devices are not longer present:\n\n")
+                                       + merge.missingDevices);
         }
         if (!merge.refusedDevices.isEmpty()) {
-            m_messages.warning(tr("Warning"),
-                               tr("These devices of the configuration were not read back: the table holds a "
-                                  "device of another kind under the same MAC address.\n\n")
-                                       + merge.refusedDevices);
+            m_messages.warning(
+                    tr("Warning"),
+                    tr("These devices of the configuration were not read back: the table holds a "
+                       "device of another kind under the same MAC address.\n\n")
+                            + merge.refusedDevices);
         }
     }
     Q_EMIT downloadedConfigurationMerged();

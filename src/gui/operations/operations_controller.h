@@ -28,8 +28,9 @@ class OperationsController final : public QObject
     Q_OBJECT
 
 public:
-    OperationsController(DeviceLink &link, DeviceTableModel &table, UsersModel &users, const RunKeys &keys,
-                         MessageService &messages, LinkTiming timing, QWidget *window);
+    OperationsController(DeviceLink &link, DeviceTableModel &table, UsersModel &users,
+                         const RunKeys &keys, MessageService &messages, LinkTiming timing,
+                         QWidget *window);
     ~OperationsController() override;
 
     OperationEngine &engine() const { return *m_engine; }
@@ -44,7 +45,8 @@ public:
     // The upload after its checks and confirmations; `configExtra` gives the array sent after
     // the document to a row.
     void startUpload(const DocumentSources &sources, const UsersModel &users, bool selectionEnabled,
-                     const QString &newConfigPassword, std::function<QByteArray(int row)> configExtra);
+                     const QString &newConfigPassword,
+                     std::function<QByteArray(int row)> configExtra);
     // The software update of the work list with the archive the program carries.
     void startSoftwareUpdate(const WorkList &workList);
     // Why the software update cannot run in this build (it carries no archive); empty when it can.

@@ -14,12 +14,13 @@ ScannerController::ScannerController(const RunKeys &keys, MessageService *messag
     , m_parentWindow(window)
 {
     m_changer = new AddressChanger(keys, std::move(operationRunning), this);
-    connect(m_changer, &AddressChanger::finished, this, [this](const AddressChanger::Result &result) {
-        // Taken out first: the window may ask for the next change from inside `done`.
-        const auto done = std::exchange(m_changeDone, {});
-        if (done)
-            done(result.success, result.error);
-    });
+    connect(m_changer, &AddressChanger::finished, this,
+            [this](const AddressChanger::Result &result) {
+                // Taken out first: the window may ask for the next change from inside `done`.
+                const auto done = std::exchange(m_changeDone, {});
+                if (done)
+                    done(result.success, result.error);
+            });
 }
 
 ScannerController::~ScannerController() = default;
@@ -29,11 +30,11 @@ ScannerWindow &ScannerController::window()
     if (m_window)
         return *m_window;
     m_window = new ScannerWindow(m_messages, m_parentWindow);
-    m_window->setAddressSetupHandler(
-            [this](const QString &oldAddress, const QString &newAddress, int prefixLength,
-                   ScannerWindow::AddressSetupDone done) {
-                changeAddress(oldAddress, newAddress, prefixLength, std::move(done));
-            });
+    m_window->setAddressSetupHandler([this](const QString &oldAddress, const QString &newAddress,
+                                            int prefixLength,
+                                            ScannerWindow::AddressSetupDone done) {
+        changeAddress(oldAddress, newAddress, prefixLength, std::move(done));
+    });
     return *m_window;
 }
 
@@ -52,13 +53,17 @@ void ScannerController::handleDeviceReply(const QHostAddress &peer, const QByteA
         m_window->handleDeviceReply(peer, payload);
 }
 
-void ScannerController::changeAddress(const QString &oldAddress, const QString &newAddress, int prefixLength,
+void ScannerController::changeAddress(const QString &oldAddress, const QString &newAddress,
+                                      int prefixLength,
                                       std::function<void(bool, const QString &)> done)
 {
     // The changer runs from this thread's events; the window only waits for `done`.
     if (m_changer->isRunning()) {
         QMetaObject::invokeMethod(
-                this, [done = std::move(done)] { done(false, tr("Another address change is in progress")); },
+                this,
+                [done = std::move(done)] {
+                    done(false, tr("Another address change is in progress"));
+                },
                 Qt::QueuedConnection);
         return;
     }

@@ -12,8 +12,8 @@ class ScannerWindow;
 class QWidget;
 
 // The scanner from the main window: owns the scanner window (made when first needed, so the
-// main window starts without building it; shown by the devices page's "Scanner" button) and performs the address changes its "Resolve" asks for,
-// without blocking the window.
+// main window starts without building it; shown by the devices page's "Scanner" button) and
+// performs the address changes its "Resolve" asks for, without blocking the window.
 class ScannerController final : public QObject
 {
     Q_OBJECT
@@ -21,8 +21,8 @@ class ScannerController final : public QObject
 public:
     // `messages` null: message boxes over the scanner window. `operationRunning` tells whether
     // an operation over devices is contacting one right now (no address change then).
-    ScannerController(const RunKeys &keys, MessageService *messages, std::function<bool()> operationRunning,
-                      QWidget *window);
+    ScannerController(const RunKeys &keys, MessageService *messages,
+                      std::function<bool()> operationRunning, QWidget *window);
     ~ScannerController() override;
 
     // Made on first use.

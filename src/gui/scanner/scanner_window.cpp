@@ -40,19 +40,24 @@ ScannerWindow::ScannerWindow(MessageService *messages, QWidget *parent)
     m_ui->m_table->setModel(m_proxy);
     // Titles of either language get the room they need; rows that arrive widen their columns.
     fitColumnsToContents(m_ui->m_table);
-    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, [this] { fitColumnsToContents(m_ui->m_table); });
-    connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] { fitColumnsToContents(m_ui->m_table); });
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this,
+            [this] { fitColumnsToContents(m_ui->m_table); });
+    connect(m_proxy, &QAbstractItemModel::modelReset, this,
+            [this] { fitColumnsToContents(m_ui->m_table); });
     buildContextMenu();
 
     connect(m_ui->m_startButton, &QPushButton::clicked, this, &ScannerWindow::refreshClicked);
-    connect(m_ui->m_reloadButton, &QPushButton::clicked, this, &ScannerWindow::reloadInterfacesClicked);
+    connect(m_ui->m_reloadButton, &QPushButton::clicked, this,
+            &ScannerWindow::reloadInterfacesClicked);
     connect(m_ui->m_resetConflictsButton, &QPushButton::clicked, m_finder, &Finder::resetConflicts);
     connect(m_ui->m_showUnknownCheck, &QCheckBox::stateChanged, this,
             [this](int state) { m_proxy->setShowUnknown(state == Qt::Checked); });
-    connect(m_ui->m_table, &QWidget::customContextMenuRequested, this, &ScannerWindow::contextMenuClicked);
+    connect(m_ui->m_table, &QWidget::customContextMenuRequested, this,
+            &ScannerWindow::contextMenuClicked);
     connect(m_finder, &Finder::devicesChanged, m_model, &Scanner::DeviceTableModel::setDevices);
     connect(m_finder, &Finder::conflictsChanged, m_model, &Scanner::DeviceTableModel::setConflicts);
-    connect(m_resolveUi->m_saveButton, &QPushButton::clicked, this, &ScannerWindow::saveAddressClicked);
+    connect(m_resolveUi->m_saveButton, &QPushButton::clicked, this,
+            &ScannerWindow::saveAddressClicked);
     connect(m_resolveUi->m_cancelButton, &QPushButton::clicked, m_resolveDialog, &QDialog::reject);
 
     m_ui->m_showUnknownCheck->setChecked(true);
@@ -122,7 +127,8 @@ void ScannerWindow::contextMenuClicked(const QPoint &position)
     const QModelIndex row = m_proxy->mapToSource(selected.first());
     const QModelIndex address = m_model->index(row.row(), Scanner::DeviceTableModel::AddressColumn);
     m_menuLabel->setText(address.data(Qt::DisplayRole).toString());
-    m_resolveAction->setEnabled(address.data(Qt::BackgroundRole).value<QColor>() == QColor(Qt::red));
+    m_resolveAction->setEnabled(address.data(Qt::BackgroundRole).value<QColor>()
+                                == QColor(Qt::red));
     m_menu->popup(m_ui->m_table->viewport()->mapToGlobal(position));
 }
 
@@ -147,19 +153,20 @@ void ScannerWindow::saveAddressClicked()
         return;
     }
     if (oldAddress == newAddress) {
-        m_messages.show(MessageService::Icon::Information, tr("Info"), tr("Selected address is the same"),
-                        {MessageService::Button::Ok});
+        m_messages.show(MessageService::Icon::Information, tr("Info"),
+                        tr("Selected address is the same"), {MessageService::Button::Ok});
         return;
     }
-    const auto answer = m_messages.show(MessageService::Icon::Question, tr("Replace address"),
-                                        tr("Replace address %1 with address %2\nThis IP address may be in use "
-                                           "or blocked by a firewall.\nContinue anyway?")
-                                                .arg(oldAddress, newAddress),
-                                        {MessageService::Button::Yes, MessageService::Button::No});
+    const auto answer = m_messages.show(
+            MessageService::Icon::Question, tr("Replace address"),
+            tr("Replace address %1 with address %2\nThis IP address may be in use "
+               "or blocked by a firewall.\nContinue anyway?")
+                    .arg(oldAddress, newAddress),
+            {MessageService::Button::Yes, MessageService::Button::No});
     if (answer != MessageService::Button::Yes)
         return;
-    const int prefixLength =
-            ScannerInterfaces::prefixLengthOf(m_ui->m_interfaceCombo->currentData().toString());
+    const int prefixLength
+            = ScannerInterfaces::prefixLengthOf(m_ui->m_interfaceCombo->currentData().toString());
     if (!m_addressSetup) {
         m_messages.warning(tr("Warning"), tr("Address setup handler is unavailable"));
         return;
@@ -176,8 +183,8 @@ void ScannerWindow::saveAddressClicked()
                    });
 }
 
-void ScannerWindow::addressSetupFinished(const QString &oldAddress, const QString &newAddress, bool accepted,
-                                         const QString &error)
+void ScannerWindow::addressSetupFinished(const QString &oldAddress, const QString &newAddress,
+                                         bool accepted, const QString &error)
 {
     m_changingAddress = false;
     m_resolveUi->m_saveButton->setEnabled(true);

@@ -36,8 +36,9 @@ public:
     using AddressSetupDone = std::function<void(bool accepted, const QString &error)>;
     // Starts moving the device at oldAddress to newAddress with the prefix length, and calls
     // `done` later, from the event loop.
-    using AddressSetupHandler = std::function<void(const QString &oldAddress, const QString &newAddress,
-                                                   int prefixLength, AddressSetupDone done)>;
+    using AddressSetupHandler
+            = std::function<void(const QString &oldAddress, const QString &newAddress,
+                                 int prefixLength, AddressSetupDone done)>;
 
     // `messages` null: message boxes over this window.
     explicit ScannerWindow(MessageService *messages = nullptr, QWidget *parent = nullptr);

@@ -51,7 +51,10 @@ public:
             m_player.play();
     }
     void stop() override { m_player.stop(); }
-    bool isPlaying() const override { return m_player.playbackState() == QMediaPlayer::PlayingState; }
+    bool isPlaying() const override
+    {
+        return m_player.playbackState() == QMediaPlayer::PlayingState;
+    }
     QUrl source() const override { return m_player.source(); }
     const QIODevice *sourceDevice() const override { return m_player.sourceDevice(); }
 
@@ -64,7 +67,9 @@ private:
 
 } // namespace
 
-class QtSoundModule final : public QObject, public SoundModule
+class QtSoundModule final
+    : public QObject
+    , public SoundModule
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID SoundModule_iid)

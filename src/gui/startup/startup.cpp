@@ -1,15 +1,15 @@
 #include "gui/startup/startup.h"
 
 #include "core/platform/command_line.h"
+#include "core/platform/crash_handler.h"
+#include "core/platform/single_instance.h"
+#include "core/platform/translation_manager.h"
 #include "gui/app/configurator_app.h"
 #include "gui/app/font_warm_up.h"
 #include "gui/app/media_backend.h"
-#include "core/platform/crash_handler.h"
-#include "core/platform/single_instance.h"
 #include "gui/app/my_proxy_style.h"
 #include "gui/app/shown_probe.h"
 #include "gui/app/style_sheet.h"
-#include "core/platform/translation_manager.h"
 #include "gui/mainwindow/main_window.h"
 
 #include <QMessageBox>
@@ -41,7 +41,8 @@ QList<std::tuple<QtMsgType, QByteArray, QString>> g_heldMessages;
 void duringConnection(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtFatalMsg) {
-        std::fputs("HalvionIpConfigurator: the window system could not be reached, so no window can be "
+        std::fputs("HalvionIpConfigurator: the window system could not be reached, so no window "
+                   "can be "
                    "shown; start it in a graphical session\n",
                    stderr);
         std::fflush(stderr);
@@ -73,12 +74,14 @@ int runConfigurator(int argc, char **argv)
         std::fputs(commandLineHelp().toLocal8Bit().constData(), stdout);
         return 0;
     case CommandLine::Action::Fail:
-        std::fprintf(stderr, "HalvionIpConfigurator: %s\n", commandLine.error.toLocal8Bit().constData());
+        std::fprintf(stderr, "HalvionIpConfigurator: %s\n",
+                     commandLine.error.toLocal8Bit().constData());
         return 2;
     case CommandLine::Action::Run:
         break;
     }
-    if (const QString reason = missingDisplayReason(QProcessEnvironment::systemEnvironment()); !reason.isEmpty()) {
+    if (const QString reason = missingDisplayReason(QProcessEnvironment::systemEnvironment());
+        !reason.isEmpty()) {
         std::fprintf(stderr, "%s\n", reason.toLocal8Bit().constData());
         return 1;
     }
@@ -104,7 +107,8 @@ int runConfigurator(int argc, char **argv)
     QString language = commandLine.language.isEmpty() ? app.language : commandLine.language;
     if (!translations->locales().contains(language)) {
         if (!commandLine.language.isEmpty()) {
-            std::fprintf(stderr, "HalvionIpConfigurator: unknown language \"%s\"; the languages are %s\n",
+            std::fprintf(stderr,
+                         "HalvionIpConfigurator: unknown language \"%s\"; the languages are %s\n",
                          language.toLocal8Bit().constData(),
                          translations->locales().join(u", "_s).toLocal8Bit().constData());
             return 2;
@@ -130,24 +134,26 @@ int runConfigurator(int argc, char **argv)
     if (!instance.acquire()) {
         const quint16 port = instance.runningPort();
         const QString text = port > 0
-                ? QCoreApplication::translate("Startup",
-                                              "Halvion Ip Configurator is already running on this computer; its "
-                                              "devices report to it on port %1. Use the window that is open.")
+                ? QCoreApplication::translate(
+                          "Startup",
+                          "Halvion Ip Configurator is already running on this computer; its "
+                          "devices report to it on port %1. Use the window that is open.")
                           .arg(port)
-                : QCoreApplication::translate("Startup", "Halvion Ip Configurator is already running on this "
-                                                         "computer. Use the window that is open.");
+                : QCoreApplication::translate("Startup",
+                                              "Halvion Ip Configurator is already running on this "
+                                              "computer. Use the window that is open.");
         std::fprintf(stderr, "HalvionIpConfigurator: %s\n", text.toLocal8Bit().constData());
-        QMessageBox::information(nullptr, QCoreApplication::translate("Startup", "Halvion Ip Configurator"), text);
+        QMessageBox::information(
+                nullptr, QCoreApplication::translate("Startup", "Halvion Ip Configurator"), text);
         return 1;
     }
 
     auto mainWindow = std::make_unique<MainDlg>(options);
     instance.publishPort(mainWindow->configurationPort());
-    QObject::connect(mainWindow.get(), &MainDlg::languageChosen, &app,
-                     [&app](const QString &code) {
-                         app.language = code;
-                         app.saveSettings();
-                     });
+    QObject::connect(mainWindow.get(), &MainDlg::languageChosen, &app, [&app](const QString &code) {
+        app.language = code;
+        app.saveSettings();
+    });
     mainWindow->show();
     exitWhenShownIfAsked(mainWindow.get());
     const int exitCode = QApplication::exec();

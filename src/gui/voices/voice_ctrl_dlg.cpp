@@ -147,9 +147,8 @@ void VoiceCtrlDlg::connectForm()
         }
     });
 
-    connect(m_device, &VoiceDeviceClient::uploadStarted, this, [this] {
-        showStatus(tr("Uploading data to host"));
-    });
+    connect(m_device, &VoiceDeviceClient::uploadStarted, this,
+            [this] { showStatus(tr("Uploading data to host")); });
     connect(m_device, &VoiceDeviceClient::uploadProgress, this, &VoiceCtrlDlg::showProgress);
     connect(m_device, &VoiceDeviceClient::voicesArrived, this, &VoiceCtrlDlg::onVoicesArrived);
     connect(m_device, &VoiceDeviceClient::failed, this, [this](const QString &text, bool lasting) {
@@ -174,7 +173,9 @@ void VoiceCtrlDlg::showStatus(const QString &text, int milliseconds)
 void VoiceCtrlDlg::showProgress(qint64 done, qint64 total)
 {
     // The bar counts in kibibytes so that files beyond 2 GiB still fit its int range.
-    const auto scaled = [](qint64 bytes) { return static_cast<int>(std::min<qint64>(bytes / 1024, INT_MAX)); };
+    const auto scaled = [](qint64 bytes) {
+        return static_cast<int>(std::min<qint64>(bytes / 1024, INT_MAX));
+    };
     m_ui->progressBar->setRange(0, total > 0 ? std::max(1, scaled(total)) : 0);
     m_ui->progressBar->setValue(total > 0 ? scaled(done) : 0);
 }
@@ -244,7 +245,9 @@ void VoiceCtrlDlg::playExample(const QByteArray &mp3)
     if (!m_player) {
         QString error;
         m_player = makeSoundPlayer({[this](bool playing) { m_ui->stopButton->setEnabled(playing); },
-                                    [this](const QString &text) { showStatus(text); }},
+                                    [this](const QString &text) {
+                                        showStatus(text);
+                                    }},
                                    &error);
         if (!m_player) {
             showStatus(error);
@@ -272,7 +275,8 @@ void VoiceCtrlDlg::addSelected()
     QList<Voices::VoiceFile> files;
     for (int i = 0; i < voice->childCount(); ++i) {
         const QTreeWidgetItem *row = voice->child(i);
-        files.append({row->data(0, Qt::UserRole).toString(), row->data(0, fileSizeRole).toLongLong(),
+        files.append({row->data(0, Qt::UserRole).toString(),
+                      row->data(0, fileSizeRole).toLongLong(),
                       row->data(0, fileDigestRole).toString()});
     }
     m_adding = true;
@@ -330,8 +334,10 @@ void VoiceCtrlDlg::fillExisting(const QJsonArray &voices)
         const QJsonObject voice = value.toObject();
         const QString code = voice.value(u"code"_s).toString();
         const QLocale voiceLocale(code);
-        QTreeWidgetItem *language = findOrAddTopLevel(tree, QLocale::languageToString(voiceLocale.language()));
-        QTreeWidgetItem *country = findOrAddChild(language, QLocale::territoryToString(voiceLocale.territory()));
+        QTreeWidgetItem *language
+                = findOrAddTopLevel(tree, QLocale::languageToString(voiceLocale.language()));
+        QTreeWidgetItem *country
+                = findOrAddChild(language, QLocale::territoryToString(voiceLocale.territory()));
         auto *name = new QTreeWidgetItem(country, {voice.value(u"name"_s).toString()});
         auto *quality = new QTreeWidgetItem(name, {voice.value(u"quality"_s).toString()});
         quality->setData(0, Qt::UserRole,

@@ -24,7 +24,8 @@ class VoiceCtrlDlg;
 
 // What the voice model manager works with: the device of a table row, this run's keys, the
 // repository address and the services that ask the user.
-struct VoiceCtrlContext {
+struct VoiceCtrlContext
+{
     const DeviceTableModel *table = nullptr;
     int row = -1;
     const RunKeys *keys = nullptr;

@@ -1,7 +1,7 @@
 #include "gui/widgets/box_message_service.h"
 
-#include <QMessageBox>
 #include <QAbstractButton>
+#include <QMessageBox>
 #include <QTimer>
 
 namespace {
@@ -50,8 +50,7 @@ MessageService::Button answerOf(int result, const QList<MessageService::Button> 
 
 BoxMessageService::BoxMessageService(QWidget *parent)
     : m_parent(parent)
-{
-}
+{ }
 
 MessageService::Button BoxMessageService::show(Icon icon, const QString &title, const QString &text,
                                                const QList<Button> &buttons)
@@ -62,7 +61,8 @@ MessageService::Button BoxMessageService::show(Icon icon, const QString &title, 
     return answerOf(box.exec(), buttons);
 }
 
-MessageService::Button BoxMessageService::informWithDelayedOk(const QString &title, const QString &text, int seconds)
+MessageService::Button BoxMessageService::informWithDelayedOk(const QString &title,
+                                                              const QString &text, int seconds)
 {
     QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, m_parent);
     QAbstractButton *ok = box.button(QMessageBox::Ok);

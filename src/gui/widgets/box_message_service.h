@@ -15,8 +15,10 @@ class BoxMessageService final : public MessageService
 public:
     explicit BoxMessageService(QWidget *parent);
 
-    Button show(Icon icon, const QString &title, const QString &text, const QList<Button> &buttons) override;
-    // The OK button shows the seconds left ("5", "4", ...) and is enabled with its own text after them.
+    Button show(Icon icon, const QString &title, const QString &text,
+                const QList<Button> &buttons) override;
+    // The OK button shows the seconds left ("5", "4", ...) and is enabled with its own text after
+    // them.
     Button informWithDelayedOk(const QString &title, const QString &text, int seconds) override;
 
 private:

@@ -14,8 +14,9 @@ void fitColumnsToContents(QTableView *view, const QList<int> &minimumWidths)
             continue;
         if (column == columns - 1 && header->stretchLastSection())
             continue;
-        const int wanted = std::max({minimumWidths.value(column, 0), items->sizeHintForColumn(column),
-                                     header->sectionSizeHint(column), header->sectionSize(column)});
+        const int wanted
+                = std::max({minimumWidths.value(column, 0), items->sizeHintForColumn(column),
+                            header->sectionSizeHint(column), header->sectionSize(column)});
         if (wanted != header->sectionSize(column))
             header->resizeSection(column, wanted);
     }

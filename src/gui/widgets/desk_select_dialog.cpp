@@ -7,7 +7,8 @@
 #include <QPushButton>
 
 DeskSelectDialog::DeskSelectDialog(const DeviceTableModel &table, const WorkList &workList,
-                                   const std::function<bool(Enums::DeviceType)> &offered, QWidget *parent)
+                                   const std::function<bool(Enums::DeviceType)> &offered,
+                                   QWidget *parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::DeskSelectDialog>())
 {

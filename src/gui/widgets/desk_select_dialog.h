@@ -24,7 +24,8 @@ class DeskSelectDialog final : public QDialog
 
 public:
     DeskSelectDialog(const DeviceTableModel &table, const WorkList &workList,
-                     const std::function<bool(Enums::DeviceType)> &offered, QWidget *parent = nullptr);
+                     const std::function<bool(Enums::DeviceType)> &offered,
+                     QWidget *parent = nullptr);
     ~DeskSelectDialog() override;
 
     // Items whose MAC is in the list start selected.

@@ -8,8 +8,7 @@ using namespace Qt::StringLiterals;
 
 DragTableModel::DragTableModel(QObject *parent)
     : QAbstractTableModel(parent)
-{
-}
+{ }
 
 int DragTableModel::rowCount(const QModelIndex &parent) const
 {
@@ -64,7 +63,8 @@ QStringList DragTableModel::mimeTypes() const
 QMimeData *DragTableModel::mimeData(const QModelIndexList &indexes) const
 {
     // Only one row is dragged at a time.
-    if (indexes.size() != 1 || !indexes.first().isValid() || indexes.first().row() >= m_items.size())
+    if (indexes.size() != 1 || !indexes.first().isValid()
+        || indexes.first().row() >= m_items.size())
         return nullptr;
     const Item &dragged = m_items.at(indexes.first().row());
     QByteArray bytes;

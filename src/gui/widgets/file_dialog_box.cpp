@@ -12,10 +12,12 @@ QString FileDialogBox::existingFolder(const QString &title)
 {
     // Folders only, and a link is taken as the link the user chose, not where it leads.
     return QFileDialog::getExistingDirectory(m_parent, title, QDir::currentPath(),
-                                             QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+                                             QFileDialog::ShowDirsOnly
+                                                     | QFileDialog::DontResolveSymlinks);
 }
 
-QString FileDialogBox::openFileName(const QString &title, const QString &directory, const QString &filter)
+QString FileDialogBox::openFileName(const QString &title, const QString &directory,
+                                    const QString &filter)
 {
     return QFileDialog::getOpenFileName(m_parent, title, directory, filter);
 }

@@ -9,10 +9,13 @@
 class FileDialogBox final : public FileDialogService
 {
 public:
-    explicit FileDialogBox(QWidget *parent) : m_parent(parent) { }
+    explicit FileDialogBox(QWidget *parent)
+        : m_parent(parent)
+    { }
     QString saveFileName(const QString &title, const QString &filter) override;
     QString existingFolder(const QString &title) override;
-    QString openFileName(const QString &title, const QString &directory, const QString &filter) override;
+    QString openFileName(const QString &title, const QString &directory,
+                         const QString &filter) override;
 
 private:
     QPointer<QWidget> m_parent;

@@ -9,8 +9,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-FileOrTextDlg::FileOrTextDlg(const AlarmMessage &message, bool offerVoiceover, MessageService &messages,
-                             FileDialogService &files, QWidget *parent)
+FileOrTextDlg::FileOrTextDlg(const AlarmMessage &message, bool offerVoiceover,
+                             MessageService &messages, FileDialogService &files, QWidget *parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::FileOrTextDlg>())
     , m_messages(messages)
@@ -55,7 +55,8 @@ void FileOrTextDlg::showControls()
 
 void FileOrTextDlg::chooseFile()
 {
-    const QString path = m_files.openFileName(tr("Open alarm file"), m_lastDirectory, tr("Alarm files (*.mp3)"));
+    const QString path = m_files.openFileName(tr("Open alarm file"), m_lastDirectory,
+                                              tr("Alarm files (*.mp3)"));
     if (path.isEmpty())
         return;
     m_lastDirectory = QFileInfo(path).absolutePath();

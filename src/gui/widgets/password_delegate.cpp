@@ -2,14 +2,16 @@
 
 #include <QLineEdit>
 
-QWidget *PasswordDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
+QWidget *PasswordDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                        const QModelIndex &) const
 {
     auto *editor = new QLineEdit(parent);
     editor->setEchoMode(QLineEdit::Password);
     return editor;
 }
 
-void PasswordDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+void PasswordDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                    const QModelIndex &index) const
 {
     const auto *line = qobject_cast<QLineEdit *>(editor);
     if (!line) {

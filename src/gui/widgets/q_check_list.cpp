@@ -15,7 +15,8 @@ constexpr int unknownState = 3;
 
 } // namespace
 
-void QCheckList::QCheckListStyledItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+void QCheckList::QCheckListStyledItemDelegate::paint(QPainter *painter,
+                                                     const QStyleOptionViewItem &option,
                                                      const QModelIndex &index) const
 {
     QStyleOptionViewItem plain(option);
@@ -60,7 +61,8 @@ void QCheckList::setUnknownlyCheckedText(const QString &text)
     updateText();
 }
 
-QStandardItem *QCheckList::addCheckItem(const QString &text, const QVariant &data, Qt::CheckState state)
+QStandardItem *QCheckList::addCheckItem(const QString &text, const QVariant &data,
+                                        Qt::CheckState state)
 {
     auto *item = new QStandardItem(text);
     item->setData(data, Qt::UserRole);
@@ -132,12 +134,15 @@ bool QCheckList::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (watched == view()->viewport()
-        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+        && (event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::MouseButtonRelease)) {
         // A press on an item ticks or unticks it; its release is swallowed so the popup stays open.
-        const QModelIndex index = view()->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        const QModelIndex index
+                = view()->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
         if (QStandardItem *item = m_model->itemFromIndex(index)) {
             if (event->type() == QEvent::MouseButtonPress)
-                item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+                item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked
+                                                                      : Qt::Checked);
             return true;
         }
     }

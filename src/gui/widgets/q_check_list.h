@@ -18,7 +18,8 @@ public:
     {
     public:
         using QStyledItemDelegate::QStyledItemDelegate;
-        void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+        void paint(QPainter *painter, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) const override;
     };
 
     explicit QCheckList(QWidget *parent = nullptr);

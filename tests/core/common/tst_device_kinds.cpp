@@ -38,10 +38,10 @@ void TestDeviceKinds::keyTexts_data()
 {
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("key");
-    const QStringList keys{u"Unknown"_s,   u"Desk"_s,     u"Booster"_s, u"BoosterM"_s,
-                           u"BoosterL"_s,  u"Callpoint"_s, u"Evac"_s,    u"Outpost"_s,
-                           u"Civdef"_s,    u"Helm"_s,     u"Hub"_s,     u"Expander"_s,
-                           u"BoosterS"_s,  u"Sentinel"_s, u"Assist"_s,  u"BoosterX"_s};
+    const QStringList keys{u"Unknown"_s,  u"Desk"_s,      u"Booster"_s, u"BoosterM"_s,
+                           u"BoosterL"_s, u"Callpoint"_s, u"Evac"_s,    u"Outpost"_s,
+                           u"Civdef"_s,   u"Helm"_s,      u"Hub"_s,     u"Expander"_s,
+                           u"BoosterS"_s, u"Sentinel"_s,  u"Assist"_s,  u"BoosterX"_s};
     for (int value = 0; value < keys.size(); ++value)
         QTest::addRow("%d", value) << value << keys.at(value);
     QTest::newRow("end marker") << 16 << u"Unknown"_s;
@@ -67,7 +67,8 @@ void TestDeviceKinds::textToKind_data()
     QTest::newRow("trailing blank") << u"Desk "_s << DeviceType::Unknown;
     QTest::newRow("empty") << QString() << DeviceType::Unknown;
     QTest::newRow("Unknown") << u"Unknown"_s << DeviceType::Unknown;
-    QTest::newRow("display name") << deviceTypeDisplayName(DeviceType::Outpost) << DeviceType::Outpost;
+    QTest::newRow("display name") << deviceTypeDisplayName(DeviceType::Outpost)
+                                  << DeviceType::Outpost;
 }
 
 void TestDeviceKinds::textToKind()
@@ -92,7 +93,8 @@ void TestDeviceKinds::displayNamesAreDistinctAndInverse()
         QCOMPARE(keyFromDisplayName(name), deviceTypeKey(kind));
         QCOMPARE(deviceTypeFromText(deviceTypeKey(kind)), kind);
     }
-    QCOMPARE(deviceTypeDisplayName(DeviceType::MaxValue), deviceTypeDisplayName(DeviceType::Unknown));
+    QCOMPARE(deviceTypeDisplayName(DeviceType::MaxValue),
+             deviceTypeDisplayName(DeviceType::Unknown));
     QCOMPARE(keyFromDisplayName(u"Desk"_s), u"Unknown"_s);
     QCOMPARE(keyFromDisplayName(u"no such name"_s), u"Unknown"_s);
 }
@@ -135,7 +137,8 @@ void TestDeviceKinds::amplifierGroups()
                 || kind == DeviceType::BoosterX;
         QCOMPARE(isAmplifier(kind), amplifier);
         AmplifierLineClass expected = AmplifierLineClass::None;
-        if (kind == DeviceType::BoosterM || kind == DeviceType::BoosterL || kind == DeviceType::BoosterS)
+        if (kind == DeviceType::BoosterM || kind == DeviceType::BoosterL
+            || kind == DeviceType::BoosterS)
             expected = AmplifierLineClass::LinkDeflection;
         if (kind == DeviceType::BoosterX)
             expected = AmplifierLineClass::LineLoad;
@@ -239,9 +242,11 @@ void TestDeviceKinds::thresholds_data()
     //                                  old    helm   73.4   80     reboot 85.0   newer
     QTest::newRow("54") << u"54"_s << true << false << false << false << false << false << false;
     QTest::newRow("55") << u"55"_s << false << false << false << false << false << false << false;
-    QTest::newRow("67.9") << u"67.9"_s << false << false << false << false << false << false << false;
+    QTest::newRow("67.9") << u"67.9"_s << false << false << false << false << false << false
+                          << false;
     QTest::newRow("68") << u"68"_s << false << true << false << false << false << false << false;
-    QTest::newRow("73.3") << u"73.3"_s << false << true << false << false << false << false << false;
+    QTest::newRow("73.3") << u"73.3"_s << false << true << false << false << false << false
+                          << false;
     QTest::newRow("73.4") << u"73.4"_s << false << true << true << false << false << false << false;
     QTest::newRow("74") << u"74"_s << false << true << true << false << false << false << false;
     QTest::newRow("79.9") << u"79.9"_s << false << true << true << false << false << false << false;

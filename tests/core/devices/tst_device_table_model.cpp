@@ -1,5 +1,5 @@
-#include "core/devices/fake_devices.h"
 #include "core/devices/device_table_model.h"
+#include "core/devices/fake_devices.h"
 #include "core/devices/work_list.h"
 
 #include <QAbstractItemModelTester>
@@ -12,8 +12,8 @@ using Enums::DeviceType;
 
 namespace {
 
-DeviceIdentity report(DeviceType kind, const QString &address, quint16 major = 85, quint16 minor = 0,
-                      const QString &name = {}, const QString &hash = {})
+DeviceIdentity report(DeviceType kind, const QString &address, quint16 major = 85,
+                      quint16 minor = 0, const QString &name = {}, const QString &hash = {})
 {
     DeviceIdentity identity;
     identity.kind = kind;
@@ -221,7 +221,10 @@ void TestDeviceTableModel::summaryCountsDevices()
 void TestDeviceTableModel::fakeDevices()
 {
     DeviceTableModel table;
-    QCOMPARE(table.addFakeDevice({u"Booster"_s, u"F1"_s, u"10.0.0.9"_s, u"aa:bb:cc:dd:ee:ff"_s, u"Fake amp"_s}, 5), 0);
+    QCOMPARE(table.addFakeDevice(
+                     {u"Booster"_s, u"F1"_s, u"10.0.0.9"_s, u"aa:bb:cc:dd:ee:ff"_s, u"Fake amp"_s},
+                     5),
+             0);
     QCOMPARE(table.textOf(0, VersionColumn), u"85.0"_s);
     QCOMPARE(table.textOf(0, ConfigHashColumn), u"FAKE DEV"_s);
     QCOMPARE(table.textOf(0, NameColumn), u"Fake amp"_s);
@@ -230,7 +233,8 @@ void TestDeviceTableModel::fakeDevices()
     QCOMPARE(table.kindOf(0), DeviceType::Booster);
     QVERIFY(table.slot(0, AnnouncedKeyRole).isNull());
 
-    table.addFakeDevice({u"Civdef"_s, u"F2"_s, u"10.0.0.10"_s, u"aa:bb:cc:dd:ee:01"_s, QString()}, 5);
+    table.addFakeDevice({u"Civdef"_s, u"F2"_s, u"10.0.0.10"_s, u"aa:bb:cc:dd:ee:01"_s, QString()},
+                        5);
     QCOMPARE(table.slot(1, CivdefSendFileRole).toBool(), true);
     QCOMPARE(table.summary()->rowCount(), 2);
 }
@@ -239,7 +243,8 @@ void TestDeviceTableModel::fakeDeviceOverRealRowStaysReal()
 {
     DeviceTableModel table;
     table.applyReport(report(DeviceType::Evac, u"10.0.0.9"_s));
-    table.addFakeDevice({u"Booster"_s, u"F1"_s, u"10.0.0.9"_s, u"aa:bb:cc:dd:ee:ff"_s, u"Fake"_s}, 5);
+    table.addFakeDevice({u"Booster"_s, u"F1"_s, u"10.0.0.9"_s, u"aa:bb:cc:dd:ee:ff"_s, u"Fake"_s},
+                        5);
     QCOMPARE(table.rowCount(), 1);
     QVERIFY(!table.isFake(0));
     QCOMPARE(table.textOf(0, ConfigHashColumn), u"FAKE DEV"_s);
@@ -370,14 +375,16 @@ void TestDeviceTableModel::workListSurvivesSorting()
 void TestDeviceTableModel::classification_data()
 {
     QTest::addColumn<QList<int>>("versions"); // major*100 + minor, Helm rows negative
-    QTest::addColumn<QList<bool>>("flags");   // below55, oldProtocol, downgradeMajor, downgradeMinor, outdatedMajor
-    QTest::newRow("all current") << QList<int>{8500, 8500} << QList<bool>{false, false, false, false, false};
+    QTest::addColumn<QList<bool>>(
+            "flags"); // below55, oldProtocol, downgradeMajor, downgradeMinor, outdatedMajor
+    QTest::newRow("all current") << QList<int>{8500, 8500}
+                                 << QList<bool>{false, false, false, false, false};
     QTest::newRow("79") << QList<int>{7900} << QList<bool>{false, true, false, false, true};
     QTest::newRow("54") << QList<int>{5400} << QList<bool>{true, true, false, false, true};
     QTest::newRow("85.1") << QList<int>{8501} << QList<bool>{false, false, false, true, false};
     QTest::newRow("86") << QList<int>{8600} << QList<bool>{false, false, true, false, false};
-    QTest::newRow("an old Helm is not judged") << QList<int>{-5000, 8500}
-                                                << QList<bool>{false, false, false, false, false};
+    QTest::newRow("an old Helm is not judged")
+            << QList<int>{-5000, 8500} << QList<bool>{false, false, false, false, false};
 }
 
 void TestDeviceTableModel::classification()
@@ -388,7 +395,8 @@ void TestDeviceTableModel::classification()
     for (int i = 0; i < versions.size(); ++i) {
         const int version = qAbs(versions.at(i));
         table.applyReport(report(versions.at(i) < 0 ? DeviceType::Helm : DeviceType::Evac,
-                                 u"10.0.0.%1"_s.arg(i + 1), quint16(version / 100), quint16(version % 100)));
+                                 u"10.0.0.%1"_s.arg(i + 1), quint16(version / 100),
+                                 quint16(version % 100)));
     }
     const VersionFlags result = classifyWorkList(table, buildWorkList(table, false, {}));
     QCOMPARE((QList<bool>{result.below55, result.oldProtocol, result.downgradeMajor,
@@ -405,7 +413,8 @@ void TestDeviceTableModel::expanderTargets()
     table.applyReport(report(DeviceType::Evac, u"10.0.0.5"_s));
     table.refreshExpanderTargets();
     QStandardItem *target = table.item(0, PriorityColumn);
-    QCOMPARE(target->data(ExpanderTargetsRole).toStringList(), (QStringList{u"10.0.0.2"_s, u"10.0.0.3"_s}));
+    QCOMPARE(target->data(ExpanderTargetsRole).toStringList(),
+             (QStringList{u"10.0.0.2"_s, u"10.0.0.3"_s}));
     // Nothing is chosen for the user: no target, no address shown.
     QCOMPARE(table.expanderTarget(0), QString());
     QCOMPARE(target->text(), QString());
@@ -479,8 +488,9 @@ void TestDeviceTableModel::indexesFollowTheRows()
     QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
     const auto fill = [&](int from, int to) {
         for (int i = from; i <= to; ++i) {
-            DeviceIdentity identity = report(i % 3 ? DeviceType::Evac : DeviceType::Outpost, u"10.0.%1.%2"_s.arg(i % 7).arg(i),
-                                             85, 0, {}, u"hash %1"_s.arg(i % 4));
+            DeviceIdentity identity
+                    = report(i % 3 ? DeviceType::Evac : DeviceType::Outpost,
+                             u"10.0.%1.%2"_s.arg(i % 7).arg(i), 85, 0, {}, u"hash %1"_s.arg(i % 4));
             identity.lastSeen = i;
             identity.mac = u"02:00:00:00:01:%1"_s.arg(i, 2, 16, QChar(u'0'));
             table.applyReport(identity);
@@ -511,8 +521,10 @@ void TestDeviceTableModel::indexesFollowTheRows()
         table.setItem(4, AddressColumn, new QStandardItem(u"10.8.8.8"_s));
     }
     if (change == u"insert"_s) {
-        table.insertRow(0, {new QStandardItem(u"Evac"_s), new QStandardItem(u"85"_s), new QStandardItem(u"S"_s),
-                            new QStandardItem(u"10.7.7.7"_s), new QStandardItem(u"02:00:00:00:01:0a"_s)});
+        table.insertRow(0,
+                        {new QStandardItem(u"Evac"_s), new QStandardItem(u"85"_s),
+                         new QStandardItem(u"S"_s), new QStandardItem(u"10.7.7.7"_s),
+                         new QStandardItem(u"02:00:00:00:01:0a"_s)});
     }
     if (change == u"clear"_s) {
         table.clearDevices();
@@ -547,7 +559,8 @@ void TestDeviceTableModel::indexesFollowTheRows()
     QVERIFY(first >= 0);
     table.setConfigPassword(first, u"pw"_s);
     for (int row = 0; row < table.rowCount(); ++row)
-        QCOMPARE(table.textOf(row, ConfigPassColumn) == u"pw"_s, table.textOf(row, ConfigHashColumn) == u"hash 1"_s || row == first);
+        QCOMPARE(table.textOf(row, ConfigPassColumn) == u"pw"_s,
+                 table.textOf(row, ConfigHashColumn) == u"hash 1"_s || row == first);
 }
 
 void TestDeviceTableModel::peerLookup()
@@ -556,7 +569,8 @@ void TestDeviceTableModel::peerLookup()
     table.applyReport(report(DeviceType::Evac, u"10.0.0.5"_s));
     table.applyReport(report(DeviceType::Evac, u"10.0.0.6"_s));
     QCOMPARE(table.rowsForPeer(QHostAddress(u"10.0.0.6"_s)), QList<int>{1});
-    QCOMPARE(table.rowsForPeer(QHostAddress(u"::ffff:10.0.0.6"_s)), QList<int>{1}); // as a dual-stack socket shows it
+    QCOMPARE(table.rowsForPeer(QHostAddress(u"::ffff:10.0.0.6"_s)),
+             QList<int>{1}); // as a dual-stack socket shows it
     QCOMPARE(table.rowsForPeer(QHostAddress(u"10.0.0.7"_s)), QList<int>());
     QCOMPARE(table.rowsForPeer(QHostAddress(u"fe80::1"_s)), QList<int>());
     QCOMPARE(table.rowsForPeer(QHostAddress()), QList<int>());
@@ -568,13 +582,18 @@ void TestDeviceTableModel::tableCommands_data()
     QTest::addColumn<bool>("sound");
     QTest::addColumn<bool>("light");
     QTest::addColumn<bool>("outdated");
-    const auto row = [](DeviceType kind, int major) { return std::pair{int(kind), major}; };
+    const auto row = [](DeviceType kind, int major) {
+        return std::pair{int(kind), major};
+    };
     QTest::newRow("empty") << QList<std::pair<int, int>>{} << false << false << false;
-    QTest::newRow("only Helm rows") << QList{row(DeviceType::Helm, 70), row(DeviceType::Helm, 85)} << false << false
-                                    << false;
-    QTest::newRow("BoosterS, current") << QList{row(DeviceType::BoosterS, 85)} << true << false << false;
-    QTest::newRow("BoosterX is no line amplifier") << QList{row(DeviceType::BoosterX, 85)} << false << false << false;
-    QTest::newRow("Sentinel, outdated") << QList{row(DeviceType::Sentinel, 84)} << false << true << true;
+    QTest::newRow("only Helm rows") << QList{row(DeviceType::Helm, 70), row(DeviceType::Helm, 85)}
+                                    << false << false << false;
+    QTest::newRow("BoosterS, current")
+            << QList{row(DeviceType::BoosterS, 85)} << true << false << false;
+    QTest::newRow("BoosterX is no line amplifier")
+            << QList{row(DeviceType::BoosterX, 85)} << false << false << false;
+    QTest::newRow("Sentinel, outdated")
+            << QList{row(DeviceType::Sentinel, 84)} << false << true << true;
 }
 
 void TestDeviceTableModel::tableCommands()

@@ -14,15 +14,17 @@ using Focus = EditorChecks::Focus;
 
 namespace {
 
-int addRow(DeviceTableModel &table, DeviceType kind, const QString &address, const QString &mac = {},
-           const QString &name = {})
+int addRow(DeviceTableModel &table, DeviceType kind, const QString &address,
+           const QString &mac = {}, const QString &name = {})
 {
     DeviceIdentity identity;
     identity.kind = kind;
     identity.address = address;
     identity.versionMajor = 85;
     identity.serial = u"S"_s + address.section(u'.', -1);
-    identity.mac = mac.isEmpty() ? u"02:00:00:00:00:%1"_s.arg(address.section(u'.', -1).toInt(), 2, 16, QChar(u'0')) : mac;
+    identity.mac = mac.isEmpty()
+            ? u"02:00:00:00:00:%1"_s.arg(address.section(u'.', -1).toInt(), 2, 16, QChar(u'0'))
+            : mac;
     identity.name = name;
     identity.lastSeen = 1;
     return table.applyReport(identity);
@@ -101,10 +103,12 @@ void TestModuleEditing::alarmFileProblem_data()
     QTest::addColumn<QString>("problem");
     QTest::addColumn<QString>("editorMessage");
     QTest::newRow("usable") << m_goodFile << QString() << QString();
-    QTest::newRow("missing") << m_folder.filePath(u"none.mp3"_s) << u"The file %1 does not exist."_s.arg(m_folder.filePath(u"none.mp3"_s))
+    QTest::newRow("missing") << m_folder.filePath(
+            u"none.mp3"_s) << u"The file %1 does not exist."_s.arg(m_folder.filePath(u"none.mp3"_s))
                              << u"File not found"_s;
     QTest::newRow("no name") << QString() << u"No alarm file is chosen."_s << u"File not found"_s;
-    QTest::newRow("folder") << m_folder.path() << u"%1 is a folder, not a file."_s.arg(m_folder.path())
+    QTest::newRow("folder") << m_folder.path()
+                            << u"%1 is a folder, not a file."_s.arg(m_folder.path())
                             << u"%1 is a folder, not a file."_s.arg(m_folder.path());
     QTest::newRow("empty") << m_emptyFile << u"The file %1 is empty."_s.arg(m_emptyFile)
                            << u"The file %1 is empty."_s.arg(m_emptyFile);
@@ -129,7 +133,9 @@ void TestModuleEditing::inputChecks_data()
     QTest::addColumn<int>("focus");
 
     const QStringList amp{u"02:00:00:00:00:aa"_s};
-    const auto module = [](int count = 10) { return QList<ConfAlarmInput>(count); };
+    const auto module = [](int count = 10) {
+        return QList<ConfAlarmInput>(count);
+    };
     const auto withCommon = [&](QList<ConfAlarmInput> inputs) {
         inputs[9] = fileInput(m_goodFile, amp);
         return inputs;
@@ -138,8 +144,10 @@ void TestModuleEditing::inputChecks_data()
     const int field = int(Focus::MessageField);
 
     // Evacuation modules and Outposts need their common message (entry 9) unless it is kept.
-    QTest::newRow("evac empty") << DeviceType::Evac << module() << u"At least common message must be filled"_s << 9 << field;
-    QTest::newRow("evac common message") << DeviceType::Evac << withCommon(module()) << QString() << -1 << none;
+    QTest::newRow("evac empty") << DeviceType::Evac << module()
+                                << u"At least common message must be filled"_s << 9 << field;
+    QTest::newRow("evac common message")
+            << DeviceType::Evac << withCommon(module()) << QString() << -1 << none;
     {
         auto inputs = module();
         inputs[9].message = {ReactionType::File, {}, true};
@@ -148,71 +156,83 @@ void TestModuleEditing::inputChecks_data()
     {
         auto inputs = withCommon(module());
         inputs[2] = fileInput(m_goodFile, {});
-        QTest::newRow("message without amplifier") << DeviceType::Evac << inputs
-                                                   << u"At least one target amplifier must be selected"_s << 2 << none;
+        QTest::newRow("message without amplifier")
+                << DeviceType::Evac << inputs << u"At least one target amplifier must be selected"_s
+                << 2 << none;
         inputs[2].message.preserve = true;
-        QTest::newRow("kept message without amplifier") << DeviceType::Evac << inputs << QString() << -1 << none;
+        QTest::newRow("kept message without amplifier")
+                << DeviceType::Evac << inputs << QString() << -1 << none;
     }
     {
         auto inputs = withCommon(module());
         inputs[1] = fileInput(m_emptyFile, amp);
         QTest::newRow("empty file") << DeviceType::Evac << inputs
-                                    << u"The file %1 is empty."_s.arg(m_emptyFile) << 1
-                                    << field;
+                                    << u"The file %1 is empty."_s.arg(m_emptyFile) << 1 << field;
         inputs[1] = fileInput(m_folder.filePath(u"gone.mp3"_s), amp);
-        QTest::newRow("missing file") << DeviceType::Evac << inputs << u"File not found"_s << 1 << field;
+        QTest::newRow("missing file")
+                << DeviceType::Evac << inputs << u"File not found"_s << 1 << field;
         inputs[1].message.kind = ReactionType::Text;
         QTest::newRow("a text is no file") << DeviceType::Evac << inputs << QString() << -1 << none;
     }
     // Durations: never for an Evac; 4 to 86400 for the others' inputs with amplifiers.
-    for (const auto &[name, duration, passes] : {std::tuple{"3", 3, false}, std::tuple{"4", 4, true},
-                                                 std::tuple{"86400", 86400, true}, std::tuple{"86401", 86401, false},
-                                                 std::tuple{"empty", 0, false}}) {
+    for (const auto &[name, duration, passes] :
+         {std::tuple{"3", 3, false}, std::tuple{"4", 4, true}, std::tuple{"86400", 86400, true},
+          std::tuple{"86401", 86401, false}, std::tuple{"empty", 0, false}}) {
         auto inputs = withCommon(module());
         inputs[0] = fileInput(m_goodFile, amp, duration);
-        QTest::addRow("evac duration %s", name) << DeviceType::Evac << inputs << QString() << -1 << none;
-        QTest::addRow("outpost duration %s", name) << DeviceType::Outpost << inputs
-                                                   << (passes ? QString() : u"Invalid playing duration value"_s)
-                                                   << (passes ? -1 : 0) << none;
+        QTest::addRow("evac duration %s", name)
+                << DeviceType::Evac << inputs << QString() << -1 << none;
+        QTest::addRow("outpost duration %s", name)
+                << DeviceType::Outpost << inputs
+                << (passes ? QString() : u"Invalid playing duration value"_s) << (passes ? -1 : 0)
+                << none;
     }
     {
         // An Outpost's common message is never timed; its personnel entry is.
         auto inputs = withCommon(module());
-        QTest::newRow("outpost common untimed") << DeviceType::Outpost << inputs << QString() << -1 << none;
+        QTest::newRow("outpost common untimed")
+                << DeviceType::Outpost << inputs << QString() << -1 << none;
         inputs[8].settings.boosters = amp;
-        QTest::newRow("outpost personnel timed") << DeviceType::Outpost << inputs << u"Invalid playing duration value"_s
-                                                 << 8 << none;
+        QTest::newRow("outpost personnel timed")
+                << DeviceType::Outpost << inputs << u"Invalid playing duration value"_s << 8
+                << none;
     }
     {
-        // Every one of an Expander's inputs, the tenth included, is timed; it has no common message.
+        // Every one of an Expander's inputs, the tenth included, is timed; it has no common
+        // message.
         auto inputs = module(12);
-        QTest::newRow("expander empty") << DeviceType::Expander << inputs << QString() << -1 << none;
+        QTest::newRow("expander empty")
+                << DeviceType::Expander << inputs << QString() << -1 << none;
         inputs[9].settings.boosters = amp;
-        QTest::newRow("expander tenth") << DeviceType::Expander << inputs << u"Invalid playing duration value"_s << 9
-                                        << none;
+        QTest::newRow("expander tenth") << DeviceType::Expander << inputs
+                                        << u"Invalid playing duration value"_s << 9 << none;
         inputs[9].settings.duration = 10;
         inputs[11].settings.boosters = amp;
-        QTest::newRow("expander twelfth") << DeviceType::Expander << inputs << u"Invalid playing duration value"_s << 11
-                                          << none;
+        QTest::newRow("expander twelfth") << DeviceType::Expander << inputs
+                                          << u"Invalid playing duration value"_s << 11 << none;
     }
     {
         auto inputs = module(3);
         inputs[1].settings.useCallpointRelay = true;
-        QTest::newRow("console relay without panel") << DeviceType::Desk << inputs
-                                                     << u"Panel must be selected for relay control"_s << 1 << none;
+        QTest::newRow("console relay without panel")
+                << DeviceType::Desk << inputs << u"Panel must be selected for relay control"_s << 1
+                << none;
         inputs[1].settings.relayCallpointMac = u"02:00:00:00:00:0c"_s;
-        QTest::newRow("console relay with panel") << DeviceType::Desk << inputs << QString() << -1 << none;
+        QTest::newRow("console relay with panel")
+                << DeviceType::Desk << inputs << QString() << -1 << none;
         // The line input's audio replaces the file: the path is not looked at.
         inputs[0] = fileInput(m_emptyFile, amp);
         inputs[0].settings.useLineInputAudio = true;
-        QTest::newRow("console line input") << DeviceType::Desk << inputs << QString() << -1 << none;
+        QTest::newRow("console line input")
+                << DeviceType::Desk << inputs << QString() << -1 << none;
     }
     {
         // The first failure in list order wins.
         auto inputs = module();
         inputs[4] = fileInput(m_goodFile, {});
-        QTest::newRow("first failure") << DeviceType::Outpost << inputs
-                                       << u"At least one target amplifier must be selected"_s << 4 << none;
+        QTest::newRow("first failure")
+                << DeviceType::Outpost << inputs
+                << u"At least one target amplifier must be selected"_s << 4 << none;
     }
 }
 
@@ -273,25 +293,28 @@ void TestModuleEditing::pairing_data()
     QTest::addColumn<int>("chosen");
     QTest::addColumn<QList<int>>("after");
     const QList<int> free(10, -1);
-    QTest::newRow("pair 1 with 3") << free << 8 << 1 << 3 << QList<int>{-1, 3, -1, 1, -1, -1, -1, -1, -1, -1};
+    QTest::newRow("pair 1 with 3")
+            << free << 8 << 1 << 3 << QList<int>{-1, 3, -1, 1, -1, -1, -1, -1, -1, -1};
     // Then 3 with 5: 1 loses its partner.
-    QTest::newRow("then 3 with 5") << QList<int>{-1, 3, -1, 1, -1, -1, -1, -1, -1, -1} << 8 << 3 << 5
-                                   << QList<int>{-1, -1, -1, 5, -1, 3, -1, -1, -1, -1};
+    QTest::newRow("then 3 with 5") << QList<int>{-1, 3, -1, 1, -1, -1, -1, -1, -1, -1} << 8 << 3
+                                   << 5 << QList<int>{-1, -1, -1, 5, -1, 3, -1, -1, -1, -1};
     // Choosing a paired input takes it from its old partner.
-    QTest::newRow("steal a partner") << QList<int>{-1, 3, -1, 1, -1, -1, -1, -1, -1, -1} << 8 << 6 << 1
-                                     << QList<int>{-1, 6, -1, -1, -1, -1, 1, -1, -1, -1};
-    QTest::newRow("none") << QList<int>{-1, 3, -1, 1, -1, -1, -1, -1, -1, -1} << 8 << 1 << -1 << free;
+    QTest::newRow("steal a partner") << QList<int>{-1, 3, -1, 1, -1, -1, -1, -1, -1, -1} << 8 << 6
+                                     << 1 << QList<int>{-1, 6, -1, -1, -1, -1, 1, -1, -1, -1};
+    QTest::newRow("none") << QList<int>{-1, 3, -1, 1, -1, -1, -1, -1, -1, -1} << 8 << 1 << -1
+                          << free;
     // An input is never its own pair, and nothing pairs outside the range.
-    QTest::newRow("itself") << QList<int>{-1, 3, -1, 1, -1, -1, -1, -1, -1, -1} << 8 << 1 << 1 << free;
+    QTest::newRow("itself") << QList<int>{-1, 3, -1, 1, -1, -1, -1, -1, -1, -1} << 8 << 1 << 1
+                            << free;
     QTest::newRow("chosen outside") << free << 8 << 2 << 8 << free;
     QTest::newRow("current outside") << free << 8 << 8 << 2 << free;
     QTest::newRow("no pairing") << free << 0 << 1 << 2 << free;
     // Pairing the same two again changes nothing.
-    QTest::newRow("same pair twice") << QList<int>{-1, 3, -1, 1, -1, -1, -1, -1, -1, -1} << 8 << 3 << 1
-                                     << QList<int>{-1, 3, -1, 1, -1, -1, -1, -1, -1, -1};
+    QTest::newRow("same pair twice") << QList<int>{-1, 3, -1, 1, -1, -1, -1, -1, -1, -1} << 8 << 3
+                                     << 1 << QList<int>{-1, 3, -1, 1, -1, -1, -1, -1, -1, -1};
     // A one-sided name left by older data is cleared, not doubled.
-    QTest::newRow("stale one-sided") << QList<int>{4, -1, -1, -1, -1, -1, -1, -1, -1, -1} << 8 << 2 << 4
-                                     << QList<int>{-1, -1, 4, -1, 2, -1, -1, -1, -1, -1};
+    QTest::newRow("stale one-sided") << QList<int>{4, -1, -1, -1, -1, -1, -1, -1, -1, -1} << 8 << 2
+                                     << 4 << QList<int>{-1, -1, 4, -1, 2, -1, -1, -1, -1, -1};
     QTest::newRow("expander 12") << QList<int>(12, -1) << 12 << 11 << 9
                                  << QList<int>{-1, -1, -1, -1, -1, -1, -1, -1, -1, 11, -1, 9};
 }
@@ -331,11 +354,17 @@ void TestModuleEditing::storeAndReadBack_data()
     QTest::addColumn<DeviceType>("kind");
     QTest::addColumn<QList<int>>("roles");
     QTest::newRow("Evac") << DeviceType::Evac
-                          << QList<int>{InputsRole, EvacWorkModeRole, MicrophoneDevicesRole, AlertDevicesRole,
-                                        InvertFaultRelayRole, InvertFireRelayRole, RemoteNotifyRole};
-    QTest::newRow("Outpost") << DeviceType::Outpost
-                             << QList<int>{InputsRole, EvacWorkModeRole, MicrophoneDevicesRole, AlertDevicesRole,
-                                           InvertFaultRelayRole, InvertFireRelayRole, RemoteNotifyRole};
+                          << QList<int>{
+                                     InputsRole,       EvacWorkModeRole,     MicrophoneDevicesRole,
+                                     AlertDevicesRole, InvertFaultRelayRole, InvertFireRelayRole,
+                                     RemoteNotifyRole};
+    QTest::newRow("Outpost") << DeviceType::Outpost << QList<int>{InputsRole,
+                                                                  EvacWorkModeRole,
+                                                                  MicrophoneDevicesRole,
+                                                                  AlertDevicesRole,
+                                                                  InvertFaultRelayRole,
+                                                                  InvertFireRelayRole,
+                                                                  RemoteNotifyRole};
     QTest::newRow("Desk") << DeviceType::Desk << QList<int>{InputsRole, OutpostResetCodeRole};
     QTest::newRow("Expander") << DeviceType::Expander << QList<int>{InputsRole, DeskOrTargetRole};
 }
@@ -399,7 +428,8 @@ void TestModuleEditing::readSizesTheInputList()
     DeviceTableModel table;
     const int row = addRow(table, DeviceType::Outpost, u"10.0.0.1"_s);
     ConfAlarmInput first = fileInput(m_goodFile, {u"aa"_s}, 9);
-    table.setSlot(row, InputsRole, QVariantList{QVariant::fromValue(first), QVariant::fromValue(first)});
+    table.setSlot(row, InputsRole,
+                  QVariantList{QVariant::fromValue(first), QVariant::fromValue(first)});
     const ModuleSettings settings = ModuleEditing::read(table, row);
     QCOMPARE(settings.inputs.size(), 10);
     QCOMPARE(settings.inputs.at(1), first);
@@ -446,7 +476,8 @@ void TestModuleEditing::workListDevices()
     QCOMPARE(amplifiers.at(1).addressAndName(), u"10.0.0.5"_s);
 
     const auto callpoints = ModuleEditing::workListDevices(
-            table, all, [](DeviceType kind) { return kind == DeviceType::Callpoint; }, {true, true});
+            table, all, [](DeviceType kind) { return kind == DeviceType::Callpoint; },
+            {true, true});
     QCOMPARE(callpoints.size(), 1);
     QCOMPARE(callpoints.at(0).address, u"10.0.0.2"_s);
 

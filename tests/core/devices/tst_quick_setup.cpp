@@ -59,7 +59,8 @@ QList<OutpostRemoteData> notificationsOf(const DeviceTableModel &table, int row)
     return notifications;
 }
 
-struct UserRow {
+struct UserRow
+{
     QString name;
     QString password;
     QString priority;
@@ -71,16 +72,19 @@ QList<UserRow> usersOf(const UsersModel &users)
 {
     QList<UserRow> rows;
     for (int row = 0; row < users.userCount(); ++row)
-        rows.append({users.item(row, UsersModel::NameColumn)->text(), users.item(row, UsersModel::PasswordColumn)->text(),
+        rows.append({users.item(row, UsersModel::NameColumn)->text(),
+                     users.item(row, UsersModel::PasswordColumn)->text(),
                      users.item(row, UsersModel::PriorityColumn)->text(), users.accessLevel(row)});
     return rows;
 }
 
 // A rig: a table, its users (one user typed in before), the common message and the run.
-struct Rig {
+struct Rig
+{
     Rig() { users.appendUser(u"old"_s, u"pw"_s, u"7"_s, 1); }
 
-    QuickSetup::Outcome run(const QList<int> &rows, QuickSetup::Form form, const QString &base = u"/alarms"_s)
+    QuickSetup::Outcome run(const QList<int> &rows, QuickSetup::Form form,
+                            const QString &base = u"/alarms"_s)
     {
         const WorkList workList = buildWorkList(table, false, {});
         return QuickSetup::run(table, users, rows, workList, form, base, {common, several});
@@ -197,7 +201,8 @@ void TestQuickSetup::normalFormOverAllRows()
     QVERIFY(!table.slot(expander, DeskOrTargetRole).isValid());
 
     // The users are the ordinary defaults, without passwords.
-    QCOMPARE(usersOf(rig.users), (QList<UserRow>{{u"user"_s, {}, u"1"_s, 0}, {u"admin"_s, {}, u"2"_s, 1}}));
+    QCOMPARE(usersOf(rig.users),
+             (QList<UserRow>{{u"user"_s, {}, u"1"_s, 0}, {u"admin"_s, {}, u"2"_s, 1}}));
     QVERIFY(!rig.several);
     QCOMPARE(rig.common, AlarmMessage());
 }
@@ -289,8 +294,10 @@ void TestQuickSetup::sentinelControllingDevice_data()
     QTest::addColumn<QList<bool>>("macs");
     QTest::addColumn<QString>("expected");
     QTest::newRow("none") << QList<int>{int(DeviceType::Desk)} << QList<bool>{true} << u"stored"_s;
-    QTest::newRow("Civdef without a MAC") << QList<int>{int(DeviceType::Civdef)} << QList<bool>{false} << u"stored"_s;
-    QTest::newRow("Outpost") << QList<int>{int(DeviceType::Outpost)} << QList<bool>{true} << macOf(1);
+    QTest::newRow("Civdef without a MAC")
+            << QList<int>{int(DeviceType::Civdef)} << QList<bool>{false} << u"stored"_s;
+    QTest::newRow("Outpost") << QList<int>{int(DeviceType::Outpost)} << QList<bool>{true}
+                             << macOf(1);
     QTest::newRow("first with a MAC") << QList<int>{int(DeviceType::Evac), int(DeviceType::Civdef)}
                                       << QList<bool>{false, true} << macOf(2);
 }
@@ -313,7 +320,8 @@ void TestQuickSetup::sentinelControllingDevice()
     const auto record = rig.table.slot(sentinel, SentinelSettingsRole).value<SentinelDevice>();
     QTEST(record.controlDevice, "expected");
     // The other two opening flags and the limits stay as they were.
-    QVERIFY(record.open1OnFire && record.open1OnCivdef && record.open2OnFire && record.open2OnCivdef);
+    QVERIFY(record.open1OnFire && record.open1OnCivdef && record.open2OnFire
+            && record.open2OnCivdef);
     QCOMPARE(record.link1Deflection, 20);
 }
 
@@ -409,7 +417,8 @@ void TestQuickSetup::testForm()
     // The test users: "1" to "10", passwords their names, "1" the only one on level 0.
     QList<UserRow> expected;
     for (int number = 1; number <= 10; ++number)
-        expected.append({QString::number(number), QString::number(number), QString::number(number), number == 1 ? 0 : 1});
+        expected.append({QString::number(number), QString::number(number), QString::number(number),
+                         number == 1 ? 0 : 1});
     QCOMPARE(usersOf(rig.users), expected);
     QVERIFY(rig.users.checkUsers().passed);
 }
@@ -418,7 +427,8 @@ void TestQuickSetup::testFormNotifications()
 {
     Rig rig;
     DeviceTableModel &table = rig.table;
-    const QList<int> outposts{addRow(table, DeviceType::Outpost, 1), addRow(table, DeviceType::Outpost, 2),
+    const QList<int> outposts{addRow(table, DeviceType::Outpost, 1),
+                              addRow(table, DeviceType::Outpost, 2),
                               addRow(table, DeviceType::Outpost, 3)};
     const int expander = addRow(table, DeviceType::Expander, 4);
     rig.run(allRows(table), QuickSetup::Form::Test, u"/a"_s);
@@ -428,9 +438,12 @@ void TestQuickSetup::testFormNotifications()
         QList<OutpostRemoteData> expected;
         for (int to = 0; to < 3; ++to) {
             if (to != from)
-                expected.append({macOf(to + 1), 5,
+                expected.append({macOf(to + 1),
+                                 5,
                                  {ReactionType::Text,
-                                  u"Test notification from remote module %1 to remote module %2"_s.arg(from + 1).arg(to + 1),
+                                  u"Test notification from remote module %1 to remote module %2"_s
+                                          .arg(from + 1)
+                                          .arg(to + 1),
                                   false}});
         }
         QCOMPARE(notificationsOf(table, outposts.at(from)), expected);

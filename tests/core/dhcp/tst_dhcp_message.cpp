@@ -27,8 +27,15 @@ namespace {
 // 8000, ciaddr 192.168.1.20, the other addresses 0, chaddr 02:00:00:00:00:07, sname and file empty.
 QByteArray requestHead()
 {
-    QByteArray bytes = QByteArray::fromHex("01010600" "deadbeef" "0102" "8000" "c0a80114" "00000000" "00000000"
-                                           "00000000" "020000000007");
+    QByteArray bytes = QByteArray::fromHex("01010600"
+                                           "deadbeef"
+                                           "0102"
+                                           "8000"
+                                           "c0a80114"
+                                           "00000000"
+                                           "00000000"
+                                           "00000000"
+                                           "020000000007");
     bytes.append(236 - bytes.size(), '\0');
     return bytes + QByteArray::fromHex("63825363");
 }
@@ -37,7 +44,11 @@ QByteArray requestHead()
 
 void TestDhcpMessage::readsARequest()
 {
-    const QByteArray datagram = requestHead() + QByteArray::fromHex("350103" "32040a000064" "0c03616263" "ff");
+    const QByteArray datagram = requestHead()
+            + QByteArray::fromHex("350103"
+                                  "32040a000064"
+                                  "0c03616263"
+                                  "ff");
     const auto received = DhcpCodec::read(datagram, DhcpCodec::standardCookie());
     QVERIFY(received);
     QCOMPARE(received->type, DHCPMessageType::Request);
@@ -69,7 +80,8 @@ void TestDhcpMessage::dropped_data()
     QTest::newRow("a reply") << reply << QStringList{};
     QTest::newRow("empty") << QByteArray() << QStringList{};
     QTest::newRow("other cookie") << otherCookie << QStringList{u"Magic cookies falut"_s};
-    QTest::newRow("ends before the cookie") << requestHead().left(100) << QStringList{u"Magic cookies falut"_s};
+    QTest::newRow("ends before the cookie")
+            << requestHead().left(100) << QStringList{u"Magic cookies falut"_s};
 }
 
 void TestDhcpMessage::dropped()
@@ -91,7 +103,10 @@ void TestDhcpMessage::walkEndsAtTheLimit_data()
     // 286 pads bring n to 576: the type there is still read, the host name after it is not.
     // (Found by fuzzing: a type this late is legal, so a rewrite that puts it first moves the
     // options before it 3 bytes on and may push the last of them past the limit.)
-    QTest::newRow("type at the limit") << QByteArray(2 * 286, '\0') + QByteArray::fromHex("350103" "0c0161" "ff")
+    QTest::newRow("type at the limit") << QByteArray(2 * 286, '\0')
+                    + QByteArray::fromHex("350103"
+                                          "0c0161"
+                                          "ff")
                                        << DHCPMessageType::Request << 286;
 }
 
@@ -112,7 +127,9 @@ void TestDhcpMessage::walkEndsAtTheLimit()
 void TestDhcpMessage::missingBytesReadAsZero()
 {
     // No End option, and an option whose value runs past the datagram's end.
-    const QByteArray datagram = requestHead() + QByteArray::fromHex("350101" "3d0a0102");
+    const QByteArray datagram = requestHead()
+            + QByteArray::fromHex("350101"
+                                  "3d0a0102");
     const auto received = DhcpCodec::read(datagram, DhcpCodec::standardCookie());
     QVERIFY(received);
     QCOMPARE(received->type, DHCPMessageType::Discover);
@@ -136,15 +153,28 @@ void TestDhcpMessage::writesTheReplyBytes()
     reply.giaddr = 0x0A0000FE;
     reply.chaddr = QByteArray::fromHex("020000000007");
     reply.sname = "Halvion DHCP Server";
-    reply.options = {{53, QByteArray::fromHex("02")}, {51, QByteArray::fromHex("00000e10")},
+    reply.options = {{53, QByteArray::fromHex("02")},
+                     {51, QByteArray::fromHex("00000e10")},
                      {54, QByteArray::fromHex("0a000001")}};
     const QByteArray bytes = DhcpCodec::write(reply, DhcpCodec::standardCookie());
 
-    QByteArray expected = QByteArray::fromHex("02010600" "abcd0000" "0304" "8000" "01020304" "0a000064" "00000000"
-                                              "0a0000fe" "020000000007" "00000000000000000000");
+    QByteArray expected = QByteArray::fromHex("02010600"
+                                              "abcd0000"
+                                              "0304"
+                                              "8000"
+                                              "01020304"
+                                              "0a000064"
+                                              "00000000"
+                                              "0a0000fe"
+                                              "020000000007"
+                                              "00000000000000000000");
     expected += QByteArray("Halvion DHCP Server") + QByteArray(45, '\0');
     expected += QByteArray(128, '\0');
-    expected += QByteArray::fromHex("63825363" "350102" "330400000e10" "36040a000001" "ff");
+    expected += QByteArray::fromHex("63825363"
+                                    "350102"
+                                    "330400000e10"
+                                    "36040a000001"
+                                    "ff");
     QCOMPARE(bytes.toHex(), expected.toHex());
     QCOMPARE(bytes.size(), 256);
 

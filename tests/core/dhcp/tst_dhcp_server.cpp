@@ -1,5 +1,5 @@
-#include "support/log_capture.h"
 #include "support/dhcp_requests.h"
+#include "support/log_capture.h"
 
 #include "core/dhcp/dhcp_server.h"
 
@@ -56,7 +56,8 @@ QNetworkAddressEntry entry(const char *address, int prefixLength)
 }
 
 // The reply's message type and offered address, read back as a client would.
-struct Answer {
+struct Answer
+{
     Type type = Type::None;
     QString address;
 };
@@ -74,13 +75,15 @@ std::optional<Answer> answerOf(const std::optional<DHCPServer::Reply> &reply)
 
 QString offered(DHCPServer &server, int client, const char *requested = nullptr)
 {
-    const auto answer = answerOf(server.handleDatagram(clientDatagram(Type::Discover, client, requested)));
+    const auto answer
+            = answerOf(server.handleDatagram(clientDatagram(Type::Discover, client, requested)));
     return answer && answer->type == Type::Offer ? answer->address : QString();
 }
 
 QString acknowledged(DHCPServer &server, int client, const char *requested = nullptr)
 {
-    const auto answer = answerOf(server.handleDatagram(clientDatagram(Type::Request, client, requested)));
+    const auto answer
+            = answerOf(server.handleDatagram(clientDatagram(Type::Request, client, requested)));
     if (!answer)
         return u"no answer"_s;
     return answer->type == Type::Ack ? answer->address : u"NAK"_s;
@@ -99,55 +102,70 @@ void TestDhcpServer::addressChoice_data()
     QTest::addColumn<bool>("withOffers");
     QTest::addColumn<QString>("chosen"); // empty: none
 
-    QTest::newRow("no pool: host .1 skipped") << u"192.168.1.10"_s << 24 << QString() << QString() << QStringList{}
-                                             << QString() << true << u"192.168.1.2"_s;
+    QTest::newRow("no pool: host .1 skipped")
+            << u"192.168.1.10"_s << 24 << QString() << QString() << QStringList{} << QString()
+            << true << u"192.168.1.2"_s;
     QTest::newRow("no pool: own address skipped")
-            << u"192.168.1.10"_s << 24 << QString() << QString() << QStringList{u"192.168.1.9"_s} << QString()
-            << true << u"192.168.1.11"_s;
-    QTest::newRow("pool start") << u"10.0.0.1"_s << 24 << u"10.0.0.100"_s << u"10.0.0.101"_s << QStringList{}
-                                << QString() << true << u"10.0.0.100"_s;
+            << u"192.168.1.10"_s << 24 << QString() << QString() << QStringList{u"192.168.1.9"_s}
+            << QString() << true << u"192.168.1.11"_s;
+    QTest::newRow("pool start") << u"10.0.0.1"_s << 24 << u"10.0.0.100"_s << u"10.0.0.101"_s
+                                << QStringList{} << QString() << true << u"10.0.0.100"_s;
     QTest::newRow("pool used up") << u"10.0.0.1"_s << 24 << u"10.0.0.100"_s << u"10.0.0.101"_s
-                                  << QStringList{u"10.0.0.100"_s, u"10.0.0.101"_s} << QString() << true << QString();
-    QTest::newRow("requested, free, in range") << u"10.0.0.1"_s << 24 << QString() << QString() << QStringList{}
-                                               << u"10.0.0.78"_s << true << u"10.0.0.78"_s;
-    QTest::newRow("DISCOVER: offered to another") << u"10.0.0.1"_s << 24 << QString() << QString() << QStringList{}
-                                                  << u"10.0.0.77"_s << true << u"10.0.0.2"_s;
-    QTest::newRow("REQUEST: offers do not count") << u"10.0.0.1"_s << 24 << QString() << QString() << QStringList{}
-                                                  << u"10.0.0.77"_s << false << u"10.0.0.77"_s;
-    QTest::newRow("requested outside the pool") << u"10.0.0.1"_s << 24 << u"10.0.0.100"_s << u"10.0.0.110"_s
-                                                << QStringList{} << u"10.0.0.50"_s << false << u"10.0.0.100"_s;
-    QTest::newRow("requested outside the subnet") << u"10.0.0.1"_s << 24 << QString() << QString() << QStringList{}
-                                                  << u"10.0.1.5"_s << false << u"10.0.0.2"_s;
-    QTest::newRow("requested but taken") << u"10.0.0.1"_s << 24 << QString() << QString()
-                                         << QStringList{u"10.0.0.2"_s, u"10.0.0.3"_s} << u"10.0.0.2"_s << false
-                                         << u"10.0.0.4"_s;
+                                  << QStringList{u"10.0.0.100"_s, u"10.0.0.101"_s} << QString()
+                                  << true << QString();
+    QTest::newRow("requested, free, in range")
+            << u"10.0.0.1"_s << 24 << QString() << QString() << QStringList{} << u"10.0.0.78"_s
+            << true << u"10.0.0.78"_s;
+    QTest::newRow("DISCOVER: offered to another")
+            << u"10.0.0.1"_s << 24 << QString() << QString() << QStringList{} << u"10.0.0.77"_s
+            << true << u"10.0.0.2"_s;
+    QTest::newRow("REQUEST: offers do not count")
+            << u"10.0.0.1"_s << 24 << QString() << QString() << QStringList{} << u"10.0.0.77"_s
+            << false << u"10.0.0.77"_s;
+    QTest::newRow("requested outside the pool")
+            << u"10.0.0.1"_s << 24 << u"10.0.0.100"_s << u"10.0.0.110"_s << QStringList{}
+            << u"10.0.0.50"_s << false << u"10.0.0.100"_s;
+    QTest::newRow("requested outside the subnet")
+            << u"10.0.0.1"_s << 24 << QString() << QString() << QStringList{} << u"10.0.1.5"_s
+            << false << u"10.0.0.2"_s;
+    QTest::newRow("requested but taken")
+            << u"10.0.0.1"_s << 24 << QString() << QString()
+            << QStringList{u"10.0.0.2"_s, u"10.0.0.3"_s} << u"10.0.0.2"_s << false << u"10.0.0.4"_s;
     // Past the end of the pool the search goes round to its start, where released and expired
     // addresses are free again.
     QTest::newRow("goes round to the pool start")
-            << u"10.0.0.1"_s << 24 << u"10.0.0.100"_s << u"10.0.0.102"_s << QStringList{u"10.0.0.102"_s}
-            << QString() << false << u"10.0.0.100"_s;
+            << u"10.0.0.1"_s << 24 << u"10.0.0.100"_s << u"10.0.0.102"_s
+            << QStringList{u"10.0.0.102"_s} << QString() << false << u"10.0.0.100"_s;
     QTest::newRow("goes round, taken addresses passed")
             << u"10.0.0.1"_s << 24 << u"10.0.0.100"_s << u"10.0.0.103"_s
-            << QStringList{u"10.0.0.100"_s, u"10.0.0.101"_s, u"10.0.0.103"_s} << QString() << false << u"10.0.0.102"_s;
-    QTest::newRow("end of the subnet") << u"10.0.0.1"_s << 30 << QString() << QString() << QStringList{u"10.0.0.2"_s}
-                                       << QString() << false << QString();
+            << QStringList{u"10.0.0.100"_s, u"10.0.0.101"_s, u"10.0.0.103"_s} << QString() << false
+            << u"10.0.0.102"_s;
+    QTest::newRow("end of the subnet")
+            << u"10.0.0.1"_s << 30 << QString() << QString() << QStringList{u"10.0.0.2"_s}
+            << QString() << false << QString();
     // Never the server's own address, the network address or the broadcast address.
-    QTest::newRow("requested own address") << u"10.0.0.1"_s << 24 << QString() << QString() << QStringList{}
-                                           << u"10.0.0.1"_s << false << u"10.0.0.2"_s;
-    QTest::newRow("requested network address") << u"10.0.0.1"_s << 24 << QString() << QString() << QStringList{}
-                                               << u"10.0.0.0"_s << true << u"10.0.0.2"_s;
-    QTest::newRow("requested broadcast address") << u"10.0.0.1"_s << 24 << QString() << QString() << QStringList{}
-                                                 << u"10.0.0.255"_s << true << u"10.0.0.2"_s;
+    QTest::newRow("requested own address")
+            << u"10.0.0.1"_s << 24 << QString() << QString() << QStringList{} << u"10.0.0.1"_s
+            << false << u"10.0.0.2"_s;
+    QTest::newRow("requested network address")
+            << u"10.0.0.1"_s << 24 << QString() << QString() << QStringList{} << u"10.0.0.0"_s
+            << true << u"10.0.0.2"_s;
+    QTest::newRow("requested broadcast address")
+            << u"10.0.0.1"_s << 24 << QString() << QString() << QStringList{} << u"10.0.0.255"_s
+            << true << u"10.0.0.2"_s;
     QTest::newRow("/29: broadcast address never chosen")
             << u"10.0.0.2"_s << 29 << QString() << QString()
-            << QStringList{u"10.0.0.3"_s, u"10.0.0.4"_s, u"10.0.0.5"_s, u"10.0.0.6"_s} << QString() << false << QString();
-    QTest::newRow("pool from the network address") << u"10.0.0.1"_s << 24 << u"10.0.0.0"_s << u"10.0.0.20"_s
-                                                   << QStringList{} << QString() << false << u"10.0.0.2"_s;
+            << QStringList{u"10.0.0.3"_s, u"10.0.0.4"_s, u"10.0.0.5"_s, u"10.0.0.6"_s} << QString()
+            << false << QString();
+    QTest::newRow("pool from the network address")
+            << u"10.0.0.1"_s << 24 << u"10.0.0.0"_s << u"10.0.0.20"_s << QStringList{} << QString()
+            << false << u"10.0.0.2"_s;
     QTest::newRow("pool up to the broadcast address")
             << u"10.0.0.1"_s << 24 << u"10.0.0.253"_s << u"10.0.0.255"_s
             << QStringList{u"10.0.0.253"_s, u"10.0.0.254"_s} << QString() << false << QString();
-    QTest::newRow("own address in the pool") << u"10.0.0.100"_s << 24 << u"10.0.0.99"_s << u"10.0.0.101"_s
-                                             << QStringList{u"10.0.0.99"_s} << QString() << false << u"10.0.0.101"_s;
+    QTest::newRow("own address in the pool")
+            << u"10.0.0.100"_s << 24 << u"10.0.0.99"_s << u"10.0.0.101"_s
+            << QStringList{u"10.0.0.99"_s} << QString() << false << u"10.0.0.101"_s;
 }
 
 void TestDhcpServer::addressChoice()
@@ -172,16 +190,16 @@ void TestDhcpServer::addressChoice()
         tables.leases.append({clientAddress(100 + i), QHostAddress(leased.at(i)).toIPv4Address()});
     // An offer to yet another client takes its address out of a DISCOVER's choice only.
     tables.offers.append({clientAddress(99), QHostAddress(u"10.0.0.77"_s).toIPv4Address()});
-    const std::optional<quint32> result =
-            tables.choose(range, clientAddress(1), requested.isEmpty() ? 0 : QHostAddress(requested).toIPv4Address(),
-                          withOffers);
+    const std::optional<quint32> result = tables.choose(
+            range, clientAddress(1),
+            requested.isEmpty() ? 0 : QHostAddress(requested).toIPv4Address(), withOffers);
     QCOMPARE(result ? QHostAddress(*result).toString() : QString(), chosen);
 }
 
 void TestDhcpServer::poolOfTwo()
 {
-    DHCPServer server(entry("10.0.0.1", 24), QHostAddress(u"10.0.0.100"_s), QHostAddress(u"10.0.0.101"_s),
-                      "Halvion DHCP Server", 3600);
+    DHCPServer server(entry("10.0.0.1", 24), QHostAddress(u"10.0.0.100"_s),
+                      QHostAddress(u"10.0.0.101"_s), "Halvion DHCP Server", 3600);
     QSignalSpy offeredSpy(&server, &DHCPServer::dhcpAddressOffered);
     QSignalSpy assigned(&server, &DHCPServer::dhcpAddressAssigned);
     QSignalSpy messages(&server, &DHCPServer::dhcpMessageReveived);
@@ -207,30 +225,44 @@ void TestDhcpServer::poolOfTwo()
 
 void TestDhcpServer::offerAndAcknowledgementBytes()
 {
-    DHCPServer server(entry("10.0.0.1", 24), QHostAddress(u"10.0.0.100"_s), QHostAddress(u"10.0.0.101"_s),
-                      "Halvion DHCP Server", 3600);
-    const auto offerReply = server.handleDatagram(clientDatagram(Type::Discover, 1, nullptr, ip("10.9.9.9")));
+    DHCPServer server(entry("10.0.0.1", 24), QHostAddress(u"10.0.0.100"_s),
+                      QHostAddress(u"10.0.0.101"_s), "Halvion DHCP Server", 3600);
+    const auto offerReply
+            = server.handleDatagram(clientDatagram(Type::Discover, 1, nullptr, ip("10.9.9.9")));
     QVERIFY(offerReply);
     QCOMPARE(offerReply->destination.toString(), u"10.0.0.255"_s); // broadcast to the clients' port
     QCOMPARE(offerReply->port, 68);
     const QByteArray offer = offerReply->datagram;
     QCOMPARE(offer.left(4), QByteArray::fromHex("02010600"));
     QCOMPARE(offer.mid(4, 4), QByteArray::fromHex("0a0b0c0d")); // xid copied
-    QCOMPARE(offer.mid(10, 2), QByteArray::fromHex("8000"));    // flags copied
-    QCOMPARE(offer.mid(12, 4), QByteArray(4, '\0'));            // ciaddr 0 in an offer
+    QCOMPARE(offer.mid(10, 2), QByteArray::fromHex("8000")); // flags copied
+    QCOMPARE(offer.mid(12, 4), QByteArray(4, '\0')); // ciaddr 0 in an offer
     QCOMPARE(offer.mid(16, 4), QByteArray::fromHex("0a000064"));
     QCOMPARE(offer.mid(28, 16), clientAddress(1));
     QCOMPARE(offer.mid(44, 19), QByteArray("Halvion DHCP Server"));
-    QCOMPARE(offer.mid(240).toHex(), QByteArray("350102" "330400000e10" "36040a000001" "ff"));
+    QCOMPARE(offer.mid(240).toHex(),
+             QByteArray("350102"
+                        "330400000e10"
+                        "36040a000001"
+                        "ff"));
 
-    const QByteArray ack =
-            server.handleDatagram(clientDatagram(Type::Request, 1, "10.0.0.100", ip("10.9.9.9")))->datagram;
+    const QByteArray ack
+            = server.handleDatagram(clientDatagram(Type::Request, 1, "10.0.0.100", ip("10.9.9.9")))
+                      ->datagram;
     QCOMPARE(ack.mid(12, 4), QByteArray::fromHex("0a090909")); // ciaddr copied in an ACK
-    QCOMPARE(ack.mid(240).toHex(), QByteArray("350105" "330400000e10" "36040a000001" "ff"));
+    QCOMPARE(ack.mid(240).toHex(),
+             QByteArray("350105"
+                        "330400000e10"
+                        "36040a000001"
+                        "ff"));
 
-    const QByteArray nak = server.handleDatagram(clientDatagram(Type::Request, 2, "10.0.0.100"))->datagram;
+    const QByteArray nak
+            = server.handleDatagram(clientDatagram(Type::Request, 2, "10.0.0.100"))->datagram;
     QCOMPARE(nak.mid(16, 4), QByteArray(4, '\0'));
-    QCOMPARE(nak.mid(240).toHex(), QByteArray("350106" "36040a000001" "ff")); // no lease time
+    QCOMPARE(nak.mid(240).toHex(),
+             QByteArray("350106"
+                        "36040a000001"
+                        "ff")); // no lease time
 }
 
 void TestDhcpServer::refusal()
@@ -315,10 +347,13 @@ void TestDhcpServer::reservedAddressesAreNeverGiven_data()
     QTest::addColumn<QString>("answer");
     QTest::newRow("REQUEST, own address") << int(Type::Request) << u"10.0.0.1"_s << u"NAK"_s;
     QTest::newRow("REQUEST, network address") << int(Type::Request) << u"10.0.0.0"_s << u"NAK"_s;
-    QTest::newRow("REQUEST, broadcast address") << int(Type::Request) << u"10.0.0.255"_s << u"NAK"_s;
+    QTest::newRow("REQUEST, broadcast address")
+            << int(Type::Request) << u"10.0.0.255"_s << u"NAK"_s;
     QTest::newRow("DISCOVER, own address") << int(Type::Discover) << u"10.0.0.1"_s << u"10.0.0.2"_s;
-    QTest::newRow("DISCOVER, network address") << int(Type::Discover) << u"10.0.0.0"_s << u"10.0.0.2"_s;
-    QTest::newRow("DISCOVER, broadcast address") << int(Type::Discover) << u"10.0.0.255"_s << u"10.0.0.2"_s;
+    QTest::newRow("DISCOVER, network address")
+            << int(Type::Discover) << u"10.0.0.0"_s << u"10.0.0.2"_s;
+    QTest::newRow("DISCOVER, broadcast address")
+            << int(Type::Discover) << u"10.0.0.255"_s << u"10.0.0.2"_s;
 }
 
 void TestDhcpServer::reservedAddressesAreNeverGiven()
@@ -329,10 +364,14 @@ void TestDhcpServer::reservedAddressesAreNeverGiven()
     DHCPServer server(entry("10.0.0.1", 24));
     const QByteArray asked = requested.toLatin1();
     if (Type(type) == Type::Request) {
-        const auto reply = server.handleDatagram(clientDatagram(Type::Request, 1, asked.constData()));
+        const auto reply
+                = server.handleDatagram(clientDatagram(Type::Request, 1, asked.constData()));
         QVERIFY(reply);
         QCOMPARE(reply->datagram.mid(16, 4), QByteArray(4, '\0'));
-        QCOMPARE(reply->datagram.mid(240).toHex(), QByteArray("350106" "36040a000001" "ff"));
+        QCOMPARE(reply->datagram.mid(240).toHex(),
+                 QByteArray("350106"
+                            "36040a000001"
+                            "ff"));
     } else {
         QCOMPARE(offered(server, 1, asked.constData()), answer);
     }
@@ -361,7 +400,11 @@ void TestDhcpServer::requestForAnotherServer()
     // The client took the offer of the server at 10.0.0.9 (option 54): no answer, not even a
     // refusal, and our offer is free again.
     QByteArray toOther = clientDatagram(Type::Request, 1, "10.0.0.50", 0, "10.0.0.9");
-    QCOMPARE(toOther.mid(240).toHex(), QByteArray("350103" "32040a000032" "36040a000009" "ff"));
+    QCOMPARE(toOther.mid(240).toHex(),
+             QByteArray("350103"
+                        "32040a000032"
+                        "36040a000009"
+                        "ff"));
     QVERIFY(!server.handleDatagram(toOther));
     QVERIFY(server.offers().isEmpty());
     QVERIFY(server.leases().isEmpty());
@@ -375,12 +418,21 @@ void TestDhcpServer::requestForAnotherServer()
     QCOMPARE(assigned.count(), 1);
 
     // Chosen by its own identifier, the server answers as before.
-    const auto ack = server.handleDatagram(clientDatagram(Type::Request, 2, "10.0.0.2", 0, "10.0.0.1"));
+    const auto ack
+            = server.handleDatagram(clientDatagram(Type::Request, 2, "10.0.0.2", 0, "10.0.0.1"));
     QVERIFY(ack);
-    QCOMPARE(ack->datagram.mid(240).toHex(), QByteArray("350105" "330400000e10" "36040a000001" "ff"));
-    const auto nak = server.handleDatagram(clientDatagram(Type::Request, 5, "10.0.0.2", 0, "10.0.0.1"));
+    QCOMPARE(ack->datagram.mid(240).toHex(),
+             QByteArray("350105"
+                        "330400000e10"
+                        "36040a000001"
+                        "ff"));
+    const auto nak
+            = server.handleDatagram(clientDatagram(Type::Request, 5, "10.0.0.2", 0, "10.0.0.1"));
     QVERIFY(nak);
-    QCOMPARE(nak->datagram.mid(240).toHex(), QByteArray("350106" "36040a000001" "ff"));
+    QCOMPARE(nak->datagram.mid(240).toHex(),
+             QByteArray("350106"
+                        "36040a000001"
+                        "ff"));
 }
 
 void TestDhcpServer::initRebootFromUnknownClient_data()
@@ -400,8 +452,8 @@ void TestDhcpServer::initRebootFromUnknownClient()
 {
     QFETCH(QString, requested);
     QFETCH(QString, answer);
-    DHCPServer server(entry("10.0.0.1", 24), QHostAddress(u"10.0.0.100"_s), QHostAddress(u"10.0.0.120"_s),
-                      "Halvion DHCP Server", 3600);
+    DHCPServer server(entry("10.0.0.1", 24), QHostAddress(u"10.0.0.100"_s),
+                      QHostAddress(u"10.0.0.120"_s), "Halvion DHCP Server", 3600);
     QCOMPARE(acknowledged(server, 1), u"10.0.0.100"_s);
     QCOMPARE(acknowledged(server, 2, requested.toLatin1().constData()), answer);
     // A client this server knows is refused whatever it asks for outside the pool.
@@ -416,24 +468,29 @@ void TestDhcpServer::renewing_data()
     QTest::addColumn<QString>("ciaddr");
     QTest::addColumn<QString>("answer");
 
-    QTest::newRow("its lease here") << QString() << QString() << u"10.0.0.2"_s << u"10.0.0.2"_s << u"10.0.0.2"_s;
+    QTest::newRow("its lease here")
+            << QString() << QString() << u"10.0.0.2"_s << u"10.0.0.2"_s << u"10.0.0.2"_s;
     // A restarted server (empty tables) confirms what the client uses, and records it.
-    QTest::newRow("free here") << QString() << QString() << QString() << u"10.0.0.57"_s << u"10.0.0.57"_s;
+    QTest::newRow("free here") << QString() << QString() << QString() << u"10.0.0.57"_s
+                               << u"10.0.0.57"_s;
     QTest::newRow("free here, lease elsewhere")
             << QString() << QString() << u"10.0.0.2"_s << u"10.0.0.57"_s << u"10.0.0.57"_s;
-    QTest::newRow("in the pool") << u"10.0.0.100"_s << u"10.0.0.120"_s << QString() << u"10.0.0.110"_s
-                                 << u"10.0.0.110"_s;
+    QTest::newRow("in the pool") << u"10.0.0.100"_s << u"10.0.0.120"_s << QString()
+                                 << u"10.0.0.110"_s << u"10.0.0.110"_s;
     // Another server's client, or an address not ours to give: silence, never a refusal.
-    QTest::newRow("held by another client") << QString() << QString() << QString() << u"10.0.0.3"_s
-                                            << u"no answer"_s;
-    QTest::newRow("offered to another client") << QString() << QString() << QString() << u"10.0.0.4"_s
-                                               << u"no answer"_s;
-    QTest::newRow("outside the pool") << u"10.0.0.100"_s << u"10.0.0.120"_s << QString() << u"10.0.0.57"_s
-                                      << u"no answer"_s;
-    QTest::newRow("another network") << QString() << QString() << QString() << u"172.16.0.9"_s << u"no answer"_s;
+    QTest::newRow("held by another client")
+            << QString() << QString() << QString() << u"10.0.0.3"_s << u"no answer"_s;
+    QTest::newRow("offered to another client")
+            << QString() << QString() << QString() << u"10.0.0.4"_s << u"no answer"_s;
+    QTest::newRow("outside the pool")
+            << u"10.0.0.100"_s << u"10.0.0.120"_s << QString() << u"10.0.0.57"_s << u"no answer"_s;
+    QTest::newRow("another network")
+            << QString() << QString() << QString() << u"172.16.0.9"_s << u"no answer"_s;
     // Never ours to give nor anyone's: refused.
-    QTest::newRow("own address") << QString() << QString() << QString() << u"10.0.0.1"_s << u"NAK"_s;
-    QTest::newRow("broadcast address") << QString() << QString() << QString() << u"10.0.0.255"_s << u"NAK"_s;
+    QTest::newRow("own address") << QString() << QString() << QString() << u"10.0.0.1"_s
+                                 << u"NAK"_s;
+    QTest::newRow("broadcast address")
+            << QString() << QString() << QString() << u"10.0.0.255"_s << u"NAK"_s;
 }
 
 void TestDhcpServer::renewing()
@@ -443,8 +500,8 @@ void TestDhcpServer::renewing()
     QFETCH(QString, leasedBefore);
     QFETCH(QString, ciaddr);
     QFETCH(QString, answer);
-    DHCPServer server(entry("10.0.0.1", 24), QHostAddress(poolStart), QHostAddress(poolEnd), "Halvion DHCP Server",
-                      3600);
+    DHCPServer server(entry("10.0.0.1", 24), QHostAddress(poolStart), QHostAddress(poolEnd),
+                      "Halvion DHCP Server", 3600);
     if (!leasedBefore.isEmpty())
         QCOMPARE(acknowledged(server, 1, leasedBefore.toLatin1().constData()), leasedBefore);
     // Client 2 holds 10.0.0.3, client 3 is offered 10.0.0.4 (when the pool has them).
@@ -455,15 +512,21 @@ void TestDhcpServer::renewing()
     // RENEWING: ciaddr set, no requested address, no server identifier.
     const quint32 used = ip(ciaddr.toLatin1().constData());
     const auto reply = server.handleDatagram(clientDatagram(Type::Request, 1, nullptr, used));
-    const QString received = !reply ? u"no answer"_s : answerOf(reply)->type == Type::Ack ? answerOf(reply)->address
-                                                                                       : u"NAK"_s;
+    const QString received = !reply              ? u"no answer"_s
+            : answerOf(reply)->type == Type::Ack ? answerOf(reply)->address
+                                                 : u"NAK"_s;
     QCOMPARE(received, answer);
     if (!reply || received == u"NAK"_s) {
         QCOMPARE(assigned.count(), 0);
         return;
     }
-    QCOMPARE(reply->datagram.mid(12, 8), reply->datagram.mid(16, 4) + reply->datagram.mid(16, 4)); // ciaddr = yiaddr
-    QCOMPARE(reply->datagram.mid(240).toHex(), QByteArray("350105" "330400000e10" "36040a000001" "ff"));
+    QCOMPARE(reply->datagram.mid(12, 8),
+             reply->datagram.mid(16, 4) + reply->datagram.mid(16, 4)); // ciaddr = yiaddr
+    QCOMPARE(reply->datagram.mid(240).toHex(),
+             QByteArray("350105"
+                        "330400000e10"
+                        "36040a000001"
+                        "ff"));
     // The client's only lease here is the confirmed one.
     QList<LeaseEntry> own;
     for (const LeaseEntry &lease : server.leases()) {
@@ -503,19 +566,25 @@ void TestDhcpServer::leaseTableExpiry()
 void TestDhcpServer::leasesExpire()
 {
     // A pool of one address and a lease of one second (the program's is an hour).
-    DHCPServer server(entry("10.0.0.1", 24), QHostAddress(u"10.0.0.100"_s), QHostAddress(u"10.0.0.100"_s),
-                      "Halvion DHCP Server", 1);
+    DHCPServer server(entry("10.0.0.1", 24), QHostAddress(u"10.0.0.100"_s),
+                      QHostAddress(u"10.0.0.100"_s), "Halvion DHCP Server", 1);
     QElapsedTimer clock;
     clock.start();
     const auto ack = server.handleDatagram(clientDatagram(Type::Request, 1));
     QVERIFY(ack);
-    QCOMPARE(ack->datagram.mid(240).toHex(), QByteArray("350105" "330400000001" "36040a000001" "ff"));
+    QCOMPARE(ack->datagram.mid(240).toHex(),
+             QByteArray("350105"
+                        "330400000001"
+                        "36040a000001"
+                        "ff"));
     QCOMPARE(offered(server, 2), QString());
 
     // Renewed half-way, it lasts another second from then.
     QTest::qWait(500);
     const qint64 renewedAt = clock.elapsed();
-    QCOMPARE(answerOf(server.handleDatagram(clientDatagram(Type::Request, 1, nullptr, ip("10.0.0.100"))))->address,
+    QCOMPARE(answerOf(server.handleDatagram(
+                              clientDatagram(Type::Request, 1, nullptr, ip("10.0.0.100"))))
+                     ->address,
              u"10.0.0.100"_s);
     QTest::qWait(int(1000 - (clock.elapsed() - renewedAt)) - 200);
     if (clock.elapsed() - renewedAt < 1000) // else this machine was too slow to tell
@@ -531,8 +600,8 @@ void TestDhcpServer::leasesExpire()
 
 void TestDhcpServer::offersExpire()
 {
-    DHCPServer server(entry("10.0.0.1", 24), QHostAddress(u"10.0.0.100"_s), QHostAddress(u"10.0.0.100"_s),
-                      "Halvion DHCP Server", 1);
+    DHCPServer server(entry("10.0.0.1", 24), QHostAddress(u"10.0.0.100"_s),
+                      QHostAddress(u"10.0.0.100"_s), "Halvion DHCP Server", 1);
     QCOMPARE(offered(server, 1), u"10.0.0.100"_s);
     QCOMPARE(offered(server, 2), QString()); // kept for client 1
     QTest::qWait(1100);

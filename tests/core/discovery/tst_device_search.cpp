@@ -2,9 +2,9 @@
 #include "support/simulator_process.h"
 #include "support/test_keys.h"
 
-#include "core/link/device_link.h"
-#include "core/discovery/device_search.h"
 #include "core/devices/device_table_model.h"
+#include "core/discovery/device_search.h"
+#include "core/link/device_link.h"
 
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
@@ -23,7 +23,8 @@ quint32 ipv4(const char *text)
 }
 
 // The configurator's side of a search, on loopback, with shortened timing.
-struct SearchRig {
+struct SearchRig
+{
     explicit SearchRig(LinkTiming timing = {300, 60, 500, 10000, 30, 10})
         : link(0)
         , search(link, table, messages, timing)
@@ -72,8 +73,9 @@ void TestDeviceSearch::rangeSearchFindsEveryForm()
     QVERIFY(rig.listening);
     SimulatorProcess simulator;
     simulator.setConfiguratorPort(rig.link.announcementPort());
-    QVERIFY2(simulator.start({u"--device"_s, u"Evac@127.0.24.1"_s, u"--device"_s, u"Booster@127.0.24.2:70.2"_s,
-                              u"--device"_s, u"Hub@127.0.24.3:55"_s}, 3),
+    QVERIFY2(simulator.start({u"--device"_s, u"Evac@127.0.24.1"_s, u"--device"_s,
+                              u"Booster@127.0.24.2:70.2"_s, u"--device"_s, u"Hub@127.0.24.3:55"_s},
+                             3),
              qPrintable(simulator.output));
     QSignalSpy finished(&rig.search, &DeviceSearch::searchFinished);
     QSignalSpy keyExchange(&rig.search, &DeviceSearch::keyExchangeRequested);
@@ -96,7 +98,8 @@ void TestDeviceSearch::rangeSearchFindsEveryForm()
 
     // Versions below 80 in the work list: the protocol warning, then the key exchange hook.
     QCOMPARE(rig.messages.shown.size(), 1);
-    QVERIFY(rig.messages.shown.first().text.startsWith(u"Exchange protocol has been generally changed in version 80."_s));
+    QVERIFY(rig.messages.shown.first().text.startsWith(
+            u"Exchange protocol has been generally changed in version 80."_s));
     QCOMPARE(keyExchange.count(), 1);
     QCOMPARE(keyExchange.first().first().value<WorkList>().rows.size(), 3);
 }
@@ -148,7 +151,9 @@ void TestDeviceSearch::laterSearchesKeepUserData()
     SearchRig rig;
     SimulatorProcess simulator;
     simulator.setConfiguratorPort(rig.link.announcementPort());
-    QVERIFY2(simulator.start({u"--device"_s, u"Hub@127.0.24.5:55"_s, u"--device"_s, u"Evac@127.0.24.6"_s}, 2),
+    QVERIFY2(simulator.start(
+                     {u"--device"_s, u"Hub@127.0.24.5:55"_s, u"--device"_s, u"Evac@127.0.24.6"_s},
+                     2),
              qPrintable(simulator.output));
     QSignalSpy finished(&rig.search, &DeviceSearch::searchFinished);
     rig.search.startRangeProbe(ipv4("127.0.24.0"), 24, 5, 6);
@@ -162,8 +167,10 @@ void TestDeviceSearch::laterSearchesKeepUserData()
     rig.search.startRangeProbe(ipv4("127.0.24.0"), 24, 5, 6);
     QVERIFY(rig.waitForFinish(finished));
     QCOMPARE(rig.table.rowCount(), 2);
-    QCOMPARE(rig.table.textOf(rig.table.findRowByAddress(u"127.0.24.5"_s), NameColumn), u"Rack 1 switch"_s);
-    QCOMPARE(rig.table.slot(rig.table.findRowByAddress(u"127.0.24.6"_s), MicrophoneDevicesRole).toStringList(),
+    QCOMPARE(rig.table.textOf(rig.table.findRowByAddress(u"127.0.24.5"_s), NameColumn),
+             u"Rack 1 switch"_s);
+    QCOMPARE(rig.table.slot(rig.table.findRowByAddress(u"127.0.24.6"_s), MicrophoneDevicesRole)
+                     .toStringList(),
              QStringList{u"02:00:00:00:00:01"_s});
 }
 
@@ -171,7 +178,8 @@ void TestDeviceSearch::onlyRefreshDropsSilentDevices()
 {
     SearchRig rig;
     // A refresh probes these addresses instead of broadcasting: nothing leaves loopback.
-    rig.search.setRefreshProbeTargets({QHostAddress(u"127.0.24.8"_s), QHostAddress(u"127.0.24.9"_s)});
+    rig.search.setRefreshProbeTargets(
+            {QHostAddress(u"127.0.24.8"_s), QHostAddress(u"127.0.24.9"_s)});
     SimulatorProcess staying, leaving;
     staying.setConfiguratorPort(rig.link.announcementPort());
     leaving.setConfiguratorPort(rig.link.announcementPort());
@@ -204,7 +212,8 @@ void TestDeviceSearch::arrivalsOutsideASearch()
     SearchRig rig;
     SimulatorProcess simulator;
     simulator.setConfiguratorPort(rig.link.announcementPort());
-    QVERIFY2(simulator.start({u"--device"_s, u"Evac@127.0.24.10"_s}, 1), qPrintable(simulator.output));
+    QVERIFY2(simulator.start({u"--device"_s, u"Evac@127.0.24.10"_s}, 1),
+             qPrintable(simulator.output));
     QSignalSpy replies(&rig.search, &DeviceSearch::deviceReplyReceived);
     QVERIFY(!rig.search.isActive());
     rig.link.sendProbe(QHostAddress(u"127.0.24.10"_s));
@@ -255,14 +264,22 @@ void TestDeviceSearch::hostileArrivals()
 
     const QByteArray key = testKeys(0).publicKeyDer;
     const QByteArray good = Announcement::encodeMapForm(
-            Announcement::reportMap(DeviceIdentity{Enums::DeviceType::Evac, 85, 0, u"S"_s,
-                                                   u"02:00:00:00:00:01"_s, u"n"_s, {}, {}, {}, 0}),
+            Announcement::reportMap(DeviceIdentity{Enums::DeviceType::Evac,
+                                                   85,
+                                                   0,
+                                                   u"S"_s,
+                                                   u"02:00:00:00:00:01"_s,
+                                                   u"n"_s,
+                                                   {},
+                                                   {},
+                                                   {},
+                                                   0}),
             key);
     const QList<QList<QByteArray>> connections{
-            {QByteArray(300, '\xA7')},                                      // random bytes
-            {good.left(good.size() / 2), good.mid(good.size() / 2)},         // one report in two pieces
-            {QByteArray::fromHex("7FFFFFFF") + QByteArray(100, 'x')},        // a huge length prefix
-            {QByteArray::fromHex("FFFFFFFFFFFFFFFF")},                       // two null arrays
+            {QByteArray(300, '\xA7')}, // random bytes
+            {good.left(good.size() / 2), good.mid(good.size() / 2)}, // one report in two pieces
+            {QByteArray::fromHex("7FFFFFFF") + QByteArray(100, 'x')}, // a huge length prefix
+            {QByteArray::fromHex("FFFFFFFFFFFFFFFF")}, // two null arrays
     };
     for (const QList<QByteArray> &pieces : connections) {
         QTcpSocket socket;
@@ -319,7 +336,9 @@ void TestDeviceSearch::outdatedDevicesAskForUpdate()
     SearchRig rig;
     SimulatorProcess simulator;
     simulator.setConfiguratorPort(rig.link.announcementPort());
-    QVERIFY2(simulator.start({u"--device"_s, u"Evac@127.0.24.12:84.1"_s, u"--device"_s, u"Helm@127.0.24.13:60"_s}, 2),
+    QVERIFY2(simulator.start({u"--device"_s, u"Evac@127.0.24.12:84.1"_s, u"--device"_s,
+                              u"Helm@127.0.24.13:60"_s},
+                             2),
              qPrintable(simulator.output));
     QSignalSpy finished(&rig.search, &DeviceSearch::searchFinished);
     rig.search.startRangeProbe(ipv4("127.0.24.0"), 24, 12, 13);

@@ -31,7 +31,10 @@ QByteArray framed(const QCborMap &map, const QByteArray &key)
 
 QByteArray report(const QString &mac, const QString &address, const QString &type = u"Evac"_s)
 {
-    return framed(QCborMap{{u"type"_s, type}, {u"mac"_s, mac}, {u"address"_s, address}, {u"name"_s, u"n"_s}},
+    return framed(QCborMap{{u"type"_s, type},
+                           {u"mac"_s, mac},
+                           {u"address"_s, address},
+                           {u"name"_s, u"n"_s}},
                   "KEY");
 }
 
@@ -45,7 +48,8 @@ QStringList describe(const QList<Finder::DeviceInfo> &devices)
 
 // A Finder whose sweeps are played by the test. The preferred interface is the loopback one,
 // which has no usable address: every report is taken, whatever its sender.
-struct FinderRig {
+struct FinderRig
+{
     FinderRig()
     {
         finder.setSweeper(sweeps.sweeper());
@@ -126,40 +130,56 @@ void TestFinder::parseReport_data()
                         {u"configHash"_s, u"h1"_s},
                         {u"publicKey"_s, QByteArray("K2")},
                         {u"pubKey"_s, QByteArray("K1")}};
-    const QStringList fullFields{u"Evac"_s, u"85.0"_s, u"S1"_s, u"10.0.0.9"_s, u"AA:BB:CC:DD:EE:01"_s, u"Hall"_s, u"h1"_s};
-    QTest::newRow("map: first keys win") << cbor(full) << true << fullFields << QByteArray("K1") << QString();
+    const QStringList fullFields{
+            u"Evac"_s, u"85.0"_s, u"S1"_s, u"10.0.0.9"_s, u"AA:BB:CC:DD:EE:01"_s,
+            u"Hall"_s, u"h1"_s};
+    QTest::newRow("map: first keys win")
+            << cbor(full) << true << fullFields << QByteArray("K1") << QString();
     QTest::newRow("map: bytes after it are ignored")
-            << cbor(full) + QByteArray("\xff\x00trailing", 10) << true << fullFields << QByteArray("K1") << QString();
+            << cbor(full) + QByteArray("\xff\x00trailing", 10) << true << fullFields
+            << QByteArray("K1") << QString();
     QTest::newRow("map: the other keys")
-            << cbor({{u"deviceType"_s, u"Booster"_s}, {u"ver"_s, u"70"_s}, {u"sn"_s, u"S2"_s}, {u"ip"_s, u"10.0.0.8"_s},
-                     {u"macAddress"_s, u"aa-bb"_s}, {u"deviceName"_s, u"B"_s}, {u"hash"_s, u"h2"_s},
+            << cbor({{u"deviceType"_s, u"Booster"_s},
+                     {u"ver"_s, u"70"_s},
+                     {u"sn"_s, u"S2"_s},
+                     {u"ip"_s, u"10.0.0.8"_s},
+                     {u"macAddress"_s, u"aa-bb"_s},
+                     {u"deviceName"_s, u"B"_s},
+                     {u"hash"_s, u"h2"_s},
                      {u"pubkey"_s, u"text key"_s}})
-            << true << QStringList{u"Booster"_s, u"70"_s, u"S2"_s, u"10.0.0.8"_s, u"AA-BB"_s, u"B"_s, u"h2"_s}
+            << true << QStringList{u"Booster"_s, u"70"_s, u"S2"_s, u"10.0.0.8"_s,
+                                   u"AA-BB"_s,   u"B"_s,  u"h2"_s}
             << QByteArray("text key") << QString();
     QTest::newRow("map: values of other types")
-            << cbor({{u"type"_s, 5}, {u"version"_s, 1.5}, {u"serial"_s, QByteArray("AB\0CD", 5)},
-                     {u"mac"_s, u"aa:bb:cc:dd:ee:02"_s}, {u"name"_s, true}, {u"configHash"_s, QCborValue(nullptr)},
+            << cbor({{u"type"_s, 5},
+                     {u"version"_s, 1.5},
+                     {u"serial"_s, QByteArray("AB\0CD", 5)},
+                     {u"mac"_s, u"aa:bb:cc:dd:ee:02"_s},
+                     {u"name"_s, true},
+                     {u"configHash"_s, QCborValue(nullptr)},
                      {u"pubKey"_s, QCborArray{1}}})
-            << true << QStringList{u"5"_s, u"1.500"_s, u"AB"_s, u"10.0.0.50"_s, u"AA:BB:CC:DD:EE:02"_s, {}, {}}
+            << true
+            << QStringList{u"5"_s, u"1.500"_s, u"AB"_s, u"10.0.0.50"_s, u"AA:BB:CC:DD:EE:02"_s,
+                           {},     {}}
             << QByteArray() << QString();
-    QTest::newRow("map without MAC") << cbor({{u"type"_s, u"Evac"_s}}) << false << QStringList() << QByteArray()
-                                     << QString();
+    QTest::newRow("map without MAC") << cbor({{u"type"_s, u"Evac"_s}}) << false << QStringList()
+                                     << QByteArray() << QString();
 
     const QCborMap keyless{{u"type"_s, u"Evac"_s}, {u"mac"_s, u"02:81:00:00:00:01"_s}};
     QTest::newRow("framed: key from the second block")
             << framed(keyless, "DER") << true
-            << QStringList{u"Evac"_s, {}, {}, u"10.0.0.50"_s, u"02:81:00:00:00:01"_s, {}, {}} << QByteArray("DER")
-            << QString();
+            << QStringList{u"Evac"_s, {}, {}, u"10.0.0.50"_s, u"02:81:00:00:00:01"_s, {}, {}}
+            << QByteArray("DER") << QString();
     QCborMap keyed = keyless;
     keyed.insert(u"pubKey"_s, QByteArray("MAPKEY"));
     QTest::newRow("framed: the map's key is kept")
             << framed(keyed, "DER") << true
-            << QStringList{u"Evac"_s, {}, {}, u"10.0.0.50"_s, u"02:81:00:00:00:01"_s, {}, {}} << QByteArray("MAPKEY")
-            << QString();
+            << QStringList{u"Evac"_s, {}, {}, u"10.0.0.50"_s, u"02:81:00:00:00:01"_s, {}, {}}
+            << QByteArray("MAPKEY") << QString();
     // Holds a MAC in its text, but a framed map without one is not read as text.
     QTest::newRow("framed without MAC is dropped quietly")
-            << framed({{u"name"_s, u"00:11:22:33:44:55"_s}}, "DER") << false << QStringList() << QByteArray()
-            << QString();
+            << framed({{u"name"_s, u"00:11:22:33:44:55"_s}}, "DER") << false << QStringList()
+            << QByteArray() << QString();
 
     DeviceIdentity identity;
     identity.kind = Enums::DeviceType::Outpost;
@@ -169,33 +189,40 @@ void TestFinder::parseReport_data()
     identity.name = u"Outpost"_s;
     QTest::newRow("an announcement as devices send it")
             << Announcement::encodeMapForm(Announcement::reportMap(identity), "PUBLIC") << true
-            << QStringList{u"Outpost"_s, u"85"_s, u"SIM007"_s, u"10.0.0.50"_s, u"02:00:0A:00:00:07"_s, u"Outpost"_s, {}}
+            << QStringList{u"Outpost"_s,           u"85"_s,      u"SIM007"_s, u"10.0.0.50"_s,
+                           u"02:00:0A:00:00:07"_s, u"Outpost"_s, {}}
             << QByteArray("PUBLIC") << QString();
 
     QTest::newRow("text: MAC with dashes and an address")
-            << QByteArray(QByteArray("\x01\x02host 00-1a-2b-3c-4d-5e at 10.0.0.7") + QByteArray(1, '\0')) << true
-            << QStringList{{}, {}, {}, u"10.0.0.7"_s, u"00:1A:2B:3C:4D:5E"_s, {}, {}} << QByteArray() << QString();
+            << QByteArray(QByteArray("\x01\x02host 00-1a-2b-3c-4d-5e at 10.0.0.7")
+                          + QByteArray(1, '\0'))
+            << true << QStringList{{}, {}, {}, u"10.0.0.7"_s, u"00:1A:2B:3C:4D:5E"_s, {}, {}}
+            << QByteArray() << QString();
     QTest::newRow("text: twelve bare digits, the sender's address")
             << QByteArray("\x07id=001a2b3c4d5e\x07") << true
-            << QStringList{{}, {}, {}, u"10.0.0.50"_s, u"00:1A:2B:3C:4D:5E"_s, {}, {}} << QByteArray() << QString();
+            << QStringList{{}, {}, {}, u"10.0.0.50"_s, u"00:1A:2B:3C:4D:5E"_s, {}, {}}
+            << QByteArray() << QString();
     QTest::newRow("text: in later runs")
-            << QByteArray(QByteArray(1, '\0') + "x" + QByteArray(1, '\0') + "ip 192.168.1.20" + QByteArray(1, '\0')
-                          + "mac 00:11:22:33:44:55")
-            << true
-            << QStringList{{}, {}, {}, u"192.168.1.20"_s, u"00:11:22:33:44:55"_s, {}, {}} << QByteArray() << QString();
+            << QByteArray(QByteArray(1, '\0') + "x" + QByteArray(1, '\0') + "ip 192.168.1.20"
+                          + QByteArray(1, '\0') + "mac 00:11:22:33:44:55")
+            << true << QStringList{{}, {}, {}, u"192.168.1.20"_s, u"00:11:22:33:44:55"_s, {}, {}}
+            << QByteArray() << QString();
 
     QTest::newRow("empty") << QByteArray() << false << QStringList() << QByteArray()
                            << u"Finder: empty payload from"_s;
-    QTest::newRow("text without MAC") << QByteArray("hello 10.0.0.7") << false << QStringList() << QByteArray()
-                                      << u"Finder: failed to parse payload from"_s;
-    QTest::newRow("no run of two") << QByteArray("\x01" "a\x02" "b") << false << QStringList() << QByteArray()
-                                   << u"size: 4"_s;
+    QTest::newRow("text without MAC") << QByteArray("hello 10.0.0.7") << false << QStringList()
+                                      << QByteArray() << u"Finder: failed to parse payload from"_s;
+    QTest::newRow("no run of two") << QByteArray("\x01"
+                                                 "a\x02"
+                                                 "b")
+                                   << false << QStringList() << QByteArray() << u"size: 4"_s;
     // Fuzz: a map of eight pairs whose first key declares a 39321-item array in four bytes; the
     // reader allocated for the count before it found the bytes missing.
-    QTest::newRow("map: counts beyond the bytes") << QByteArray::fromHex("a8999999") << false << QStringList()
-                                                  << QByteArray() << u"Finder: failed to parse payload from"_s;
-    QTest::newRow("oversized") << QByteArray(Finder::maximumReportBytes + 1, 'A') << false << QStringList()
-                               << QByteArray() << u"too large"_s;
+    QTest::newRow("map: counts beyond the bytes")
+            << QByteArray::fromHex("a8999999") << false << QStringList() << QByteArray()
+            << u"Finder: failed to parse payload from"_s;
+    QTest::newRow("oversized") << QByteArray(Finder::maximumReportBytes + 1, 'A') << false
+                               << QStringList() << QByteArray() << u"too large"_s;
 }
 
 void TestFinder::parseReport()
@@ -218,8 +245,8 @@ void TestFinder::parseReport()
     }
     if (!info)
         return;
-    QCOMPARE((QStringList{info->deviceType, info->version, info->serial, info->address, info->macAddress,
-                          info->deviceName, info->hash}),
+    QCOMPARE((QStringList{info->deviceType, info->version, info->serial, info->address,
+                          info->macAddress, info->deviceName, info->hash}),
              fields);
     QCOMPARE(info->publicKey, publicKey);
     QCOMPARE(info->peer, peer);
@@ -284,17 +311,22 @@ void TestFinder::mergesReportsAndPlaceholders()
     FinderRig rig;
     QVERIFY(rig.awaitSweep());
     QVERIFY(rig.finder.isScanInProgress());
-    rig.finder.handleDeviceReply(QHostAddress(u"10.0.0.5"_s), report(u" 02:81:00:00:00:05 "_s, u"10.0.0.5"_s));
-    rig.finder.handleDeviceReply(QHostAddress(u"10.0.0.9"_s), report(u"02:82:00:00:00:09"_s, u"10.0.0.9"_s, u"Hub"_s));
+    rig.finder.handleDeviceReply(QHostAddress(u"10.0.0.5"_s),
+                                 report(u" 02:81:00:00:00:05 "_s, u"10.0.0.5"_s));
+    rig.finder.handleDeviceReply(QHostAddress(u"10.0.0.9"_s),
+                                 report(u"02:82:00:00:00:09"_s, u"10.0.0.9"_s, u"Hub"_s));
     // A second report of one MAC replaces the first.
-    rig.finder.handleDeviceReply(QHostAddress(u"10.0.0.9"_s), report(u"02:82:00:00:00:09"_s, u"10.0.0.9"_s, u"Desk"_s));
-    const QList<Finder::DeviceInfo> devices =
-            rig.endSweep({u"10.0.0.5"_s, u"10.0.0.6"_s, u"10.0.0.100"_s}, {u"10.0.0.7"_s, u"10.0.0.8"_s});
+    rig.finder.handleDeviceReply(QHostAddress(u"10.0.0.9"_s),
+                                 report(u"02:82:00:00:00:09"_s, u"10.0.0.9"_s, u"Desk"_s));
+    const QList<Finder::DeviceInfo> devices = rig.endSweep(
+            {u"10.0.0.5"_s, u"10.0.0.6"_s, u"10.0.0.100"_s}, {u"10.0.0.7"_s, u"10.0.0.8"_s});
 
     // Key order: MACs and dotted addresses as plain text; 10.0.0.5 answered both ways and is
     // listed once, as itself.
-    QCOMPARE(describe(devices), (QStringList{u"10.0.0.5 02:81:00:00:00:05 Evac"_s, u"10.0.0.9 02:82:00:00:00:09 Desk"_s,
-                                             u"10.0.0.100 10.0.0.100 UNKNOWN"_s, u"10.0.0.6 10.0.0.6 UNKNOWN"_s}));
+    QCOMPARE(
+            describe(devices),
+            (QStringList{u"10.0.0.5 02:81:00:00:00:05 Evac"_s, u"10.0.0.9 02:82:00:00:00:09 Desk"_s,
+                         u"10.0.0.100 10.0.0.100 UNKNOWN"_s, u"10.0.0.6 10.0.0.6 UNKNOWN"_s}));
     QVERIFY(devices.at(0).flaggedMac);
     QVERIFY(!devices.at(1).flaggedMac);
     QCOMPARE(devices.at(0).publicKey, QByteArray("KEY"));
@@ -308,7 +340,8 @@ void TestFinder::mergesReportsAndPlaceholders()
 void TestFinder::reportsCountOnlyDuringASweep()
 {
     FinderRig rig;
-    rig.finder.handleDeviceReply(peer, report(u"02:00:00:00:00:01"_s, u"10.0.0.1"_s)); // not scanning
+    rig.finder.handleDeviceReply(peer,
+                                 report(u"02:00:00:00:00:01"_s, u"10.0.0.1"_s)); // not scanning
     QVERIFY(rig.awaitSweep());
     rig.finder.handleDeviceReply(peer, report(u"02:00:00:00:00:02"_s, u"10.0.0.2"_s));
     QCOMPARE(describe(rig.endSweep({})), QStringList{u"10.0.0.2 02:00:00:00:00:02 Evac"_s});
@@ -329,7 +362,8 @@ void TestFinder::conflictHistoryAcrossSweeps()
         rig.endSweep({address, u"10.0.0.21"_s});
         return true;
     };
-    const QStringList both{u"10.0.0.20 02:00:00:00:00:0A Evac"_s, u"10.0.0.20 02:00:00:00:00:0B Evac"_s};
+    const QStringList both{u"10.0.0.20 02:00:00:00:00:0A Evac"_s,
+                           u"10.0.0.20 02:00:00:00:00:0B Evac"_s};
 
     // Two MACs at one address, in one sweep: both listed, in MAC order.
     QVERIFY(sweep({u"02:00:00:00:00:0b"_s, u"02:00:00:00:00:0a"_s}));
@@ -362,22 +396,27 @@ void TestFinder::conflictFromAnAddressThatChangedHands()
     // One device per sweep, as when two hosts of one address win the neighbour table in turn.
     FinderRig rig;
     QVERIFY(rig.awaitSweep());
-    rig.finder.handleDeviceReply(QHostAddress(u"10.0.0.30"_s), report(u"02:00:00:00:00:01"_s, u"10.0.0.30"_s));
+    rig.finder.handleDeviceReply(QHostAddress(u"10.0.0.30"_s),
+                                 report(u"02:00:00:00:00:01"_s, u"10.0.0.30"_s));
     rig.endSweep({u"10.0.0.30"_s});
     QVERIFY(rig.lastConflicts().isEmpty());
     QVERIFY(rig.awaitSweep());
-    rig.finder.handleDeviceReply(QHostAddress(u"10.0.0.30"_s), report(u"02:00:00:00:00:02"_s, u"10.0.0.30"_s, u"Hub"_s));
+    rig.finder.handleDeviceReply(QHostAddress(u"10.0.0.30"_s),
+                                 report(u"02:00:00:00:00:02"_s, u"10.0.0.30"_s, u"Hub"_s));
     rig.endSweep({u"10.0.0.30"_s});
     QCOMPARE(describe(rig.lastConflicts()),
-             (QStringList{u"10.0.0.30 02:00:00:00:00:01 Evac"_s, u"10.0.0.30 02:00:00:00:00:02 Hub"_s}));
+             (QStringList{u"10.0.0.30 02:00:00:00:00:01 Evac"_s,
+                          u"10.0.0.30 02:00:00:00:00:02 Hub"_s}));
 }
 
 void TestFinder::movedDeviceLeavesNoConflict()
 {
     FinderRig rig;
     QVERIFY(rig.awaitSweep());
-    rig.finder.handleDeviceReply(QHostAddress(u"10.0.0.20"_s), report(u"02:00:00:00:00:01"_s, u"10.0.0.20"_s));
-    rig.finder.handleDeviceReply(QHostAddress(u"10.0.0.20"_s), report(u"02:00:00:00:00:02"_s, u"10.0.0.20"_s));
+    rig.finder.handleDeviceReply(QHostAddress(u"10.0.0.20"_s),
+                                 report(u"02:00:00:00:00:01"_s, u"10.0.0.20"_s));
+    rig.finder.handleDeviceReply(QHostAddress(u"10.0.0.20"_s),
+                                 report(u"02:00:00:00:00:02"_s, u"10.0.0.20"_s));
     rig.endSweep({u"10.0.0.20"_s}, {u"10.0.0.77"_s, u"10.0.0.78"_s});
     QCOMPARE(rig.lastConflicts().size(), 2);
 
@@ -386,8 +425,10 @@ void TestFinder::movedDeviceLeavesNoConflict()
     QCOMPARE(rig.finder.silentAddresses(), QSet<QString>{u"10.0.0.78"_s});
 
     QVERIFY(rig.awaitSweep());
-    rig.finder.handleDeviceReply(QHostAddress(u"10.0.0.20"_s), report(u"02:00:00:00:00:01"_s, u"10.0.0.20"_s));
-    rig.finder.handleDeviceReply(QHostAddress(u"10.0.0.77"_s), report(u"02:00:00:00:00:02"_s, u"10.0.0.77"_s));
+    rig.finder.handleDeviceReply(QHostAddress(u"10.0.0.20"_s),
+                                 report(u"02:00:00:00:00:01"_s, u"10.0.0.20"_s));
+    rig.finder.handleDeviceReply(QHostAddress(u"10.0.0.77"_s),
+                                 report(u"02:00:00:00:00:02"_s, u"10.0.0.77"_s));
     rig.endSweep({u"10.0.0.20"_s, u"10.0.0.77"_s});
     QVERIFY(rig.lastConflicts().isEmpty());
 }
@@ -396,7 +437,8 @@ void TestFinder::moveDuringASweep()
 {
     FinderRig rig;
     const auto reportBoth = [&rig](const QString &second) {
-        rig.finder.handleDeviceReply(QHostAddress(u"10.0.0.20"_s), report(u"02:00:00:00:00:01"_s, u"10.0.0.20"_s));
+        rig.finder.handleDeviceReply(QHostAddress(u"10.0.0.20"_s),
+                                     report(u"02:00:00:00:00:01"_s, u"10.0.0.20"_s));
         rig.finder.handleDeviceReply(QHostAddress(second), report(u"02:00:00:00:00:02"_s, second));
     };
     QVERIFY(rig.awaitSweep());

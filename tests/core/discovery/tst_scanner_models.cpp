@@ -11,7 +11,8 @@ using Scanner::DeviceTableProxyModel;
 
 namespace {
 
-Finder::DeviceInfo device(const QString &mac, const QString &address, const QString &type = u"Evac"_s)
+Finder::DeviceInfo device(const QString &mac, const QString &address,
+                          const QString &type = u"Evac"_s)
 {
     Finder::DeviceInfo info;
     info.deviceType = type;
@@ -53,7 +54,8 @@ void TestScannerModels::rowKeys_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("key");
-    QTest::newRow("MAC first") << u" aa:bb:cc:dd:ee:ff "_s << u"10.0.0.1"_s << u"n"_s << u"mac:AA:BB:CC:DD:EE:FF"_s;
+    QTest::newRow("MAC first") << u" aa:bb:cc:dd:ee:ff "_s << u"10.0.0.1"_s << u"n"_s
+                               << u"mac:AA:BB:CC:DD:EE:FF"_s;
     QTest::newRow("then the address") << u" "_s << u" 10.0.0.1 "_s << u"n"_s << u"ip:10.0.0.1"_s;
     QTest::newRow("then the name") << QString() << QString() << u" n "_s << u"name:n"_s;
     QTest::newRow("none") << QString() << u" "_s << QString() << QString();
@@ -84,16 +86,20 @@ void TestScannerModels::cellsHeadersAndColours()
     QStringList headers;
     for (int section = 0; section < 8; ++section)
         headers.append(model.headerData(section, Qt::Horizontal).toString());
-    QCOMPARE(headers, (QStringList{u"Type"_s, u"Version"_s, u"Serial"_s, u"Address"_s, u"Mac"_s, u"Name"_s,
-                                   u"Config hash"_s, QString()}));
+    QCOMPARE(headers,
+             (QStringList{u"Type"_s, u"Version"_s, u"Serial"_s, u"Address"_s, u"Mac"_s, u"Name"_s,
+                          u"Config hash"_s, QString()}));
     QCOMPARE(model.headerData(1, Qt::Vertical).toInt(), 2);
 
     // "mac:02:81..." sorts before "mac:10.0.0.9".
     QCOMPARE(model.rowCount(), 2);
-    QCOMPARE(column(model, DeviceTableModel::AddressColumn), (QStringList{u"10.0.0.5"_s, u"10.0.0.9"_s}));
-    QCOMPARE(column(model, DeviceTableModel::MacColumn), (QStringList{u"02:81:00:00:00:01"_s, QString()}));
+    QCOMPARE(column(model, DeviceTableModel::AddressColumn),
+             (QStringList{u"10.0.0.5"_s, u"10.0.0.9"_s}));
+    QCOMPARE(column(model, DeviceTableModel::MacColumn),
+             (QStringList{u"02:81:00:00:00:01"_s, QString()}));
     QCOMPARE(column(model, DeviceTableModel::TypeColumn), (QStringList{u"Evac"_s, u"UNKNOWN"_s}));
-    QCOMPARE(column(model, DeviceTableModel::NameColumn), (QStringList{u"dev 10.0.0.5"_s, u"PING"_s}));
+    QCOMPARE(column(model, DeviceTableModel::NameColumn),
+             (QStringList{u"dev 10.0.0.5"_s, u"PING"_s}));
     QCOMPARE(column(model, DeviceTableModel::EmptyColumn), (QStringList{QString(), QString()}));
 
     QCOMPARE(model.index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 136, 0));
@@ -105,7 +111,8 @@ void TestScannerModels::cellsHeadersAndColours()
 void TestScannerModels::setDevicesChangesOnlyWhatDiffers()
 {
     DeviceTableModel model;
-    model.setDevices({device(u"02:00:00:00:00:01"_s, u"10.0.0.1"_s), device(u"02:00:00:00:00:02"_s, u"10.0.0.2"_s)});
+    model.setDevices({device(u"02:00:00:00:00:01"_s, u"10.0.0.1"_s),
+                      device(u"02:00:00:00:00:02"_s, u"10.0.0.2"_s)});
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
@@ -143,17 +150,25 @@ void TestScannerModels::setDevicesChangesOnlyWhatDiffers()
 void TestScannerModels::conflictMarks()
 {
     DeviceTableModel model;
-    model.setDevices({device(u"02:00:00:00:00:01"_s, u"10.0.0.1"_s), device(u"02:00:00:00:00:02"_s, u"10.0.0.1"_s),
+    model.setDevices({device(u"02:00:00:00:00:01"_s, u"10.0.0.1"_s),
+                      device(u"02:00:00:00:00:02"_s, u"10.0.0.1"_s),
                       device(u"02:00:00:00:00:03"_s, u"10.0.0.3"_s)});
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    model.setConflicts({device(u"02:00:00:00:00:01"_s, u" 10.0.0.1 "_s), device(u"02:00:00:00:00:02"_s, u"10.0.0.1"_s)});
+    model.setConflicts({device(u"02:00:00:00:00:01"_s, u" 10.0.0.1 "_s),
+                        device(u"02:00:00:00:00:02"_s, u"10.0.0.1"_s)});
     QCOMPARE(changed.size(), 2);
     for (const QList<QVariant> &signal : std::as_const(changed)) {
         QCOMPARE(signal.at(0).toModelIndex().column(), int(DeviceTableModel::AddressColumn));
-        QCOMPARE(signal.at(2).value<QList<int>>(), (QList<int>{Qt::BackgroundRole, Qt::ForegroundRole}));
+        QCOMPARE(signal.at(2).value<QList<int>>(),
+                 (QList<int>{Qt::BackgroundRole, Qt::ForegroundRole}));
     }
-    QCOMPARE(model.index(0, DeviceTableModel::AddressColumn).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::red));
-    QCOMPARE(model.index(1, DeviceTableModel::AddressColumn).data(Qt::ForegroundRole).value<QColor>(),
+    QCOMPARE(model.index(0, DeviceTableModel::AddressColumn)
+                     .data(Qt::BackgroundRole)
+                     .value<QColor>(),
+             QColor(Qt::red));
+    QCOMPARE(model.index(1, DeviceTableModel::AddressColumn)
+                     .data(Qt::ForegroundRole)
+                     .value<QColor>(),
              QColor(Qt::black));
     QVERIFY(!model.index(2, DeviceTableModel::AddressColumn).data(Qt::BackgroundRole).isValid());
     QVERIFY(!model.index(0, DeviceTableModel::TypeColumn).data(Qt::BackgroundRole).isValid());
@@ -164,7 +179,8 @@ void TestScannerModels::conflictMarks()
     QCOMPARE(changed.size(), 0);
 
     // A new device list drops the marks until the next conflict list.
-    model.setDevices({device(u"02:00:00:00:00:01"_s, u"10.0.0.1"_s), device(u"02:00:00:00:00:02"_s, u"10.0.0.1"_s),
+    model.setDevices({device(u"02:00:00:00:00:01"_s, u"10.0.0.1"_s),
+                      device(u"02:00:00:00:00:02"_s, u"10.0.0.1"_s),
                       device(u"02:00:00:00:00:03"_s, u"10.0.0.3"_s)});
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.first().at(0).toModelIndex(), model.index(0, DeviceTableModel::AddressColumn));
@@ -178,7 +194,8 @@ void TestScannerModels::proxyHidesUnknownHosts()
     DeviceTableProxyModel proxy;
     proxy.setSourceModel(&model);
     QVERIFY(!proxy.showsUnknown());
-    model.setDevices({Finder::DeviceInfo::placeholder(u"10.0.0.9"_s), device(u"02:00:00:00:00:01"_s, u"10.0.0.1"_s),
+    model.setDevices({Finder::DeviceInfo::placeholder(u"10.0.0.9"_s),
+                      device(u"02:00:00:00:00:01"_s, u"10.0.0.1"_s),
                       device(u"02:00:00:00:00:02"_s, u"10.0.0.2"_s, u" unknown "_s)});
     QCOMPARE(column(proxy, DeviceTableModel::AddressColumn), QStringList{u"10.0.0.1"_s});
 
@@ -198,7 +215,8 @@ void TestScannerModels::proxyHidesUnknownHosts()
     // Sorted by the shown text.
     proxy.setShowUnknown(true);
     proxy.sort(DeviceTableModel::AddressColumn, Qt::DescendingOrder);
-    QCOMPARE(column(proxy, DeviceTableModel::AddressColumn), (QStringList{u"10.0.0.9"_s, u"10.0.0.2"_s, u"10.0.0.1"_s}));
+    QCOMPARE(column(proxy, DeviceTableModel::AddressColumn),
+             (QStringList{u"10.0.0.9"_s, u"10.0.0.2"_s, u"10.0.0.1"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestScannerModels)

@@ -43,25 +43,52 @@ void TestConfigurationFlows::rowChecks_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");
-    QTest::newRow("no name") << u"name"_s << u"Name for device can't be empty"_s << 0 << int(NameColumn);
-    QTest::newRow("desk without inputs") << u"deskInputs"_s << u"Data for \"Operator desk\" not filled"_s << 0 << int(SettingsColumn);
-    QTest::newRow("empty priority") << u"priorityEmpty"_s << u"Minimal priority can't be empty"_s << 1 << int(PriorityColumn);
-    QTest::newRow("priority 0") << u"priorityZero"_s << u"Invalid priority"_s << 1 << int(PriorityColumn);
-    QTest::newRow("BoosterS link test") << u"linkTest"_s << u"Link test is not set"_s << 2 << int(SettingsColumn);
-    QTest::newRow("BoosterX never set") << u"lineControl"_s << u"Link test is not set"_s << 3 << int(SettingsColumn);
-    QTest::newRow("callpoint queue") << u"callpointQueue"_s << u"Not selected target device for panel"_s << 4 << -1;
-    QTest::newRow("civdef never opened") << u"civdefUnset"_s << u"Not valid alarm file for evacuation module selected"_s << 7 << int(SettingsColumn);
+    QTest::newRow("no name") << u"name"_s << u"Name for device can't be empty"_s << 0
+                             << int(NameColumn);
+    QTest::newRow("desk without inputs")
+            << u"deskInputs"_s << u"Data for \"Operator desk\" not filled"_s << 0
+            << int(SettingsColumn);
+    QTest::newRow("empty priority") << u"priorityEmpty"_s << u"Minimal priority can't be empty"_s
+                                    << 1 << int(PriorityColumn);
+    QTest::newRow("priority 0") << u"priorityZero"_s << u"Invalid priority"_s << 1
+                                << int(PriorityColumn);
+    QTest::newRow("BoosterS link test")
+            << u"linkTest"_s << u"Link test is not set"_s << 2 << int(SettingsColumn);
+    QTest::newRow("BoosterX never set")
+            << u"lineControl"_s << u"Link test is not set"_s << 3 << int(SettingsColumn);
+    QTest::newRow("callpoint queue")
+            << u"callpointQueue"_s << u"Not selected target device for panel"_s << 4 << -1;
+    QTest::newRow("civdef never opened")
+            << u"civdefUnset"_s << u"Not valid alarm file for evacuation module selected"_s << 7
+            << int(SettingsColumn);
     const QString invalidFile = u"Not valid alarm file for evacuation module selected\n"_s;
-    QTest::newRow("civdef file missing") << u"civdefMissing"_s << invalidFile + u"The file /alarms/siren.mp3 does not exist."_s << 7 << int(SettingsColumn);
-    QTest::newRow("civdef file empty") << u"civdefEmpty"_s << invalidFile + u"The file %1 is empty."_s << 7 << int(SettingsColumn);
-    QTest::newRow("civdef file is a folder") << u"civdefFolder"_s << invalidFile + u"%1 is a folder, not a file."_s << 7 << int(SettingsColumn);
-    QTest::newRow("civdef file is a pipe") << u"civdefPipe"_s << invalidFile + u"The file %1 cannot be read."_s << 7 << int(SettingsColumn);
-    QTest::newRow("civdef without a file") << u"civdefNoPath"_s << invalidFile + u"No alarm file is chosen."_s << 7 << int(SettingsColumn);
-    QTest::newRow("priority with a blank") << u"priorityBlank"_s << u"Invalid priority"_s << 1 << int(PriorityColumn);
-    QTest::newRow("priority beyond what reads back") << u"priorityHuge"_s << u"Invalid priority"_s << 1 << int(PriorityColumn);
-    QTest::newRow("expander target unset") << u"expanderUnset"_s << u"Not selected target Outpost for Expander"_s << 10 << int(SettingsColumn);
-    QTest::newRow("expander targets an Evac") << u"expanderEvac"_s << u"Selected invalid Outpost device"_s << 10 << int(SettingsColumn);
-    QTest::newRow("assist console outside work list") << u"assistConsole"_s << u"Selected invalid Desk device"_s << 12 << int(SettingsColumn);
+    QTest::newRow("civdef file missing")
+            << u"civdefMissing"_s << invalidFile + u"The file /alarms/siren.mp3 does not exist."_s
+            << 7 << int(SettingsColumn);
+    QTest::newRow("civdef file empty")
+            << u"civdefEmpty"_s << invalidFile + u"The file %1 is empty."_s << 7
+            << int(SettingsColumn);
+    QTest::newRow("civdef file is a folder")
+            << u"civdefFolder"_s << invalidFile + u"%1 is a folder, not a file."_s << 7
+            << int(SettingsColumn);
+    QTest::newRow("civdef file is a pipe")
+            << u"civdefPipe"_s << invalidFile + u"The file %1 cannot be read."_s << 7
+            << int(SettingsColumn);
+    QTest::newRow("civdef without a file")
+            << u"civdefNoPath"_s << invalidFile + u"No alarm file is chosen."_s << 7
+            << int(SettingsColumn);
+    QTest::newRow("priority with a blank")
+            << u"priorityBlank"_s << u"Invalid priority"_s << 1 << int(PriorityColumn);
+    QTest::newRow("priority beyond what reads back")
+            << u"priorityHuge"_s << u"Invalid priority"_s << 1 << int(PriorityColumn);
+    QTest::newRow("expander target unset")
+            << u"expanderUnset"_s << u"Not selected target Outpost for Expander"_s << 10
+            << int(SettingsColumn);
+    QTest::newRow("expander targets an Evac")
+            << u"expanderEvac"_s << u"Selected invalid Outpost device"_s << 10
+            << int(SettingsColumn);
+    QTest::newRow("assist console outside work list")
+            << u"assistConsole"_s << u"Selected invalid Desk device"_s << 12 << int(SettingsColumn);
     QTest::newRow("all well") << QString() << QString() << -1 << -1;
 }
 
@@ -78,15 +105,24 @@ void TestConfigurationFlows::rowChecks()
     table.setSlot(7, CivdefSendFileRole, false);
     WorkList workList = buildWorkList(table, false, {});
 
-    if (breakage == u"name"_s) table.item(0, NameColumn)->setText(QString());
-    if (breakage == u"deskInputs"_s) table.setSlot(0, InputsRole, QVariantList());
-    if (breakage == u"priorityEmpty"_s) table.item(1, PriorityColumn)->setText(QString());
-    if (breakage == u"priorityZero"_s) table.item(1, PriorityColumn)->setText(u"0"_s);
-    if (breakage == u"linkTest"_s) table.item(2, SettingsColumn)->setText(QString());
-    if (breakage == u"lineControl"_s) table.setSlot(3, BoosterMeasurementRole, QVariant());
-    if (breakage == u"callpointQueue"_s) table.setSlot(4, CallpointSettingsRole, QVariant::fromValue(CallpointDevice{}));
-    if (breakage == u"civdefUnset"_s) table.setSlot(7, CivdefSendFileRole, QVariant());
-    if (breakage == u"civdefMissing"_s) table.setSlot(7, CivdefSendFileRole, true);
+    if (breakage == u"name"_s)
+        table.item(0, NameColumn)->setText(QString());
+    if (breakage == u"deskInputs"_s)
+        table.setSlot(0, InputsRole, QVariantList());
+    if (breakage == u"priorityEmpty"_s)
+        table.item(1, PriorityColumn)->setText(QString());
+    if (breakage == u"priorityZero"_s)
+        table.item(1, PriorityColumn)->setText(u"0"_s);
+    if (breakage == u"linkTest"_s)
+        table.item(2, SettingsColumn)->setText(QString());
+    if (breakage == u"lineControl"_s)
+        table.setSlot(3, BoosterMeasurementRole, QVariant());
+    if (breakage == u"callpointQueue"_s)
+        table.setSlot(4, CallpointSettingsRole, QVariant::fromValue(CallpointDevice{}));
+    if (breakage == u"civdefUnset"_s)
+        table.setSlot(7, CivdefSendFileRole, QVariant());
+    if (breakage == u"civdefMissing"_s)
+        table.setSlot(7, CivdefSendFileRole, true);
     QTemporaryDir dir;
     QString path;
     if (breakage == u"civdefEmpty"_s) {
@@ -100,16 +136,22 @@ void TestConfigurationFlows::rowChecks()
         path = dir.filePath(u"pipe"_s);
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     }
-    if (breakage.startsWith(u"civdef"_s) && breakage != u"civdefUnset"_s && breakage != u"civdefMissing"_s) {
+    if (breakage.startsWith(u"civdef"_s) && breakage != u"civdefUnset"_s
+        && breakage != u"civdefMissing"_s) {
         table.setSlot(7, CivdefSendFileRole, true);
         table.setSlot(7, CivdefAlarmFileRole, path);
         message = message.arg(path);
     }
-    if (breakage == u"priorityBlank"_s) table.item(1, PriorityColumn)->setText(u" 3"_s);
-    if (breakage == u"priorityHuge"_s) table.item(1, PriorityColumn)->setText(u"4294967299"_s);
-    if (breakage == u"expanderUnset"_s) table.setSlot(10, DeskOrTargetRole, QVariant());
-    if (breakage == u"expanderEvac"_s) table.setSlot(10, DeskOrTargetRole, u"02:00:00:00:00:06"_s);
-    if (breakage == u"assistConsole"_s) workList = buildWorkList(table, true, {12});
+    if (breakage == u"priorityBlank"_s)
+        table.item(1, PriorityColumn)->setText(u" 3"_s);
+    if (breakage == u"priorityHuge"_s)
+        table.item(1, PriorityColumn)->setText(u"4294967299"_s);
+    if (breakage == u"expanderUnset"_s)
+        table.setSlot(10, DeskOrTargetRole, QVariant());
+    if (breakage == u"expanderEvac"_s)
+        table.setSlot(10, DeskOrTargetRole, u"02:00:00:00:00:06"_s);
+    if (breakage == u"assistConsole"_s)
+        workList = buildWorkList(table, true, {12});
 
     ConfigurationChecks checks;
     const ConfigurationChecks::Result result = checks.checkDeviceRows(table, workList);
@@ -143,8 +185,11 @@ void TestConfigurationFlows::civdefFileIsHeldForTheUpload()
     QVERIFY(checks.checkDeviceRows(fixture.table, workList).passed);
     QCOMPARE(checks.heldCivdefFiles().value(u"10.0.0.8"_s), QByteArray("SIREN"));
     QCOMPARE(checks.heldCivdefFiles().value(u"10.0.0.15"_s), QByteArray("HORN"));
-    for (const auto &[row, file] : {std::pair{7, QByteArray("SIREN")}, std::pair{second, QByteArray("HORN")}}) {
-        QCOMPARE(UploadPreparation::configExtraFor(fixture.table, row, workList, {}, checks.heldCivdefFiles()), file);
+    for (const auto &[row, file] :
+         {std::pair{7, QByteArray("SIREN")}, std::pair{second, QByteArray("HORN")}}) {
+        QCOMPARE(UploadPreparation::configExtraFor(fixture.table, row, workList, {},
+                                                   checks.heldCivdefFiles()),
+                 file);
     }
     // Checked again after one of them stopped sending its file: only the other is held.
     fixture.table.setSlot(7, CivdefSendFileRole, false);
@@ -156,7 +201,8 @@ void TestConfigurationFlows::passwordConfirmation()
 {
     QVERIFY(ConfigurationChecks::checkPasswordConfirmation({}, {}).passed);
     QVERIFY(ConfigurationChecks::checkPasswordConfirmation(u"a"_s, u"a"_s).passed);
-    QCOMPARE(ConfigurationChecks::checkPasswordConfirmation(u"a"_s, u"A"_s).message, u"Passwords do not match"_s);
+    QCOMPARE(ConfigurationChecks::checkPasswordConfirmation(u"a"_s, u"A"_s).message,
+             u"Passwords do not match"_s);
 }
 
 void TestConfigurationFlows::saving()
@@ -179,7 +225,8 @@ void TestConfigurationFlows::saving()
 
     // The users check stops the build.
     UsersModel none;
-    const ConfigurationDocument::Built refused = ConfigurationDocument::build(none, fixture.sources);
+    const ConfigurationDocument::Built refused
+            = ConfigurationDocument::build(none, fixture.sources);
     QVERIFY(refused.bytes.isEmpty());
     QCOMPARE(refused.usersFault, u"Users list can't be empty"_s);
 }
@@ -244,7 +291,8 @@ void TestConfigurationFlows::mergeDownloaded()
     UsersModel users;
     users.appendUser(u"old"_s, u"x"_s, u"1"_s, 0);
     CommonMessageState common;
-    const ConfigurationDocument::Merge merge = ConfigurationDocument::mergeDownloaded(path, target.table, users, common, lab);
+    const ConfigurationDocument::Merge merge
+            = ConfigurationDocument::mergeDownloaded(path, target.table, users, common, lab);
     QVERIFY(merge.merged);
 
     QCOMPARE(target.table.slot(6, InputsRole).toList().size(), 10); // applied by MAC
@@ -253,10 +301,12 @@ void TestConfigurationFlows::mergeDownloaded()
     QCOMPARE(users.userCount(), 1);
     QCOMPARE(users.item(0, UsersModel::NameColumn)->text(), u"admin"_s);
     QCOMPARE(merge.missingDevices,
-             deviceTypeDisplayName(DeviceType::Hub) + u", S/N: SN9, MAC address: 02:00:00:00:00:0A\n"_s);
+             deviceTypeDisplayName(DeviceType::Hub)
+                     + u", S/N: SN9, MAC address: 02:00:00:00:00:0A\n"_s);
     QVERIFY(target.table.textOf(hub, NameColumn) == u"Switch"_s);
     QCOMPARE(merge.refusedDevices,
-             deviceTypeDisplayName(DeviceType::Sentinel) + u", S/N: SN12, MAC address: 02:00:00:00:00:0c\n"_s);
+             deviceTypeDisplayName(DeviceType::Sentinel)
+                     + u", S/N: SN12, MAC address: 02:00:00:00:00:0c\n"_s);
     QVERIFY(!target.table.slot(sentinel, SentinelSettingsRole).isValid());
     QCOMPARE(target.table.kindOf(sentinel), DeviceType::BoosterX);
 }
@@ -273,9 +323,12 @@ void TestConfigurationFlows::mergeUnreadable()
     UsersModel users;
     users.appendUser(u"keep"_s, u"x"_s, u"1"_s, 0);
     CommonMessageState common;
-    const ConfigurationDocument::Merge merge = ConfigurationDocument::mergeDownloaded(path, target.table, users, common, lab);
+    const ConfigurationDocument::Merge merge
+            = ConfigurationDocument::mergeDownloaded(path, target.table, users, common, lab);
     QVERIFY(!merge.merged);
-    QVERIFY2(merge.error.startsWith(u"Error parsing Config\n\nThe document is not well-formed XML"_s), qPrintable(merge.error));
+    QVERIFY2(merge.error.startsWith(
+                     u"Error parsing Config\n\nThe document is not well-formed XML"_s),
+             qPrintable(merge.error));
     QCOMPARE(users.item(0, UsersModel::NameColumn)->text(), u"keep"_s);
 }
 

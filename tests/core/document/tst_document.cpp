@@ -39,7 +39,8 @@ const QList<QHostAddress> lab{QHostAddress(u"10.0.0.6"_s)};
 
 QByteArray wrap(const QByteArray &devices)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<HalvionData CreationTime=\"14.03.2026 09:15:02\">\n"
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<HalvionData CreationTime=\"14.03.2026 "
+           "09:15:02\">\n"
             + devices + "</HalvionData>\n";
 }
 
@@ -66,7 +67,8 @@ void TestDocument::attributeQuoting_data()
     QTest::newRow("both quotes") << u"It's \"A\""_s << u"\"It's &quot;A&quot;\""_s;
     QTest::newRow("markup") << u"a&b<c>"_s << u"\"a&amp;b&lt;c&gt;\""_s;
     QTest::newRow("empty") << QString() << u"\"\""_s;
-    QTest::newRow("tab, line feed, carriage return") << u"a\tb\nc\r"_s << u"\"a&#9;b&#10;c&#13;\""_s;
+    QTest::newRow("tab, line feed, carriage return")
+            << u"a\tb\nc\r"_s << u"\"a&#9;b&#10;c&#13;\""_s;
     QTest::newRow("control characters left out") << u"a\u0001b\u001b\u007f"_s << u"\"ab\u007f\""_s;
     QTest::newRow("lone surrogate and U+FFFE left out")
             << QString(QChar(0xD800)) + u"x"_s + QChar(0xFFFE) << u"\"x\""_s;
@@ -101,25 +103,32 @@ void TestDocument::readCodes_data()
     QTest::addColumn<int>("devices");
     QByteArray eightLevels = "<a><b><c><d><e><f>";
     QByteArray nineLevels = "<a><b><c><d><e><f><g>";
-    QTest::newRow("own device found") << wrap("   <Device Type=\"Evac\" Ip=\"10.0.0.6\" Mac=\"m\"/>\n") << 0 << 1;
-    QTest::newRow("own device not found") << wrap("   <Device Type=\"Evac\" Ip=\"10.0.0.7\" Mac=\"m\"/>\n") << 1 << 1;
+    QTest::newRow("own device found")
+            << wrap("   <Device Type=\"Evac\" Ip=\"10.0.0.6\" Mac=\"m\"/>\n") << 0 << 1;
+    QTest::newRow("own device not found")
+            << wrap("   <Device Type=\"Evac\" Ip=\"10.0.0.7\" Mac=\"m\"/>\n") << 1 << 1;
     QTest::newRow("empty file") << QByteArray() << 4 << 0;
     QTest::newRow("not well-formed") << QByteArray("<HalvionData><Device></HalvionData>") << 4 << 0;
-    QTest::newRow("cut short") << QByteArray("<HalvionData><Device Type=\"Evac\" Ip=\"10.0.0.6\"/>") << 4 << 0;
+    QTest::newRow("cut short") << QByteArray("<HalvionData><Device Type=\"Evac\" Ip=\"10.0.0.6\"/>")
+                               << 4 << 0;
     QTest::newRow("content after the root") << wrap({}) + "<HalvionData/>" << 4 << 0;
     QTest::newRow("root Other is no configuration")
             << QByteArray("<Other><Device Type=\"Evac\" Ip=\"10.0.0.6\"/></Other>") << 4 << 0;
-    QTest::newRow("Expander without target")
-            << wrap("   <Device Type=\"Expander\" Ip=\"10.0.0.6\" Mac=\"e\" Outpost=\"10.9.9.9\"/>\n") << 4 << 0;
-    QTest::newRow("older Expander finds its Outpost later in the document")
-            << wrap("   <Device Type=\"Expander\" Ip=\"10.0.0.6\" Mac=\"e\" Outpost=\"10.0.0.9\"/>\n"
-                    "   <Device Type=\"Outpost\" Ip=\"10.0.0.9\" Mac=\"o\"/>\n") << 0 << 2;
-    QTest::newRow("unknown kind skipped") << wrap("   <Device Type=\"Toaster\" Ip=\"10.0.0.6\"/>\n") << 1 << 0;
+    QTest::newRow("Expander without target") << wrap(
+            "   <Device Type=\"Expander\" Ip=\"10.0.0.6\" Mac=\"e\" Outpost=\"10.9.9.9\"/>\n")
+                                             << 4 << 0;
+    QTest::newRow("older Expander finds its Outpost later in the document") << wrap(
+            "   <Device Type=\"Expander\" Ip=\"10.0.0.6\" Mac=\"e\" Outpost=\"10.0.0.9\"/>\n"
+            "   <Device Type=\"Outpost\" Ip=\"10.0.0.9\" Mac=\"o\"/>\n") << 0
+                                                                            << 2;
+    QTest::newRow("unknown kind skipped")
+            << wrap("   <Device Type=\"Toaster\" Ip=\"10.0.0.6\"/>\n") << 1 << 0;
     QTest::newRow("unknown elements eight levels deep")
-            << wrap("   <Device Type=\"Evac\" Ip=\"10.0.0.6\" Mac=\"m\">" + eightLevels + "</f></e></d></c></b></a></Device>\n")
+            << wrap("   <Device Type=\"Evac\" Ip=\"10.0.0.6\" Mac=\"m\">" + eightLevels
+                    + "</f></e></d></c></b></a></Device>\n")
             << 0 << 1;
-    QTest::newRow("nine levels") << wrap("   <Device Type=\"Evac\" Ip=\"10.0.0.6\" Mac=\"m\">" + nineLevels
-                                         + "</g></f></e></d></c></b></a></Device>\n")
+    QTest::newRow("nine levels") << wrap("   <Device Type=\"Evac\" Ip=\"10.0.0.6\" Mac=\"m\">"
+                                         + nineLevels + "</g></f></e></d></c></b></a></Device>\n")
                                  << 4 << 0;
     QTest::newRow("document type declared")
             << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE HalvionData><HalvionData/>") << 4 << 0;
@@ -135,7 +144,8 @@ void TestDocument::readCodes()
     QCOMPARE(int(readDocumentBytes(bytes, parsed, lab, &problem)), code);
     QCOMPARE(parsed.devices.size(), devices);
     QCOMPARE(problem.isEmpty(), code < 2); // a refusal always says why
-    QCOMPARE(int(readDocumentBytes(bytes, parsed, {}, &problem)), 2); // no network addresses: nothing read
+    QCOMPARE(int(readDocumentBytes(bytes, parsed, {}, &problem)),
+             2); // no network addresses: nothing read
     QVERIFY(parsed.devices.isEmpty());
     QVERIFY(!problem.isEmpty());
 
@@ -187,7 +197,8 @@ void TestDocument::readsTheGoldenInstallation()
     QCOMPARE(desk.inputs.size(), 3);
     QVERIFY(desk.inputs.at(2).autoOff);
     QCOMPARE(desk.outpostResetCode, textToStored(u"SALT$1234"_s));
-    QCOMPARE(std::get<ExpanderDevice>(parsed.devices.at(10).settings).inputs.at(11).duplicateInput, 0);
+    QCOMPARE(std::get<ExpanderDevice>(parsed.devices.at(10).settings).inputs.at(11).duplicateInput,
+             0);
     QCOMPARE(std::get<BoosterXDevice>(parsed.devices.at(3).settings).overallLineLoad, 300);
     QCOMPARE(std::get<BoosterDevice>(parsed.devices.at(2).settings).linkDeflection, 12);
     QCOMPARE(parsed.devices.at(8).settings.index(), 0u); // the Hub keeps the default record
@@ -207,8 +218,10 @@ void TestDocument::olderForms()
             "      <Input Number=\"0\" DuplicatedInput=\"9\"/>\n"
             "   </Device>\n"
             "   <Device Type=\"Expander\" Ip=\"10.0.0.2\" Mac=\"e1\" Outpost=\"10.0.0.1\"/>\n"
-            "   <Device Type=\"Callpoint\" Ip=\"10.0.0.3\" Mac=\"c1\" DeskQueue=\"m1,m2,m1\" Desk=\"m3\" QueueCallCycles=\"0\"/>\n"
-            "   <Device Type=\"Evac\" Ip=\"10.0.0.4\" Mac=\"v1\" InvertFaultRelayFlag=\"TRUE\"/>\n");
+            "   <Device Type=\"Callpoint\" Ip=\"10.0.0.3\" Mac=\"c1\" DeskQueue=\"m1,m2,m1\" "
+            "Desk=\"m3\" QueueCallCycles=\"0\"/>\n"
+            "   <Device Type=\"Evac\" Ip=\"10.0.0.4\" Mac=\"v1\" "
+            "InvertFaultRelayFlag=\"TRUE\"/>\n");
     ParsedConfiguration parsed;
     QCOMPARE(readDocumentBytes(bytes, parsed, lab), ReadResult::OwnDeviceNotFound);
     const auto &outpost = std::get<OutpostDevice>(parsed.devices.at(0).settings);
@@ -248,7 +261,8 @@ QString usersState(const UsersModel &users)
     for (int row = 0; row < users.rowCount(); ++row) {
         for (int column = 0; column < users.columnCount(); ++column) {
             if (const QStandardItem *cell = users.item(row, column))
-                out << cell->text() << cell->data(UsersModel::StoredPasswordRole) << cell->data(Qt::EditRole);
+                out << cell->text() << cell->data(UsersModel::StoredPasswordRole)
+                    << cell->data(Qt::EditRole);
         }
     }
     return state;
@@ -286,7 +300,8 @@ void TestDocument::roundTrip()
     addRowsFor(downloaded.configuration, fresh);
     UsersModel users;
     CommonMessageState common;
-    const ConfigurationDocument::Merge merge = ConfigurationDocument::applyDownloaded(downloaded, fresh, users, common);
+    const ConfigurationDocument::Merge merge
+            = ConfigurationDocument::applyDownloaded(downloaded, fresh, users, common);
     QVERIFY(merge.merged);
     QCOMPARE(merge.missingDevices, QString());
     QCOMPARE(merge.refusedDevices, QString());
@@ -324,7 +339,8 @@ void TestDocument::textsKeepLineBreaksAndTabs()
     fixture.sources.users.first().name = u"ad\tmin"_s;
 
     ParsedConfiguration parsed;
-    QCOMPARE(readDocumentBytes(writeDocument(fixture.sources), parsed, lab), ReadResult::OwnDeviceFound);
+    QCOMPARE(readDocumentBytes(writeDocument(fixture.sources), parsed, lab),
+             ReadResult::OwnDeviceFound);
     QCOMPARE(std::get<EvacDevice>(parsed.devices.at(5).settings).inputs.first().text, text);
     QCOMPARE(parsed.devices.at(5).name, u"Hall\t1\n"_s);
     QCOMPARE(parsed.commonMessageText, text);
@@ -341,7 +357,8 @@ void TestDocument::deviceSuppliedTextsCannotBreakTheDocument()
     fixture.table.item(8, DeviceTable::NameColumn)->setText(u"Sw\x01itch\x1b"_s);
     fixture.table.item(8, DeviceTable::SerialColumn)->setText(u"S'N\"9"_s);
     fixture.table.setExpanderTarget(10, u"02:00:00:00:00:07\" Evil=\"1"_s);
-    CallpointDevice callpoint = fixture.table.slot(4, DeviceTable::CallpointSettingsRole).value<CallpointDevice>();
+    CallpointDevice callpoint
+            = fixture.table.slot(4, DeviceTable::CallpointSettingsRole).value<CallpointDevice>();
     callpoint.controlDevice = u"a\"><Device Type=\"Hub\"/><x y=\""_s;
     fixture.table.setSlot(4, DeviceTable::CallpointSettingsRole, QVariant::fromValue(callpoint));
 
@@ -353,8 +370,10 @@ void TestDocument::deviceSuppliedTextsCannotBreakTheDocument()
     QCOMPARE(parsed.devices.at(8).mac, hostileMac);
     QCOMPARE(parsed.devices.at(8).name, u"Switch"_s);
     QCOMPARE(parsed.devices.at(8).serial, u"S'N\"9"_s);
-    QCOMPARE(std::get<ExpanderDevice>(parsed.devices.at(10).settings).target, u"02:00:00:00:00:07\" Evil=\"1"_s);
-    QCOMPARE(std::get<CallpointDevice>(parsed.devices.at(4).settings).controlDevice, callpoint.controlDevice);
+    QCOMPARE(std::get<ExpanderDevice>(parsed.devices.at(10).settings).target,
+             u"02:00:00:00:00:07\" Evil=\"1"_s);
+    QCOMPARE(std::get<CallpointDevice>(parsed.devices.at(4).settings).controlDevice,
+             callpoint.controlDevice);
 }
 
 void TestDocument::hostileDocuments_data()
@@ -369,25 +388,31 @@ void TestDocument::hostileDocuments_data()
     for (int i = 0; i < 100000; ++i)
         deeper += "<Device>";
     QTest::newRow("deep nesting") << QByteArray("<HalvionData>" + deep) << true << 4;
-    QTest::newRow("100000 levels, well-formed") << "<HalvionData>" + deeper + QByteArray("</Device>").repeated(100000)
-                                                        + "</HalvionData>"
-                                                << true << 4;
-    QTest::newRow("larger than any configuration")
-            << wrap("<Device Type=\"Evac\" Name=\"" + QByteArray(DocumentReader::maxBytes, 'x') + "\"/>") << true << 4;
+    QTest::newRow("100000 levels, well-formed") << "<HalvionData>" + deeper
+                    + QByteArray("</Device>").repeated(100000)
+                    + "</HalvionData>" << true << 4;
+    QTest::newRow("larger than any configuration") << wrap(
+            "<Device Type=\"Evac\" Name=\"" + QByteArray(DocumentReader::maxBytes, 'x') + "\"/>")
+                                                   << true << 4;
     QTest::newRow("entity expansion")
             << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY a \"aaaaaaaaaa\">"
-                          "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
-                          "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
-                          "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"><!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">]>"
+                          "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c "
+                          "\"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+                          "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e "
+                          "\"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
+                          "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"><!ENTITY g "
+                          "\"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">]>"
                           "<HalvionData><GlobalAlarm Text=\"&g;\"/></HalvionData>")
             << true << 4;
-    QTest::newRow("external entity")
-            << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
-                          "<HalvionData><GlobalAlarm Text=\"&x;\"/></HalvionData>")
-            << true << 4;
+    QTest::newRow("external entity") << QByteArray(
+            "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
+            "<HalvionData><GlobalAlarm Text=\"&x;\"/></HalvionData>")
+                                     << true << 4;
     QTest::newRow("binary") << QByteArray::fromHex("00FF3C3E00") << true << 4;
-    QTest::newRow("another root element") << QByteArray("<Other><User Name=\"x\"/></Other>") << true << 4;
-    QTest::newRow("a configuration, but no network address here") << wrap("   <User Name=\"x\" Password=\"a$00\"/>\n") << false << 2;
+    QTest::newRow("another root element")
+            << QByteArray("<Other><User Name=\"x\"/></Other>") << true << 4;
+    QTest::newRow("a configuration, but no network address here")
+            << wrap("   <User Name=\"x\" Password=\"a$00\"/>\n") << false << 2;
 }
 
 void TestDocument::hostileDocuments()
@@ -416,8 +441,8 @@ void TestDocument::hostileDocuments()
     CommonMessageState common;
     const QString tableBefore = tableState(target.table);
     const QString usersBefore = usersState(users);
-    const ConfigurationDocument::Merge merge =
-            ConfigurationDocument::mergeDownloaded(file.fileName(), target.table, users, common, addresses);
+    const ConfigurationDocument::Merge merge = ConfigurationDocument::mergeDownloaded(
+            file.fileName(), target.table, users, common, addresses);
     QVERIFY(!merge.merged);
     QVERIFY2(merge.error.startsWith(u"Error parsing Config\n\n"_s), qPrintable(merge.error));
     QCOMPARE(tableState(target.table), tableBefore);

@@ -62,11 +62,16 @@ void TestExtract::carriedItems_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<bool>("carried"); // by this test: all but the 64-bit terminal client
 
-    QTest::newRow("32-bit terminal") << CarriedItem::TerminalClient32 << u":/putty_32.exe"_s << u"putty_32.exe"_s << true;
-    QTest::newRow("64-bit terminal") << CarriedItem::TerminalClient64 << u":/putty_64.exe"_s << u"putty_64.exe"_s << false;
-    QTest::newRow("file transfer") << CarriedItem::FileTransferClient << u":/WinSCP.zip"_s << u"WinSCP.zip"_s << true;
-    QTest::newRow("console") << CarriedItem::ConsoleProgram << u":/Helm.exe"_s << u"Helm.exe"_s << true;
-    QTest::newRow("device software") << CarriedItem::DeviceSoftware << u":/HalvionIp.txz"_s << u"HalvionIp.txz"_s << true;
+    QTest::newRow("32-bit terminal")
+            << CarriedItem::TerminalClient32 << u":/putty_32.exe"_s << u"putty_32.exe"_s << true;
+    QTest::newRow("64-bit terminal")
+            << CarriedItem::TerminalClient64 << u":/putty_64.exe"_s << u"putty_64.exe"_s << false;
+    QTest::newRow("file transfer")
+            << CarriedItem::FileTransferClient << u":/WinSCP.zip"_s << u"WinSCP.zip"_s << true;
+    QTest::newRow("console") << CarriedItem::ConsoleProgram << u":/Helm.exe"_s << u"Helm.exe"_s
+                             << true;
+    QTest::newRow("device software")
+            << CarriedItem::DeviceSoftware << u":/HalvionIp.txz"_s << u"HalvionIp.txz"_s << true;
 }
 
 void TestExtract::carriedItems()
@@ -86,8 +91,9 @@ void TestExtract::verifierForm()
     record.salt = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f");
     record.hash = QByteArray(32, '\xab');
     const QByteArray text = ArchivePassword::formatVerifier(record);
-    QCOMPARE(text, "PBKDF2-HMAC-SHA256\n200000\n000102030405060708090a0b0c0d0e0f\n"
-                   + QByteArray(32, '\xab').toHex() + "\n");
+    QCOMPARE(text,
+             "PBKDF2-HMAC-SHA256\n200000\n000102030405060708090a0b0c0d0e0f\n"
+                     + QByteArray(32, '\xab').toHex() + "\n");
     const std::optional<Crypto::PasswordRecord> read = ArchivePassword::parseVerifier(text);
     QVERIFY(read);
     QCOMPARE(read->algorithm, record.algorithm);
@@ -97,8 +103,8 @@ void TestExtract::verifierForm()
 
     // A record made here is checked against the same password only, its UTF-8 bytes.
     const Crypto::PasswordRecord made = Crypto::makePasswordRecord(u"Пароль 1"_s.toUtf8());
-    const std::optional<Crypto::PasswordRecord> again =
-            ArchivePassword::parseVerifier(ArchivePassword::formatVerifier(made));
+    const std::optional<Crypto::PasswordRecord> again
+            = ArchivePassword::parseVerifier(ArchivePassword::formatVerifier(made));
     QVERIFY(again);
     QVERIFY(ArchivePassword::matches(u"Пароль 1"_s, *again));
     QVERIFY(!ArchivePassword::matches(u"пароль 1"_s, *again));
@@ -113,24 +119,38 @@ void TestExtract::malformedVerifiers_data()
     const QByteArray salt = QByteArray(16, '\x01').toHex();
     const QByteArray digest = QByteArray(32, '\x02').toHex();
     const auto verifier = [](const QByteArray &a, const QByteArray &i, const QByteArray &s,
-                             const QByteArray &d) -> QByteArray { return a + '\n' + i + '\n' + s + '\n' + d + '\n'; };
+                             const QByteArray &d) -> QByteArray {
+        return a + '\n' + i + '\n' + s + '\n' + d + '\n';
+    };
     QTest::newRow("valid") << verifier("PBKDF2-HMAC-SHA256", "200000", salt, digest) << true;
-    QTest::newRow("CR LF lines") << QByteArray("PBKDF2-HMAC-SHA256\r\n200000\r\n" + salt + "\r\n" + digest + "\r\n")
+    QTest::newRow("CR LF lines") << QByteArray("PBKDF2-HMAC-SHA256\r\n200000\r\n" + salt + "\r\n"
+                                               + digest + "\r\n")
                                  << true;
-    QTest::newRow("no final line feed") << QByteArray("PBKDF2-HMAC-SHA256\n200000\n" + salt + '\n' + digest) << true;
+    QTest::newRow("no final line feed")
+            << QByteArray("PBKDF2-HMAC-SHA256\n200000\n" + salt + '\n' + digest) << true;
     QTest::newRow("empty") << QByteArray() << false;
-    QTest::newRow("three lines") << QByteArray("PBKDF2-HMAC-SHA256\n200000\n" + salt + '\n') << false;
-    QTest::newRow("five lines") << QByteArray(verifier("PBKDF2-HMAC-SHA256", "200000", salt, digest) + "x\n") << false;
+    QTest::newRow("three lines") << QByteArray("PBKDF2-HMAC-SHA256\n200000\n" + salt + '\n')
+                                 << false;
+    QTest::newRow("five lines") << QByteArray(verifier("PBKDF2-HMAC-SHA256", "200000", salt, digest)
+                                              + "x\n")
+                                << false;
     QTest::newRow("no algorithm") << verifier("", "200000", salt, digest) << false;
-    QTest::newRow("iterations not a number") << verifier("PBKDF2-HMAC-SHA256", "2e5", salt, digest) << false;
+    QTest::newRow("iterations not a number")
+            << verifier("PBKDF2-HMAC-SHA256", "2e5", salt, digest) << false;
     QTest::newRow("no iterations") << verifier("PBKDF2-HMAC-SHA256", "0", salt, digest) << false;
-    QTest::newRow("negative iterations") << verifier("PBKDF2-HMAC-SHA256", "-1", salt, digest) << false;
+    QTest::newRow("negative iterations")
+            << verifier("PBKDF2-HMAC-SHA256", "-1", salt, digest) << false;
     // A count that would keep the window busy for minutes is refused.
-    QTest::newRow("too many iterations") << verifier("PBKDF2-HMAC-SHA256", "10000001", salt, digest) << false;
-    QTest::newRow("odd salt") << verifier("PBKDF2-HMAC-SHA256", "200000", salt.left(31), digest) << false;
-    QTest::newRow("salt not hex") << verifier("PBKDF2-HMAC-SHA256", "200000", "zz" + salt.mid(2), digest) << false;
+    QTest::newRow("too many iterations")
+            << verifier("PBKDF2-HMAC-SHA256", "10000001", salt, digest) << false;
+    QTest::newRow("odd salt") << verifier("PBKDF2-HMAC-SHA256", "200000", salt.left(31), digest)
+                              << false;
+    QTest::newRow("salt not hex") << verifier("PBKDF2-HMAC-SHA256", "200000", "zz" + salt.mid(2),
+                                              digest)
+                                  << false;
     QTest::newRow("no salt") << verifier("PBKDF2-HMAC-SHA256", "200000", "", digest) << false;
-    QTest::newRow("short digest") << verifier("PBKDF2-HMAC-SHA256", "200000", salt, digest.left(30)) << false;
+    QTest::newRow("short digest") << verifier("PBKDF2-HMAC-SHA256", "200000", salt, digest.left(30))
+                                  << false;
     QTest::newRow("oversized") << QByteArray(verifier("PBKDF2-HMAC-SHA256", "200000", salt, digest)
                                              + QByteArray(1024, ' '))
                                << false;
@@ -165,9 +185,11 @@ void TestExtract::writesTheBytesUnchanged()
     QTemporaryDir folder;
     ScriptedMessages messages;
     SoftwareWriter writer(messages);
-    for (CarriedItem item : {CarriedItem::DeviceSoftware, CarriedItem::TerminalClient32, CarriedItem::ConsoleProgram}) {
-        const SoftwareWriter::Result result =
-                writer.write(CarriedSoftware::resourcePath(item), folder.path(), CarriedSoftware::fileName(item));
+    for (CarriedItem item : {CarriedItem::DeviceSoftware, CarriedItem::TerminalClient32,
+                             CarriedItem::ConsoleProgram}) {
+        const SoftwareWriter::Result result
+                = writer.write(CarriedSoftware::resourcePath(item), folder.path(),
+                               CarriedSoftware::fileName(item));
         QCOMPARE(result.outcome, SoftwareWriter::Outcome::Written);
         QCOMPARE(result.path, folder.filePath(CarriedSoftware::fileName(item)));
         QCOMPARE(readAll(result.path), readAll(CarriedSoftware::resourcePath(item)));
@@ -201,14 +223,17 @@ void TestExtract::replacesOnlyAfterAsking()
     messages.setNextAnswer(answer);
     SoftwareWriter writer(messages);
 
-    const SoftwareWriter::Result result = writer.write(u":/WinSCP.zip"_s, folder.path(), u"WinSCP.zip"_s);
+    const SoftwareWriter::Result result
+            = writer.write(u":/WinSCP.zip"_s, folder.path(), u"WinSCP.zip"_s);
     QTEST(result.outcome, "outcome");
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown.first().icon, MessageService::Icon::Question);
     QCOMPARE(messages.shown.first().title, u"Confirmation"_s);
     QVERIFY2(messages.shown.first().text.contains(target), qPrintable(messages.shown.first().text));
-    QCOMPARE(messages.shown.first().buttons, (QList{MessageService::Button::Yes, MessageService::Button::No}));
-    QCOMPARE(readAll(target), replaced ? readAll(u":/WinSCP.zip"_s) : QByteArray("what the user had"));
+    QCOMPARE(messages.shown.first().buttons,
+             (QList{MessageService::Button::Yes, MessageService::Button::No}));
+    QCOMPARE(readAll(target),
+             replaced ? readAll(u":/WinSCP.zip"_s) : QByteArray("what the user had"));
     QCOMPARE(ScratchDisks::entries(folder.path()), QStringList{u"WinSCP.zip"_s});
 }
 
@@ -243,7 +268,8 @@ void TestExtract::refusesWhatCannotBeWritten()
 
     const SoftwareWriter::Result result = writer.write(resource, folder, u"putty_32.exe"_s);
     QCOMPARE(result.outcome, SoftwareWriter::Outcome::Failed);
-    QVERIFY2(result.error.contains(QDir(folder).filePath(u"putty_32.exe"_s)), qPrintable(result.error));
+    QVERIFY2(result.error.contains(QDir(folder).filePath(u"putty_32.exe"_s)),
+             qPrintable(result.error));
     QCOMPARE(ScratchDisks::entries(folder), before);
     QVERIFY(messages.shown.isEmpty());
 }
@@ -292,7 +318,8 @@ void TestExtract::fullDiskLeavesNothing()
     QCOMPARE(result.outcome, SoftwareWriter::Outcome::Failed);
     QVERIFY2(result.error.contains(target), qPrintable(result.error));
     // No partial archive and no temporary file; a file that was there stays as it was.
-    QCOMPARE(ScratchDisks::entries(folder), replacing ? QStringList{u"HalvionIp.txz"_s} : QStringList());
+    QCOMPARE(ScratchDisks::entries(folder),
+             replacing ? QStringList{u"HalvionIp.txz"_s} : QStringList());
     if (replacing)
         QCOMPARE(readAll(target), QByteArray("older archive"));
 }
@@ -304,10 +331,14 @@ void TestExtract::consoleProgramName_data()
     QTest::addColumn<QString>("name");
 
     QTest::newRow("empty folder") << QStringList() << QStringList() << u"Helm.exe"_s;
-    QTest::newRow("Helm.exe") << QStringList{u"Helm.exe"_s, u"other.txt"_s} << QStringList() << u"Helm.exe"_s;
-    QTest::newRow("Helm without extension") << QStringList{u"Helm"_s, u"other.txt"_s} << QStringList() << u"Helm"_s;
-    QTest::newRow("lower case") << QStringList{u"helm.exe"_s, u"HELM"_s} << QStringList() << u"Helm.exe"_s;
-    QTest::newRow("a folder named Helm") << QStringList() << QStringList{u"Helm"_s} << u"Helm.exe"_s;
+    QTest::newRow("Helm.exe") << QStringList{u"Helm.exe"_s, u"other.txt"_s} << QStringList()
+                              << u"Helm.exe"_s;
+    QTest::newRow("Helm without extension")
+            << QStringList{u"Helm"_s, u"other.txt"_s} << QStringList() << u"Helm"_s;
+    QTest::newRow("lower case") << QStringList{u"helm.exe"_s, u"HELM"_s} << QStringList()
+                                << u"Helm.exe"_s;
+    QTest::newRow("a folder named Helm")
+            << QStringList() << QStringList{u"Helm"_s} << u"Helm.exe"_s;
 }
 
 void TestExtract::consoleProgramName()

@@ -1,9 +1,9 @@
 #include "support/log_capture.h"
 
-#include "core/iss/attachment.h"
-#include "core/model/iss_records.h"
-#include "core/model/device_settings.h"
 #include "core/devices/device_table_model.h"
+#include "core/iss/attachment.h"
+#include "core/model/device_settings.h"
+#include "core/model/iss_records.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -29,7 +29,8 @@ int addRow(DeviceTableModel &table, DeviceType kind, const QString &address, con
     return table.applyReport(identity);
 }
 
-ConfAlarmInput input(ReactionType kind, const QString &string, bool preserve, bool lineAudio = false)
+ConfAlarmInput input(ReactionType kind, const QString &string, bool preserve,
+                     bool lineAudio = false)
 {
     ConfAlarmInput editing;
     editing.settings.useLineInputAudio = lineAudio;
@@ -90,7 +91,8 @@ void TestAttachment::exactBytesOfASmallCase()
     DeviceTableModel table;
     const int evac = addRow(table, DeviceType::Evac, u"10.0.0.1"_s, u"02:00:00:00:00:01"_s);
     table.setSlot(evac, InputsRole, inputs({input(ReactionType::File, QString(), true)}));
-    const QByteArray cbor = Attachment::build(table, evac, buildWorkList(table, false, {}), {}, nullptr);
+    const QByteArray cbor
+            = Attachment::build(table, evac, buildWorkList(table, false, {}), {}, nullptr);
     // {"filesOutpost": [true], "preserveFilesOutpost": [true]}
     QByteArray expected = QByteArray::fromHex("A2") + QByteArray::fromHex("6C") + "filesOutpost"
             + QByteArray::fromHex("81F5") + QByteArray::fromHex("74") + "preserveFilesOutpost"
@@ -103,14 +105,15 @@ void TestAttachment::inputFiles()
     DeviceTableModel table;
     const int evac = addRow(table, DeviceType::Evac, u"10.0.0.1"_s, u"m1"_s);
     table.setSlot(evac, InputsRole,
-                  inputs({input(ReactionType::File, QString(), true),          // preserved
-                          input(ReactionType::Text, u"Leave"_s, false),       // text: no file
-                          input(ReactionType::File, m_sound, false),          // read
-                          input(ReactionType::File, m_sound, false, true),    // line input audio
+                  inputs({input(ReactionType::File, QString(), true), // preserved
+                          input(ReactionType::Text, u"Leave"_s, false), // text: no file
+                          input(ReactionType::File, m_sound, false), // read
+                          input(ReactionType::File, m_sound, false, true), // line input audio
                           input(ReactionType::File, m_dir.filePath(u"none.mp3"_s), false),
                           input(ReactionType::None, QString(), false)}));
     QStringList errors;
-    const QCborMap map = decode(Attachment::build(table, evac, buildWorkList(table, false, {}), {}, &errors));
+    const QCborMap map
+            = decode(Attachment::build(table, evac, buildWorkList(table, false, {}), {}, &errors));
     const QCborArray files = map.value(u"filesOutpost"_s).toArray();
     QCOMPARE(files.size(), 6);
     QCOMPARE(files.at(0), QCborValue(true));
@@ -130,7 +133,8 @@ void TestAttachment::oneReadOfEachFilePerUpload()
     const QString missing = m_dir.filePath(u"missing.mp3"_s);
     const auto write = [&](const QByteArray &bytes) {
         QFile file(changing);
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                && file.write(bytes) == bytes.size();
     };
     QVERIFY(write("first"));
     DeviceTableModel table;
@@ -138,11 +142,14 @@ void TestAttachment::oneReadOfEachFilePerUpload()
     for (const QString &mac : {u"m1"_s, u"m2"_s}) {
         evacs.append(addRow(table, DeviceType::Evac, u"10.0.0.%1"_s.arg(evacs.size() + 1), mac));
         table.setSlot(evacs.last(), InputsRole,
-                      inputs({input(ReactionType::File, changing, false), input(ReactionType::File, missing, false)}));
+                      inputs({input(ReactionType::File, changing, false),
+                              input(ReactionType::File, missing, false)}));
     }
     const WorkList workList = buildWorkList(table, false, {});
     const auto filesOf = [&](int row, Attachment::FileCache *cache, QStringList *errors) {
-        return decode(Attachment::build(table, row, workList, {}, errors, cache)).value(u"filesOutpost"_s).toArray();
+        return decode(Attachment::build(table, row, workList, {}, errors, cache))
+                .value(u"filesOutpost"_s)
+                .toArray();
     };
     const QCborValue first(QString::fromLatin1(QByteArray("first").toBase64()));
 
@@ -179,12 +186,15 @@ void TestAttachment::outpostMembers()
     const int third = addRow(table, DeviceType::Outpost, u"10.0.0.3"_s, u"o3"_s);
     const int expander = addRow(table, DeviceType::Expander, u"10.0.0.4"_s, u"e1"_s);
     const int elsewhere = addRow(table, DeviceType::Expander, u"10.0.0.5"_s, u"e2"_s);
-    table.setSlot(outpost, InputsRole, inputs({input(ReactionType::File, QString(), true),
-                                               input(ReactionType::Text, u"t"_s, false)}));
-    table.setSlot(other, RemoteNotifyRole, QVariantList{QVariant::fromValue(OutpostRemoteData{
-                                                   u"o1"_s, 5, {ReactionType::File, m_sound, false}})});
-    table.setSlot(third, RemoteNotifyRole, QVariantList{QVariant::fromValue(OutpostRemoteData{
-                                                   u"o1"_s, 0, {ReactionType::File, QString(), true}})});
+    table.setSlot(outpost, InputsRole,
+                  inputs({input(ReactionType::File, QString(), true),
+                          input(ReactionType::Text, u"t"_s, false)}));
+    table.setSlot(other, RemoteNotifyRole,
+                  QVariantList{QVariant::fromValue(
+                          OutpostRemoteData{u"o1"_s, 5, {ReactionType::File, m_sound, false}})});
+    table.setSlot(third, RemoteNotifyRole,
+                  QVariantList{QVariant::fromValue(
+                          OutpostRemoteData{u"o1"_s, 0, {ReactionType::File, QString(), true}})});
     table.setExpanderTarget(expander, u"o1"_s);
     table.setExpanderTarget(elsewhere, u"o2"_s);
     // The hidden cell only shows the target; what it shows never routes a file.
@@ -211,9 +221,11 @@ void TestAttachment::outpostMembers()
     // A common message of kind Text, or File without a path, gives no member.
     for (const AlarmMessage &common : {AlarmMessage{ReactionType::Text, u"x"_s, false},
                                        AlarmMessage{ReactionType::File, QString(), false}})
-        QVERIFY(!decode(Attachment::build(table, outpost, workList, common, nullptr)).contains(u"outpostGlobal"_s));
+        QVERIFY(!decode(Attachment::build(table, outpost, workList, common, nullptr))
+                         .contains(u"outpostGlobal"_s));
     // A lone Outpost still carries an (empty) expander list and no remote alarms.
-    const QCborMap alone = decode(Attachment::build(table, other, buildWorkList(table, true, {other}), {}, nullptr));
+    const QCborMap alone = decode(
+            Attachment::build(table, other, buildWorkList(table, true, {other}), {}, nullptr));
     QCOMPARE(alone.value(u"filesExpander"_s).toArray().size(), 0);
     QVERIFY(!alone.contains(u"remoteAlarms"_s));
 }
@@ -230,7 +242,8 @@ void TestAttachment::missingReactionFile()
     table.setSlot(outpost, IssReactionsRole, QVariantList{QVariant::fromValue(reaction)});
     QStringList errors;
     const LogCapture log;
-    const QCborMap map = decode(Attachment::build(table, outpost, buildWorkList(table, false, {}), {}, &errors));
+    const QCborMap map = decode(
+            Attachment::build(table, outpost, buildWorkList(table, false, {}), {}, &errors));
     const QCborMap entry = map.value(u"issIntegrationData"_s).toArray().at(0).toMap();
     QCOMPARE(entry.value(u"camId"_s).toInteger(), 12);
     QVERIFY(entry.value(u"camId"_s).isInteger());
@@ -240,9 +253,12 @@ void TestAttachment::missingReactionFile()
     QVERIFY(errors.first().startsWith(u"Can't read file "_s));
     const QStringList lines = LogCapture::takeLines();
     QCOMPARE(lines.size(), 1);
-    QVERIFY2(lines.first().startsWith(u"ConfIssIntegrationData: Detector type: Intrusion detector, CamId: 12\nZone data: String: "_s
-                                      + m_dir.filePath(u"missing %1.mp3"_s) + u"; Preserve: 0; Reaction type: File"_s),
-             qPrintable(lines.first()));
+    QVERIFY2(
+            lines.first().startsWith(
+                    u"ConfIssIntegrationData: Detector type: Intrusion detector, CamId: 12\nZone data: String: "_s
+                    + m_dir.filePath(u"missing %1.mp3"_s)
+                    + u"; Preserve: 0; Reaction type: File"_s),
+            qPrintable(lines.first()));
 }
 
 void TestAttachment::reactionRenamesAndTexts()
@@ -261,15 +277,17 @@ void TestAttachment::reactionRenamesAndTexts()
     texts.detectorType = Iss::DetectorType::Crowd;
     texts.zoneType = ReactionType::Text;
     texts.personnelType = ReactionType::VoiceOver;
-    table.setSlot(outpost, IssReactionsRole, QVariantList{QVariant::fromValue(renamed), QVariant::fromValue(texts)});
+    table.setSlot(outpost, IssReactionsRole,
+                  QVariantList{QVariant::fromValue(renamed), QVariant::fromValue(texts)});
     table.setSlot(outpost, IssZoneRenamesRole,
-                  QVariantList{QVariant::fromValue(IssRename{3, int(Iss::DetectorType::Loitering), 7,
-                                                             int(Iss::DetectorType::Running)})});
+                  QVariantList{QVariant::fromValue(IssRename{3, int(Iss::DetectorType::Loitering),
+                                                             7, int(Iss::DetectorType::Running)})});
     const LogCapture log;
-    const QCborArray reactions =
-            decode(Attachment::build(table, outpost, buildWorkList(table, false, {}), {}, nullptr))
-                    .value(u"issIntegrationData"_s)
-                    .toArray();
+    const QCborArray reactions
+            = decode(Attachment::build(table, outpost, buildWorkList(table, false, {}), {},
+                                       nullptr))
+                      .value(u"issIntegrationData"_s)
+                      .toArray();
     QCOMPARE(reactions.size(), 2);
     const QCborMap first = reactions.at(0).toMap();
     QCOMPARE(first.value(u"zoneRename"_s).toMap(),
@@ -297,7 +315,8 @@ void TestAttachment::detectorKeys()
     QFETCH(int, type);
     QCOMPARE(int(Iss::detectorFromKey(key)), type);
     QCOMPARE(Iss::detectorKey(static_cast<Iss::DetectorType>(99)), u"Unknown"_s);
-    QCOMPARE(Iss::detectorDisplayText(Iss::DetectorType::Crosswalk), u"Pedestrian crossing voilation detector"_s);
+    QCOMPARE(Iss::detectorDisplayText(Iss::DetectorType::Crosswalk),
+             u"Pedestrian crossing voilation detector"_s);
     QCOMPARE(Iss::reactionKindName(static_cast<ReactionType>(7)), u"Unknown"_s);
 }
 
@@ -310,7 +329,8 @@ void TestAttachment::steppingPastTheEnd()
         ++type;
         QFAIL("no exception");
     } catch (const std::out_of_range &error) {
-        QCOMPARE(QString::fromLatin1(error.what()), u"for Iss::DetectorType& operator++ (Iss::DetectorType&)"_s);
+        QCOMPARE(QString::fromLatin1(error.what()),
+                 u"for Iss::DetectorType& operator++ (Iss::DetectorType&)"_s);
     }
 }
 

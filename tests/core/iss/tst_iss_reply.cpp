@@ -28,8 +28,10 @@ void TestIssReply::bodies_data()
     // Fuzz: a body beginning with a zero byte showed a blank raw view.
     QTest::newRow("zero byte first") << QByteArray("\0'", 2) << false << 0 << nothing;
     QTest::newRow("only zero bytes") << QByteArray(16, '\0') << false << 0 << nothing;
-    QTest::newRow("text before a zero byte") << QByteArray("oops\0rest", 9) << false << 0 << u"oops"_s;
-    QTest::newRow("cameras") << QByteArray(R"({"status":"success","data":[{"id":"3","name":"Gate","status":{"enabled":true}}]})")
+    QTest::newRow("text before a zero byte")
+            << QByteArray("oops\0rest", 9) << false << 0 << u"oops"_s;
+    QTest::newRow("cameras") << QByteArray(
+            R"({"status":"success","data":[{"id":"3","name":"Gate","status":{"enabled":true}}]})")
                              << true << 1 << u"{"_s;
 }
 

@@ -36,7 +36,8 @@ private Q_SLOTS:
 namespace {
 
 // One step of a peer: write the bytes after the pause, or close.
-struct Step {
+struct Step
+{
     int pauseMs = 0;
     QByteArray bytes;
     bool close = false;
@@ -104,31 +105,39 @@ void TestCommandLink::repliesAreGathered_data()
     QTest::newRow("whole reply, then the close at once")
             << QList<Step>{{0, reboot}, {0, {}, true}} << false << QStringList{u"Reboot"_s} << true;
     QTest::newRow("in pieces closer than the quiet time")
-            << QList<Step>{{0, reboot.left(3)}, {10, reboot.mid(3, 20)}, {10, reboot.mid(23)}} << false
-            << QStringList{u"Reboot"_s} << false;
+            << QList<Step>{{0, reboot.left(3)}, {10, reboot.mid(3, 20)}, {10, reboot.mid(23)}}
+            << false << QStringList{u"Reboot"_s} << false;
     QTest::newRow("two frames in one piece")
-            << QList<Step>{{0, replyFrame(u"Report"_s) + reboot}} << false << QStringList{u"Report"_s, u"Reboot"_s}
-            << false;
+            << QList<Step>{{0, replyFrame(u"Report"_s) + reboot}} << false
+            << QStringList{u"Report"_s, u"Reboot"_s} << false;
     QTest::newRow("cut short by the close")
-            << QList<Step>{{0, reboot.left(reboot.size() - 4)}, {0, {}, true}} << false << QStringList{u"unreadable"_s}
-            << true;
-    QTest::newRow("bytes that are no frame") << QList<Step>{{0, QByteArray("HTTP/1.1 400")}} << false
-                                             << QStringList{u"unreadable"_s} << false;
+            << QList<Step>{{0, reboot.left(reboot.size() - 4)}, {0, {}, true}} << false
+            << QStringList{u"unreadable"_s} << true;
+    QTest::newRow("bytes that are no frame") << QList<Step>{{0, QByteArray("HTTP/1.1 400")}}
+                                             << false << QStringList{u"unreadable"_s} << false;
     QTest::newRow("old reply") << QList<Step>{{0, Command::legacyReply(2)}, {0, {}, true}} << true
                                << QStringList{u"legacy 2"_s} << true;
     QTest::newRow("old reply in two pieces") << QList<Step>{{0, Command::legacyReply(0).left(3)},
                                                             {10, Command::legacyReply(0).mid(3)}}
                                              << true << QStringList{u"legacy 0"_s} << false;
     QTest::newRow("sealed for another key")
-            << QList<Step>{{0, Wire::encodeFrame(true, Crypto::seal("x", testKeys(1).publicKeyDer, QByteArray(32, 's')))}}
+            << QList<Step>{{0,
+                            Wire::encodeFrame(true,
+                                              Crypto::seal("x", testKeys(1).publicKeyDer,
+                                                           QByteArray(32, 's')))}}
             << false << QStringList{u"undecryptable"_s} << false;
-    QTest::newRow("sealed for ours") << QList<Step>{{0, Wire::encodeFrame(true, Crypto::seal(
-                                                                   Wire::encodeListMessage(replyMap(u"Config"_s, u"Success"_s)),
-                                                                   testKeys(0).publicKeyDer, QByteArray(32, 's')))}}
-                                     << false << QStringList{u"Config"_s} << false;
+    QTest::newRow("sealed for ours")
+            << QList<Step>{{0,
+                            Wire::encodeFrame(
+                                    true,
+                                    Crypto::seal(Wire::encodeListMessage(
+                                                         replyMap(u"Config"_s, u"Success"_s)),
+                                                 testKeys(0).publicKeyDer, QByteArray(32, 's')))}}
+            << false << QStringList{u"Config"_s} << false;
     QTest::newRow("null payload") << QList<Step>{{0, QByteArray::fromHex("01FFFFFFFF")}} << false
                                   << QStringList{u"empty"_s} << false;
-    QTest::newRow("closed without a word") << QList<Step>{{0, {}, true}} << false << QStringList() << true;
+    QTest::newRow("closed without a word")
+            << QList<Step>{{0, {}, true}} << false << QStringList() << true;
 }
 
 void TestCommandLink::repliesAreGathered()
@@ -142,25 +151,26 @@ void TestCommandLink::repliesAreGathered()
     CommandConnection connection(keys());
     connection.setLegacyReplies(legacy);
     QStringList seen;
-    connect(&connection, &CommandConnection::replyReceived, this, [&seen](const CommandConnection::Reply &reply) {
-        switch (reply.kind) {
-        case Kind::Message:
-            seen.append(reply.message.type);
-            break;
-        case Kind::Legacy:
-            seen.append(u"legacy %1"_s.arg(reply.legacyStatus));
-            break;
-        case Kind::Empty:
-            seen.append(u"empty"_s);
-            break;
-        case Kind::Undecryptable:
-            seen.append(u"undecryptable"_s);
-            break;
-        case Kind::Unreadable:
-            seen.append(u"unreadable"_s);
-            break;
-        }
-    });
+    connect(&connection, &CommandConnection::replyReceived, this,
+            [&seen](const CommandConnection::Reply &reply) {
+                switch (reply.kind) {
+                case Kind::Message:
+                    seen.append(reply.message.type);
+                    break;
+                case Kind::Legacy:
+                    seen.append(u"legacy %1"_s.arg(reply.legacyStatus));
+                    break;
+                case Kind::Empty:
+                    seen.append(u"empty"_s);
+                    break;
+                case Kind::Undecryptable:
+                    seen.append(u"undecryptable"_s);
+                    break;
+                case Kind::Unreadable:
+                    seen.append(u"unreadable"_s);
+                    break;
+                }
+            });
     QSignalSpy closes(&connection, &CommandConnection::closed);
     connection.open({}, u"127.0.35.1"_s, peer.port());
     if (closed) {
@@ -175,7 +185,9 @@ void TestCommandLink::repliesAreGathered()
 void TestCommandLink::oversizedFrameIsRefusedFromItsHeader()
 {
     // A header announcing more than the command's bound; its payload never comes.
-    ScriptedPeer peer({{0, QByteArray::fromHex("00") + QByteArray::fromHex("7FFFFFFF") + QByteArray(100, 'x')}});
+    ScriptedPeer peer(
+            {{0,
+              QByteArray::fromHex("00") + QByteArray::fromHex("7FFFFFFF") + QByteArray(100, 'x')}});
     CommandConnection connection(keys());
     connection.setQuietMs(10000); // judged without waiting for quiet
     connection.setLargestPayload(Command::largestShortReply);

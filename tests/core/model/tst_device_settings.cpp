@@ -1,5 +1,5 @@
-#include "core/document/apply_to_row.h"
 #include "core/devices/device_table_model.h"
+#include "core/document/apply_to_row.h"
 
 #include <QTest>
 
@@ -10,7 +10,8 @@ using Enums::DeviceType;
 namespace {
 
 // A table with one row of the kind, as a search would have made it.
-struct OneRow {
+struct OneRow
+{
     explicit OneRow(DeviceType kind)
     {
         DeviceIdentity identity;
@@ -30,7 +31,8 @@ ParsedDevice parsed(DeviceType kind, DeviceSettings settings)
     return device;
 }
 
-AlarmInputSettings inputWith(const QString &text, const QStringList &boosters, bool lineAudio = false)
+AlarmInputSettings inputWith(const QString &text, const QStringList &boosters,
+                             bool lineAudio = false)
 {
     AlarmInputSettings input;
     input.text = text;
@@ -103,9 +105,10 @@ void TestDeviceSettings::inputMapKeysInOrder()
     QStringList keys;
     for (const auto &[key, value] : map)
         keys.append(key);
-    QCOMPARE(keys, (QStringList{u"checkPpkp"_s, u"useLineInputAudio"_s, u"duration"_s, u"boosters"_s,
-                                u"text"_s, u"duplicateInput"_s, u"useCallpointRelay"_s, u"relayMode"_s,
-                                u"relayTimerSec"_s, u"relayCallpointMac"_s, u"configured"_s}));
+    QCOMPARE(keys,
+             (QStringList{u"checkPpkp"_s, u"useLineInputAudio"_s, u"duration"_s, u"boosters"_s,
+                          u"text"_s, u"duplicateInput"_s, u"useCallpointRelay"_s, u"relayMode"_s,
+                          u"relayTimerSec"_s, u"relayCallpointMac"_s, u"configured"_s}));
     QCOMPARE(map.at(3).second.toStringList(), QStringList{u"m1"_s});
     QCOMPARE(map.at(5).second.toInt(), 3);
     QCOMPARE(map.last().second.toBool(), true);
@@ -121,13 +124,14 @@ void TestDeviceSettings::inputConversion_data()
     QTest::addColumn<bool>("preserve");
     QTest::newRow("text wins") << inputWith(u"Evacuate"_s, {u"m"_s}) << 0 << int(ReactionType::Text)
                                << u"Evacuate"_s << false;
-    QTest::newRow("amplifiers, file kept") << inputWith({}, {u"m"_s}) << 0 << int(ReactionType::File)
-                                           << QString() << true;
+    QTest::newRow("amplifiers, file kept")
+            << inputWith({}, {u"m"_s}) << 0 << int(ReactionType::File) << QString() << true;
     QTest::newRow("line input audio: file not kept")
             << inputWith({}, {u"m"_s}, true) << 0 << int(ReactionType::File) << QString() << false;
-    QTest::newRow("tenth input without amplifiers") << inputWith({}, {}) << 9 << int(ReactionType::File)
-                                                    << QString() << true;
-    QTest::newRow("nothing") << inputWith({}, {}) << 2 << int(ReactionType::None) << QString() << false;
+    QTest::newRow("tenth input without amplifiers")
+            << inputWith({}, {}) << 9 << int(ReactionType::File) << QString() << true;
+    QTest::newRow("nothing") << inputWith({}, {}) << 2 << int(ReactionType::None) << QString()
+                             << false;
 }
 
 void TestDeviceSettings::inputConversion()
@@ -145,7 +149,7 @@ void TestDeviceSettings::inputConversion()
 
     AlarmInputSettings autoOff = input;
     autoOff.autoOff = true;
-    QVERIFY(toEditingForm(autoOff, index, true).settings.autoOff);  // consoles keep it
+    QVERIFY(toEditingForm(autoOff, index, true).settings.autoOff); // consoles keep it
     QVERIFY(!toEditingForm(autoOff, index, false).settings.autoOff);
 }
 
@@ -156,12 +160,15 @@ void TestDeviceSettings::duplicatesBecomeSymmetric_data()
     QTest::addColumn<QList<int>>("expected");
     QTest::newRow("3 names 5") << QList<int>{-1, -1, -1, 5, -1, -1, -1, -1, -1, -1} << 8
                                << QList<int>{-1, -1, -1, 5, -1, 3, -1, -1, -1, -1};
-    QTest::newRow("pair 8 on an Outpost is ignored") << QList<int>{8, -1, -1, -1, -1, -1, -1, -1, -1, -1} << 8
-                                                      << QList<int>{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    QTest::newRow("pair 8 on an Outpost is ignored")
+            << QList<int>{8, -1, -1, -1, -1, -1, -1, -1, -1, -1} << 8
+            << QList<int>{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     QTest::newRow("itself") << QList<int>{0, -1} << 8 << QList<int>{-1, -1};
-    QTest::newRow("Expander pairs 11 with 0") << QList<int>{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0} << 12
-                                               << QList<int>{11, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0};
-    QTest::newRow("an existing other pair is kept") << QList<int>{1, 2, -1} << 8 << QList<int>{1, 2, 1};
+    QTest::newRow("Expander pairs 11 with 0")
+            << QList<int>{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0} << 12
+            << QList<int>{11, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0};
+    QTest::newRow("an existing other pair is kept")
+            << QList<int>{1, 2, -1} << 8 << QList<int>{1, 2, 1};
 }
 
 void TestDeviceSettings::duplicatesBecomeSymmetric()
@@ -188,9 +195,12 @@ void TestDeviceSettings::consoleQueue_data()
     QTest::addColumn<QString>("legacy");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("legacy only") << QString() << u"m3"_s << QStringList{u"m3"_s};
-    QTest::newRow("legacy goes first") << u"m1,m2,m1"_s << u"m3"_s << QStringList{u"m3"_s, u"m1"_s, u"m2"_s};
-    QTest::newRow("legacy already queued") << u"m1,m2"_s << u"m2"_s << QStringList{u"m1"_s, u"m2"_s};
-    QTest::newRow("empty parts dropped") << u",m1,,m2,"_s << QString() << QStringList{u"m1"_s, u"m2"_s};
+    QTest::newRow("legacy goes first")
+            << u"m1,m2,m1"_s << u"m3"_s << QStringList{u"m3"_s, u"m1"_s, u"m2"_s};
+    QTest::newRow("legacy already queued")
+            << u"m1,m2"_s << u"m2"_s << QStringList{u"m1"_s, u"m2"_s};
+    QTest::newRow("empty parts dropped")
+            << u",m1,,m2,"_s << QString() << QStringList{u"m1"_s, u"m2"_s};
     QTest::newRow("nothing") << QString() << QString() << QStringList{};
 }
 
@@ -204,10 +214,10 @@ void TestDeviceSettings::consoleQueue()
 
 void TestDeviceSettings::registeredNames()
 {
-    for (const char *name : {"DeskDevice", "CallpointDevice", "SentinelDevice", "AssistDevice",
-                             "BoosterXDevice", "ConfAlarmInput", "::OutpostRemoteData",
-                             "EvacDevice::WorkMode", "QHostAddress", "ConfIssIntegrationData",
-                             "Iss::DetectorType"})
+    for (const char *name :
+         {"DeskDevice", "CallpointDevice", "SentinelDevice", "AssistDevice", "BoosterXDevice",
+          "ConfAlarmInput", "::OutpostRemoteData", "EvacDevice::WorkMode", "QHostAddress",
+          "ConfIssIntegrationData", "Iss::DetectorType"})
         QVERIFY2(QMetaType::fromName(name).isValid(), name);
 }
 
@@ -271,12 +281,14 @@ void TestDeviceSettings::outpostReadBack()
     OneRow row(DeviceType::Outpost);
     OutpostDevice outpost;
     outpost.inputs = {inputWith(u"Alarm"_s, {u"a1"_s}), inputWith({}, {u"a2"_s})};
-    outpost.remoteNotifications = {{u"02:00:00:00:00:07"_s, 15, {}, false}, {u"02:00:00:00:00:08"_s, 5, u"Come"_s, true}};
+    outpost.remoteNotifications = {{u"02:00:00:00:00:07"_s, 15, {}, false},
+                                   {u"02:00:00:00:00:08"_s, 5, u"Come"_s, true}};
     outpost.alertDevices = {u"c1"_s};
     outpost.invertFireRelay = true;
     outpost.issServer = QHostAddress(u"10.0.0.50"_s);
-    outpost.issReactions = {{5, Iss::DetectorType::LineCross, ReactionType::File, ReactionType::Text, {u"a1"_s}},
-                            {6, Iss::DetectorType::Crowd, ReactionType::Text, ReactionType::None, {}}};
+    outpost.issReactions
+            = {{5, Iss::DetectorType::LineCross, ReactionType::File, ReactionType::Text, {u"a1"_s}},
+               {6, Iss::DetectorType::Crowd, ReactionType::Text, ReactionType::None, {}}};
     outpost.zoneTexts = {{u"Leave the zone"_s, {1}}};
     outpost.personnelTexts = {{u"Check camera 5"_s, {0}}};
     applyToRow(parsed(DeviceType::Outpost, outpost), row.table, 0);
@@ -291,9 +303,11 @@ void TestDeviceSettings::outpostReadBack()
     const auto notification = notifications.first().value<OutpostRemoteData>();
     QCOMPARE(notification.targetMac, u"02:00:00:00:00:07"_s);
     QCOMPARE(notification.delay, 15);
-    QCOMPARE(notification.message, (AlarmMessage{ReactionType::None, QString(), true})); // the file stays
+    QCOMPARE(notification.message,
+             (AlarmMessage{ReactionType::None, QString(), true})); // the file stays
     // A text notification comes back as its text, so that sending again keeps it.
-    QCOMPARE(notifications.at(1).value<OutpostRemoteData>().message, (AlarmMessage{ReactionType::Text, u"Come"_s, false}));
+    QCOMPARE(notifications.at(1).value<OutpostRemoteData>().message,
+             (AlarmMessage{ReactionType::Text, u"Come"_s, false}));
 
     QCOMPARE(row.table.slot(0, AlertDevicesRole).toStringList(), QStringList{u"c1"_s});
     QCOMPARE(row.table.slot(0, InvertFireRelayRole).toBool(), true);
@@ -327,9 +341,14 @@ void TestDeviceSettings::otherKindsReadBack()
         applyToRow(parsed(DeviceType::Desk, desk), row.table, 0);
         QCOMPARE(row.table.slot(0, DeskOrTargetRole).value<DeskDevice>().responseWaitTime, 45);
         // The device's code (its hash) is what the console holds now; the typed one is gone.
-        QCOMPARE(row.table.slot(0, DeskOrTargetRole).value<DeskDevice>().outpostResetCode, desk.outpostResetCode);
+        QCOMPARE(row.table.slot(0, DeskOrTargetRole).value<DeskDevice>().outpostResetCode,
+                 desk.outpostResetCode);
         QVERIFY(!row.table.slot(0, OutpostResetCodeRole).isValid());
-        QVERIFY(row.table.slot(0, InputsRole).toList().at(0).value<ConfAlarmInput>().settings.autoOff);
+        QVERIFY(row.table.slot(0, InputsRole)
+                        .toList()
+                        .at(0)
+                        .value<ConfAlarmInput>()
+                        .settings.autoOff);
     }
     {
         OneRow row(DeviceType::Expander);
@@ -355,7 +374,8 @@ void TestDeviceSettings::otherKindsReadBack()
         evac.workMode = EvacDevice::WorkMode::InputOpen;
         evac.microphoneDevices = {u"d1"_s};
         applyToRow(parsed(DeviceType::Evac, evac), row.table, 0);
-        QCOMPARE(row.table.slot(0, EvacWorkModeRole).value<EvacDevice::WorkMode>(), EvacDevice::WorkMode::InputOpen);
+        QCOMPARE(row.table.slot(0, EvacWorkModeRole).value<EvacDevice::WorkMode>(),
+                 EvacDevice::WorkMode::InputOpen);
         QCOMPARE(row.table.slot(0, MicrophoneDevicesRole).toStringList(), QStringList{u"d1"_s});
     }
     {
@@ -372,7 +392,8 @@ void TestDeviceSettings::otherKindsReadBack()
         SentinelDevice sentinel;
         sentinel.controlDevice = u"e1"_s;
         applyToRow(parsed(DeviceType::Sentinel, sentinel), row.table, 0);
-        QCOMPARE(row.table.slot(0, SentinelSettingsRole).value<SentinelDevice>().controlDevice, u"e1"_s);
+        QCOMPARE(row.table.slot(0, SentinelSettingsRole).value<SentinelDevice>().controlDevice,
+                 u"e1"_s);
     }
     {
         // A Helm and a Hub get nothing back.

@@ -27,7 +27,8 @@ void TestUsersModel::emptyTableHasTheNewUserRow()
     QCOMPARE(users.rowCount(), 1);
     QCOMPARE(users.userCount(), 0);
     QCOMPARE(users.headerData(3, Qt::Horizontal).toString(), u"Access Level"_s);
-    QCOMPARE(UsersModel::accessLevelNames(), (QStringList{u"Access level 1"_s, u"Access level 2"_s}));
+    QCOMPARE(UsersModel::accessLevelNames(),
+             (QStringList{u"Access level 1"_s, u"Access level 2"_s}));
     users.item(0, UsersModel::NameColumn)->setText(u"typed"_s);
     users.ensureEmptyLastRow();
     QCOMPARE(users.userCount(), 1);
@@ -43,36 +44,52 @@ void TestUsersModel::check_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");
     QTest::newRow("no users") << QList<QStringList>{} << u"Users list can't be empty"_s << -1 << -1;
-    QTest::newRow("empty name") << QList<QStringList>{{u"a"_s, u"p"_s, u"1"_s}, {QString(), u"p"_s, u"1"_s}}
+    QTest::newRow("empty name") << QList<QStringList>{{u"a"_s, u"p"_s, u"1"_s},
+                                                      {QString(), u"p"_s, u"1"_s}}
                                 << u"User name can't be empty"_s << 1 << 0;
     QTest::newRow("same name on the second")
             << QList<QStringList>{{u"a"_s, u"p"_s, u"1"_s}, {u"a"_s, u"p"_s, u"2"_s}}
             << u"User names must be unique"_s << 1 << 0;
     QTest::newRow("names differing in case pass")
-            << QList<QStringList>{{u"Ann"_s, u"p"_s, u"1"_s}, {u"ann"_s, u"p"_s, u"2"_s}} << QString() << -1 << -1;
+            << QList<QStringList>{{u"Ann"_s, u"p"_s, u"1"_s}, {u"ann"_s, u"p"_s, u"2"_s}}
+            << QString() << -1 << -1;
     QTest::newRow("no password") << QList<QStringList>{{u"a"_s, QString(), u"1"_s}}
                                  << u"Password can't be empty"_s << 0 << 1;
-    QTest::newRow("priority 0") << QList<QStringList>{{u"a"_s, u"p"_s, u"0"_s}} << u"Invalid priority"_s << 0 << 2;
-    QTest::newRow("priority -3") << QList<QStringList>{{u"a"_s, u"p"_s, u"-3"_s}} << u"Invalid priority"_s << 0 << 2;
-    QTest::newRow("priority letters") << QList<QStringList>{{u"a"_s, u"p"_s, u"x"_s}} << u"Invalid priority"_s << 0 << 2;
-    QTest::newRow("priority empty") << QList<QStringList>{{u"a"_s, u"p"_s, QString()}} << u"Invalid priority"_s << 0 << 2;
-    QTest::newRow("priority 7") << QList<QStringList>{{u"a"_s, u"p"_s, u"7"_s}} << QString() << -1 << -1;
+    QTest::newRow("priority 0") << QList<QStringList>{{u"a"_s, u"p"_s, u"0"_s}}
+                                << u"Invalid priority"_s << 0 << 2;
+    QTest::newRow("priority -3") << QList<QStringList>{{u"a"_s, u"p"_s, u"-3"_s}}
+                                 << u"Invalid priority"_s << 0 << 2;
+    QTest::newRow("priority letters")
+            << QList<QStringList>{{u"a"_s, u"p"_s, u"x"_s}} << u"Invalid priority"_s << 0 << 2;
+    QTest::newRow("priority empty")
+            << QList<QStringList>{{u"a"_s, u"p"_s, QString()}} << u"Invalid priority"_s << 0 << 2;
+    QTest::newRow("priority 7") << QList<QStringList>{{u"a"_s, u"p"_s, u"7"_s}} << QString() << -1
+                                << -1;
     // Numbers as typed are what the document carries: anything devices would read otherwise fails.
-    for (const QString &priority : {u" 7"_s, u"7 "_s, u"+7"_s, u"07"_s, u"2147483648"_s, u"4294967297"_s, u"٧"_s})
-        QTest::newRow(qPrintable(u"priority '%1'"_s.arg(priority))) << QList<QStringList>{{u"a"_s, u"p"_s, priority}}
-                                                                   << u"Invalid priority"_s << 0 << 2;
-    QTest::newRow("priority 2147483647") << QList<QStringList>{{u"a"_s, u"p"_s, u"2147483647"_s}} << QString() << -1 << -1;
-    const QString blanks = u"User name can't begin or end with a space or hold tabs or line breaks"_s;
+    for (const QString &priority :
+         {u" 7"_s, u"7 "_s, u"+7"_s, u"07"_s, u"2147483648"_s, u"4294967297"_s, u"٧"_s})
+        QTest::newRow(qPrintable(u"priority '%1'"_s.arg(priority)))
+                << QList<QStringList>{{u"a"_s, u"p"_s, priority}} << u"Invalid priority"_s << 0
+                << 2;
+    QTest::newRow("priority 2147483647")
+            << QList<QStringList>{{u"a"_s, u"p"_s, u"2147483647"_s}} << QString() << -1 << -1;
+    const QString blanks
+            = u"User name can't begin or end with a space or hold tabs or line breaks"_s;
     QTest::newRow("names differing only in inner blanks")
             << QList<QStringList>{{u"Ann Lee"_s, u"p"_s, u"1"_s}, {u"Ann  Lee"_s, u"p"_s, u"2"_s}}
             << u"User names must be unique"_s << 1 << 0;
-    QTest::newRow("trailing blank") << QList<QStringList>{{u"Ann "_s, u"p"_s, u"1"_s}} << blanks << 0 << 0;
-    QTest::newRow("leading blank") << QList<QStringList>{{u" Ann"_s, u"p"_s, u"1"_s}} << blanks << 0 << 0;
+    QTest::newRow("trailing blank")
+            << QList<QStringList>{{u"Ann "_s, u"p"_s, u"1"_s}} << blanks << 0 << 0;
+    QTest::newRow("leading blank")
+            << QList<QStringList>{{u" Ann"_s, u"p"_s, u"1"_s}} << blanks << 0 << 0;
     QTest::newRow("tab") << QList<QStringList>{{u"Ann\tLee"_s, u"p"_s, u"1"_s}} << blanks << 0 << 0;
-    QTest::newRow("line break") << QList<QStringList>{{u"Ann\nLee"_s, u"p"_s, u"1"_s}} << blanks << 0 << 0;
-    QTest::newRow("one inner blank passes") << QList<QStringList>{{u"Ann Lee"_s, u"p"_s, u"1"_s}} << QString() << -1 << -1;
+    QTest::newRow("line break") << QList<QStringList>{{u"Ann\nLee"_s, u"p"_s, u"1"_s}} << blanks
+                                << 0 << 0;
+    QTest::newRow("one inner blank passes")
+            << QList<QStringList>{{u"Ann Lee"_s, u"p"_s, u"1"_s}} << QString() << -1 << -1;
     QTest::newRow("name checked before password")
-            << QList<QStringList>{{QString(), QString(), u"0"_s}} << u"User name can't be empty"_s << 0 << 0;
+            << QList<QStringList>{{QString(), QString(), u"0"_s}} << u"User name can't be empty"_s
+            << 0 << 0;
 }
 
 void TestUsersModel::check()
@@ -139,16 +156,22 @@ void TestUsersModel::readBackKeepsStoredForms()
     // The model keeps its own rules, whatever view shows it or none: a password typed over the
     // stored one drops it, and a name typed into the empty last row makes a new user.
     users.setData(users.index(0, UsersModel::PasswordColumn), u"new"_s);
-    QVERIFY(users.item(0, UsersModel::PasswordColumn)->data(UsersModel::StoredPasswordRole).toByteArray().isEmpty());
+    QVERIFY(users.item(0, UsersModel::PasswordColumn)
+                    ->data(UsersModel::StoredPasswordRole)
+                    .toByteArray()
+                    .isEmpty());
     QCOMPARE(users.usersForDocument().first().password.isEmpty(), false);
     QVERIFY(users.usersForDocument().first().password != text);
     users.setData(users.index(1, UsersModel::NameColumn), u"deputy"_s);
     QCOMPARE(users.userCount(), 2);
     QCOMPARE(users.rowCount(), 3);
     // A text set together with a stored form is no typing over it.
-    users.setItemData(users.index(1, UsersModel::PasswordColumn),
-                      {{Qt::EditRole, QString()}, {UsersModel::StoredPasswordRole, textToStored(text)}});
-    QCOMPARE(users.item(1, UsersModel::PasswordColumn)->data(UsersModel::StoredPasswordRole).toByteArray(),
+    users.setItemData(
+            users.index(1, UsersModel::PasswordColumn),
+            {{Qt::EditRole, QString()}, {UsersModel::StoredPasswordRole, textToStored(text)}});
+    QCOMPARE(users.item(1, UsersModel::PasswordColumn)
+                     ->data(UsersModel::StoredPasswordRole)
+                     .toByteArray(),
              textToStored(text));
 }
 

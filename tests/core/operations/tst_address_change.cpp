@@ -42,11 +42,14 @@ private:
     SimulatorProcess m_simulator;
     RunKeys m_keys{testKeys(0), QByteArray(32, 'k')};
     bool m_operationRunning = false;
-    AddressChanger m_changer{m_keys, [this] { return m_operationRunning; }};
+    AddressChanger m_changer{m_keys, [this] {
+                                 return m_operationRunning;
+                             }};
 
     // Runs a change to its end while measuring how long the event loop ever stood still.
     AddressChanger::Result change(const QString &from, const QString &to, quint32 prefix,
-                                  qint64 *longestBlockedMs = nullptr, qint64 *longestBusyMs = nullptr)
+                                  qint64 *longestBlockedMs = nullptr,
+                                  qint64 *longestBusyMs = nullptr)
     {
         QSignalSpy finished(&m_changer, &AddressChanger::finished);
         const StallWatch stalls;
@@ -67,23 +70,37 @@ void TestAddressChange::initTestCase()
     AddressChanger::Timing timing;
     timing.replySliceMs = 1000;
     m_changer.setTiming(timing);
-    const QStringList devices{u"Booster@127.0.29.1"_s, u"Booster@127.0.29.2"_s, u"Booster@127.0.29.3"_s,
-                              u"Booster@127.0.29.4"_s, u"Booster@127.0.29.5"_s, u"Booster@127.0.29.6"_s,
-                              u"Booster@127.0.29.7"_s, u"Helm@127.0.29.8:85"_s, u"Booster@127.0.34.1"_s,
-                              u"Booster@127.0.34.2"_s, u"Booster@127.0.34.3"_s, u"Booster@127.0.34.4"_s,
-                              u"Booster@127.0.34.5"_s};
-    QStringList arguments{u"--fast"_s, u"--state-dir"_s, m_folder.path(),
-                          u"--fault"_s, u"127.0.29.2:silent"_s,
-                          u"--fault"_s, u"127.0.29.3:refuse=SetupNetwork/Wrong parameters"_s,
-                          u"--fault"_s, u"127.0.29.4:setupReports=7"_s,
-                          u"--fault"_s, u"127.0.29.5:setupReports=8"_s,
-                          u"--fault"_s, u"127.0.29.6:garbage"_s,
-                          u"--fault"_s, u"127.0.29.7:wrongIdentifiers"_s,
-                          u"--fault"_s, u"127.0.34.1:trickle=1"_s,
-                          u"--fault"_s, u"127.0.34.2:closeAfterReply"_s,
-                          u"--fault"_s, u"127.0.34.3:handshakeKey=empty"_s,
-                          u"--fault"_s, u"127.0.34.4:takeAndClose"_s,
-                          u"--fault"_s, u"127.0.34.5:answerTwice"_s};
+    const QStringList devices{
+            u"Booster@127.0.29.1"_s, u"Booster@127.0.29.2"_s, u"Booster@127.0.29.3"_s,
+            u"Booster@127.0.29.4"_s, u"Booster@127.0.29.5"_s, u"Booster@127.0.29.6"_s,
+            u"Booster@127.0.29.7"_s, u"Helm@127.0.29.8:85"_s, u"Booster@127.0.34.1"_s,
+            u"Booster@127.0.34.2"_s, u"Booster@127.0.34.3"_s, u"Booster@127.0.34.4"_s,
+            u"Booster@127.0.34.5"_s};
+    QStringList arguments{u"--fast"_s,
+                          u"--state-dir"_s,
+                          m_folder.path(),
+                          u"--fault"_s,
+                          u"127.0.29.2:silent"_s,
+                          u"--fault"_s,
+                          u"127.0.29.3:refuse=SetupNetwork/Wrong parameters"_s,
+                          u"--fault"_s,
+                          u"127.0.29.4:setupReports=7"_s,
+                          u"--fault"_s,
+                          u"127.0.29.5:setupReports=8"_s,
+                          u"--fault"_s,
+                          u"127.0.29.6:garbage"_s,
+                          u"--fault"_s,
+                          u"127.0.29.7:wrongIdentifiers"_s,
+                          u"--fault"_s,
+                          u"127.0.34.1:trickle=1"_s,
+                          u"--fault"_s,
+                          u"127.0.34.2:closeAfterReply"_s,
+                          u"--fault"_s,
+                          u"127.0.34.3:handshakeKey=empty"_s,
+                          u"--fault"_s,
+                          u"127.0.34.4:takeAndClose"_s,
+                          u"--fault"_s,
+                          u"127.0.34.5:answerTwice"_s};
     for (const QString &device : devices)
         arguments << u"--device"_s << device;
     QVERIFY2(m_simulator.start(arguments, int(devices.size())), qPrintable(m_simulator.output));
@@ -97,9 +114,12 @@ void TestAddressChange::refusedBeforeConnecting_data()
     QTest::addColumn<QString>("error");
     QTest::newRow("old empty") << QString() << u"10.0.0.2"_s << false << u"Address is empty"_s;
     QTest::newRow("new empty") << u"127.0.29.1"_s << QString() << false << u"Address is empty"_s;
-    QTest::newRow("IPv6") << u"127.0.29.1"_s << u"fe80::1"_s << false << u"Only IPv4 addresses are supported"_s;
-    QTest::newRow("not an address") << u"device.local"_s << u"10.0.0.2"_s << false << u"Only IPv4 addresses are supported"_s;
-    QTest::newRow("same") << u"127.0.29.1"_s << u"127.0.29.1"_s << false << u"Old and new addresses are the same"_s;
+    QTest::newRow("IPv6") << u"127.0.29.1"_s << u"fe80::1"_s << false
+                          << u"Only IPv4 addresses are supported"_s;
+    QTest::newRow("not an address") << u"device.local"_s << u"10.0.0.2"_s << false
+                                    << u"Only IPv4 addresses are supported"_s;
+    QTest::newRow("same") << u"127.0.29.1"_s << u"127.0.29.1"_s << false
+                          << u"Old and new addresses are the same"_s;
     QTest::newRow("operation running") << u"127.0.29.1"_s << u"10.0.0.2"_s << true
                                        << u"Another network operation is in progress"_s;
 }
@@ -143,19 +163,23 @@ void TestAddressChange::againstDevices_data()
     QTest::newRow("Helm on its own port") << u"127.0.29.8"_s << QString();
     QTest::newRow("identifiers are not judged here") << u"127.0.29.7"_s << QString();
     QTest::newRow("seven reports are accepted") << u"127.0.29.4"_s << QString();
-    QTest::newRow("eight are too many") << u"127.0.29.5"_s
-                                        << u"Unexpected amount of intermediate responses from device"_s;
+    QTest::newRow("eight are too many")
+            << u"127.0.29.5"_s << u"Unexpected amount of intermediate responses from device"_s;
     QTest::newRow("silent") << u"127.0.29.2"_s << u"No response from device 127.0.29.2"_s;
     QTest::newRow("refused with a reason") << u"127.0.29.3"_s << u"Wrong parameters"_s;
     QTest::newRow("garbage") << u"127.0.29.6"_s << u"Device responded in unknown format"_s;
     QTest::newRow("trickles its replies") << u"127.0.34.1"_s << QString();
     QTest::newRow("answers twice") << u"127.0.34.5"_s << QString();
     // Closed after the handshake reply: the key came, the set-up cannot go.
-    QTest::newRow("closes after each reply") << u"127.0.34.2"_s
-                                             << u"Failed to send setup request|No response from device 127.0.34.2"_s;
-    QTest::newRow("no key in the handshake") << u"127.0.34.3"_s << u"Device public key is invalid"_s;
-    QTest::newRow("takes the request and closes") << u"127.0.34.4"_s << u"No response from device 127.0.34.4"_s;
-    QTest::newRow("nobody there") << u"127.0.29.99"_s << u"Failed to connect to 127.0.29.99: Connection refused"_s;
+    QTest::newRow("closes after each reply")
+            << u"127.0.34.2"_s
+            << u"Failed to send setup request|No response from device 127.0.34.2"_s;
+    QTest::newRow("no key in the handshake")
+            << u"127.0.34.3"_s << u"Device public key is invalid"_s;
+    QTest::newRow("takes the request and closes")
+            << u"127.0.34.4"_s << u"No response from device 127.0.34.4"_s;
+    QTest::newRow("nobody there") << u"127.0.29.99"_s
+                                  << u"Failed to connect to 127.0.29.99: Connection refused"_s;
 }
 
 void TestAddressChange::againstDevices()
@@ -175,11 +199,13 @@ void TestAddressChange::againstDevices()
     QCOMPARE(result.oldAddress, device);
     // Every step runs from events: no handler waits, none computes for long (generously for
     // the sanitizer build).
-    QVERIFY2(blocked < StallWatch::blockedLimitMs, qPrintable(u"a handler waited %1 ms"_s.arg(blocked)));
+    QVERIFY2(blocked < StallWatch::blockedLimitMs,
+             qPrintable(u"a handler waited %1 ms"_s.arg(blocked)));
     QVERIFY2(busy < StallWatch::busyLimitMs, qPrintable(u"a handler ran %1 ms"_s.arg(busy)));
     if (result.success) {
         const QJsonObject network = networkOf(device);
-        QCOMPARE(network.value(u"staticAddr"_s).toString(), QString::number(QHostAddress(u"10.1.2.3"_s).toIPv4Address()));
+        QCOMPARE(network.value(u"staticAddr"_s).toString(),
+                 QString::number(QHostAddress(u"10.1.2.3"_s).toIPv4Address()));
         QCOMPARE(network.value(u"netMask"_s).toString(), u"16"_s);
         QCOMPARE(network.value(u"gateway"_s).toString(), u"0"_s);
         QCOMPARE(network.value(u"dns2"_s).toString(), u"0"_s);

@@ -29,17 +29,21 @@ private Q_SLOTS:
 
 private:
     // Follows the engine: the order devices were taken up and finished in, the most in flight.
-    struct Watch {
+    struct Watch
+    {
         explicit Watch(OperationEngine &engine)
         {
-            m_links.append(QObject::connect(&engine, &OperationEngine::contactStarted, &engine,
-                                            [this](int index, const QString &) {
-                started.append(index);
-                mostInFlight = std::max(mostInFlight, int(started.size() - finished.size()));
-                // One after another: a device is taken up only when the one before is done.
-                if (started.size() > 1 && !finished.contains(started.at(started.size() - 2)))
-                    overlapped = true;
-            }));
+            m_links.append(QObject::connect(
+                    &engine, &OperationEngine::contactStarted, &engine,
+                    [this](int index, const QString &) {
+                        started.append(index);
+                        mostInFlight
+                                = std::max(mostInFlight, int(started.size() - finished.size()));
+                        // One after another: a device is taken up only when the one before is done.
+                        if (started.size() > 1
+                            && !finished.contains(started.at(started.size() - 2)))
+                            overlapped = true;
+                    }));
             m_links.append(QObject::connect(&engine, &OperationEngine::deviceFinished, &engine,
                                             [this](int index) { finished.append(index); }));
         }
@@ -80,17 +84,19 @@ void TestConcurrentOperations::initTestCase()
 {
     m_rig = std::make_unique<EngineRig>();
     QVERIFY(m_rig->listening);
-    const QStringList devices{u"Booster@127.0.55.1"_s, u"Booster@127.0.55.2"_s, u"Evac@127.0.55.3"_s,
-                              u"Booster@127.0.55.4"_s, u"Civdef@127.0.55.5"_s, u"Booster@127.0.55.6"_s};
-    const QStringList faults{u"1:delay=600"_s, u"1:refuse=Config/Received config is not valid"_s,
-                             u"3:wrongType"_s, u"4:delay=300"_s,
-                             u"5:refuse=Config/Can't save received config"_s, u"6:silent"_s};
+    const QStringList devices{u"Booster@127.0.55.1"_s, u"Booster@127.0.55.2"_s,
+                              u"Evac@127.0.55.3"_s,    u"Booster@127.0.55.4"_s,
+                              u"Civdef@127.0.55.5"_s,  u"Booster@127.0.55.6"_s};
+    const QStringList faults{
+            u"1:delay=600"_s, u"1:refuse=Config/Received config is not valid"_s, u"3:wrongType"_s,
+            u"4:delay=300"_s, u"5:refuse=Config/Can't save received config"_s,   u"6:silent"_s};
     QStringList arguments;
     for (const QString &device : devices)
         arguments << u"--device"_s << device;
     for (const QString &fault : faults)
         arguments << u"--fault"_s << u"127.0.55."_s + fault;
-    QVERIFY2(m_rig->startFleet(arguments, int(devices.size())), qPrintable(m_rig->simulator.output));
+    QVERIFY2(m_rig->startFleet(arguments, int(devices.size())),
+             qPrintable(m_rig->simulator.output));
     m_rig->engine.setConcurrentDevices(4);
     QVERIFY(m_rig->find(u"127.0.55.0"_s, 1, 6));
     QCOMPARE(m_rig->table.rowCount(), 6);
@@ -119,13 +125,15 @@ void TestConcurrentOperations::summaryKeepsWorkListOrder()
     QVERIFY(rig.run(Operation::ConfigUpload, workList));
 
     // The same lines in work-list order, however many went at once.
-    QCOMPARE(rig.lastMessage(), u"Not all devices config copied:\n"
-                                 "127.0.55.1: Received config is not valid\n"
-                                 "127.0.55.3: Wrong reply\n"
-                                 "127.0.55.5: Can't save received config\n"
-                                 "127.0.55.6"_s);
+    QCOMPARE(rig.lastMessage(),
+             u"Not all devices config copied:\n"
+             "127.0.55.1: Received config is not valid\n"
+             "127.0.55.3: Wrong reply\n"
+             "127.0.55.5: Can't save received config\n"
+             "127.0.55.6"_s);
     // Done only when the answer came: the devices that took it hold its hash.
-    const QString hash = QString::fromLatin1(QCryptographicHash::hash("<HalvionData/>", QCryptographicHash::Md5).toHex());
+    const QString hash = QString::fromLatin1(
+            QCryptographicHash::hash("<HalvionData/>", QCryptographicHash::Md5).toHex());
     QCOMPARE(rig.table.textOf(rows({2}).first(), ConfigHashColumn), hash);
     QCOMPARE(rig.table.textOf(rows({4}).first(), ConfigHashColumn), hash);
     QCOMPARE(rig.table.textOf(rows({1}).first(), ConfigHashColumn), QString());
@@ -136,8 +144,9 @@ void TestConcurrentOperations::summaryKeepsWorkListOrder()
     if (concurrent == 1) {
         QVERIFY(!watch.overlapped);
         QCOMPARE(watch.finished, watch.started);
-        QCOMPARE(rig.contacted, (QStringList{u"127.0.55.1"_s, u"127.0.55.2"_s, u"127.0.55.3"_s, u"127.0.55.4"_s,
-                                             u"127.0.55.5"_s, u"127.0.55.6"_s}));
+        QCOMPARE(rig.contacted,
+                 (QStringList{u"127.0.55.1"_s, u"127.0.55.2"_s, u"127.0.55.3"_s, u"127.0.55.4"_s,
+                              u"127.0.55.5"_s, u"127.0.55.6"_s}));
     } else {
         // The slow first device answered after faster ones behind it.
         QVERIFY2(watch.finished.indexOf(0) > watch.finished.indexOf(1),
@@ -153,7 +162,8 @@ void TestConcurrentOperations::silentDeviceDoesNotHoldUpTheOthers()
     // The silent device first: the others are served while it is waited for.
     const Watch watch(rig.engine);
     QVERIFY(rig.run(Operation::ConfigUpload, rows({6, 2, 4, 3})));
-    QCOMPARE(rig.lastMessage(), u"Not all devices config copied:\n127.0.55.6\n127.0.55.3: Wrong reply"_s);
+    QCOMPARE(rig.lastMessage(),
+             u"Not all devices config copied:\n127.0.55.6\n127.0.55.3: Wrong reply"_s);
     QCOMPARE(watch.finished.size(), 4);
     QCOMPARE(watch.finished.last(), 0);
 
@@ -181,8 +191,9 @@ void TestConcurrentOperations::networkSetupAddressesFollowTheWorkList()
     QCOMPARE(rig.lastMessage(), u"Network settings on devices has been changed"_s);
     QVERIFY(watch.finished != watch.started);
     for (int position = 0; position < hosts.size(); ++position) {
-        const QJsonObject network =
-                rig.deviceState(u"127.0.55.%1"_s.arg(hosts.at(position))).value(u"network"_s).toObject();
+        const QJsonObject network = rig.deviceState(u"127.0.55.%1"_s.arg(hosts.at(position)))
+                                            .value(u"network"_s)
+                                            .toObject();
         QCOMPARE(QHostAddress(network.value(u"staticAddr"_s).toString().toUInt()).toString(),
                  u"10.0.0.%1"_s.arg(10 + position));
         QCOMPARE(QHostAddress(rig.engine.networkSetupFor(position).address).toString(),
@@ -205,11 +216,11 @@ void TestConcurrentOperations::cancelWithDevicesInFlight()
 
     // Cancelled once three are connected: their answers are still taken, nobody else is
     // contacted, and the next one is named.
-    const QMetaObject::Connection cancelling =
-            connect(&rig.engine, &OperationEngine::deviceConnected, &rig.engine, [&rig] {
-                if (rig.contacted.size() == 3)
-                    rig.engine.cancel();
-            });
+    const QMetaObject::Connection cancelling
+            = connect(&rig.engine, &OperationEngine::deviceConnected, &rig.engine, [&rig] {
+                  if (rig.contacted.size() == 3)
+                      rig.engine.cancel();
+              });
     const Watch watch(rig.engine);
     QVERIFY(rig.run(Operation::ConfigUpload));
     disconnect(cancelling);
@@ -225,8 +236,8 @@ void TestConcurrentOperations::cancelWithDevicesInFlight()
     // The cancel of the update dialog does the same: cancelled with the first upload, while the
     // others taken up with it are still being connected.
     rig.engine.setUpdateArchive(QByteArray(16 * 1024, 'u'));
-    const QMetaObject::Connection cancelUpdate =
-            connect(&rig.engine, &OperationEngine::uploadStarted, &rig.engine, &OperationEngine::cancel);
+    const QMetaObject::Connection cancelUpdate = connect(
+            &rig.engine, &OperationEngine::uploadStarted, &rig.engine, &OperationEngine::cancel);
     const Watch update(rig.engine);
     QVERIFY(rig.run(Operation::SoftwareUpdate));
     disconnect(cancelUpdate);
@@ -280,16 +291,20 @@ void TestConcurrentOperations::updatesSeveralAtOnceWithinTheirLimit()
     QHash<int, QList<int>> stages;
     connect(&rig.engine, &OperationEngine::uploadStarted, this,
             [&lengths](qint64 length, int index) { lengths.insert(index, length); });
-    connect(&rig.engine, &OperationEngine::bytesSent, this, [&sent](qint64 bytes, int index) { sent[index] += bytes; });
+    connect(&rig.engine, &OperationEngine::bytesSent, this,
+            [&sent](qint64 bytes, int index) { sent[index] += bytes; });
     connect(&rig.engine, &OperationEngine::updateReported, this,
             [&stages](int stage, const QString &, int index) { stages[index].append(stage); });
     const Watch watch(rig.engine);
-    QVERIFY(rig.run(Operation::SoftwareUpdate, {rig.row(u"127.0.55.37"_s), rig.row(u"127.0.55.31"_s),
-                                                rig.row(u"127.0.55.32"_s), rig.row(u"127.0.55.33"_s),
-                                                rig.row(u"127.0.55.34"_s), rig.row(u"127.0.55.35"_s),
-                                                rig.row(u"127.0.55.36"_s)}));
-    QCOMPARE(rig.lastMessage(), u"Updating on devices started. Wait some time and refresh devices list."_s);
-    QCOMPARE(rig.engine.concurrencyFor(Operation::SoftwareUpdate), OperationEngine::updateConcurrencyLimit);
+    QVERIFY(rig.run(Operation::SoftwareUpdate,
+                    {rig.row(u"127.0.55.37"_s), rig.row(u"127.0.55.31"_s),
+                     rig.row(u"127.0.55.32"_s), rig.row(u"127.0.55.33"_s),
+                     rig.row(u"127.0.55.34"_s), rig.row(u"127.0.55.35"_s),
+                     rig.row(u"127.0.55.36"_s)}));
+    QCOMPARE(rig.lastMessage(),
+             u"Updating on devices started. Wait some time and refresh devices list."_s);
+    QCOMPARE(rig.engine.concurrencyFor(Operation::SoftwareUpdate),
+             OperationEngine::updateConcurrencyLimit);
     QCOMPARE(watch.mostInFlight, OperationEngine::updateConcurrencyLimit);
     QCOMPARE(watch.started, (QList<int>{1, 2, 3, 4, 5, 6})); // not the Helm
     // Each device got its whole request and reported its four stages, on its own bars.
@@ -309,9 +324,11 @@ void TestConcurrentOperations::concurrencyIsBounded()
     rig.engine.setConcurrentDevices(1000);
     QCOMPARE(rig.engine.concurrentDevices(), OperationEngine::maxConcurrentDevices);
     // The operations on the first device only have nobody to go with.
-    for (Operation operation : {Operation::Reboot, Operation::ConfigDownload, Operation::ConfigRemoval})
+    for (Operation operation :
+         {Operation::Reboot, Operation::ConfigDownload, Operation::ConfigRemoval})
         QCOMPARE(rig.engine.concurrencyFor(operation), 1);
-    QCOMPARE(rig.engine.concurrencyFor(Operation::KeyExchange), OperationEngine::maxConcurrentDevices);
+    QCOMPARE(rig.engine.concurrencyFor(Operation::KeyExchange),
+             OperationEngine::maxConcurrentDevices);
 }
 
 QTEST_GUILESS_MAIN(TestConcurrentOperations)

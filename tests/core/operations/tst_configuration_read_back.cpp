@@ -31,8 +31,11 @@ namespace {
 
 QJsonObject fleetEntry(const QString &kind, int host, const QString &mac)
 {
-    return {{u"kind"_s, kind}, {u"address"_s, u"127.0.36.%1"_s.arg(host)}, {u"mac"_s, mac},
-            {u"serial"_s, u"SN%1"_s.arg(host)}, {u"name"_s, u"%1 %2"_s.arg(kind).arg(host)}};
+    return {{u"kind"_s, kind},
+            {u"address"_s, u"127.0.36.%1"_s.arg(host)},
+            {u"mac"_s, mac},
+            {u"serial"_s, u"SN%1"_s.arg(host)},
+            {u"name"_s, u"%1 %2"_s.arg(kind).arg(host)}};
 }
 
 } // namespace
@@ -58,7 +61,8 @@ void TestConfigurationReadBack::sentReadBackAndSentAgainIsTheSame()
     {
         QFile held(rig.folder.filePath(u"devices/127.0.36.15/configuration.xml"_s));
         QVERIFY(held.open(QIODevice::WriteOnly));
-        held.write("<?xml version=\"1.0\"?>\n<Other>\n   <User Name=\"intruder\" Password=\"x\" Priority=\"1\"/>\n</Other>\n");
+        held.write("<?xml version=\"1.0\"?>\n<Other>\n   <User Name=\"intruder\" Password=\"x\" "
+                   "Priority=\"1\"/>\n</Other>\n");
     }
     QVERIFY2(rig.startFleet({u"--fleet"_s, fleetPath}, 5), qPrintable(rig.simulator.output));
     const LogCapture log;
@@ -66,7 +70,8 @@ void TestConfigurationReadBack::sentReadBackAndSentAgainIsTheSame()
     // The report with the quoted MAC was refused: no row stands for it.
     QCOMPARE(rig.table.rowCount(), 4);
     QCOMPARE(rig.row(u"127.0.36.14"_s), -1);
-    QVERIFY(LogCapture::takeLines().join(u'\n').contains(u"---Received report with an invalid MAC address"_s));
+    QVERIFY(LogCapture::takeLines().join(u'\n').contains(
+            u"---Received report with an invalid MAC address"_s));
 
     const int desk = rig.row(u"127.0.36.11"_s);
     const int outpost = rig.row(u"127.0.36.12"_s);
@@ -89,9 +94,10 @@ void TestConfigurationReadBack::sentReadBackAndSentAgainIsTheSame()
         rig.table.setSlot(row, InputsRole, inputList);
         rig.table.item(row, SettingsColumn)->setText(u"+"_s);
     }
-    rig.table.setSlot(outpost, RemoteNotifyRole,
-                      QVariantList{QVariant::fromValue(OutpostRemoteData{u"02:00:00:00:36:13"_s, 12,
-                                                                         {ReactionType::Text, u"Come\nnow"_s, false}})});
+    rig.table.setSlot(
+            outpost, RemoteNotifyRole,
+            QVariantList{QVariant::fromValue(OutpostRemoteData{
+                    u"02:00:00:00:36:13"_s, 12, {ReactionType::Text, u"Come\nnow"_s, false}})});
 
     UsersModel users;
     users.appendUser(u"Ann Lee"_s, u"pw"_s, u"3"_s, 1);
@@ -99,12 +105,16 @@ void TestConfigurationReadBack::sentReadBackAndSentAgainIsTheSame()
     sources.table = &rig.table;
     sources.workList = buildWorkList(rig.table, false, {});
     sources.creationTime = QDateTime(QDate(2026, 5, 1), QTime(8, 0, 0));
-    sources.hashSecret = [](const QString &plain) -> QString { return u"abcdefghABCDEFGH$"_s + plain; };
-    const std::optional<QByteArray> document = UploadPreparation::prepareConfigUpload(users, sources, false, rig.messages);
+    sources.hashSecret = [](const QString &plain) -> QString {
+        return u"abcdefghABCDEFGH$"_s + plain;
+    };
+    const std::optional<QByteArray> document
+            = UploadPreparation::prepareConfigUpload(users, sources, false, rig.messages);
     QVERIFY(document);
     rig.engine.setConfigDocument(*document);
     rig.engine.setConfigExtraSource([&](int row) {
-        return UploadPreparation::configExtraFor(rig.table, row, sources.workList, sources.commonMessage, {});
+        return UploadPreparation::configExtraFor(rig.table, row, sources.workList,
+                                                 sources.commonMessage, {});
     });
     QVERIFY(rig.run(Operation::ConfigUpload, {desk, outpost, other}));
     QCOMPARE(rig.lastMessage(), u"Copying completed"_s);
@@ -127,8 +137,8 @@ void TestConfigurationReadBack::sentReadBackAndSentAgainIsTheSame()
     }
     UsersModel readUsers;
     CommonMessageState common;
-    const ConfigurationDocument::Merge merge = ConfigurationDocument::mergeDownloaded(
-            downloaded, fresh, readUsers, common);
+    const ConfigurationDocument::Merge merge
+            = ConfigurationDocument::mergeDownloaded(downloaded, fresh, readUsers, common);
     QVERIFY2(merge.merged, qPrintable(merge.error));
     QCOMPARE(merge.missingDevices, QString());
 
@@ -139,7 +149,8 @@ void TestConfigurationReadBack::sentReadBackAndSentAgainIsTheSame()
     for (int row : sources.workList.rowNumbers())
         sameRows.append(fresh.findRowByAddress(rig.table.textOf(row, AddressColumn)));
     again.workList = buildWorkList(fresh, true, sameRows);
-    const std::optional<QByteArray> second = UploadPreparation::prepareConfigUpload(readUsers, again, false, rig.messages);
+    const std::optional<QByteArray> second
+            = UploadPreparation::prepareConfigUpload(readUsers, again, false, rig.messages);
     QVERIFY(second);
     QCOMPARE(QString::fromUtf8(*second), QString::fromUtf8(*document));
 

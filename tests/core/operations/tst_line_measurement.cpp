@@ -35,7 +35,8 @@ bool waitUntilIdle(const LineMeasurement &measurement, int timeoutMs = 20000)
 QStringList failureTexts(const QSignalSpy &finished)
 {
     QStringList texts;
-    for (const LineMeasurement::Failure &failure : finished.last().first().value<LineMeasurement::Outcome>().failures)
+    for (const LineMeasurement::Failure &failure :
+         finished.last().first().value<LineMeasurement::Outcome>().failures)
         texts.append(failure.text);
     return texts;
 }
@@ -45,7 +46,9 @@ QStringList failureTexts(const QSignalSpy &finished)
 void TestLineMeasurement::allDevicesMeasureAndComplete()
 {
     EngineRig rig;
-    QVERIFY2(rig.startFleet({u"--device"_s, u"Sentinel@127.0.30.1"_s, u"--device"_s, u"Sentinel@127.0.30.2"_s}, 2),
+    QVERIFY2(rig.startFleet({u"--device"_s, u"Sentinel@127.0.30.1"_s, u"--device"_s,
+                             u"Sentinel@127.0.30.2"_s},
+                            2),
              qPrintable(rig.simulator.output));
     QVERIFY(rig.find(u"127.0.30.0"_s, 1, 2));
 
@@ -66,7 +69,8 @@ void TestLineMeasurement::allDevicesMeasureAndComplete()
     QCOMPARE(busy.count(), 2);
     QCOMPARE(busy.first().first().toBool(), true);
     QCOMPARE(busy.last().first().toBool(), false);
-    QVERIFY2(shownAtFinish.startsWith(u"Measuring ligth lines 2/2. Elapsed time "_s), qPrintable(shownAtFinish));
+    QVERIFY2(shownAtFinish.startsWith(u"Measuring ligth lines 2/2. Elapsed time "_s),
+             qPrintable(shownAtFinish));
     QCOMPARE(progress.last().first().toString(), QString()); // the status bar is cleared after
     for (const QString &address : {u"127.0.30.1"_s, u"127.0.30.2"_s})
         QCOMPARE(rig.deviceState(address).value(u"measuredChannels"_s).toInt(), 2);
@@ -75,12 +79,13 @@ void TestLineMeasurement::allDevicesMeasureAndComplete()
 void TestLineMeasurement::failuresAreListedInChoiceOrder()
 {
     EngineRig rig;
-    QVERIFY2(rig.startFleet({u"--device"_s, u"BoosterM@127.0.30.11"_s, u"--device"_s, u"BoosterM@127.0.30.12"_s,
-                             u"--device"_s, u"BoosterL@127.0.30.13"_s, u"--device"_s, u"BoosterS@127.0.30.14"_s,
-                             u"--device"_s, u"BoosterS@127.0.30.15"_s,
-                             u"--fault"_s, u"127.0.30.11:refuse=MeasureLinks/Wrong parameters"_s,
-                             u"--fault"_s, u"127.0.30.12:refuse=MeasureLinks/"_s,
-                             u"--fault"_s, u"127.0.30.14:silent"_s},
+    QVERIFY2(rig.startFleet({u"--device"_s, u"BoosterM@127.0.30.11"_s, u"--device"_s,
+                             u"BoosterM@127.0.30.12"_s, u"--device"_s, u"BoosterL@127.0.30.13"_s,
+                             u"--device"_s, u"BoosterS@127.0.30.14"_s, u"--device"_s,
+                             u"BoosterS@127.0.30.15"_s, u"--fault"_s,
+                             u"127.0.30.11:refuse=MeasureLinks/Wrong parameters"_s, u"--fault"_s,
+                             u"127.0.30.12:refuse=MeasureLinks/"_s, u"--fault"_s,
+                             u"127.0.30.14:silent"_s},
                             5),
              qPrintable(rig.simulator.output));
     QVERIFY(rig.find(u"127.0.30.0"_s, 11, 15));
@@ -93,30 +98,39 @@ void TestLineMeasurement::failuresAreListedInChoiceOrder()
     QSignalSpy finished(&measurement, &LineMeasurement::finished);
     measurement.setSilenceLimitMs(1500);
     measurement.setTickMs(100);
-    measurement.start(true, {{rig.row(u"127.0.30.11"_s), 1}, {rig.row(u"127.0.30.12"_s), 3},
-                             {rig.row(u"127.0.30.13"_s), 15}, {rig.row(u"127.0.30.14"_s), 1},
-                             {rig.row(u"127.0.30.99"_s), 1}});
+    measurement.start(true,
+                      {{rig.row(u"127.0.30.11"_s), 1},
+                       {rig.row(u"127.0.30.12"_s), 3},
+                       {rig.row(u"127.0.30.13"_s), 15},
+                       {rig.row(u"127.0.30.14"_s), 1},
+                       {rig.row(u"127.0.30.99"_s), 1}});
     QCOMPARE(measurement.total(), 5);
     QVERIFY(waitUntilIdle(measurement));
 
     QCOMPARE(finished.count(), 1);
-    QCOMPARE(failureTexts(finished), (QStringList{u"Wrong parameters"_s, u"Amplifier can't start measuring link"_s,
-                                                  u"No RSA PubKey. Refresh devices"_s,
-                                                  u"Device 127.0.30.14 did not answer for 1 seconds; its measurement is given up"_s,
-                                                  u"Failed to connect to 127.0.30.99: Connection refused"_s}));
+    QCOMPARE(
+            failureTexts(finished),
+            (QStringList{
+                    u"Wrong parameters"_s, u"Amplifier can't start measuring link"_s,
+                    u"No RSA PubKey. Refresh devices"_s,
+                    u"Device 127.0.30.14 did not answer for 1 seconds; its measurement is given up"_s,
+                    u"Failed to connect to 127.0.30.99: Connection refused"_s}));
 }
 
 void TestLineMeasurement::devicesThatNeverFinish()
 {
     EngineRig rig;
-    QVERIFY2(rig.startFleet({u"--device"_s, u"Sentinel@127.0.33.1"_s, u"--device"_s, u"Sentinel@127.0.33.2"_s,
-                             u"--device"_s, u"Sentinel@127.0.33.3"_s, u"--device"_s, u"Sentinel@127.0.33.4"_s,
-                             u"--device"_s, u"Sentinel@127.0.33.5"_s, u"--device"_s, u"Sentinel@127.0.33.6"_s,
-                             u"--fault"_s, u"127.0.33.1:takeAndClose"_s,
-                             u"--fault"_s, u"127.0.33.2:closeAfterReply"_s,
-                             u"--fault"_s, u"127.0.33.3:acceptOnly"_s,
-                             u"--fault"_s, u"127.0.33.4:trickle=1"_s,
-                             u"--fault"_s, u"127.0.33.5:wrongType"_s},
+    QVERIFY2(rig.startFleet({u"--device"_s, u"Sentinel@127.0.33.1"_s,
+                             u"--device"_s, u"Sentinel@127.0.33.2"_s,
+                             u"--device"_s, u"Sentinel@127.0.33.3"_s,
+                             u"--device"_s, u"Sentinel@127.0.33.4"_s,
+                             u"--device"_s, u"Sentinel@127.0.33.5"_s,
+                             u"--device"_s, u"Sentinel@127.0.33.6"_s,
+                             u"--fault"_s,  u"127.0.33.1:takeAndClose"_s,
+                             u"--fault"_s,  u"127.0.33.2:closeAfterReply"_s,
+                             u"--fault"_s,  u"127.0.33.3:acceptOnly"_s,
+                             u"--fault"_s,  u"127.0.33.4:trickle=1"_s,
+                             u"--fault"_s,  u"127.0.33.5:wrongType"_s},
                             6),
              qPrintable(rig.simulator.output));
     // takeAndClose spoils the key exchange of the search: every row gets its key set here, so
@@ -146,25 +160,29 @@ void TestLineMeasurement::devicesThatNeverFinish()
 
         // Only the trickling device and the sound one finished; each other one is named.
         QCOMPARE(finished.count(), 1);
-        QCOMPARE(failureTexts(finished).join(u'\n'),
-                 (QStringList{u"Device 127.0.33.1 closed the connection without answering"_s,
-                              u"Device 127.0.33.2 closed the connection before measuring finished"_s,
-                              u"Device 127.0.33.3 did not answer for 1 seconds; its measurement is given up"_s,
-                              u"Wrong reply"_s}).join(u'\n'));
+        QCOMPARE(
+                failureTexts(finished).join(u'\n'),
+                (QStringList{
+                         u"Device 127.0.33.1 closed the connection without answering"_s,
+                         u"Device 127.0.33.2 closed the connection before measuring finished"_s,
+                         u"Device 127.0.33.3 did not answer for 1 seconds; its measurement is given up"_s,
+                         u"Wrong reply"_s})
+                        .join(u'\n'));
         QCOMPARE(rig.deviceState(u"127.0.33.4"_s).value(u"measuredChannels"_s).toInt(), 1);
         if (stalls.withinLimits())
             break;
     }
     // The slow bytes and the devices that close or fall silent never hold the window.
-    QVERIFY2(blocked < StallWatch::blockedLimitMs, qPrintable(u"a handler waited %1 ms"_s.arg(blocked)));
+    QVERIFY2(blocked < StallWatch::blockedLimitMs,
+             qPrintable(u"a handler waited %1 ms"_s.arg(blocked)));
     QVERIFY2(busy < StallWatch::busyLimitMs, qPrintable(u"a handler ran %1 ms"_s.arg(busy)));
 }
 
 void TestLineMeasurement::stopGivesUpTheRest()
 {
     EngineRig rig;
-    QVERIFY2(rig.startFleet({u"--device"_s, u"Sentinel@127.0.33.11"_s, u"--device"_s, u"Sentinel@127.0.33.12"_s,
-                             u"--fault"_s, u"127.0.33.12:silent"_s},
+    QVERIFY2(rig.startFleet({u"--device"_s, u"Sentinel@127.0.33.11"_s, u"--device"_s,
+                             u"Sentinel@127.0.33.12"_s, u"--fault"_s, u"127.0.33.12:silent"_s},
                             2),
              qPrintable(rig.simulator.output));
     QVERIFY(rig.find(u"127.0.33.0"_s, 11, 12));
@@ -177,7 +195,8 @@ void TestLineMeasurement::stopGivesUpTheRest()
     QVERIFY(waitUntilIdle(measurement));
     QCOMPARE(finished.count(), 1);
     QVERIFY(finished.first().first().value<LineMeasurement::Outcome>().stopped);
-    QCOMPARE(failureTexts(finished), QStringList{u"Device 127.0.33.12: measuring stopped by the user"_s});
+    QCOMPARE(failureTexts(finished),
+             QStringList{u"Device 127.0.33.12: measuring stopped by the user"_s});
 }
 
 QTEST_GUILESS_MAIN(TestLineMeasurement)

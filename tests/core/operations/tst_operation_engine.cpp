@@ -1,9 +1,9 @@
 #include "support/engine_rig.h"
 #include "support/stall_watch.h"
 
+#include "core/document/document_writer.h"
 #include "core/operations/address_plan.h"
 #include "core/operations/device_error_list.h"
-#include "core/document/document_writer.h"
 
 #include <QCryptographicHash>
 #include <QTranslator>
@@ -50,23 +50,28 @@ void TestOperationEngine::addressPlan_data()
     QTest::addColumn<int>("devices");
     QTest::addColumn<QStringList>("own");
     QTest::addColumn<QStringList>("planned"); // empty: refused
-    QTest::newRow("one after another") << u"10.0.0.10"_s << 24 << QString() << 3 << QStringList()
-                                       << QStringList{u"10.0.0.10"_s, u"10.0.0.11"_s, u"10.0.0.12"_s};
+    QTest::newRow("one after another")
+            << u"10.0.0.10"_s << 24 << QString() << 3 << QStringList()
+            << QStringList{u"10.0.0.10"_s, u"10.0.0.11"_s, u"10.0.0.12"_s};
     QTest::newRow("gateway and own address left out")
             << u"10.0.0.10"_s << 24 << u"10.0.0.11"_s << 3 << QStringList{u"10.0.0.12"_s}
             << QStringList{u"10.0.0.10"_s, u"10.0.0.13"_s, u"10.0.0.14"_s};
     QTest::newRow("network address is not handed out")
-            << u"10.0.0.0"_s << 24 << QString() << 2 << QStringList() << QStringList{u"10.0.0.1"_s, u"10.0.0.2"_s};
+            << u"10.0.0.0"_s << 24 << QString() << 2 << QStringList()
+            << QStringList{u"10.0.0.1"_s, u"10.0.0.2"_s};
     QTest::newRow("up to the last host") << u"10.0.0.253"_s << 24 << QString() << 2 << QStringList()
                                          << QStringList{u"10.0.0.253"_s, u"10.0.0.254"_s};
     // Five from .253 once gave .253, .254, .255, .0 and .1.
-    QTest::newRow("never past the broadcast address") << u"10.0.0.253"_s << 24 << QString() << 5 << QStringList()
-                                                      << QStringList();
-    QTest::newRow("carry inside a /16") << u"172.16.0.254"_s << 16 << QString() << 3 << QStringList()
-                                        << QStringList{u"172.16.0.254"_s, u"172.16.0.255"_s, u"172.16.1.0"_s};
-    QTest::newRow("/31 has both addresses") << u"10.0.0.4"_s << 31 << QString() << 2 << QStringList()
-                                            << QStringList{u"10.0.0.4"_s, u"10.0.0.5"_s};
-    QTest::newRow("/32 has one") << u"10.0.0.4"_s << 32 << QString() << 2 << QStringList() << QStringList();
+    QTest::newRow("never past the broadcast address")
+            << u"10.0.0.253"_s << 24 << QString() << 5 << QStringList() << QStringList();
+    QTest::newRow("carry inside a /16")
+            << u"172.16.0.254"_s << 16 << QString() << 3 << QStringList()
+            << QStringList{u"172.16.0.254"_s, u"172.16.0.255"_s, u"172.16.1.0"_s};
+    QTest::newRow("/31 has both addresses")
+            << u"10.0.0.4"_s << 31 << QString() << 2 << QStringList()
+            << QStringList{u"10.0.0.4"_s, u"10.0.0.5"_s};
+    QTest::newRow("/32 has one") << u"10.0.0.4"_s << 32 << QString() << 2 << QStringList()
+                                 << QStringList();
 }
 
 void TestOperationEngine::addressPlan()
@@ -85,10 +90,12 @@ void TestOperationEngine::addressPlan()
     for (const QString &address : own)
         ownAddresses.append(QHostAddress(address).toIPv4Address());
     QString error;
-    const std::optional<QList<quint32>> plan = AddressPlan::plan(setup, devices, ownAddresses, &error);
+    const std::optional<QList<quint32>> plan
+            = AddressPlan::plan(setup, devices, ownAddresses, &error);
     QCOMPARE(plan.has_value(), !planned.isEmpty());
     if (!plan) {
-        QVERIFY2(error.contains(u"cannot be given to %1 devices"_s.arg(devices)), qPrintable(error));
+        QVERIFY2(error.contains(u"cannot be given to %1 devices"_s.arg(devices)),
+                 qPrintable(error));
         return;
     }
     QStringList addresses;
@@ -106,7 +113,8 @@ void TestOperationEngine::errorListLines()
     errors.recordFailure(0, u"10.0.0.1"_s, 1); // once per device
     errors.recordError(0, u"10.0.0.1"_s, u"Removing failed"_s);
     QVERIFY(errors.hasLine(1) && !errors.hasLine(2));
-    QCOMPARE(errors.text(), u"10.0.0.1\n10.0.0.1: Removing failed\n10.0.0.2, invalid configuration password"_s);
+    QCOMPARE(errors.text(),
+             u"10.0.0.1\n10.0.0.1: Removing failed\n10.0.0.2, invalid configuration password"_s);
 
     // Reasons are shown in the user's language when the devices' translation is loaded.
     QTranslator russian;
@@ -124,8 +132,8 @@ void TestOperationEngine::keyExchangeContactsOnlyChangedKeys()
 {
     EngineRig rig;
     QVERIFY(rig.listening);
-    QVERIFY2(rig.startFleet({u"--device"_s, u"Evac@127.0.28.1"_s, u"--device"_s, u"Booster@127.0.28.2"_s,
-                             u"--device"_s, u"Hub@127.0.28.3:70"_s},
+    QVERIFY2(rig.startFleet({u"--device"_s, u"Evac@127.0.28.1"_s, u"--device"_s,
+                             u"Booster@127.0.28.2"_s, u"--device"_s, u"Hub@127.0.28.3:70"_s},
                             3),
              qPrintable(rig.simulator.output));
     QSignalSpy contactedBySearch(&rig.engine, &OperationEngine::deviceConnected);
@@ -158,8 +166,8 @@ void TestOperationEngine::keyExchangeContactsOnlyChangedKeys()
 void TestOperationEngine::uploadDownloadAndRemoval()
 {
     EngineRig rig;
-    QVERIFY2(rig.startFleet({u"--device"_s, u"Evac@127.0.28.11"_s, u"--device"_s, u"Booster@127.0.28.12"_s,
-                             u"--device"_s, u"Civdef@127.0.28.13"_s},
+    QVERIFY2(rig.startFleet({u"--device"_s, u"Evac@127.0.28.11"_s, u"--device"_s,
+                             u"Booster@127.0.28.12"_s, u"--device"_s, u"Civdef@127.0.28.13"_s},
                             3),
              qPrintable(rig.simulator.output));
     QVERIFY(rig.find(u"127.0.28.0"_s, 11, 13));
@@ -169,10 +177,13 @@ void TestOperationEngine::uploadDownloadAndRemoval()
     DocumentSources sources;
     sources.table = &rig.table;
     sources.workList = buildWorkList(rig.table, false, {});
-    sources.hashSecret = [](const QString &plain) { return plain; };
+    sources.hashSecret = [](const QString &plain) {
+        return plain;
+    };
     const QByteArray document = writeDocument(sources);
     rig.engine.setConfigDocument(document);
-    // The extra array of a row: an attachment for the Evac, an alarm file for the Civdef, none else.
+    // The extra array of a row: an attachment for the Evac, an alarm file for the Civdef, none
+    // else.
     const auto heldBySource = std::make_shared<int>(); // stands for an upload's file cache
     rig.engine.setConfigExtraSource([&rig, heldBySource](int row) {
         const auto kind = rig.table.kindOf(row);
@@ -187,15 +198,18 @@ void TestOperationEngine::uploadDownloadAndRemoval()
     QCOMPARE(rig.lastMessage(), u"Copying completed"_s);
     QCOMPARE(heldBySource.use_count(), 1); // the engine let go of the source
 
-    const QString hash = QString::fromLatin1(QCryptographicHash::hash(document, QCryptographicHash::Md5).toHex());
+    const QString hash = QString::fromLatin1(
+            QCryptographicHash::hash(document, QCryptographicHash::Md5).toHex());
     for (const QString &address : {u"127.0.28.11"_s, u"127.0.28.12"_s, u"127.0.28.13"_s}) {
         QCOMPARE(rig.deviceFile(address, u"configuration.xml"_s), document);
         QCOMPARE(rig.table.textOf(rig.row(address), ConfigHashColumn), hash);
         QVERIFY(rig.table.item(rig.row(address), ConfigPassColumn)->isEditable());
     }
-    QCOMPARE(rig.deviceFile(u"127.0.28.11"_s, u"attachment.bin"_s), QByteArray("attachment of the evac"));
+    QCOMPARE(rig.deviceFile(u"127.0.28.11"_s, u"attachment.bin"_s),
+             QByteArray("attachment of the evac"));
     QCOMPARE(rig.deviceFile(u"127.0.28.12"_s, u"attachment.bin"_s), QByteArray());
-    QCOMPARE(rig.deviceFile(u"127.0.28.13"_s, u"attachment.bin"_s), QByteArray("civdef alarm file"));
+    QCOMPARE(rig.deviceFile(u"127.0.28.13"_s, u"attachment.bin"_s),
+             QByteArray("civdef alarm file"));
     QVERIFY(rig.engine.isBusy() == false);
 
     // Download from the first row; the outcome offers the file for merging.
@@ -220,15 +234,17 @@ void TestOperationEngine::uploadDownloadAndRemoval()
     // A download from a device holding nothing is listed with the device's reason, and offers
     // no file.
     QVERIFY(rig.run(Operation::ConfigDownload, {booster}));
-    QCOMPARE(rig.lastMessage(), u"Error downloading config or config doesn't exist:\n127.0.28.12: No configuration stored"_s);
+    QCOMPARE(
+            rig.lastMessage(),
+            u"Error downloading config or config doesn't exist:\n127.0.28.12: No configuration stored"_s);
     QVERIFY(!rig.outcomes.last().offersDownload());
 }
 
 void TestOperationEngine::networkSetupMovesTheAddressOn()
 {
     EngineRig rig;
-    QVERIFY2(rig.startFleet({u"--device"_s, u"Booster@127.0.28.21"_s, u"--device"_s, u"Booster@127.0.28.22"_s,
-                             u"--device"_s, u"Evac@127.0.28.23"_s},
+    QVERIFY2(rig.startFleet({u"--device"_s, u"Booster@127.0.28.21"_s, u"--device"_s,
+                             u"Booster@127.0.28.22"_s, u"--device"_s, u"Evac@127.0.28.23"_s},
                             3),
              qPrintable(rig.simulator.output));
     QVERIFY(rig.find(u"127.0.28.0"_s, 21, 23));
@@ -242,8 +258,10 @@ void TestOperationEngine::networkSetupMovesTheAddressOn()
     QCOMPARE(rig.lastMessage(), u"Network settings on devices has been changed"_s);
     const QStringList expected{u"10.0.0.10"_s, u"10.0.0.11"_s, u"10.0.0.12"_s};
     for (int i = 0; i < 3; ++i) {
-        const QJsonObject network = rig.deviceState(u"127.0.28.2%1"_s.arg(i + 1)).value(u"network"_s).toObject();
-        QCOMPARE(QHostAddress(network.value(u"staticAddr"_s).toString().toUInt()).toString(), expected.at(i));
+        const QJsonObject network
+                = rig.deviceState(u"127.0.28.2%1"_s.arg(i + 1)).value(u"network"_s).toObject();
+        QCOMPARE(QHostAddress(network.value(u"staticAddr"_s).toString().toUInt()).toString(),
+                 expected.at(i));
         QCOMPARE(network.value(u"netMask"_s).toString(), u"24"_s);
         QCOMPARE(network.value(u"gateway"_s).toString(), QString::number(setup.gateway));
         QCOMPARE(network.value(u"dns1"_s).toString(), u"0"_s);
@@ -253,8 +271,10 @@ void TestOperationEngine::networkSetupMovesTheAddressOn()
     rig.engine.setNetworkSetup(Command::NetworkSetup::dhcp());
     QVERIFY(rig.run(Operation::NetworkSetup));
     for (int i = 1; i <= 3; ++i) {
-        const QJsonObject network = rig.deviceState(u"127.0.28.2%1"_s.arg(i)).value(u"network"_s).toObject();
-        for (const QString &key : {u"staticAddr"_s, u"netMask"_s, u"gateway"_s, u"dns1"_s, u"dns2"_s})
+        const QJsonObject network
+                = rig.deviceState(u"127.0.28.2%1"_s.arg(i)).value(u"network"_s).toObject();
+        for (const QString &key :
+             {u"staticAddr"_s, u"netMask"_s, u"gateway"_s, u"dns1"_s, u"dns2"_s})
             QCOMPARE(network.value(key).toString(), u"0"_s);
     }
 }
@@ -262,8 +282,9 @@ void TestOperationEngine::networkSetupMovesTheAddressOn()
 void TestOperationEngine::workListSurvivesSorting()
 {
     EngineRig rig;
-    QVERIFY2(rig.startFleet({u"--device"_s, u"Booster@127.0.28.71"_s, u"--device"_s, u"Booster@127.0.28.72"_s,
-                             u"--device"_s, u"Booster@127.0.28.73"_s, u"--fault"_s, u"127.0.28.71:delay=300"_s},
+    QVERIFY2(rig.startFleet({u"--device"_s, u"Booster@127.0.28.71"_s, u"--device"_s,
+                             u"Booster@127.0.28.72"_s, u"--device"_s, u"Booster@127.0.28.73"_s,
+                             u"--fault"_s, u"127.0.28.71:delay=300"_s},
                             3),
              qPrintable(rig.simulator.output));
     QVERIFY(rig.find(u"127.0.28.0"_s, 71, 73));
@@ -280,18 +301,21 @@ void TestOperationEngine::workListSurvivesSorting()
     QVERIFY(rig.waitIdle());
     QCOMPARE(rig.contacted, (QStringList{u"127.0.28.71"_s, u"127.0.28.72"_s, u"127.0.28.73"_s}));
     for (int i = 0; i < 3; ++i) {
-        const QJsonObject network = rig.deviceState(u"127.0.28.7%1"_s.arg(i + 1)).value(u"network"_s).toObject();
-        QCOMPARE(QHostAddress(network.value(u"staticAddr"_s).toString().toUInt()).toString(), u"10.0.0.1%1"_s.arg(i));
+        const QJsonObject network
+                = rig.deviceState(u"127.0.28.7%1"_s.arg(i + 1)).value(u"network"_s).toObject();
+        QCOMPARE(QHostAddress(network.value(u"staticAddr"_s).toString().toUInt()).toString(),
+                 u"10.0.0.1%1"_s.arg(i));
     }
 }
 
 void TestOperationEngine::updateWithReportsOldFormAndCancel()
 {
     EngineRig rig;
-    QVERIFY2(rig.startFleet({u"--device"_s, u"Helm@127.0.28.31:85"_s, u"--device"_s, u"Booster@127.0.28.32:84"_s,
-                             u"--device"_s, u"Booster@127.0.28.33:85"_s, u"--device"_s, u"Evac@127.0.28.34:79.3"_s,
-                             u"--device"_s, u"Evac@127.0.28.35:79.3"_s,
-                             u"--fault"_s, u"127.0.28.35:refuse=UpdateDevice/no room"_s},
+    QVERIFY2(rig.startFleet({u"--device"_s, u"Helm@127.0.28.31:85"_s, u"--device"_s,
+                             u"Booster@127.0.28.32:84"_s, u"--device"_s,
+                             u"Booster@127.0.28.33:85"_s, u"--device"_s, u"Evac@127.0.28.34:79.3"_s,
+                             u"--device"_s, u"Evac@127.0.28.35:79.3"_s, u"--fault"_s,
+                             u"127.0.28.35:refuse=UpdateDevice/no room"_s},
                             5),
              qPrintable(rig.simulator.output));
     QVERIFY(rig.find(u"127.0.28.0"_s, 31, 35));
@@ -306,16 +330,19 @@ void TestOperationEngine::updateWithReportsOldFormAndCancel()
     QSignalSpy reports(&rig.engine, &OperationEngine::updateReported);
     QSignalSpy devices(&rig.engine, &OperationEngine::updateDeviceChanged);
     qint64 sent = 0;
-    connect(&rig.engine, &OperationEngine::bytesSent, this, [&sent](qint64 bytes) { sent += bytes; });
+    connect(&rig.engine, &OperationEngine::bytesSent, this,
+            [&sent](qint64 bytes) { sent += bytes; });
     QVERIFY(rig.run(Operation::SoftwareUpdate, rows));
 
     // Only the 84 and the 79.3 need it; the old one gets the unframed form.
     QCOMPARE(rig.contacted, (QStringList{u"127.0.28.32"_s, u"127.0.28.34"_s}));
-    QCOMPARE(rig.lastMessage(), u"Updating on devices started. Wait some time and refresh devices list."_s);
+    QCOMPARE(rig.lastMessage(),
+             u"Updating on devices started. Wait some time and refresh devices list."_s);
     QCOMPARE(started.count(), 1);
     QCOMPARE(uploads.count(), 2);
     QVERIFY(uploads.at(0).first().toLongLong() > archive.size()); // framed and sealed
-    QCOMPARE(uploads.at(1).first().toLongLong(), Command::legacyUpdateHeaderLength + archive.size());
+    QCOMPARE(uploads.at(1).first().toLongLong(),
+             Command::legacyUpdateHeaderLength + archive.size());
     QCOMPARE(sent, uploads.at(0).first().toLongLong() + uploads.at(1).first().toLongLong());
     QCOMPARE(devices.last().first().toInt(), 3);
     QCOMPARE(reports.count(), 4); // the current-protocol device reports its four stages
@@ -338,14 +365,15 @@ void TestOperationEngine::updateWithReportsOldFormAndCancel()
 void TestOperationEngine::firstRowOnlyOperations()
 {
     EngineRig rig;
-    QVERIFY2(rig.startFleet({u"--device"_s, u"Booster@127.0.28.41"_s, u"--device"_s, u"Booster@127.0.28.42"_s,
-                             u"--device"_s, u"Booster@127.0.28.43"_s},
+    QVERIFY2(rig.startFleet({u"--device"_s, u"Booster@127.0.28.41"_s, u"--device"_s,
+                             u"Booster@127.0.28.42"_s, u"--device"_s, u"Booster@127.0.28.43"_s},
                             3),
              qPrintable(rig.simulator.output));
     QVERIFY(rig.find(u"127.0.28.0"_s, 41, 43));
     QSignalSpy progress(&rig.engine, &OperationEngine::loadProgressChanged);
-    QVERIFY(rig.run(Operation::Reboot, {rig.row(u"127.0.28.42"_s), rig.row(u"127.0.28.41"_s),
-                                        rig.row(u"127.0.28.43"_s)}));
+    QVERIFY(rig.run(
+            Operation::Reboot,
+            {rig.row(u"127.0.28.42"_s), rig.row(u"127.0.28.41"_s), rig.row(u"127.0.28.43"_s)}));
     QCOMPARE(rig.contacted, QStringList{u"127.0.28.42"_s});
     QCOMPARE(rig.lastMessage(), u"Sucessfully rebooted"_s);
     QCOMPARE(progress.last().first().toInt(), 100);
@@ -360,33 +388,44 @@ void TestOperationEngine::firstRowOnlyOperations()
 void TestOperationEngine::failurePaths()
 {
     EngineRig rig;
-    QVERIFY2(rig.startFleet({u"--device"_s, u"Booster@127.0.28.51"_s, u"--device"_s, u"Booster@127.0.28.52"_s,
-                             u"--device"_s, u"Booster@127.0.28.53"_s, u"--device"_s, u"Booster@127.0.28.54"_s,
-                             u"--device"_s, u"Booster@127.0.28.55"_s, u"--device"_s, u"Booster@127.0.28.56"_s,
-                             u"--fault"_s, u"127.0.28.51:silent"_s, u"--fault"_s, u"127.0.28.52:forgetKey"_s,
-                             u"--fault"_s, u"127.0.28.53:refuse=Reboot/Can't start update process"_s,
-                             u"--fault"_s, u"127.0.28.54:garbage"_s, u"--fault"_s, u"127.0.28.55:closeMidReply"_s},
-                            6),
+    QVERIFY2(rig.startFleet(
+                     {u"--device"_s, u"Booster@127.0.28.51"_s,
+                      u"--device"_s, u"Booster@127.0.28.52"_s,
+                      u"--device"_s, u"Booster@127.0.28.53"_s,
+                      u"--device"_s, u"Booster@127.0.28.54"_s,
+                      u"--device"_s, u"Booster@127.0.28.55"_s,
+                      u"--device"_s, u"Booster@127.0.28.56"_s,
+                      u"--fault"_s,  u"127.0.28.51:silent"_s,
+                      u"--fault"_s,  u"127.0.28.52:forgetKey"_s,
+                      u"--fault"_s,  u"127.0.28.53:refuse=Reboot/Can't start update process"_s,
+                      u"--fault"_s,  u"127.0.28.54:garbage"_s,
+                      u"--fault"_s,  u"127.0.28.55:closeMidReply"_s},
+                     6),
              qPrintable(rig.simulator.output));
     // The search's key exchange already meets the silent, the garbled and the broken-off replies.
     QVERIFY(rig.find(u"127.0.28.0"_s, 51, 56));
-    QCOMPARE(rig.lastMessage(), u"Error establishing secure connection:\n127.0.28.51\n"
-                                 "127.0.28.54: Device responsed in unknown format\n"
-                                 "127.0.28.55: Device responsed in unknown format"_s);
+    QCOMPARE(rig.lastMessage(),
+             u"Error establishing secure connection:\n127.0.28.51\n"
+             "127.0.28.54: Device responsed in unknown format\n"
+             "127.0.28.55: Device responsed in unknown format"_s);
 
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(rig.run(Operation::NetworkSetup, {rig.row(u"127.0.28.51"_s), rig.row(u"127.0.28.52"_s),
-                                              rig.row(u"127.0.28.53"_s), rig.row(u"127.0.28.54"_s),
-                                              rig.row(u"127.0.28.55"_s)}));
+    QVERIFY(rig.run(Operation::NetworkSetup,
+                    {rig.row(u"127.0.28.51"_s), rig.row(u"127.0.28.52"_s),
+                     rig.row(u"127.0.28.53"_s), rig.row(u"127.0.28.54"_s),
+                     rig.row(u"127.0.28.55"_s)}));
     // The silent device costs the silence limit, then the others are still contacted.
     QVERIFY(clock.elapsed() >= EngineRig::shortTiming().silenceLimitMs);
     QCOMPARE(rig.contacted.size(), 5);
     const QString summary = rig.lastMessage();
     QVERIFY2(summary.startsWith(u"Not all devices changed:\n127.0.28.51\n"_s), qPrintable(summary));
-    QVERIFY2(!summary.contains(u"127.0.28.52"_s), qPrintable(summary)); // the lost key was exchanged anew
-    QVERIFY2(summary.contains(u"\n127.0.28.54: Device responsed in unknown format"_s), qPrintable(summary));
-    QVERIFY2(summary.contains(u"\n127.0.28.55: Device responsed in unknown format"_s), qPrintable(summary));
+    QVERIFY2(!summary.contains(u"127.0.28.52"_s),
+             qPrintable(summary)); // the lost key was exchanged anew
+    QVERIFY2(summary.contains(u"\n127.0.28.54: Device responsed in unknown format"_s),
+             qPrintable(summary));
+    QVERIFY2(summary.contains(u"\n127.0.28.55: Device responsed in unknown format"_s),
+             qPrintable(summary));
     QVERIFY2(!summary.contains(u"127.0.28.53"_s), qPrintable(summary));
 
     // A refusal with a reason; a fake row first is skipped.
@@ -410,7 +449,9 @@ void TestOperationEngine::failurePaths()
              qPrintable(other.simulator.output));
     QVERIFY(other.find(u"127.0.28.0"_s, 57, 57));
     const int wrong = other.row(u"127.0.28.57"_s);
-    QCOMPARE(other.lastMessage(), u"Error establishing secure connection:\n127.0.28.57: Bad handshake, invalid device"_s);
+    QCOMPARE(
+            other.lastMessage(),
+            u"Error establishing secure connection:\n127.0.28.57: Bad handshake, invalid device"_s);
     QVERIFY(other.table.slot(wrong, ExchangedKeyRole).toByteArray().isEmpty());
     QVERIFY(!(other.table.item(wrong, TypeColumn)->flags() & Qt::ItemIsEnabled));
     QVERIFY(!(other.table.item(wrong, AddressColumn)->flags() & Qt::ItemIsEnabled));
@@ -442,8 +483,9 @@ void TestOperationEngine::networkSetupRefusedWhenAddressesDoNotFit()
     QVERIFY(!rig.run(Operation::NetworkSetup));
     QCOMPARE(busy.count(), 0);
     QVERIFY(!rig.engine.refusal().critical);
-    QVERIFY2(rig.engine.refusal().text.startsWith(u"The network settings cannot be given to 5 devices: from 10.0.0.253 "
-                                                   "to the end of the network 10.0.0.0/24 only 2 addresses are free."_s),
+    QVERIFY2(rig.engine.refusal().text.startsWith(
+                     u"The network settings cannot be given to 5 devices: from 10.0.0.253 "
+                     "to the end of the network 10.0.0.0/24 only 2 addresses are free."_s),
              qPrintable(rig.engine.refusal().text));
 
     // Three fit; each work-list entry has its own address, fixed before the first is sent.
@@ -462,11 +504,13 @@ void TestOperationEngine::misbehavingDevice_data()
 {
     QTest::addColumn<int>("operation");
     QTest::addColumn<QString>("device");
-    QTest::addColumn<QString>("next"); // the next device of the work list; empty for first-row operations
+    QTest::addColumn<QString>(
+            "next"); // the next device of the work list; empty for first-row operations
     QTest::addColumn<QString>("summary");
     const QString setupFailed = u"Not all devices changed:\n"_s;
     const QString changed = u"Network settings on devices has been changed"_s;
-    const auto row = [](const char *name, Operation operation, int host, int next, const QString &summary) {
+    const auto row = [](const char *name, Operation operation, int host, int next,
+                        const QString &summary) {
         QTest::newRow(name) << int(operation) << u"127.0.32.%1"_s.arg(host)
                             << (next ? u"127.0.32.%1"_s.arg(next) : QString()) << summary;
     };
@@ -474,9 +518,11 @@ void TestOperationEngine::misbehavingDevice_data()
     row("reply then close: upload", Operation::ConfigUpload, 1, 100, u"Copying completed"_s);
     row("reply then close: reboot", Operation::Reboot, 1, 0, u"Sucessfully rebooted"_s);
     row("reply then close: network set-up", Operation::NetworkSetup, 1, 100, changed);
-    row("reply then close: download", Operation::ConfigDownload, 1, 0, u"Config has been downloaded"_s);
+    row("reply then close: download", Operation::ConfigDownload, 1, 0,
+        u"Config has been downloaded"_s);
     row("reply then close: removal", Operation::ConfigRemoval, 1, 0, u"Sucessfully removed"_s);
-    row("reply then close: key exchange", Operation::KeyExchange, 1, 100, QString()); // says nothing
+    row("reply then close: key exchange", Operation::KeyExchange, 1, 100,
+        QString()); // says nothing
     row("reply then close: old update", Operation::SoftwareUpdate, 2, 101,
         u"Updating on devices started. Wait some time and refresh devices list."_s);
     // 2: nothing, or not the answer, is no success.
@@ -486,12 +532,15 @@ void TestOperationEngine::misbehavingDevice_data()
         setupFailed + u"127.0.32.4: Device closed the connection without answering"_s);
     row("drops out mid-reply", Operation::NetworkSetup, 5, 100,
         setupFailed + u"127.0.32.5: Device responsed in unknown format"_s);
-    row("answers another command", Operation::NetworkSetup, 6, 100, setupFailed + u"127.0.32.6: Wrong reply"_s);
+    row("answers another command", Operation::NetworkSetup, 6, 100,
+        setupFailed + u"127.0.32.6: Wrong reply"_s);
     row("silent", Operation::NetworkSetup, 12, 100, setupFailed + u"127.0.32.12"_s);
-    row("first report, then silence", Operation::SoftwareUpdate, 13, 102, u"Not all devices updated:\n127.0.32.13"_s);
+    row("first report, then silence", Operation::SoftwareUpdate, 13, 102,
+        u"Not all devices updated:\n127.0.32.13"_s);
     // 3: one new handshake, then the device is listed.
     row("No RSA PubKey every time", Operation::NetworkSetup, 7, 100,
-        setupFailed + u"127.0.32.7: Device does not accept the configurator's key (No RSA PubKey after a new key exchange)"_s);
+        setupFailed
+                + u"127.0.32.7: Device does not accept the configurator's key (No RSA PubKey after a new key exchange)"_s);
     // 4: slow bytes and doubled replies neither freeze nor confuse.
     row("trickles its reply", Operation::NetworkSetup, 8, 100, changed);
     row("answers twice", Operation::NetworkSetup, 9, 100, changed);
@@ -513,24 +562,28 @@ void TestOperationEngine::misbehavingDevice()
         LinkTiming timing = EngineRig::shortTiming();
         timing.silenceLimitMs = 4000;
         m_faultRig = std::make_unique<EngineRig>(timing);
-        const QStringList fleet{
-                u"Booster@127.0.32.1"_s, u"Booster@127.0.32.2:70"_s, u"Booster@127.0.32.3"_s,
-                u"Booster@127.0.32.4"_s, u"Booster@127.0.32.5"_s, u"Booster@127.0.32.6"_s,
-                u"Booster@127.0.32.7"_s, u"Booster@127.0.32.8"_s, u"Booster@127.0.32.9"_s,
-                u"Booster@127.0.32.10"_s, u"Booster@127.0.32.11"_s, u"Booster@127.0.32.12"_s,
-                u"Booster@127.0.32.13:84"_s, u"Booster@127.0.32.100"_s, u"Booster@127.0.32.101:70"_s,
-                u"Booster@127.0.32.102:84"_s};
-        const QStringList faults{u"1:closeAfterReply"_s, u"2:closeAfterReply"_s, u"3:takeAndClose"_s,
-                                 u"4:reportsOnly"_s, u"5:closeMidReply"_s, u"6:wrongType"_s,
-                                 u"7:noKeyAlways"_s, u"8:trickle=1"_s, u"9:answerTwice"_s,
-                                 u"10:handshakeKey=garbage"_s, u"11:handshakeKey=empty"_s, u"12:silent"_s,
+        const QStringList fleet{u"Booster@127.0.32.1"_s,      u"Booster@127.0.32.2:70"_s,
+                                u"Booster@127.0.32.3"_s,      u"Booster@127.0.32.4"_s,
+                                u"Booster@127.0.32.5"_s,      u"Booster@127.0.32.6"_s,
+                                u"Booster@127.0.32.7"_s,      u"Booster@127.0.32.8"_s,
+                                u"Booster@127.0.32.9"_s,      u"Booster@127.0.32.10"_s,
+                                u"Booster@127.0.32.11"_s,     u"Booster@127.0.32.12"_s,
+                                u"Booster@127.0.32.13:84"_s,  u"Booster@127.0.32.100"_s,
+                                u"Booster@127.0.32.101:70"_s, u"Booster@127.0.32.102:84"_s};
+        const QStringList faults{u"1:closeAfterReply"_s,     u"2:closeAfterReply"_s,
+                                 u"3:takeAndClose"_s,        u"4:reportsOnly"_s,
+                                 u"5:closeMidReply"_s,       u"6:wrongType"_s,
+                                 u"7:noKeyAlways"_s,         u"8:trickle=1"_s,
+                                 u"9:answerTwice"_s,         u"10:handshakeKey=garbage"_s,
+                                 u"11:handshakeKey=empty"_s, u"12:silent"_s,
                                  u"13:acceptOnly"_s};
         QStringList arguments;
         for (const QString &entry : fleet)
             arguments << u"--device"_s << entry;
         for (const QString &fault : faults)
             arguments << u"--fault"_s << u"127.0.32."_s + fault;
-        QVERIFY2(m_faultRig->startFleet(arguments, int(fleet.size())), qPrintable(m_faultRig->simulator.output));
+        QVERIFY2(m_faultRig->startFleet(arguments, int(fleet.size())),
+                 qPrintable(m_faultRig->simulator.output));
         QVERIFY(m_faultRig->find(u"127.0.32.0"_s, 1, 102));
         QCOMPARE(m_faultRig->table.rowCount(), fleet.size());
         m_faultRig->engine.setUpdateArchive(QByteArray(20 * 1024, 'u'));
@@ -567,13 +620,16 @@ void TestOperationEngine::misbehavingDevice()
         if (!next.isEmpty()) {
             QVERIFY2(rig.contacted.contains(next), qPrintable(rig.contacted.join(u", "_s)));
             if (Operation(operation) == Operation::KeyExchange)
-                QCOMPARE(rig.table.slot(rig.row(next), ExchangedKeyRole), rig.table.slot(rig.row(next), AnnouncedKeyRole));
+                QCOMPARE(rig.table.slot(rig.row(next), ExchangedKeyRole),
+                         rig.table.slot(rig.row(next), AnnouncedKeyRole));
         }
         if (Operation(operation) == Operation::KeyExchange) {
             // The device's own key when it came, none when it was no key.
             const QByteArray key = rig.table.slot(rig.row(device), ExchangedKeyRole).toByteArray();
-            QCOMPARE(key, summary.isEmpty() ? rig.table.slot(rig.row(device), AnnouncedKeyRole).toByteArray()
-                                            : QByteArray());
+            QCOMPARE(key,
+                     summary.isEmpty()
+                             ? rig.table.slot(rig.row(device), AnnouncedKeyRole).toByteArray()
+                             : QByteArray());
         }
         if (Operation(operation) == Operation::ConfigDownload) {
             QFile downloaded(rig.outcomes.last().downloadedPath);
@@ -589,16 +645,19 @@ void TestOperationEngine::misbehavingDevice()
     }
     // The window keeps turning whatever the device does: no handler ever waits, and none
     // computes for long.
-    QVERIFY2(blocked < StallWatch::blockedLimitMs, qPrintable(u"a handler waited %1 ms"_s.arg(blocked)));
+    QVERIFY2(blocked < StallWatch::blockedLimitMs,
+             qPrintable(u"a handler waited %1 ms"_s.arg(blocked)));
     QVERIFY2(busy < StallWatch::busyLimitMs, qPrintable(u"a handler ran %1 ms"_s.arg(busy)));
 }
 
 void TestOperationEngine::newHandshakeWithADeviceThatClosesAfterEachReply()
 {
     EngineRig rig;
-    QVERIFY2(rig.startFleet({u"--device"_s, u"Booster@127.0.32.150"_s, u"--device"_s, u"Booster@127.0.32.151"_s,
-                             u"--fault"_s, u"127.0.32.150:closeAfterReply"_s, u"--fault"_s,
-                             u"127.0.32.151:closeAfterReply"_s, u"--fault"_s, u"127.0.32.151:noKeyAlways"_s},
+    QVERIFY2(rig.startFleet({u"--device"_s, u"Booster@127.0.32.150"_s, u"--device"_s,
+                             u"Booster@127.0.32.151"_s, u"--fault"_s,
+                             u"127.0.32.150:closeAfterReply"_s, u"--fault"_s,
+                             u"127.0.32.151:closeAfterReply"_s, u"--fault"_s,
+                             u"127.0.32.151:noKeyAlways"_s},
                             2),
              qPrintable(rig.simulator.output));
     QVERIFY(rig.find(u"127.0.32.0"_s, 150, 151));
@@ -618,10 +677,10 @@ void TestOperationEngine::newHandshakeWithADeviceThatClosesAfterEachReply()
     // A device that never takes the key is reached again only a bounded number of times.
     rig.engine.setNetworkSetup(Command::NetworkSetup::dhcp());
     QVERIFY(rig.run(Operation::NetworkSetup, {rig.row(u"127.0.32.151"_s), device}));
-    QCOMPARE(rig.lastMessage(), u"Not all devices changed:\n127.0.32.151: Device does not accept the configurator's "
-                                "key (No RSA PubKey after a new key exchange)"_s);
+    QCOMPARE(rig.lastMessage(),
+             u"Not all devices changed:\n127.0.32.151: Device does not accept the configurator's "
+             "key (No RSA PubKey after a new key exchange)"_s);
 }
-
 
 // A device that refuses a large request after its first 64 KiB and reads no more, and one that
 // resets the connection there (it restarts): the request stops, each device is listed with its
@@ -633,12 +692,14 @@ void TestOperationEngine::largeRequestRefusedWhileSent()
     LinkTiming timing = EngineRig::shortTiming();
     timing.silenceLimitMs = 20000;
     EngineRig rig(timing);
-    QVERIFY2(rig.startFleet({u"--device"_s, u"Booster@127.0.28.81:84"_s, u"--device"_s, u"Booster@127.0.28.82:84"_s,
-                             u"--device"_s, u"Booster@127.0.28.83:84"_s, u"--device"_s, u"Booster@127.0.28.84:84"_s,
-                             u"--fault"_s, u"127.0.28.82:refuseMidRequest"_s,
-                             u"--fault"_s, u"127.0.28.84:resetMidRequest"_s},
-                            4),
-             qPrintable(rig.simulator.output));
+    QVERIFY2(
+            rig.startFleet({u"--device"_s, u"Booster@127.0.28.81:84"_s, u"--device"_s,
+                            u"Booster@127.0.28.82:84"_s, u"--device"_s, u"Booster@127.0.28.83:84"_s,
+                            u"--device"_s, u"Booster@127.0.28.84:84"_s, u"--fault"_s,
+                            u"127.0.28.82:refuseMidRequest"_s, u"--fault"_s,
+                            u"127.0.28.84:resetMidRequest"_s},
+                           4),
+            qPrintable(rig.simulator.output));
     QVERIFY(rig.find(u"127.0.28.0"_s, 81, 84));
 
     // Larger than the loopback buffers can hold, so the refusing device, which reads no more,
@@ -649,10 +710,14 @@ void TestOperationEngine::largeRequestRefusedWhileSent()
     rig.engine.setUpdateArchive(archive);
     QSignalSpy uploads(&rig.engine, &OperationEngine::uploadStarted);
     qint64 sent = 0;
-    connect(&rig.engine, &OperationEngine::bytesSent, this, [&sent](qint64 bytes) { sent += bytes; });
+    connect(&rig.engine, &OperationEngine::bytesSent, this,
+            [&sent](qint64 bytes) { sent += bytes; });
     QVERIFY(rig.run(Operation::SoftwareUpdate));
-    QCOMPARE(rig.contacted, (QStringList{u"127.0.28.81"_s, u"127.0.28.82"_s, u"127.0.28.83"_s, u"127.0.28.84"_s}));
-    QCOMPARE(rig.lastMessage(), u"Not all devices updated:\n127.0.28.82: Errorneous message\n127.0.28.84: Device closed the connection without answering"_s);
+    QCOMPARE(rig.contacted,
+             (QStringList{u"127.0.28.81"_s, u"127.0.28.82"_s, u"127.0.28.83"_s, u"127.0.28.84"_s}));
+    QCOMPARE(
+            rig.lastMessage(),
+            u"Not all devices updated:\n127.0.28.82: Errorneous message\n127.0.28.84: Device closed the connection without answering"_s);
     QCOMPARE(uploads.count(), 4);
     const qint64 frame = uploads.first().first().toLongLong();
     QVERIFY(frame > archive.size());
@@ -664,12 +729,16 @@ void TestOperationEngine::largeRequestRefusedWhileSent()
     DocumentSources sources;
     sources.table = &rig.table;
     sources.workList = buildWorkList(rig.table, false, {});
-    sources.hashSecret = [](const QString &plain) { return plain; };
+    sources.hashSecret = [](const QString &plain) {
+        return plain;
+    };
     const QByteArray document = writeDocument(sources);
     rig.engine.setConfigDocument(document);
     rig.engine.setConfigExtraSource([&archive](int) { return archive; });
     QVERIFY(rig.run(Operation::ConfigUpload));
-    QCOMPARE(rig.lastMessage(), u"Not all devices config copied:\n127.0.28.82: Errorneous message\n127.0.28.84: Device closed the connection without answering"_s);
+    QCOMPARE(
+            rig.lastMessage(),
+            u"Not all devices config copied:\n127.0.28.82: Errorneous message\n127.0.28.84: Device closed the connection without answering"_s);
     for (const QString &address : {u"127.0.28.81"_s, u"127.0.28.83"_s}) {
         QCOMPARE(rig.deviceFile(address, u"configuration.xml"_s), document);
         QCOMPARE(rig.deviceFile(address, u"attachment.bin"_s), archive);

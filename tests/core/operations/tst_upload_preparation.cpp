@@ -1,9 +1,9 @@
 #include "support/scripted_messages.h"
 
 #include "core/common/device_version.h"
-#include "core/operations/upload_preparation.h"
-#include "core/model/users_model.h"
 #include "core/devices/device_table_model.h"
+#include "core/model/users_model.h"
+#include "core/operations/upload_preparation.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,26 +56,32 @@ void TestUploadPreparation::configUpload_data()
     QTest::addColumn<QStringList>("shown"); // texts of the boxes, in order
     QTest::addColumn<bool>("built");
 
-    const QString protocol = u"Exchange protocol has been generally changed in version 80. You are unable to configure "
-                             "older devices with this version on Configurator. Update the devices or use lower "
-                             "version on Configurator."_s;
-    const QString differing = u"There are deviecs with different versions. Consider update. \nContinue?"_s;
+    const QString protocol
+            = u"Exchange protocol has been generally changed in version 80. You are unable to "
+              u"configure "
+              "older devices with this version on Configurator. Update the devices or use lower "
+              "version on Configurator."_s;
+    const QString differing
+            = u"There are deviecs with different versions. Consider update. \nContinue?"_s;
     const QString russian = u"Будут сконфигурированы:\nSN1:10.0.0.1\nSN2:10.0.0.2"_s;
-    QTest::newRow("all current") << QStringList{u"85"_s, u"85"_s} << true << false << QList<Button>{}
-                                 << QStringList{} << true;
+    QTest::newRow("all current") << QStringList{u"85"_s, u"85"_s} << true << false
+                                 << QList<Button>{} << QStringList{} << true;
     QTest::newRow("users check first") << QStringList{u"79"_s} << false << true << QList<Button>{}
                                        << QStringList{u"Password can't be empty"_s} << false;
-    QTest::newRow("old protocol stops") << QStringList{u"85"_s, u"79"_s} << true << false << QList<Button>{}
-                                        << QStringList{protocol} << false;
-    QTest::newRow("outdated, declined") << QStringList{u"84"_s, u"85"_s} << true << false
-                                        << QList<Button>{Button::Cancel} << QStringList{differing} << false;
-    QTest::newRow("downgrade minor, accepted") << QStringList{u"85.1"_s, u"85"_s} << true << false
-                                               << QList<Button>{Button::Ok} << QStringList{differing} << true;
-    QTest::newRow("newer major, then the list") << QStringList{u"86"_s, u"85"_s} << true << true
-                                                << QList<Button>{Button::Ok, Button::Ok}
-                                                << QStringList{differing, russian} << true;
-    QTest::newRow("list declined") << QStringList{u"85"_s, u"85"_s} << true << true << QList<Button>{Button::Cancel}
-                                   << QStringList{russian} << false;
+    QTest::newRow("old protocol stops") << QStringList{u"85"_s, u"79"_s} << true << false
+                                        << QList<Button>{} << QStringList{protocol} << false;
+    QTest::newRow("outdated, declined")
+            << QStringList{u"84"_s, u"85"_s} << true << false << QList<Button>{Button::Cancel}
+            << QStringList{differing} << false;
+    QTest::newRow("downgrade minor, accepted")
+            << QStringList{u"85.1"_s, u"85"_s} << true << false << QList<Button>{Button::Ok}
+            << QStringList{differing} << true;
+    QTest::newRow("newer major, then the list")
+            << QStringList{u"86"_s, u"85"_s} << true << true
+            << QList<Button>{Button::Ok, Button::Ok} << QStringList{differing, russian} << true;
+    QTest::newRow("list declined")
+            << QStringList{u"85"_s, u"85"_s} << true << true << QList<Button>{Button::Cancel}
+            << QStringList{russian} << false;
 }
 
 void TestUploadPreparation::configUpload()
@@ -97,10 +103,12 @@ void TestUploadPreparation::configUpload()
     DocumentSources sources;
     sources.table = &table;
     sources.workList = buildWorkList(table, false, {});
-    sources.hashSecret = [](const QString &plain) { return plain; };
+    sources.hashSecret = [](const QString &plain) {
+        return plain;
+    };
 
-    const std::optional<QByteArray> document =
-            UploadPreparation::prepareConfigUpload(users, sources, selection, messages);
+    const std::optional<QByteArray> document
+            = UploadPreparation::prepareConfigUpload(users, sources, selection, messages);
     QCOMPARE(messages.texts(), shown);
     QCOMPARE(document.has_value(), built);
     if (built)
@@ -119,15 +127,19 @@ void TestUploadPreparation::softwareUpdateWarnings_data()
     QTest::addColumn<Button>("answer");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("goesOn");
-    QTest::newRow("nothing to say") << QStringList{u"84"_s, u"85"_s} << Button::Cancel << QString() << true;
+    QTest::newRow("nothing to say")
+            << QStringList{u"84"_s, u"85"_s} << Button::Cancel << QString() << true;
     QTest::newRow("all three, declined")
             << QStringList{u"54"_s, u"86"_s, u"85.2"_s} << Button::Cancel
-            << u"Some devices has version less than 55 and are unable to update\nYou are decreasing major version "
-               "on some device. This may cause incompatibilities\nYou are decreasing minor version on some "
+            << u"Some devices has version less than 55 and are unable to update\nYou are "
+               u"decreasing major version "
+               "on some device. This may cause incompatibilities\nYou are decreasing minor version "
+               "on some "
                "device\nContinue?"_s
             << false;
-    QTest::newRow("minor only, accepted") << QStringList{u"85.1"_s} << Button::Ok
-                                          << u"You are decreasing minor version on some device\nContinue?"_s << true;
+    QTest::newRow("minor only, accepted")
+            << QStringList{u"85.1"_s} << Button::Ok
+            << u"You are decreasing minor version on some device\nContinue?"_s << true;
 }
 
 void TestUploadPreparation::softwareUpdateWarnings()
@@ -140,7 +152,9 @@ void TestUploadPreparation::softwareUpdateWarnings()
     fill(table, versions);
     ScriptedMessages messages;
     messages.setNextAnswer(answer);
-    QCOMPARE(UploadPreparation::confirmSoftwareUpdate(table, buildWorkList(table, false, {}), messages), goesOn);
+    QCOMPARE(UploadPreparation::confirmSoftwareUpdate(table, buildWorkList(table, false, {}),
+                                                      messages),
+             goesOn);
     QCOMPARE(messages.texts(), text.isEmpty() ? QStringList() : QStringList{text});
 }
 
@@ -148,8 +162,10 @@ void TestUploadPreparation::extraArrayByKind()
 {
     DeviceTableModel table;
     const QList<std::pair<Enums::DeviceType, const char *>> kinds{
-            {Enums::DeviceType::Evac, "10.0.0.1"}, {Enums::DeviceType::Booster, "10.0.0.2"},
-            {Enums::DeviceType::Civdef, "10.0.0.3"}, {Enums::DeviceType::Civdef, "10.0.0.4"}};
+            {Enums::DeviceType::Evac, "10.0.0.1"},
+            {Enums::DeviceType::Booster, "10.0.0.2"},
+            {Enums::DeviceType::Civdef, "10.0.0.3"},
+            {Enums::DeviceType::Civdef, "10.0.0.4"}};
     for (const auto &[kind, address] : kinds) {
         DeviceIdentity identity;
         identity.kind = kind;
@@ -164,8 +180,11 @@ void TestUploadPreparation::extraArrayByKind()
     const QByteArray file("alarm file");
     const QHash<QString, QByteArray> held{{u"10.0.0.3"_s, file}, {u"10.0.0.4"_s, "not sent"}};
     // As an upload hands it to the engine.
-    const std::function<QByteArray(int)> source = UploadPreparation::configExtraSource(table, workList, {}, held);
-    const auto extra = [&](const QString &address) { return source(table.findRowByAddress(address)); };
+    const std::function<QByteArray(int)> source
+            = UploadPreparation::configExtraSource(table, workList, {}, held);
+    const auto extra = [&](const QString &address) {
+        return source(table.findRowByAddress(address));
+    };
     QVERIFY(!extra(u"10.0.0.1"_s).isEmpty()); // the Evac's attachment
     QVERIFY(extra(u"10.0.0.2"_s).isNull());
     QCOMPARE(extra(u"10.0.0.3"_s), file);
@@ -202,7 +221,9 @@ void TestUploadPreparation::unreadableFilesStopTheUpload()
     const int outpost = add(Enums::DeviceType::Outpost, 2);
     const int expander = add(Enums::DeviceType::Expander, 3);
     const int civdef = add(Enums::DeviceType::Civdef, 4);
-    table.setSlot(evac, DeviceTable::InputsRole, QVariantList{fileInput(sound.fileName()), fileInput(dir.filePath(u"gone.mp3"_s))});
+    table.setSlot(
+            evac, DeviceTable::InputsRole,
+            QVariantList{fileInput(sound.fileName()), fileInput(dir.filePath(u"gone.mp3"_s))});
     table.setSlot(outpost, DeviceTable::InputsRole, QVariantList{fileInput(empty.fileName())});
     table.setExpanderTarget(expander, u"02:00:00:00:00:02"_s);
     table.setSlot(expander, DeviceTable::InputsRole, QVariantList{fileInput(dir.path())});
@@ -226,7 +247,8 @@ void TestUploadPreparation::unreadableFilesStopTheUpload()
                                u"The file %1 does not exist."_s.arg(dir.filePath(u"common.mp3"_s)),
                                u"The file %1 does not exist."_s.arg(dir.filePath(u"siren.mp3"_s))};
     QCOMPARE(messages.shown.first().text,
-             u"The configuration was not sent: these files cannot be read.\n\n"_s + problems.join(u'\n'));
+             u"The configuration was not sent: these files cannot be read.\n\n"_s
+                     + problems.join(u'\n'));
 
     // With every file in place the upload goes on.
     table.setSlot(evac, DeviceTable::InputsRole, QVariantList{fileInput(sound.fileName())});
@@ -234,7 +256,8 @@ void TestUploadPreparation::unreadableFilesStopTheUpload()
     table.setSlot(expander, DeviceTable::InputsRole, QVariantList{fileInput(sound.fileName())});
     table.setSlot(civdef, DeviceTable::CivdefAlarmFileRole, sound.fileName());
     sources.commonMessage = {ReactionType::File, sound.fileName(), false};
-    QCOMPARE(UploadPreparation::unreadableFiles(table, sources.workList, sources.commonMessage), QStringList());
+    QCOMPARE(UploadPreparation::unreadableFiles(table, sources.workList, sources.commonMessage),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestUploadPreparation)

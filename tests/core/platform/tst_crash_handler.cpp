@@ -37,7 +37,8 @@ void TestCrashHandler::fileName_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("program") << u"Configurator"_s << u"Configurator_20260314_091502_007.dmp"_s;
     QTest::newRow("spaces") << u"My App 2"_s << u"My_App_2_20260314_091502_007.dmp"_s;
-    QTest::newRow("falls back to the application name") << QString() << u"TestApp_20260314_091502_007.dmp"_s;
+    QTest::newRow("falls back to the application name")
+            << QString() << u"TestApp_20260314_091502_007.dmp"_s;
 }
 
 void TestCrashHandler::fileName()
@@ -93,8 +94,8 @@ void TestCrashHandler::realCrashLeavesDump()
     const QString folder = dir.filePath(u"deep/crash"_s); // missing parents are made
     const QDateTime before = QDateTime::currentDateTime().addMSecs(-1000);
 
-    std::unique_ptr<QProcess> child(runChild({how, u"Crash Test"_s, folder},
-                                             QProcessEnvironment::systemEnvironment()));
+    std::unique_ptr<QProcess> child(
+            runChild({how, u"Crash Test"_s, folder}, QProcessEnvironment::systemEnvironment()));
     const QDateTime after = QDateTime::currentDateTime().addMSecs(1000);
     QVERIFY2(child->exitStatus() == QProcess::CrashExit, qPrintable(describe(*child)));
 

@@ -102,8 +102,8 @@ void TestTranslationManager::switchingInstallsAndRemovesTranslators()
     QCOMPARE(hello(), u"Hello"_s);
     QVERIFY(manager.setLocale(u"ru"_s));
     QCOMPARE(hello(), u"Привет"_s);
-    const bool qtbaseAvailable = QFile::exists(
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qtbase_ru.qm"_s);
+    const bool qtbaseAvailable = QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath)
+                                               + u"/qtbase_ru.qm"_s);
     QCOMPARE(manager.installedTranslatorCount(), qtbaseAvailable ? 4 : 3);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).at(0).toString(), u"ru"_s);

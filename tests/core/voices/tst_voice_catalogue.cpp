@@ -73,7 +73,8 @@ void TestVoiceCatalogue::onlyModelAndPhonemeFiles()
 
     // A voice with only a text file still is a voice, without rows.
     const QList<Voices::CatalogueVoice> bare = Voices::Catalogue::parse(
-            R"({"v": {"name": "n", "quality": "q", "language": {}, "files": {"n.txt": {}}}})", &error);
+            R"({"v": {"name": "n", "quality": "q", "language": {}, "files": {"n.txt": {}}}})",
+            &error);
     QCOMPARE(bare.size(), 1);
     QVERIFY(bare.first().files.isEmpty());
 }
@@ -82,11 +83,13 @@ void TestVoiceCatalogue::notACatalogue_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("error");
-    const QString notJson = u"Error parsing JSON. Loaded data doesn't represent a valid JSON document"_s;
+    const QString notJson
+            = u"Error parsing JSON. Loaded data doesn't represent a valid JSON document"_s;
     QTest::newRow("html") << QByteArray("<html>rate limited</html>") << notJson;
     QTest::newRow("empty") << QByteArray() << notJson;
-    QTest::newRow("array") << QByteArray("[1, 2]")
-                           << u"Error. Unknown JSON. Loaded data doesn't represent a valid JSON object\n"_s;
+    QTest::newRow("array")
+            << QByteArray("[1, 2]")
+            << u"Error. Unknown JSON. Loaded data doesn't represent a valid JSON object\n"_s;
     QByteArray huge = "{\"a\": \"" + QByteArray(Voices::maximumCatalogueBytes, 'x') + "\"}";
     QTest::newRow("too large") << huge << notJson;
 }

@@ -22,25 +22,34 @@ constexpr int deviceCount = 12;
 
 QStringList fleet()
 {
-    return {u"--device"_s, u"Evac@127.0.45.1"_s, u"--device"_s, u"Outpost@127.0.45.2:80"_s,
-            u"--device"_s, u"Evac@127.0.45.3"_s, u"--device"_s, u"Evac@127.0.45.4"_s,
-            u"--device"_s, u"Evac@127.0.45.5"_s, u"--device"_s, u"Evac@127.0.45.6"_s,
-            u"--device"_s, u"Evac@127.0.45.7"_s, u"--device"_s, u"Evac@127.0.45.8"_s,
-            u"--device"_s, u"Evac@127.0.45.9"_s, u"--device"_s, u"Evac@127.0.45.10"_s,
-            u"--device"_s, u"Evac@127.0.45.11"_s, u"--device"_s, u"Evac@127.0.45.12"_s,
-            u"--fault"_s, u"127.0.45.3:refuse=AddSpeechGenVoice/Wrong parameters"_s,
-            u"--fault"_s, u"127.0.45.4:refuse=GetSpeechGenVoices/"_s,
-            u"--fault"_s, u"127.0.45.5:silent"_s,
-            u"--fault"_s, u"127.0.45.6:forgetKey"_s,
-            u"--fault"_s, u"127.0.45.7:closeAfterReply"_s,
-            u"--fault"_s, u"127.0.45.8:answerTwice"_s,
-            u"--fault"_s, u"127.0.45.9:garbage"_s,
-            u"--fault"_s, u"127.0.45.10:closeMidReply"_s,
-            u"--fault"_s, u"127.0.45.11:answerTwice"_s, u"--fault"_s, u"127.0.45.11:forgetKey"_s,
-            u"--fault"_s, u"127.0.45.12:closeAfterReply"_s, u"--fault"_s, u"127.0.45.12:forgetKey"_s};
+    return {u"--device"_s, u"Evac@127.0.45.1"_s,
+            u"--device"_s, u"Outpost@127.0.45.2:80"_s,
+            u"--device"_s, u"Evac@127.0.45.3"_s,
+            u"--device"_s, u"Evac@127.0.45.4"_s,
+            u"--device"_s, u"Evac@127.0.45.5"_s,
+            u"--device"_s, u"Evac@127.0.45.6"_s,
+            u"--device"_s, u"Evac@127.0.45.7"_s,
+            u"--device"_s, u"Evac@127.0.45.8"_s,
+            u"--device"_s, u"Evac@127.0.45.9"_s,
+            u"--device"_s, u"Evac@127.0.45.10"_s,
+            u"--device"_s, u"Evac@127.0.45.11"_s,
+            u"--device"_s, u"Evac@127.0.45.12"_s,
+            u"--fault"_s,  u"127.0.45.3:refuse=AddSpeechGenVoice/Wrong parameters"_s,
+            u"--fault"_s,  u"127.0.45.4:refuse=GetSpeechGenVoices/"_s,
+            u"--fault"_s,  u"127.0.45.5:silent"_s,
+            u"--fault"_s,  u"127.0.45.6:forgetKey"_s,
+            u"--fault"_s,  u"127.0.45.7:closeAfterReply"_s,
+            u"--fault"_s,  u"127.0.45.8:answerTwice"_s,
+            u"--fault"_s,  u"127.0.45.9:garbage"_s,
+            u"--fault"_s,  u"127.0.45.10:closeMidReply"_s,
+            u"--fault"_s,  u"127.0.45.11:answerTwice"_s,
+            u"--fault"_s,  u"127.0.45.11:forgetKey"_s,
+            u"--fault"_s,  u"127.0.45.12:closeAfterReply"_s,
+            u"--fault"_s,  u"127.0.45.12:forgetKey"_s};
 }
 
-struct Outcome {
+struct Outcome
+{
     bool ok = false;
     QJsonArray voices;
     QString error;
@@ -63,7 +72,8 @@ private Q_SLOTS:
 
 private:
     VoiceDeviceTarget targetOf(const QString &address) const;
-    Outcome run(const VoiceDeviceTarget &target, const std::function<bool(VoiceDeviceClient &)> &request);
+    Outcome run(const VoiceDeviceTarget &target,
+                const std::function<bool(VoiceDeviceClient &)> &request);
     QList<DownloadedVoiceFile> writeVoice();
 
     std::unique_ptr<EngineRig> m_rig;
@@ -75,8 +85,7 @@ void TestVoiceDevice::initTestCase()
 {
     m_rig = std::make_unique<EngineRig>();
     QVERIFY(m_rig->listening);
-    QVERIFY2(m_rig->startFleet(fleet(), deviceCount),
-             qPrintable(m_rig->simulator.output));
+    QVERIFY2(m_rig->startFleet(fleet(), deviceCount), qPrintable(m_rig->simulator.output));
     QVERIFY(m_rig->find(u"127.0.45.0"_s, 1, deviceCount));
     QCOMPARE(m_rig->table.rowCount(), deviceCount);
 }
@@ -102,11 +111,13 @@ Outcome TestVoiceDevice::run(const VoiceDeviceTarget &target,
     client.setTiming(10, 1500);
     Outcome outcome;
     bool done = false;
-    connect(&client, &VoiceDeviceClient::voicesArrived, this, [&](VoiceDeviceClient::Request, const QJsonArray &voices) {
-        outcome.ok = true;
-        outcome.voices = voices;
-    });
-    connect(&client, &VoiceDeviceClient::failed, this, [&](const QString &text) { outcome.error = text; });
+    connect(&client, &VoiceDeviceClient::voicesArrived, this,
+            [&](VoiceDeviceClient::Request, const QJsonArray &voices) {
+                outcome.ok = true;
+                outcome.voices = voices;
+            });
+    connect(&client, &VoiceDeviceClient::failed, this,
+            [&](const QString &text) { outcome.error = text; });
     connect(&client, &VoiceDeviceClient::finished, this, [&] { done = true; });
     if (!request(client))
         return outcome;
@@ -126,7 +137,8 @@ QList<DownloadedVoiceFile> TestVoiceDevice::writeVoice()
     const QString base = u"/ru/ru_RU/denis/medium/ru_RU-denis-medium"_s;
     QList<DownloadedVoiceFile> files;
     int index = 0;
-    for (const auto &[suffix, bytes] : {std::pair<QString, QByteArray>{u".onnx"_s, m_model}, {u".onnx.json"_s, m_phonemes}}) {
+    for (const auto &[suffix, bytes] :
+         {std::pair<QString, QByteArray>{u".onnx"_s, m_model}, {u".onnx.json"_s, m_phonemes}}) {
         const QString path = m_rig->folder.filePath(u"voice%1"_s.arg(index++));
         QFile file(path);
         file.open(QIODevice::WriteOnly);
@@ -156,23 +168,31 @@ void TestVoiceDevice::listAddRemove()
     const QJsonObject model = voice.value(u"files"_s).toObject().value(u"voiceModel"_s).toObject();
     QCOMPARE(model.value(u"size_bytes"_s).toInteger(), m_model.size());
     QCOMPARE(model.value(u"md5_digest"_s).toString(),
-             QString::fromLatin1(QCryptographicHash::hash(m_model, QCryptographicHash::Md5).toHex()));
-    const QJsonObject phonemes = voice.value(u"files"_s).toObject().value(u"phonemeModel"_s).toObject();
+             QString::fromLatin1(
+                     QCryptographicHash::hash(m_model, QCryptographicHash::Md5).toHex()));
+    const QJsonObject phonemes
+            = voice.value(u"files"_s).toObject().value(u"phonemeModel"_s).toObject();
     QCOMPARE(phonemes.value(u"md5_digest"_s).toString(),
-             QString::fromLatin1(QCryptographicHash::hash(m_phonemes, QCryptographicHash::Md5).toHex()));
+             QString::fromLatin1(
+                     QCryptographicHash::hash(m_phonemes, QCryptographicHash::Md5).toHex()));
 
     // A second voice, then one removed by its path and the rest all at once.
     QList<DownloadedVoiceFile> other = files;
     other[0].name = u"/de/de_DE/thorsten/low/de_DE-thorsten-low.onnx"_s;
     other[1].name = u"/de/de_DE/thorsten/low/de_DE-thorsten-low.onnx.json"_s;
-    QCOMPARE(run(target, [&](VoiceDeviceClient &client) { return client.addVoice(other); }).voices.size(), 2);
+    QCOMPARE(run(target,
+                 [&](VoiceDeviceClient &client) {
+                     return client.addVoice(other);
+                 }).voices.size(),
+             2);
     const Outcome removed = run(target, [](VoiceDeviceClient &client) {
         return client.removeVoice(u"/ru/ru_RU/denis/medium"_s);
     });
     QVERIFY(removed.ok);
     QCOMPARE(removed.voices.size(), 1);
     QCOMPARE(removed.voices.first().toObject().value(u"name"_s).toString(), u"thorsten"_s);
-    const Outcome cleared = run(target, [](VoiceDeviceClient &client) { return client.removeVoice({}); });
+    const Outcome cleared
+            = run(target, [](VoiceDeviceClient &client) { return client.removeVoice({}); });
     QVERIFY(cleared.ok);
     QVERIFY(cleared.voices.isEmpty());
 }
@@ -180,7 +200,9 @@ void TestVoiceDevice::listAddRemove()
 void TestVoiceDevice::keptAcrossRestart()
 {
     const QList<DownloadedVoiceFile> files = writeVoice();
-    QVERIFY(run(targetOf(u"127.0.45.2"_s), [&](VoiceDeviceClient &client) { return client.addVoice(files); }).ok);
+    QVERIFY(run(targetOf(u"127.0.45.2"_s), [&](VoiceDeviceClient &client) {
+                return client.addVoice(files);
+            }).ok);
     QCOMPARE(m_rig->deviceState(u"127.0.45.2"_s).value(u"voices"_s).toArray().size(), 1);
 
     // The restarted device has its voices but no longer the configurator's key: the handshake
@@ -188,7 +210,8 @@ void TestVoiceDevice::keptAcrossRestart()
     m_rig->simulator.stop();
     m_rig->simulator.readyLines.clear();
     QVERIFY(m_rig->startFleet(fleet(), deviceCount));
-    const Outcome listed = run(targetOf(u"127.0.45.2"_s), [](VoiceDeviceClient &client) { return client.listVoices(); });
+    const Outcome listed = run(targetOf(u"127.0.45.2"_s),
+                               [](VoiceDeviceClient &client) { return client.listVoices(); });
     QVERIFY2(listed.ok, qPrintable(listed.error));
     QCOMPARE(listed.voices.size(), 1);
 }
@@ -198,9 +221,12 @@ void TestVoiceDevice::deviceFailures_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<bool>("add");
     QTest::addColumn<QString>("error"); // empty: success
-    QTest::newRow("refuses the voice") << u"127.0.45.3"_s << true << u"Device responsed with error: Wrong parameters"_s;
-    QTest::newRow("refuses without reason") << u"127.0.45.4"_s << false << u"Device responsed with error"_s;
-    QTest::newRow("silent") << u"127.0.45.5"_s << false << u"Device 127.0.45.5 did not answer for 1.5 seconds"_s;
+    QTest::newRow("refuses the voice")
+            << u"127.0.45.3"_s << true << u"Device responsed with error: Wrong parameters"_s;
+    QTest::newRow("refuses without reason")
+            << u"127.0.45.4"_s << false << u"Device responsed with error"_s;
+    QTest::newRow("silent") << u"127.0.45.5"_s << false
+                            << u"Device 127.0.45.5 did not answer for 1.5 seconds"_s;
     QTest::newRow("forgets the key each time") << u"127.0.45.6"_s << true << QString();
     QTest::newRow("closes right after its reply") << u"127.0.45.7"_s << true << QString();
     QTest::newRow("answers twice") << u"127.0.45.8"_s << false << QString();
@@ -208,10 +234,14 @@ void TestVoiceDevice::deviceFailures_data()
     // handshake's answer, and the repeated handshake reply does not stream the voice again.
     QTest::newRow("answers twice, loses the key") << u"127.0.45.11"_s << true << QString();
     // Each round: the request, the handshake and the request again, each on its own connection.
-    QTest::newRow("closes after each reply, loses the key") << u"127.0.45.12"_s << true << QString();
-    QTest::newRow("answers with garbage") << u"127.0.45.9"_s << false << u"Device responsed in unknown format"_s;
-    QTest::newRow("closes mid reply") << u"127.0.45.10"_s << false << u"Device responsed in unknown format"_s;
-    QTest::newRow("not there") << u"127.0.45.99"_s << false << u"Failed to connect to 127.0.45.99: Connection refused"_s;
+    QTest::newRow("closes after each reply, loses the key")
+            << u"127.0.45.12"_s << true << QString();
+    QTest::newRow("answers with garbage")
+            << u"127.0.45.9"_s << false << u"Device responsed in unknown format"_s;
+    QTest::newRow("closes mid reply")
+            << u"127.0.45.10"_s << false << u"Device responsed in unknown format"_s;
+    QTest::newRow("not there") << u"127.0.45.99"_s << false
+                               << u"Failed to connect to 127.0.45.99: Connection refused"_s;
 }
 
 void TestVoiceDevice::deviceFailures()
@@ -256,8 +286,8 @@ void TestVoiceDevice::earlyAnswerStopsTheUpload()
     QVERIFY(model.open(QIODevice::WriteOnly));
     QVERIFY(model.resize(modelBytes));
     model.close();
-    const QList<DownloadedVoiceFile> files{{u"/ru/ru_RU/denis/medium/ru_RU-denis-medium.onnx"_s, modelBytes,
-                                            model.fileName()}};
+    const QList<DownloadedVoiceFile> files{
+            {u"/ru/ru_RU/denis/medium/ru_RU-denis-medium.onnx"_s, modelBytes, model.fileName()}};
 
     QTcpServer device;
     QVERIFY(device.listen(QHostAddress::LocalHost));
@@ -269,9 +299,10 @@ void TestVoiceDevice::earlyAnswerStopsTheUpload()
             received += socket->readAll().size();
             if (receivedWhenAnswered < 0 && received >= 64 * 1024) {
                 receivedWhenAnswered = received;
-                socket->write(Wire::plainFrame(Wire::encodeListMessage(
-                        {{u"type"_s, Command::Type::unknown}, {u"status"_s, u"Error"_s},
-                         {u"description"_s, u"Errorneous message"_s}})));
+                socket->write(Wire::plainFrame(
+                        Wire::encodeListMessage({{u"type"_s, Command::Type::unknown},
+                                                 {u"status"_s, u"Error"_s},
+                                                 {u"description"_s, u"Errorneous message"_s}})));
             }
         });
     });

@@ -70,7 +70,8 @@ void TestVoiceRepository::catalogue()
     QFile file(QDir(QStringLiteral(HALVION_TESTDATA_DIR)).filePath(u"voices/voices.json"_s));
     if (!file.open(QIODevice::ReadOnly))
         QSKIP("The real voice catalogue (testdata/voices/voices.json) is not here");
-    m_server.routes.insert(u"/rhasspy/raw/v1.0.0/voices.json"_s, {200, "application/json", file.readAll()});
+    m_server.routes.insert(u"/rhasspy/raw/v1.0.0/voices.json"_s,
+                           {200, "application/json", file.readAll()});
     VoiceRepository *voices = repository();
     QSignalSpy arrived(voices, &VoiceRepository::catalogueArrived);
     QSignalSpy progress(voices, &VoiceRepository::progress);
@@ -90,7 +91,8 @@ void TestVoiceRepository::catalogueTooLarge()
     QSignalSpy failed(voices, &VoiceRepository::failed);
     voices->requestCatalogue();
     QVERIFY(failed.wait(10000));
-    QCOMPARE(failed.first().first().toString(), u"The voice catalogue is larger than 8388608 bytes; it was not loaded"_s);
+    QCOMPARE(failed.first().first().toString(),
+             u"The voice catalogue is larger than 8388608 bytes; it was not loaded"_s);
 }
 
 void TestVoiceRepository::example_data()
@@ -122,28 +124,37 @@ void TestVoiceRepository::example()
 
 void TestVoiceRepository::files_data()
 {
-    QTest::addColumn<QByteArray>("servedModel");   // what the server sends for the model
-    QTest::addColumn<qint64>("announcedLength");   // -1: the body's own
+    QTest::addColumn<QByteArray>("servedModel"); // what the server sends for the model
+    QTest::addColumn<qint64>("announcedLength"); // -1: the body's own
     QTest::addColumn<int>("status");
-    QTest::addColumn<QByteArray>("redirectTo");    // the model's path answers with a redirect there
-    QTest::addColumn<QString>("error");            // empty: both files arrive
+    QTest::addColumn<QByteArray>("redirectTo"); // the model's path answers with a redirect there
+    QTest::addColumn<QString>("error"); // empty: both files arrive
 
     const QByteArray model(300000, 'm');
     const QString name = u"/ru/ru_RU/denis/medium/ru_RU-denis-medium.onnx"_s;
     QTest::newRow("good") << model << qint64(-1) << 200 << QByteArray() << QString();
-    QTest::newRow("https redirect followed") << model << qint64(-1) << 302 << QByteArray("https") << QString();
-    QTest::newRow("bad digest") << QByteArray(300000, 'x') << qint64(-1) << 200 << QByteArray()
-                                << u"The MD5 digest of the file %1 does not match the catalogue; nothing was uploaded"_s.arg(name);
-    QTest::newRow("truncated on the server") << model.left(1000) << qint64(-1) << 200 << QByteArray()
-                                             << u"The file %1 has 1000 of the 300000 bytes the catalogue says; nothing was uploaded"_s.arg(name);
-    QTest::newRow("larger than listed") << model + "more" << qint64(-1) << 200 << QByteArray()
-                                        << u"The file %1 is larger than the catalogue says (300000 bytes); nothing was uploaded"_s.arg(name);
-    QTest::newRow("connection closed early") << model.left(1000) << qint64(300000) << 200 << QByteArray()
-                                             << u"Http request has been finished with an error: "_s;
+    QTest::newRow("https redirect followed")
+            << model << qint64(-1) << 302 << QByteArray("https") << QString();
+    QTest::newRow("bad digest")
+            << QByteArray(300000, 'x') << qint64(-1) << 200 << QByteArray()
+            << u"The MD5 digest of the file %1 does not match the catalogue; nothing was uploaded"_s
+                       .arg(name);
+    QTest::newRow("truncated on the server")
+            << model.left(1000) << qint64(-1) << 200 << QByteArray()
+            << u"The file %1 has 1000 of the 300000 bytes the catalogue says; nothing was uploaded"_s
+                       .arg(name);
+    QTest::newRow("larger than listed")
+            << model + "more" << qint64(-1) << 200 << QByteArray()
+            << u"The file %1 is larger than the catalogue says (300000 bytes); nothing was uploaded"_s
+                       .arg(name);
+    QTest::newRow("connection closed early")
+            << model.left(1000) << qint64(300000) << 200 << QByteArray()
+            << u"Http request has been finished with an error: "_s;
     QTest::newRow("not found") << QByteArray() << qint64(-1) << 404 << QByteArray()
                                << u"Http request has been finished with an error: "_s;
-    QTest::newRow("redirect to plain http refused") << model << qint64(-1) << 302 << QByteArray("http")
-                                                    << u"Http request has been finished with an error: "_s;
+    QTest::newRow("redirect to plain http refused")
+            << model << qint64(-1) << 302 << QByteArray("http")
+            << u"Http request has been finished with an error: "_s;
 }
 
 void TestVoiceRepository::files()
@@ -159,18 +170,22 @@ void TestVoiceRepository::files()
     const QString root = u"ru/ru_RU/denis/medium/"_s;
     const QList<Voices::VoiceFile> list{
             {root + u"ru_RU-denis-medium.onnx"_s, model.size(), QString::fromLatin1(md5Of(model))},
-            {root + u"ru_RU-denis-medium.onnx.json"_s, phonemes.size(), QString::fromLatin1(md5Of(phonemes))}};
+            {root + u"ru_RU-denis-medium.onnx.json"_s, phonemes.size(),
+             QString::fromLatin1(md5Of(phonemes))}};
     // Models come from the "resolve" view, phoneme files from the "raw" one.
     const QString modelPath = u"/rhasspy/resolve/v1.0.0/"_s + list.at(0).key;
-    HttpsTestServer::Route modelRoute{status, "application/octet-stream", servedModel, {}, announcedLength};
+    HttpsTestServer::Route modelRoute{
+            status, "application/octet-stream", servedModel, {}, announcedLength};
     if (!redirectTo.isEmpty()) {
         m_server.routes.insert(u"/cdn/model"_s, {200, "application/octet-stream", servedModel});
-        modelRoute.location = (redirectTo == "https" ? m_server.base(u"/cdn/model"_s)
-                                                     : u"http://127.0.46.1:%1/cdn/model"_s.arg(m_server.port()))
-                                      .toLatin1();
+        modelRoute.location
+                = (redirectTo == "https" ? m_server.base(u"/cdn/model"_s)
+                                         : u"http://127.0.46.1:%1/cdn/model"_s.arg(m_server.port()))
+                          .toLatin1();
     }
     m_server.routes.insert(modelPath, modelRoute);
-    m_server.routes.insert(u"/rhasspy/raw/v1.0.0/"_s + list.at(1).key, {200, "application/json", phonemes});
+    m_server.routes.insert(u"/rhasspy/raw/v1.0.0/"_s + list.at(1).key,
+                           {200, "application/json", phonemes});
     m_server.requested.clear();
 
     VoiceRepository *voices = repository();
@@ -182,7 +197,8 @@ void TestVoiceRepository::files()
     QCOMPARE(started.first().first().toString(), u"ru_RU-denis-medium.onnx"_s);
     QCOMPARE(m_server.requested.first(), modelPath);
     if (!error.isEmpty()) {
-        QVERIFY2(failed.first().first().toString().startsWith(error), qPrintable(failed.first().first().toString()));
+        QVERIFY2(failed.first().first().toString().startsWith(error),
+                 qPrintable(failed.first().first().toString()));
         QVERIFY(ready.isEmpty());
         // The sequence stops at the first bad file.
         QCOMPARE(started.size(), 1);
@@ -201,7 +217,8 @@ void TestVoiceRepository::files()
 
 void TestVoiceRepository::abortKeepsNothing()
 {
-    m_server.routes.insert(u"/rhasspy/raw/v1.0.0/slow.json"_s, {200, "application/json", {}, {}, -1, true});
+    m_server.routes.insert(u"/rhasspy/raw/v1.0.0/slow.json"_s,
+                           {200, "application/json", {}, {}, -1, true});
     VoiceRepository *voices = repository();
     QSignalSpy ready(voices, &VoiceRepository::filesReady);
     QSignalSpy failed(voices, &VoiceRepository::failed);
@@ -223,17 +240,20 @@ void TestVoiceRepository::untrustedServer()
     voices.requestCatalogue();
     QVERIFY(failed.wait(10000));
     QVERIFY(arrived.isEmpty());
-    QVERIFY(failed.first().first().toString().startsWith(u"Http request has been finished with an error: "_s));
+    QVERIFY(failed.first().first().toString().startsWith(
+            u"Http request has been finished with an error: "_s));
 }
 
 void TestVoiceRepository::silentServer()
 {
-    m_server.routes.insert(u"/mute/raw/v1.0.0/voices.json"_s, {200, "application/json", {}, {}, -1, true});
+    m_server.routes.insert(u"/mute/raw/v1.0.0/voices.json"_s,
+                           {200, "application/json", {}, {}, -1, true});
     VoiceRepository *voices = repository(m_server.base(u"/mute/raw/v1.0.0"_s));
     QSignalSpy failed(voices, &VoiceRepository::failed);
     voices->requestCatalogue();
     QVERIFY(failed.wait(10000));
-    QCOMPARE(failed.first().first().toString(), u"Http request has been finished with an error: no answer for 1.5 seconds"_s);
+    QCOMPARE(failed.first().first().toString(),
+             u"Http request has been finished with an error: no answer for 1.5 seconds"_s);
 }
 
 void TestVoiceRepository::noInternet()
@@ -246,7 +266,8 @@ void TestVoiceRepository::noInternet()
     clock.start();
     voices.requestCatalogue();
     QVERIFY(failed.wait(20000));
-    QVERIFY(failed.first().first().toString().startsWith(u"Http request has been finished with an error: "_s));
+    QVERIFY(failed.first().first().toString().startsWith(
+            u"Http request has been finished with an error: "_s));
     QVERIFY(clock.elapsed() < 15000);
 }
 

@@ -125,8 +125,8 @@ void TestCrypto::sealThenOpen()
 
 void TestCrypto::envelopeLayout()
 {
-    const QByteArray sealed =
-            Crypto::seal(QByteArray("0123456789"), testKeys(0).publicKeyDer, Crypto::generateAesKey());
+    const QByteArray sealed = Crypto::seal(QByteArray("0123456789"), testKeys(0).publicKeyDer,
+                                           Crypto::generateAesKey());
     QCOMPARE(sealed.size(), 4 + 10 + 4 + 12 + 4 + 256 + 4 + 16);
     QCOMPARE(sealed.mid(0, 4), QByteArray::fromHex("0000000A"));
     QCOMPARE(sealed.mid(14, 4), QByteArray::fromHex("0000000C"));
@@ -140,15 +140,16 @@ void TestCrypto::envelopeLayout()
     QCOMPARE(parts.tag.size(), 16);
     QCOMPARE(Crypto::encodeSealedMessage(parts), sealed);
     // The envelope is written by hand (to encrypt in place) but is exactly the data-stream form.
-    QCOMPARE(Wire::encodeByteArrays({parts.ciphertext, parts.iv, parts.encryptedKey, parts.tag}), sealed);
+    QCOMPARE(Wire::encodeByteArrays({parts.ciphertext, parts.iv, parts.encryptedKey, parts.tag}),
+             sealed);
     QCOMPARE(Crypto::encodeSealedMessage({QByteArray(), "iv", "k", "t"}),
              Wire::encodeByteArrays({QByteArray(), "iv", "k", "t"}));
 }
 
 void TestCrypto::openWithOtherKeyFails()
 {
-    const QByteArray sealed =
-            Crypto::seal(QByteArray("secret"), testKeys(0).publicKeyDer, Crypto::generateAesKey());
+    const QByteArray sealed = Crypto::seal(QByteArray("secret"), testKeys(0).publicKeyDer,
+                                           Crypto::generateAesKey());
     QTest::ignoreMessage(QtDebugMsg, "RSA decryption failed");
     QTest::ignoreMessage(QtDebugMsg, "Failed to decrypt AES key with RSA");
     QCOMPARE(Crypto::open(sealed, testKeys(1).privateKeyDer), QByteArray());
@@ -167,8 +168,8 @@ void TestCrypto::alteredEnvelopeFails_data()
 void TestCrypto::alteredEnvelopeFails()
 {
     QFETCH(int, offset);
-    QByteArray sealed =
-            Crypto::seal(QByteArray("0123456789"), testKeys(0).publicKeyDer, Crypto::generateAesKey());
+    QByteArray sealed = Crypto::seal(QByteArray("0123456789"), testKeys(0).publicKeyDer,
+                                     Crypto::generateAesKey());
     sealed[offset] = static_cast<char>(sealed[offset] ^ 0x01);
     QTest::ignoreMessage(QtDebugMsg, "Tag verification failed or decryption unsuccessful");
     QCOMPARE(Crypto::open(sealed, testKeys(0).privateKeyDer), QByteArray());
@@ -218,8 +219,8 @@ void TestCrypto::largerReceiverKeyDoesNotFit()
 void TestCrypto::malformedEnvelopesOpenToNothing_data()
 {
     QTest::addColumn<QByteArray>("wire");
-    const QByteArray good =
-            Crypto::seal(QByteArray("0123456789"), testKeys(0).publicKeyDer, Crypto::generateAesKey());
+    const QByteArray good = Crypto::seal(QByteArray("0123456789"), testKeys(0).publicKeyDer,
+                                         Crypto::generateAesKey());
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("three bytes") << QByteArray("\x00\x00\x00", 3);
     QTest::newRow("truncated in the key") << good.left(100);
@@ -283,24 +284,45 @@ void TestCrypto::refusalsLeaveNoLibraryErrors()
 {
     const LogCapture log;
     const QByteArray aes(32, '\x11');
-    const Crypto::Key publicKey = Crypto::loadKey(testKeys(0).publicKeyDer, Crypto::KeyKind::Public);
-    const Crypto::Key privateKey = Crypto::loadKey(testKeys(0).privateKeyDer, Crypto::KeyKind::Private);
+    const Crypto::Key publicKey
+            = Crypto::loadKey(testKeys(0).publicKeyDer, Crypto::KeyKind::Public);
+    const Crypto::Key privateKey
+            = Crypto::loadKey(testKeys(0).privateKeyDer, Crypto::KeyKind::Private);
     QVERIFY(publicKey && privateKey);
     const QList<std::pair<const char *, std::function<void()>>> refusals = {
-            {"public key not DER", [] { Crypto::loadKey("not a key", Crypto::KeyKind::Public); }},
+            {"public key not DER",
+             [] {
+                 Crypto::loadKey("not a key", Crypto::KeyKind::Public);
+             }},
             {"private key given as public",
-             [] { Crypto::loadKey(testKeys(0).privateKeyDer, Crypto::KeyKind::Public); }},
+             [] {
+                 Crypto::loadKey(testKeys(0).privateKeyDer, Crypto::KeyKind::Public);
+             }},
             {"public key given as private",
-             [] { Crypto::loadKey(testKeys(0).publicKeyDer, Crypto::KeyKind::Private); }},
-            {"invalid public key", [] { Crypto::isValidPublicKey(QByteArray(294, '\x30')); }},
+             [] {
+                 Crypto::loadKey(testKeys(0).publicKeyDer, Crypto::KeyKind::Private);
+             }},
+            {"invalid public key",
+             [] {
+                 Crypto::isValidPublicKey(QByteArray(294, '\x30'));
+             }},
             {"RSA input longer than a block",
-             [&] { Crypto::rsaEncrypt(publicKey.get(), QByteArray(300, 'x')); }},
+             [&] {
+                 Crypto::rsaEncrypt(publicKey.get(), QByteArray(300, 'x'));
+             }},
             {"RSA ciphertext that is not one",
-             [&] { Crypto::rsaDecryptAesKey(privateKey.get(), QByteArray(256, '\x01'), 32); }},
+             [&] {
+                 Crypto::rsaDecryptAesKey(privateKey.get(), QByteArray(256, '\x01'), 32);
+             }},
             {"stream sealer with a broken key",
-             [&] { Crypto::StreamSealer().begin(QByteArray("not a key"), aes, 10); }},
+             [&] {
+                 Crypto::StreamSealer().begin(QByteArray("not a key"), aes, 10);
+             }},
             {"PBKDF2 with no iterations",
-             [] { QVERIFY_THROWS_EXCEPTION(std::runtime_error, Crypto::pbkdf2Sha256("p", "s", 0, 32)); }},
+             [] {
+                 QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                          Crypto::pbkdf2Sha256("p", "s", 0, 32));
+             }},
     };
     for (const auto &[name, refuse] : refusals) {
         refuse();
@@ -337,7 +359,8 @@ void TestCrypto::runKeysMadeInBackground()
     }
     QVERIFY(!keys.isPending());
     QVERIFY(keys.canSeal());
-    const QByteArray sealed = Crypto::seal("reply", keys.keyPair().publicKeyDer, Crypto::generateAesKey());
+    const QByteArray sealed
+            = Crypto::seal("reply", keys.keyPair().publicKeyDer, Crypto::generateAesKey());
     QCOMPARE(keys.openReply(sealed), QByteArray("reply"));
 
     // A maker told to wait starts at once when asked to begin.
@@ -395,7 +418,8 @@ void TestCrypto::verifyPasswordChecksAlgorithmFirst()
     QFETCH(int, iterations);
     QFETCH(bool, accepted);
     const QByteArray salt(16, '\x01');
-    Crypto::PasswordRecord record{algorithm, salt, Crypto::pbkdf2Sha256("pw", salt, 1000, 32), iterations};
+    Crypto::PasswordRecord record{algorithm, salt, Crypto::pbkdf2Sha256("pw", salt, 1000, 32),
+                                  iterations};
     QCOMPARE(Crypto::verifyPassword("pw", record), accepted);
 }
 
@@ -406,7 +430,8 @@ void TestCrypto::wycheproofAesGcm()
     const std::optional<QJsonObject> file = vectorFile(u"aes_gcm_test.json"_s);
     if (!file)
         QSKIP("outside test data not found (wycheproof/aes_gcm_test.json)");
-    const Crypto::Key ownPublic = Crypto::loadKey(testKeys(0).publicKeyDer, Crypto::KeyKind::Public);
+    const Crypto::Key ownPublic
+            = Crypto::loadKey(testKeys(0).publicKeyDer, Crypto::KeyKind::Public);
     const LogCapture log;
     int checked = 0;
     for (const QJsonValue &groupValue : file->value(u"testGroups"_s).toArray()) {
@@ -418,8 +443,8 @@ void TestCrypto::wycheproofAesGcm()
             const QByteArray message = hex(test, u"msg"_s);
             if (!hex(test, u"aad"_s).isEmpty() || message.isEmpty())
                 continue;
-            const std::optional<QByteArray> encryptedKey =
-                    Crypto::rsaEncrypt(ownPublic.get(), hex(test, u"key"_s));
+            const std::optional<QByteArray> encryptedKey
+                    = Crypto::rsaEncrypt(ownPublic.get(), hex(test, u"key"_s));
             QVERIFY(encryptedKey);
             const QByteArray wire = Crypto::encodeSealedMessage(
                     {hex(test, u"ct"_s), hex(test, u"iv"_s), *encryptedKey, hex(test, u"tag"_s)});
@@ -447,7 +472,8 @@ void TestCrypto::wycheproofRsaOaep()
     int checked = 0;
     for (const QJsonValue &groupValue : file->value(u"testGroups"_s).toArray()) {
         const QJsonObject group = groupValue.toObject();
-        const Crypto::Key key = Crypto::loadKey(hex(group, u"privateKeyPkcs8"_s), Crypto::KeyKind::Private);
+        const Crypto::Key key
+                = Crypto::loadKey(hex(group, u"privateKeyPkcs8"_s), Crypto::KeyKind::Private);
         QVERIFY(key);
         for (const QJsonValue &testValue : group.value(u"tests"_s).toArray()) {
             const QJsonObject test = testValue.toObject();

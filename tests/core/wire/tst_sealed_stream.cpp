@@ -33,7 +33,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A connected pair over loopback: `sender` is the writer's side, `receiver` the device's.
-struct SocketPair {
+struct SocketPair
+{
     QTcpServer server;
     QTcpSocket sender;
     QTcpSocket *receiver = nullptr;
@@ -88,7 +89,8 @@ void TestSealedStream::sealerMatchesOpen()
     QVERIFY(sealer.begin(testKeys(1).publicKeyDer, aesKey, length));
     QByteArray envelope = sealer.head();
     for (int at = 0; at < length; at += chunk)
-        envelope += sealer.update(QByteArrayView(message.constData() + at, std::min(chunk, length - at)));
+        envelope += sealer.update(
+                QByteArrayView(message.constData() + at, std::min(chunk, length - at)));
     const qint64 announced = sealer.envelopeLength();
     envelope += sealer.finish();
     QCOMPARE(envelope.size(), announced);
@@ -131,7 +133,8 @@ void TestSealedStream::writerStreamsFilesOverSocket()
     QTcpSocket *receiver = pair.receiver;
     receiver->setReadBufferSize(256 * 1024); // a slow reader, so that the sender has to wait
 
-    const QList<MessagePiece> pieces{{"request", {}, 0}, {{}, path, contents.size()}, {"tail", {}, 0}};
+    const QList<MessagePiece> pieces{
+            {"request", {}, 0}, {{}, path, contents.size()}, {"tail", {}, 0}};
     SealedStreamWriter writer(sender, pieces);
     QSignalSpy completed(&writer, &SealedStreamWriter::completed);
     QSignalSpy failed(&writer, &SealedStreamWriter::failed);
@@ -158,8 +161,8 @@ void TestSealedStream::writerStreamsFilesOverSocket()
 
     const std::optional<Wire::Frame> frame = Wire::decodeFrame(received);
     QVERIFY(frame && frame->sealed);
-    const std::optional<Wire::Timestamped> opened =
-            Wire::splitTimestamp(Crypto::open(frame->payload, testKeys(1).privateKeyDer));
+    const std::optional<Wire::Timestamped> opened
+            = Wire::splitTimestamp(Crypto::open(frame->payload, testKeys(1).privateKeyDer));
     QVERIFY(opened);
     QCOMPARE(opened->millisecondsSinceEpoch, 1234);
     QVERIFY(opened->message == "request" + contents + "tail");
@@ -213,8 +216,8 @@ void TestSealedStream::writerStopsOnAResetConnection()
             return;
         reset = true;
         const linger resetOnClose{1, 0};
-        QCOMPARE(::setsockopt(int(receiver->socketDescriptor()), SOL_SOCKET, SO_LINGER, &resetOnClose,
-                              sizeof resetOnClose),
+        QCOMPARE(::setsockopt(int(receiver->socketDescriptor()), SOL_SOCKET, SO_LINGER,
+                              &resetOnClose, sizeof resetOnClose),
                  0);
         receiver->abort();
     });
@@ -287,7 +290,8 @@ void TestSealedStream::writerLetsTheEventLoopRunOnAFastLink()
     // A pass hands over its share after what was queued before it; one turn of the loop may
     // hold two passes (a write notification's and one it posted). Without the share, the whole
     // message went in one turn.
-    const qint64 twoPasses = 2 * (SealedStreamWriter::passBytesLimit + SealedStreamWriter::queuedBytesLimit);
+    const qint64 twoPasses
+            = 2 * (SealedStreamWriter::passBytesLimit + SealedStreamWriter::queuedBytesLimit);
     QVERIFY2(mostInOneTurn <= twoPasses, qPrintable(QString::number(mostInOneTurn)));
 }
 

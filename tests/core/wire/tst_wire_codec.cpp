@@ -77,8 +77,12 @@ void TestWireCodec::handshakeRequestIsTheDocumentedBytes()
     QCOMPARE(key.size(), 294);
     const QByteArray frame = Wire::plainFrame(Command::handshakeRequest(key));
 
-    QByteArray expected = QByteArray::fromHex("00" "00000141" "00000013"
-                                              "A1" "6474797065" "6C");
+    QByteArray expected = QByteArray::fromHex("00"
+                                              "00000141"
+                                              "00000013"
+                                              "A1"
+                                              "6474797065"
+                                              "6C");
     expected += "RsaHandShake";
     expected += QByteArray::fromHex("00000126");
     expected += key;
@@ -88,8 +92,13 @@ void TestWireCodec::handshakeRequestIsTheDocumentedBytes()
 
 void TestWireCodec::byteArraysAndNullMarker()
 {
-    const QByteArray bytes = Wire::encodeByteArrays({QByteArray("ab"), QByteArray(), QByteArray("")});
-    QCOMPARE(bytes, QByteArray::fromHex("00000002" "6162" "FFFFFFFF" "00000000"));
+    const QByteArray bytes
+            = Wire::encodeByteArrays({QByteArray("ab"), QByteArray(), QByteArray("")});
+    QCOMPARE(bytes,
+             QByteArray::fromHex("00000002"
+                                 "6162"
+                                 "FFFFFFFF"
+                                 "00000000"));
     bool complete = false;
     const QList<QByteArray> arrays = Wire::decodeByteArrays(bytes, &complete);
     QVERIFY(complete);
@@ -110,18 +119,30 @@ void TestWireCodec::byteArraysAndNullMarker()
 
 void TestWireCodec::frames()
 {
-    QCOMPARE(Wire::encodeFrame(false, "xyz"), QByteArray::fromHex("00" "00000003" "78797A"));
-    QCOMPARE(Wire::encodeFrame(true, "xyz"), QByteArray::fromHex("01" "00000003" "78797A"));
+    QCOMPARE(Wire::encodeFrame(false, "xyz"),
+             QByteArray::fromHex("00"
+                                 "00000003"
+                                 "78797A"));
+    QCOMPARE(Wire::encodeFrame(true, "xyz"),
+             QByteArray::fromHex("01"
+                                 "00000003"
+                                 "78797A"));
 
     qsizetype length = 0;
-    const auto frame = Wire::decodeFrame(QByteArray::fromHex("01" "00000002" "6162" "EE"), &length);
+    const auto frame = Wire::decodeFrame(QByteArray::fromHex("01"
+                                                             "00000002"
+                                                             "6162"
+                                                             "EE"),
+                                         &length);
     QVERIFY(frame);
     QVERIFY(frame->sealed);
     QCOMPARE(frame->payload, QByteArray("ab"));
     QCOMPARE(length, 7);
 
-    QVERIFY(!Wire::decodeFrame(QByteArray::fromHex("00000000")));           // short header
-    QVERIFY(!Wire::decodeFrame(QByteArray::fromHex("00" "00000005" "61"))); // payload incomplete
+    QVERIFY(!Wire::decodeFrame(QByteArray::fromHex("00000000"))); // short header
+    QVERIFY(!Wire::decodeFrame(QByteArray::fromHex("00"
+                                                   "00000005"
+                                                   "61"))); // payload incomplete
     const auto null = Wire::decodeFrame(QByteArray::fromHex("01FFFFFFFF"), &length);
     QVERIFY(null && null->payload.isNull());
     QCOMPARE(length, 5);
@@ -134,13 +155,26 @@ void TestWireCodec::frameChecks_data()
     QTest::addColumn<int>("frameLength"); // when complete
     using Wire::FrameCheck;
     QTest::newRow("nothing yet") << QByteArray() << int(FrameCheck::Incomplete) << 0;
-    QTest::newRow("half a header") << QByteArray::fromHex("0100") << int(FrameCheck::Incomplete) << 0;
-    QTest::newRow("payload on its way") << QByteArray::fromHex("00" "00000004" "6162") << int(FrameCheck::Incomplete) << 0;
-    QTest::newRow("whole, more behind") << QByteArray::fromHex("00" "00000002" "6162" "01") << int(FrameCheck::Complete) << 7;
-    QTest::newRow("null payload") << QByteArray::fromHex("01FFFFFFFF") << int(FrameCheck::Complete) << 5;
-    QTest::newRow("at the bound") << QByteArray::fromHex("00" "00000010") << int(FrameCheck::Incomplete) << 0;
+    QTest::newRow("half a header")
+            << QByteArray::fromHex("0100") << int(FrameCheck::Incomplete) << 0;
+    QTest::newRow("payload on its way") << QByteArray::fromHex("00"
+                                                               "00000004"
+                                                               "6162")
+                                        << int(FrameCheck::Incomplete) << 0;
+    QTest::newRow("whole, more behind") << QByteArray::fromHex("00"
+                                                               "00000002"
+                                                               "6162"
+                                                               "01")
+                                        << int(FrameCheck::Complete) << 7;
+    QTest::newRow("null payload") << QByteArray::fromHex("01FFFFFFFF") << int(FrameCheck::Complete)
+                                  << 5;
+    QTest::newRow("at the bound") << QByteArray::fromHex("00"
+                                                         "00000010")
+                                  << int(FrameCheck::Incomplete) << 0;
     // Judged from the header alone: none of the announced bytes is waited for.
-    QTest::newRow("past the bound") << QByteArray::fromHex("00" "00000011") << int(FrameCheck::Invalid) << 0;
+    QTest::newRow("past the bound") << QByteArray::fromHex("00"
+                                                           "00000011")
+                                    << int(FrameCheck::Invalid) << 0;
     QTest::newRow("no frame flag") << QByteArray::fromHex("7B") << int(FrameCheck::Invalid) << 0;
 }
 
@@ -168,10 +202,11 @@ void TestWireCodec::sealedRequestCarriesTimestamp()
 {
     const QByteArray message = Command::getConfigRequest(u"pw"_s);
     const qint64 now = 0x0000019A2B3C4D5E;
-    QCOMPARE(Wire::withTimestamp("m", now), QByteArray("m") + QByteArray::fromHex("0000019A2B3C4D5E"));
+    QCOMPARE(Wire::withTimestamp("m", now),
+             QByteArray("m") + QByteArray::fromHex("0000019A2B3C4D5E"));
 
-    const QByteArray frame =
-            Wire::sealedFrame(message, testKeys(0).publicKeyDer, Crypto::generateAesKey(), now);
+    const QByteArray frame
+            = Wire::sealedFrame(message, testKeys(0).publicKeyDer, Crypto::generateAesKey(), now);
     const auto decoded = Wire::decodeFrame(frame);
     QVERIFY(decoded && decoded->sealed);
     const QByteArray opened = Crypto::open(decoded->payload, testKeys(0).privateKeyDer);
@@ -197,7 +232,10 @@ void TestWireCodec::bareMapAndListReadAlike()
 
     // Integral numbers travel as CBOR integers, texts as text strings.
     const QByteArray cbor = Wire::encodeMap({{u"data"_s, 2}});
-    QCOMPARE(cbor, QByteArray::fromHex("A1" "6464617461" "02"));
+    QCOMPARE(cbor,
+             QByteArray::fromHex("A1"
+                                 "6464617461"
+                                 "02"));
 }
 
 void TestWireCodec::configRequestArrays_data()
@@ -230,10 +268,14 @@ void TestWireCodec::requestPiecesJoinToTheWholeMessage_data()
     QTest::addColumn<QByteArray>("document");
     QTest::addColumn<QByteArray>("attachment");
     const QByteArray large(5000, 'x');
-    QTest::newRow("config without attachment") << false << QByteArray("<HalvionData/>") << QByteArray();
-    QTest::newRow("config, empty attachment") << false << QByteArray("<HalvionData/>") << QByteArray("");
-    QTest::newRow("config, small attachment") << false << QByteArray("<HalvionData/>") << QByteArray("\xA0", 1);
-    QTest::newRow("config, large document and attachment") << false << large << QByteArray(300000, 'a');
+    QTest::newRow("config without attachment")
+            << false << QByteArray("<HalvionData/>") << QByteArray();
+    QTest::newRow("config, empty attachment")
+            << false << QByteArray("<HalvionData/>") << QByteArray("");
+    QTest::newRow("config, small attachment")
+            << false << QByteArray("<HalvionData/>") << QByteArray("\xA0", 1);
+    QTest::newRow("config, large document and attachment")
+            << false << large << QByteArray(300000, 'a');
     QTest::newRow("update, large archive") << true << QByteArray() << QByteArray(70000, 'u');
     QTest::newRow("update, empty archive") << true << QByteArray() << QByteArray("");
 }
@@ -244,16 +286,19 @@ void TestWireCodec::requestPiecesJoinToTheWholeMessage()
     QFETCH(bool, update);
     QFETCH(QByteArray, document);
     QFETCH(QByteArray, attachment);
-    const QByteArray whole = update ? Command::updateRequest(u"pw"_s, attachment)
-                                    : Command::configRequest(u"pw"_s, u"new"_s, document, attachment);
-    const QList<MessagePiece> pieces = update ? Command::updateRequestPieces(u"pw"_s, attachment)
-                                              : Command::configRequestPieces(u"pw"_s, u"new"_s, document, attachment);
+    const QByteArray whole = update
+            ? Command::updateRequest(u"pw"_s, attachment)
+            : Command::configRequest(u"pw"_s, u"new"_s, document, attachment);
+    const QList<MessagePiece> pieces = update
+            ? Command::updateRequestPieces(u"pw"_s, attachment)
+            : Command::configRequestPieces(u"pw"_s, u"new"_s, document, attachment);
     QByteArray joined;
     for (const MessagePiece &piece : pieces) {
         QVERIFY(piece.filePath.isEmpty());
         joined += piece.bytes;
         if (piece.bytes.size() > 1000)
-            QVERIFY(piece.bytes.constData() == document.constData() || piece.bytes.constData() == attachment.constData());
+            QVERIFY(piece.bytes.constData() == document.constData()
+                    || piece.bytes.constData() == attachment.constData());
     }
     QCOMPARE(joined, whole);
 }
@@ -268,8 +313,8 @@ void TestWireCodec::networkSetupValues()
     QCOMPARE(values.value(u"gateway"_s).toString(), u"3232235777"_s);
     QCOMPARE(values.value(u"dns1"_s).toString(), u"0"_s);
 
-    const Wire::Message dhcp =
-            Wire::decodeMessage(Command::setupNetworkRequest({}, Command::NetworkSetup::dhcp()));
+    const Wire::Message dhcp
+            = Wire::decodeMessage(Command::setupNetworkRequest({}, Command::NetworkSetup::dhcp()));
     QCOMPARE(dhcp.map.value(u"type"_s).toString(), u"SetupNetwork"_s);
     for (const QString &key : {u"staticAddr"_s, u"netMask"_s, u"gateway"_s, u"dns1"_s, u"dns2"_s})
         QCOMPARE(dhcp.map.value(key).toString(), u"0"_s);
@@ -277,7 +322,8 @@ void TestWireCodec::networkSetupValues()
 
 void TestWireCodec::otherRequests()
 {
-    struct Case {
+    struct Case
+    {
         QByteArray message;
         QString type;
     };
@@ -333,7 +379,8 @@ void TestWireCodec::legacyForms()
     QCOMPARE(Command::legacyUpdateArchiveLength(request), std::optional<quint32>(7));
 
     QCOMPARE(Command::legacyReply(2), QByteArray::fromHex("0200000000000000"));
-    QCOMPARE(Command::legacyReplyStatus(QByteArray::fromHex("FFFFFFFF00000000")), std::optional<qint32>(-1));
+    QCOMPARE(Command::legacyReplyStatus(QByteArray::fromHex("FFFFFFFF00000000")),
+             std::optional<qint32>(-1));
     QVERIFY(!Command::legacyReplyStatus(QByteArray(9, '\0')));
 }
 
@@ -343,14 +390,15 @@ void TestWireCodec::replyReading_data()
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("descritpion");
     QTest::addColumn<bool>("familyIdentifiers");
-    QTest::newRow("description only") << QJsonObject{{u"description"_s, u"a"_s}} << u"a"_s << u"a"_s << false;
-    QTest::newRow("descritpion only") << QJsonObject{{u"descritpion"_s, u"b"_s}} << u"b"_s << u"b"_s << false;
+    QTest::newRow("description only")
+            << QJsonObject{{u"description"_s, u"a"_s}} << u"a"_s << u"a"_s << false;
+    QTest::newRow("descritpion only")
+            << QJsonObject{{u"descritpion"_s, u"b"_s}} << u"b"_s << u"b"_s << false;
     QTest::newRow("both") << QJsonObject{{u"description"_s, u"a"_s}, {u"descritpion"_s, u"b"_s}}
                           << u"a"_s << u"b"_s << false;
-    QTest::newRow("identifiers")
-            << QJsonObject{{u"identifier1"_s, Handshake::identifier1},
-                           {u"identifier2"_s, Handshake::identifier2}}
-            << QString() << QString() << true;
+    QTest::newRow("identifiers") << QJsonObject{{u"identifier1"_s, Handshake::identifier1},
+                                                {u"identifier2"_s, Handshake::identifier2}}
+                                 << QString() << QString() << true;
     QTest::newRow("identifiers a little off")
             << QJsonObject{{u"identifier1"_s, Handshake::identifier1},
                            {u"identifier2"_s, Handshake::identifier2 + 1e-12}}
@@ -367,16 +415,18 @@ void TestWireCodec::replyReading()
     QFETCH(QString, description);
     QFETCH(QString, descritpion);
     QFETCH(bool, familyIdentifiers);
-    const DeviceReply reply = DeviceReply::fromMessage(
-            Wire::decodeMessage(Wire::encodeListMessage(map, {"key"})));
+    const DeviceReply reply
+            = DeviceReply::fromMessage(Wire::decodeMessage(Wire::encodeListMessage(map, {"key"})));
     QCOMPARE(reply.description, description);
     QCOMPARE(reply.descritpion, descritpion);
     QCOMPARE(reply.hasFamilyIdentifiers(), familyIdentifiers);
     QCOMPARE(reply.firstExtra(), QByteArray("key"));
 
-    const DeviceReply config = DeviceReply::fromMessage(Wire::decodeMessage(Wire::encodeBareMessage(
-            {{u"type"_s, u"Report"_s}, {u"status"_s, u"Success"_s}, {u"stage"_s, 3},
-             {u"configHash"_s, u"abc"_s}})));
+    const DeviceReply config = DeviceReply::fromMessage(
+            Wire::decodeMessage(Wire::encodeBareMessage({{u"type"_s, u"Report"_s},
+                                                         {u"status"_s, u"Success"_s},
+                                                         {u"stage"_s, 3},
+                                                         {u"configHash"_s, u"abc"_s}})));
     QVERIFY(config.isSuccess());
     QCOMPARE(config.stage, 3);
     QCOMPARE(config.configHash, u"abc"_s);
@@ -413,12 +463,12 @@ void TestWireCodec::probeDatagrams()
 void TestWireCodec::shortFixedAnnouncement()
 {
     QByteArray arrival(36, '\0');
-    arrival[0] = 54;                 // major 54, little-endian
-    arrival[2] = 9;                  // minor: not read
-    arrival[4] = 6;                  // Evac
+    arrival[0] = 54; // major 54, little-endian
+    arrival[2] = 9; // minor: not read
+    arrival[4] = 6; // Evac
     const QByteArray mac = QByteArray::fromHex("001A2B3C4D5E");
     arrival.replace(8, 6, mac);
-    arrival.replace(14, 6, "SN1234");  // six characters, no zero byte
+    arrival.replace(14, 6, "SN1234"); // six characters, no zero byte
     arrival.replace(20, 16, QByteArray(16, 'x'));
     const auto identity = Announcement::parse(arrival, ip("10.0.0.7"), 42);
     QVERIFY(identity);
@@ -429,7 +479,8 @@ void TestWireCodec::shortFixedAnnouncement()
     QCOMPARE(identity->serial, u"SN1234"_s);
     QCOMPARE(identity->address, u"10.0.0.7"_s);
     QCOMPARE(identity->lastSeen, 42);
-    QVERIFY(identity->name.isEmpty() && identity->configHash.isEmpty() && identity->publicKey.isEmpty());
+    QVERIFY(identity->name.isEmpty() && identity->configHash.isEmpty()
+            && identity->publicKey.isEmpty());
 
     arrival.replace(14, 6, QByteArray("AB\0CDE", 6));
     QCOMPARE(Announcement::parse(arrival, ip("10.0.0.7"), 0)->serial, u"AB"_s);
@@ -443,9 +494,13 @@ void TestWireCodec::longFixedAnnouncement()
     device.kind = Enums::DeviceType::AssistPanel;
     device.serial = u"SERIAL-0000000000001"_s.left(19);
     device.name = u"Зал 2"_s;
-    const QByteArray arrival = Announcement::encodeLongFixed(device, QByteArray::fromHex("0A0B0C0D0E0F"));
+    const QByteArray arrival
+            = Announcement::encodeLongFixed(device, QByteArray::fromHex("0A0B0C0D0E0F"));
     QCOMPARE(arrival.size(), 100);
-    QCOMPARE(arrival.left(8), QByteArray::fromHex("4900" "0400" "0E000000"));
+    QCOMPARE(arrival.left(8),
+             QByteArray::fromHex("4900"
+                                 "0400"
+                                 "0E000000"));
     QCOMPARE(arrival.mid(14, 6), QByteArray("SERIAL"));
     QCOMPARE(arrival.mid(34, 8), u"Зал 2"_s.toUtf8().left(8));
 
@@ -463,7 +518,8 @@ void TestWireCodec::longFixedAnnouncement()
 void TestWireCodec::thirtySixBytesAreNeverTheMapForm()
 {
     // 36 bytes that also read as a well-formed map-form arrival with a tiny map and no key.
-    QByteArray arrival = Wire::encodeByteArrays({Wire::encodeMap({{u"t"_s, u"aaaaaaaaaaaaaaaaaaaa"_s}})});
+    QByteArray arrival
+            = Wire::encodeByteArrays({Wire::encodeMap({{u"t"_s, u"aaaaaaaaaaaaaaaaaaaa"_s}})});
     arrival = arrival.leftJustified(36, '\0', true);
     QCOMPARE(arrival.size(), 36);
     QCOMPARE(Announcement::formOf(arrival), Announcement::Form::ShortFixed);
@@ -497,8 +553,8 @@ void TestWireCodec::mapAnnouncement()
 
     report.insert(u"type"_s, u"Toaster"_s);
     report.insert(u"version"_s, 70000); // kept in 16 bits
-    const auto odd = Announcement::parse(Announcement::encodeMapForm(report, testKeys(0).publicKeyDer),
-                                         ip("127.0.0.5"), 7);
+    const auto odd = Announcement::parse(
+            Announcement::encodeMapForm(report, testKeys(0).publicKeyDer), ip("127.0.0.5"), 7);
     QCOMPARE(odd->kind, Enums::DeviceType::Unknown);
     QCOMPARE(odd->versionMajor, quint16(70000 & 0xFFFF));
 }
@@ -560,13 +616,15 @@ void TestWireCodec::addressRule()
     DeviceIdentity device;
     device.kind = Enums::DeviceType::Hub;
     device.mac = u"02:00:00:00:00:01"_s;
-    const QByteArray arrival = Announcement::encodeMapForm(Announcement::reportMap(device, reported),
-                                                           testKeys(0).publicKeyDer);
+    const QByteArray arrival = Announcement::encodeMapForm(
+            Announcement::reportMap(device, reported), testKeys(0).publicKeyDer);
     const LogCapture log;
     const auto identity = Announcement::parse(arrival, ip("::FFFF:10.0.0.1"), 0);
     if (reachable.isEmpty()) {
         QVERIFY(!identity);
-        QCOMPARE(LogCapture::takeLines(), QStringList{u"---Received report with an invalid address: \"%1\""_s.arg(reported).replace(u"\" Evil=\""_s, u"\\\" Evil=\\\""_s)});
+        QCOMPARE(LogCapture::takeLines(),
+                 QStringList{u"---Received report with an invalid address: \"%1\""_s.arg(reported)
+                                     .replace(u"\" Evil=\""_s, u"\\\" Evil=\\\""_s)});
     } else {
         QCOMPARE(identity->address, reachable);
     }
@@ -592,7 +650,8 @@ void TestWireCodec::macRule()
     DeviceIdentity device;
     device.kind = Enums::DeviceType::Evac;
     device.mac = mac;
-    const QByteArray arrival = Announcement::encodeMapForm(Announcement::reportMap(device), testKeys(0).publicKeyDer);
+    const QByteArray arrival = Announcement::encodeMapForm(Announcement::reportMap(device),
+                                                           testKeys(0).publicKeyDer);
     const LogCapture log;
     const auto identity = Announcement::parse(arrival, ip("10.0.0.1"), 0);
     QCOMPARE(identity.has_value(), taken);
@@ -647,27 +706,32 @@ void TestWireCodec::declaredLengthsMustFitTheBytes_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("fits");
     QTest::newRow("fuzz: CBOR array count beyond") << QByteArray::fromHex("9aa7b0ffffb0") << false;
-    QTest::newRow("fuzz: CBOR array of 23631 in 4 bytes") << QByteArray::fromHex("995c4f1a") << false;
-    QTest::newRow("fuzz: CBOR map holding a long array") << QByteArray::fromHex("a8999999") << false;
+    QTest::newRow("fuzz: CBOR array of 23631 in 4 bytes")
+            << QByteArray::fromHex("995c4f1a") << false;
+    QTest::newRow("fuzz: CBOR map holding a long array")
+            << QByteArray::fromHex("a8999999") << false;
     QTest::newRow("byte string beyond") << QByteArray::fromHex("5a7fffffff00") << false;
     QTest::newRow("map pairs beyond") << QByteArray::fromHex("a3616101616202") << false;
     QTest::newRow("nesting too deep") << QByteArray(2000, '\x81') + QByteArray(1, '\x01') << false;
     QTest::newRow("map that fits") << QByteArray::fromHex("a2616101616282f5f6") << true;
     QTest::newRow("map with trailing bytes") << QByteArray::fromHex("a1616140ff00") << true;
-    QTest::newRow("indefinite map and string") << QByteArray::fromHex("bf61615f4178417aff61629f01ffff") << true;
+    QTest::newRow("indefinite map and string")
+            << QByteArray::fromHex("bf61615f4178417aff61629f01ffff") << true;
     QTest::newRow("tagged and float") << QByteArray::fromHex("a16161c1fb3ff8000000000000") << true;
 
     // Every array, map and tag costs the reader a heap block; a container a byte would make a
     // megabyte reply take hundreds of megabytes.
-    QFile tagChain(QString::fromUtf8(HALVION_TEST_FIXTURES) + u"/fuzz/wire-message-tag-chain.cbor"_s);
+    QFile tagChain(QString::fromUtf8(HALVION_TEST_FIXTURES)
+                   + u"/fuzz/wire-message-tag-chain.cbor"_s);
     QVERIFY(tagChain.open(QIODevice::ReadOnly));
     QTest::newRow("fuzz: 2248 tags and arrays in 2288 bytes") << tagChain.readAll() << false;
     const auto mapOfArray = [](int count, const QByteArray &element) -> QByteArray {
-        return QByteArray::fromHex("a1616199") + QByteArray(1, char(count >> 8)) + QByteArray(1, char(count & 0xFF))
-                + element.repeated(count);
+        return QByteArray::fromHex("a1616199") + QByteArray(1, char(count >> 8))
+                + QByteArray(1, char(count & 0xFF)) + element.repeated(count);
     };
     // 302 containers in 606 bytes: beyond 256 plus one per 16 bytes.
-    QTest::newRow("300 one-element arrays") << mapOfArray(300, QByteArray::fromHex("8100")) << false;
+    QTest::newRow("300 one-element arrays")
+            << mapOfArray(300, QByteArray::fromHex("8100")) << false;
     // What replies really hold: records of texts, here 300 maps of one 11-letter text each.
     QTest::newRow("300 records of 15 bytes")
             << mapOfArray(300, QByteArray::fromHex("a1616e6b") + QByteArray("voice-name!")) << true;
@@ -687,7 +751,8 @@ void TestWireCodec::declaredLengthsMustFitTheBytes()
     }
     // A list whose first length runs past the end is no list: nothing is taken from it.
     bool complete = true;
-    const QList<QByteArray> arrays = Wire::decodeByteArrays(QByteArray::fromHex("7fffff00") + bytes, &complete);
+    const QList<QByteArray> arrays
+            = Wire::decodeByteArrays(QByteArray::fromHex("7fffff00") + bytes, &complete);
     QVERIFY(!complete);
     QVERIFY(arrays.isEmpty());
     // Complete lists still read back to their very bytes, null and empty arrays included.
@@ -708,13 +773,15 @@ void TestWireCodec::fixedTextsAreCutBetweenCharacters()
     identity.kind = Enums::DeviceType::Hub;
     identity.versionMajor = 85;
     identity.serial = u"ABCDEFGHIJKLMNOPQ\u00e9\u00e9"_s; // 17 + 2 + 2 bytes
-    identity.name = QString(40, QChar(0x0416));            // 80 bytes for a field of 63
+    identity.name = QString(40, QChar(0x0416)); // 80 bytes for a field of 63
     const QByteArray mac = QByteArray::fromHex("020000000009");
-    const auto read = Announcement::parse(Announcement::encodeLongFixed(identity, mac), ip("10.0.0.9"), 0);
+    const auto read
+            = Announcement::parse(Announcement::encodeLongFixed(identity, mac), ip("10.0.0.9"), 0);
     QVERIFY(read);
     QCOMPARE(read->serial, u"ABCDEFGHIJKLMNOPQ\u00e9"_s);
     QCOMPARE(read->name, QString(31, QChar(0x0416)));
-    const auto shortRead = Announcement::parse(Announcement::encodeShortFixed(identity, mac), ip("10.0.0.9"), 0);
+    const auto shortRead
+            = Announcement::parse(Announcement::encodeShortFixed(identity, mac), ip("10.0.0.9"), 0);
     QVERIFY(shortRead);
     QCOMPARE(shortRead->serial, u"ABCDEF"_s);
 }

@@ -3,10 +3,10 @@
 #include "gui/app/sound_player.h"
 
 #include <QBuffer>
-#include <QtEndian>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 using namespace Qt::StringLiterals;
 
@@ -28,7 +28,8 @@ QByteArray silentWave()
         return bytes;
     };
     QByteArray wave = "RIFF" + le32(36 + samples) + "WAVEfmt " + le32(16);
-    wave += QByteArray::fromHex("01000100401f0000401f000001000800"); // PCM, 1 channel, 8000 Hz, 8 bits
+    wave += QByteArray::fromHex(
+            "01000100401f0000401f000001000800"); // PCM, 1 channel, 8000 Hz, 8 bits
     wave += "data" + le32(samples) + QByteArray(samples, '\x80');
     return wave;
 }
@@ -67,8 +68,11 @@ void TestSoundPlayer::playsFilesAndStreams()
 
     QString error;
     QStringList failures;
-    const std::unique_ptr<SoundPlayer> player =
-            makeSoundPlayer({{}, [&](const QString &text) { failures.append(text); }}, &error);
+    const std::unique_ptr<SoundPlayer> player = makeSoundPlayer({{},
+                                                                 [&](const QString &text) {
+                                                                     failures.append(text);
+                                                                 }},
+                                                                &error);
     QVERIFY2(player, qPrintable(error));
     QVERIFY(!player->isPlaying());
 

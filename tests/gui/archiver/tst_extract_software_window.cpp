@@ -54,8 +54,10 @@ QString testPassword()
 }
 
 // The window over scripted boxes, folder choices and password answers.
-struct WindowRig {
-    explicit WindowRig(std::optional<Crypto::PasswordRecord> verifier = ArchivePassword::carriedVerifier())
+struct WindowRig
+{
+    explicit WindowRig(std::optional<Crypto::PasswordRecord> verifier
+                       = ArchivePassword::carriedVerifier())
         : window(std::move(verifier), &messages, &folders)
     {
         window.setPasswordPrompt([this](QWidget *) -> std::optional<QString> {
@@ -67,8 +69,7 @@ struct WindowRig {
         window.show();
     }
 
-    template<typename Widget = QPushButton>
-    Widget *find(const QString &name) const
+    template<typename Widget = QPushButton> Widget *find(const QString &name) const
     {
         return window.findChild<Widget *>(name);
     }
@@ -156,12 +157,15 @@ void TestExtractSoftwareWindow::offersNothingThatIsNotCarried()
         QVERIFY(!QFile::exists(u":/WinSCP.zip"_s));
         WindowRig rig;
         QVERIFY(!rig.find<QCheckBox>(u"m_puttyCheckBox"_s)->isEnabled());
-        QCOMPARE(rig.find<QCheckBox>(u"m_puttyCheckBox"_s)->toolTip(), u"This build carries no terminal client."_s);
+        QCOMPARE(rig.find<QCheckBox>(u"m_puttyCheckBox"_s)->toolTip(),
+                 u"This build carries no terminal client."_s);
         QVERIFY(!rig.find<QComboBox>(u"m_puttyArchitectureBox"_s)->isEnabled());
         QVERIFY(!rig.find<QCheckBox>(u"m_winscpCheckBox"_s)->isEnabled());
-        QCOMPARE(rig.find<QCheckBox>(u"m_winscpCheckBox"_s)->toolTip(), u"This build does not carry WinSCP.zip."_s);
+        QCOMPARE(rig.find<QCheckBox>(u"m_winscpCheckBox"_s)->toolTip(),
+                 u"This build does not carry WinSCP.zip."_s);
         QVERIFY(!rig.find(u"m_updateHelmButton"_s)->isEnabled());
-        QCOMPARE(rig.find(u"m_updateHelmButton"_s)->toolTip(), u"This build does not carry Helm.exe."_s);
+        QCOMPARE(rig.find(u"m_updateHelmButton"_s)->toolTip(),
+                 u"This build does not carry Helm.exe."_s);
         // A password is configured, but there is no archive to offer.
         rig.clickLabel(8);
         QVERIFY(rig.find(u"m_extractArchiveButton"_s)->isHidden());
@@ -243,7 +247,8 @@ void TestExtractSoftwareWindow::extractAsksBeforeReplacing()
     rig.messages.setNextAnswer(answer);
     rig.find(u"m_extractButton"_s)->click();
 
-    QCOMPARE(readAll(folder.filePath(u"WinSCP.zip"_s)), replaced ? readAll(u":/WinSCP.zip"_s) : "the user's own");
+    QCOMPARE(readAll(folder.filePath(u"WinSCP.zip"_s)),
+             replaced ? readAll(u":/WinSCP.zip"_s) : "the user's own");
     QCOMPARE(rig.messages.shown.first().title, u"Confirmation"_s);
     QVERIFY(rig.messages.shown.first().text.contains(folder.filePath(u"WinSCP.zip"_s)));
     // Kept: nothing was written, so nothing is "Complete!".
@@ -272,8 +277,10 @@ void TestExtractSoftwareWindow::updateHelm_data()
     QTest::addColumn<QStringList>("after");
 
     QTest::newRow("empty folder") << QStringList() << u"Helm.exe"_s << QStringList{u"Helm.exe"_s};
-    QTest::newRow("Helm.exe replaced") << QStringList{u"Helm.exe"_s} << u"Helm.exe"_s << QStringList{u"Helm.exe"_s};
-    QTest::newRow("Helm replaced in place") << QStringList{u"Helm"_s} << u"Helm"_s << QStringList{u"Helm"_s};
+    QTest::newRow("Helm.exe replaced")
+            << QStringList{u"Helm.exe"_s} << u"Helm.exe"_s << QStringList{u"Helm.exe"_s};
+    QTest::newRow("Helm replaced in place")
+            << QStringList{u"Helm"_s} << u"Helm"_s << QStringList{u"Helm"_s};
     QTest::newRow("lower case left beside") << QStringList{u"helm.exe"_s} << u"Helm.exe"_s
                                             << QStringList{u"Helm.exe"_s, u"helm.exe"_s};
 }
@@ -332,7 +339,8 @@ void TestExtractSoftwareWindow::hiddenGesture()
 
 void TestExtractSoftwareWindow::archivePassword_data()
 {
-    QTest::addColumn<QString>("typed"); // "<right>" for the build's test password, "<cancel>" for Cancel
+    QTest::addColumn<QString>(
+            "typed"); // "<right>" for the build's test password, "<cancel>" for Cancel
     QTest::addColumn<bool>("chooseFolder");
     QTest::addColumn<QStringList>("titles");
     QTest::addColumn<bool>("written");
@@ -371,7 +379,8 @@ void TestExtractSoftwareWindow::archivePassword()
         // A wrong password gets no folder choice.
         QVERIFY(rig.folders.titles.isEmpty());
     }
-    QCOMPARE(ScratchDisks::entries(folder.path()), written ? QStringList{u"HalvionIp.txz"_s} : QStringList());
+    QCOMPARE(ScratchDisks::entries(folder.path()),
+             written ? QStringList{u"HalvionIp.txz"_s} : QStringList());
     if (written)
         QCOMPARE(readAll(folder.filePath(u"HalvionIp.txz"_s)), readAll(u":/HalvionIp.txz"_s));
 }
@@ -415,7 +424,8 @@ void TestExtractSoftwareWindow::writeFailuresNameTheFile()
     QCOMPARE(rig.messages.shown.first().icon, Icon::Critical);
     QCOMPARE(rig.messages.shown.first().title, u"Error"_s);
     const QString target = QDir(folder).filePath(u"HalvionIp.txz"_s);
-    QVERIFY2(rig.messages.shown.first().text.contains(target), qPrintable(rig.messages.shown.first().text));
+    QVERIFY2(rig.messages.shown.first().text.contains(target),
+             qPrintable(rig.messages.shown.first().text));
     QVERIFY(ScratchDisks::entries(folder).isEmpty());
 
     // The console program (smaller than the full disk's page): the box of its own, naming the file.

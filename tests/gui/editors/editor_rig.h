@@ -25,13 +25,16 @@ inline QString macOf(int host)
 }
 
 // The table and the controller. The work list is every row unless `selected` names hosts.
-struct EditorRig {
+struct EditorRig
+{
     EditorRig()
-        : controller(table, messages, files, [this]() -> const WorkList & { return rebuild(); }, common, &window)
-    {
-    }
+        : controller(
+                table, messages, files, [this]() -> const WorkList & { return rebuild(); }, common,
+                &window)
+    { }
 
-    int add(Enums::DeviceType kind, int host, const QString &name, quint16 major = 85, quint16 minor = 0)
+    int add(Enums::DeviceType kind, int host, const QString &name, quint16 major = 85,
+            quint16 minor = 0)
     {
         DeviceIdentity identity;
         identity.kind = kind;
@@ -56,7 +59,10 @@ struct EditorRig {
         return workList;
     }
 
-    int row(int host) const { return table.findRowByAddress(QStringLiteral("10.0.0.%1").arg(host)); }
+    int row(int host) const
+    {
+        return table.findRowByAddress(QStringLiteral("10.0.0.%1").arg(host));
+    }
 
     DeviceTableModel table;
     ScriptedMessages messages;
@@ -69,7 +75,8 @@ struct EditorRig {
 };
 
 // Alarm files to choose: two with content, one empty.
-struct AlarmFiles {
+struct AlarmFiles
+{
     QTemporaryDir folder;
     QString file;
     QString otherFile;
@@ -84,7 +91,8 @@ struct AlarmFiles {
         emptyFile = folder.filePath(QStringLiteral("empty.mp3"));
         for (const QString &path : {file, otherFile, emptyFile}) {
             QFile written(path);
-            if (!written.open(QIODevice::WriteOnly) || (path != emptyFile && written.write("ID3 alarm") < 0))
+            if (!written.open(QIODevice::WriteOnly)
+                || (path != emptyFile && written.write("ID3 alarm") < 0))
                 return false;
         }
         return true;

@@ -19,8 +19,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QHash>
 #include <QHeaderView>
@@ -45,7 +45,8 @@ namespace {
 // An installation in a table: an Evac, an Outpost, a Civdef, one amplifier of every class, two
 // consoles and a Helm, a call panel, a call point for people with limited mobility and a line
 // watch unit.
-struct Rig : EditorRig {
+struct Rig : EditorRig
+{
     Rig()
     {
         add(DeviceType::Evac, 1, u"Evac A"_s);
@@ -64,8 +65,7 @@ struct Rig : EditorRig {
         add(DeviceType::Helm, 33, u"Helm"_s);
     }
 
-    template<typename Dialog>
-    Dialog *open(int host)
+    template<typename Dialog> Dialog *open(int host)
     {
         controller.openEditor(row(host));
         return qobject_cast<Dialog *>(controller.openDialog());
@@ -77,9 +77,12 @@ struct Rig : EditorRig {
         DocumentSources sources;
         sources.table = &table;
         sources.workList = buildWorkList(table, false, {});
-        sources.hashSecret = [](const QString &text) -> QString { return text; };
+        sources.hashSecret = [](const QString &text) -> QString {
+            return text;
+        };
         ParsedConfiguration parsed;
-        const ReadResult result = readDocumentBytes(writeDocument(sources), parsed, {QHostAddress(QHostAddress::LocalHost)});
+        const ReadResult result = readDocumentBytes(writeDocument(sources), parsed,
+                                                    {QHostAddress(QHostAddress::LocalHost)});
         if (int(result) > 2)
             return {};
         const int index = parsed.deviceIndexByMac(macOf(host));
@@ -87,8 +90,7 @@ struct Rig : EditorRig {
     }
 };
 
-template<typename Widget>
-Widget *child(QWidget *dialog, const QString &name)
+template<typename Widget> Widget *child(QWidget *dialog, const QString &name)
 {
     auto *widget = dialog->findChild<Widget *>(name);
     if (!widget)
@@ -109,15 +111,25 @@ void cancel(QDialog *dialog)
 // Records as text, so that a difference shows which field it is.
 QString describe(const CallpointDevice &r)
 {
-    return u"mode=%1 control=%2 hidden=%3 fire=%4 civdef=%5 wait=%6 cycles=%7 queue=%8"_s.arg(r.workMode)
-            .arg(r.controlDevice).arg(r.hiddenCalls).arg(r.openOnFire).arg(r.openOnCivdef).arg(r.responseWaitTime)
-            .arg(r.queueCallCycles).arg(r.consoleQueue.join(u','));
+    return u"mode=%1 control=%2 hidden=%3 fire=%4 civdef=%5 wait=%6 cycles=%7 queue=%8"_s
+            .arg(r.workMode)
+            .arg(r.controlDevice)
+            .arg(r.hiddenCalls)
+            .arg(r.openOnFire)
+            .arg(r.openOnCivdef)
+            .arg(r.responseWaitTime)
+            .arg(r.queueCallCycles)
+            .arg(r.consoleQueue.join(u','));
 }
 
 QString describe(const AssistDevice &r)
 {
-    return u"hidden=%1 voice=%2 banner=%3 wait=%4 cycles=%5 queue=%6"_s.arg(r.hiddenCalls).arg(r.externalButtonSpeaks)
-            .arg(r.bannerMode).arg(r.responseWaitTime).arg(r.queueCallCycles).arg(r.consoleQueue.join(u','));
+    return u"hidden=%1 voice=%2 banner=%3 wait=%4 cycles=%5 queue=%6"_s.arg(r.hiddenCalls)
+            .arg(r.externalButtonSpeaks)
+            .arg(r.bannerMode)
+            .arg(r.responseWaitTime)
+            .arg(r.queueCallCycles)
+            .arg(r.consoleQueue.join(u','));
 }
 
 // A deviation limit not above 0 is no line check, however it was written.
@@ -128,9 +140,16 @@ QString linkText(int limit)
 
 QString describe(const SentinelDevice &r)
 {
-    return u"modes=%1%2%3%4 links=%5/%6 control=%7 relays=%8%9%10%11"_s.arg(int(r.standByMode1)).arg(int(r.activeMode1))
-            .arg(int(r.standByMode2)).arg(int(r.activeMode2)).arg(linkText(r.link1Deflection), linkText(r.link2Deflection))
-            .arg(r.controlDevice).arg(r.open1OnFire).arg(r.open1OnCivdef).arg(r.open2OnFire).arg(r.open2OnCivdef);
+    return u"modes=%1%2%3%4 links=%5/%6 control=%7 relays=%8%9%10%11"_s.arg(int(r.standByMode1))
+            .arg(int(r.activeMode1))
+            .arg(int(r.standByMode2))
+            .arg(int(r.activeMode2))
+            .arg(linkText(r.link1Deflection), linkText(r.link2Deflection))
+            .arg(r.controlDevice)
+            .arg(r.open1OnFire)
+            .arg(r.open1OnCivdef)
+            .arg(r.open2OnFire)
+            .arg(r.open2OnCivdef);
 }
 
 QStringList sequenceNames(CallSequenceTab *tab)
@@ -146,7 +165,8 @@ void selectRows(CallSequenceTab *tab, const QList<int> &rows)
     tab->view()->clearSelection();
     for (int row : rows)
         tab->view()->selectionModel()->select(tab->model()->index(row, 0),
-                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                                              QItemSelectionModel::Select
+                                                      | QItemSelectionModel::Rows);
 }
 
 // Picks consoles in the selection dialog the Add button opens; returns its title.
@@ -233,11 +253,13 @@ void TestDeviceEditors::everyKindOpensItsEditor_data()
     QTest::addColumn<QString>("editor");
     QTest::addColumn<QString>("title");
     QTest::newRow("Callpoint") << 21 << u"CallpointDlg"_s << u"Panel settings - Panel, 10.0.0.21"_s;
-    QTest::newRow("Assist") << 22 << u"AssistPanelDlg"_s << u"Assist Panel setup - Assist, 10.0.0.22"_s;
+    QTest::newRow("Assist") << 22 << u"AssistPanelDlg"_s
+                            << u"Assist Panel setup - Assist, 10.0.0.22"_s;
     QTest::newRow("Sentinel") << 23 << u"SentinelDlg"_s << u"Sentinel Setup - Watch, 10.0.0.23"_s;
     QTest::newRow("Civdef") << 3 << u"CivdefDlg"_s << u"Civdef settings - Civ A, 10.0.0.3"_s;
     for (int host : {11, 12, 13, 14, 15})
-        QTest::addRow("amplifier %d", host) << host << u"BoosterDlg"_s << u"Amplifier settings - "_s;
+        QTest::addRow("amplifier %d", host)
+                << host << u"BoosterDlg"_s << u"Amplifier settings - "_s;
     QTest::newRow("Helm") << 33 << QString() << QString();
 }
 
@@ -275,24 +297,28 @@ void TestDeviceEditors::callpointOpening_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("note");
 
-    QTest::newRow("new panel") << QVariant() << QList<int>{} << QStringList{u"Desk A"_s, u"Desk B"_s, u"Helm"_s}
-                               << true << u"Evac | Evac A"_s << QString();
+    QTest::newRow("new panel") << QVariant() << QList<int>{}
+                               << QStringList{u"Desk A"_s, u"Desk B"_s, u"Helm"_s} << true
+                               << u"Evac | Evac A"_s << QString();
     CallpointDevice stored;
     stored.consoleQueue = {macOf(33), macOf(77), macOf(31), macOf(33)};
     stored.controlDevice = macOf(3);
-    QTest::newRow("queue cleaned") << QVariant::fromValue(stored) << QList<int>{}
-                                   << QStringList{u"Helm"_s, u"Desk A"_s} << true << u"Civdef | Civ A"_s
-                                   << u"Left out of the calling sequence, no longer a console of the device table: %1\n"
-                                      u"Named twice in the calling sequence, kept once: %2"_s.arg(macOf(77), macOf(33));
+    QTest::newRow("queue cleaned")
+            << QVariant::fromValue(stored) << QList<int>{} << QStringList{u"Helm"_s, u"Desk A"_s}
+            << true << u"Civdef | Civ A"_s
+            << u"Left out of the calling sequence, no longer a console of the device table: %1\n"
+               u"Named twice in the calling sequence, kept once: %2"_s.arg(macOf(77), macOf(33));
     stored.consoleQueue = {macOf(32)};
     stored.workMode = 1;
-    QTest::newRow("blink mode") << QVariant::fromValue(stored) << QList<int>{} << QStringList{u"Desk B"_s} << false
-                                << u"Civdef | Civ A"_s << QString();
+    QTest::newRow("blink mode") << QVariant::fromValue(stored) << QList<int>{}
+                                << QStringList{u"Desk B"_s} << false << u"Civdef | Civ A"_s
+                                << QString();
     // Consoles come from the whole table, controlling devices from the work list.
     stored.workMode = 0;
     stored.controlDevice.clear();
     QTest::newRow("no controlling device in the work list")
-            << QVariant::fromValue(stored) << QList<int>{21} << QStringList{u"Desk B"_s} << false << QString() << QString();
+            << QVariant::fromValue(stored) << QList<int>{21} << QStringList{u"Desk B"_s} << false
+            << QString() << QString();
     stored.controlDevice = macOf(2);
     QTest::newRow("controlling device outside the work list")
             << QVariant::fromValue(stored) << QList<int>{21, 1} << QStringList{u"Desk B"_s} << true
@@ -375,10 +401,14 @@ void TestDeviceEditors::assistBanner_data()
     QTest::addColumn<bool>("lightUp");
     QTest::addColumn<QString>("choose");
     QTest::addColumn<int>("expected");
-    QTest::newRow("0, lit with the default") << 0 << false << u"turnOffRadio"_s << true << QString() << 2;
-    QTest::newRow("0 stays 0") << 0 << false << u"turnOffRadio"_s << false << u"continueRadio"_s << 0;
-    QTest::newRow("1 opens on continue") << 1 << true << u"continueRadio"_s << true << QString() << 1;
-    QTest::newRow("2 to continue") << 2 << true << u"turnOffRadio"_s << true << u"continueRadio"_s << 1;
+    QTest::newRow("0, lit with the default")
+            << 0 << false << u"turnOffRadio"_s << true << QString() << 2;
+    QTest::newRow("0 stays 0") << 0 << false << u"turnOffRadio"_s << false << u"continueRadio"_s
+                               << 0;
+    QTest::newRow("1 opens on continue")
+            << 1 << true << u"continueRadio"_s << true << QString() << 1;
+    QTest::newRow("2 to continue")
+            << 2 << true << u"turnOffRadio"_s << true << u"continueRadio"_s << 1;
     QTest::newRow("2 switched off") << 2 << true << u"turnOffRadio"_s << false << QString() << 0;
 }
 
@@ -489,13 +519,16 @@ void TestDeviceEditors::sequenceRefusals()
         rig.table.removeRow(rig.row(32));
         ok(editor);
         QVERIFY(editor->isVisible());
-        QCOMPARE(rig.messages.texts(),
-                 QStringList{u"No longer in the device table, taken out of the calling sequence: Desk B"_s});
+        QCOMPARE(
+                rig.messages.texts(),
+                QStringList{
+                        u"No longer in the device table, taken out of the calling sequence: Desk B"_s});
         QCOMPARE(child<QTabWidget>(editor, {})->currentIndex(), 1);
         ok(editor);
         QVERIFY(!editor->isVisible());
-        const QStringList queue = host == 21 ? DeviceEditing::callpoint(rig.table, rig.row(21)).consoleQueue
-                                             : DeviceEditing::assist(rig.table, rig.row(22)).consoleQueue;
+        const QStringList queue = host == 21
+                ? DeviceEditing::callpoint(rig.table, rig.row(21)).consoleQueue
+                : DeviceEditing::assist(rig.table, rig.row(22)).consoleQueue;
         QCOMPARE(queue, (QStringList{macOf(31), macOf(33)}));
     }
 }
@@ -521,7 +554,8 @@ void TestDeviceEditors::emptySequenceWarns()
     QCOMPARE(rig.messages.texts(), QStringList{u"Desk list is empty"_s});
     QCOMPARE(rig.messages.shown.first().title, u"Warning"_s);
     QCOMPARE(rig.table.textOf(rig.row(host), SettingsColumn), QString());
-    const QVariant stored = rig.table.slot(rig.row(host), host == 21 ? CallpointSettingsRole : AssistSettingsRole);
+    const QVariant stored = rig.table.slot(rig.row(host),
+                                           host == 21 ? CallpointSettingsRole : AssistSettingsRole);
     QVERIFY(stored.isValid());
 }
 
@@ -534,10 +568,13 @@ void TestDeviceEditors::sentinelEditor_data()
     QTest::addColumn<QString>("accepted");
 
     // Opened and accepted unchanged.
-    QTest::newRow("new unit") << QVariant() << QList<int>{} << u"modes=0101 links=-1/-1 control=%1 relays=0000"_s.arg(macOf(1))
-                              << true << u"modes=0101 links=-1/-1 control=%1 relays=0000"_s.arg(macOf(1));
-    QTest::newRow("no controlling device") << QVariant() << QList<int>{23, 31} << u"modes=0101 links=-1/-1 control= relays=0000"_s
-                                           << false << u"modes=0101 links=-1/-1 control= relays=0000"_s;
+    QTest::newRow("new unit") << QVariant() << QList<int>{}
+                              << u"modes=0101 links=-1/-1 control=%1 relays=0000"_s.arg(macOf(1))
+                              << true
+                              << u"modes=0101 links=-1/-1 control=%1 relays=0000"_s.arg(macOf(1));
+    QTest::newRow("no controlling device")
+            << QVariant() << QList<int>{23, 31} << u"modes=0101 links=-1/-1 control= relays=0000"_s
+            << false << u"modes=0101 links=-1/-1 control= relays=0000"_s;
     SentinelDevice record;
     record.standByMode1 = SentinelDevice::IndicatorMode::Blink;
     record.activeMode2 = SentinelDevice::IndicatorMode::Off;
@@ -546,7 +583,8 @@ void TestDeviceEditors::sentinelEditor_data()
     record.controlDevice = macOf(2);
     record.open1OnCivdef = record.open2OnFire = true;
     QTest::newRow("stored") << QVariant::fromValue(record) << QList<int>{}
-                            << u"modes=2100 links=40/-1 control=%1 relays=0110"_s.arg(macOf(2)) << true
+                            << u"modes=2100 links=40/-1 control=%1 relays=0110"_s.arg(macOf(2))
+                            << true
                             << u"modes=2100 links=40/-1 control=%1 relays=0110"_s.arg(macOf(2));
 }
 
@@ -599,26 +637,31 @@ void TestDeviceEditors::boosterEditor_data()
     QTest::addColumn<QVariant>("measurement");
     QTest::addColumn<QString>("opened"); // priority, deflection, loads as the editor shows them
     QTest::addColumn<QString>("change");
-    QTest::addColumn<QString>("cells");  // cell 8 | cell 9 after acceptance
+    QTest::addColumn<QString>("cells"); // cell 8 | cell 9 after acceptance
     QTest::addColumn<QString>("loads");
 
-    QTest::newRow("Booster, empty priority") << 11 << QString() << QString() << QVariant() << u"1"_s << u"priority 7"_s
-                                             << u"7|+"_s << QString();
-    QTest::newRow("BoosterM 15%") << 12 << u"3"_s << u"15%"_s << QVariant() << u"3 link 15"_s << u"link off"_s
-                                  << u"3|+"_s << QString();
-    QTest::newRow("BoosterL without link") << 13 << u"abc"_s << u"+"_s << QVariant() << u"1 nolink 1"_s
-                                           << u"link 100"_s << u"1|100%"_s << QString();
-    QTest::newRow("BoosterS zero priority") << 14 << u"0"_s << QString() << QVariant() << u"1 nolink 1"_s
-                                            << QString() << u"1|+"_s << QString();
-    QTest::newRow("BoosterX without measurement") << 15 << u"9"_s << QString() << QVariant() << u"9 noload 50 5"_s
-                                                  << QString() << u"9|+"_s << u"-1/-1"_s;
+    QTest::newRow("Booster, empty priority") << 11 << QString() << QString() << QVariant() << u"1"_s
+                                             << u"priority 7"_s << u"7|+"_s << QString();
+    QTest::newRow("BoosterM 15%") << 12 << u"3"_s << u"15%"_s << QVariant() << u"3 link 15"_s
+                                  << u"link off"_s << u"3|+"_s << QString();
+    QTest::newRow("BoosterL without link")
+            << 13 << u"abc"_s << u"+"_s << QVariant() << u"1 nolink 1"_s << u"link 100"_s
+            << u"1|100%"_s << QString();
+    QTest::newRow("BoosterS zero priority")
+            << 14 << u"0"_s << QString() << QVariant() << u"1 nolink 1"_s << QString() << u"1|+"_s
+            << QString();
+    QTest::newRow("BoosterX without measurement")
+            << 15 << u"9"_s << QString() << QVariant() << u"9 noload 50 5"_s << QString()
+            << u"9|+"_s << u"-1/-1"_s;
     BoosterXDevice limits;
     limits.overallLineLoad = 240;
     limits.leastSpeakerLoad = 6;
-    QTest::newRow("BoosterX with loads") << 15 << u"2"_s << u"+"_s << QVariant::fromValue(limits)
-                                         << u"2 load 240 6"_s << u"loads 600 50"_s << u"2|+"_s << u"600/50"_s;
-    QTest::newRow("BoosterX line control off") << 15 << u"2"_s << u"+"_s << QVariant::fromValue(limits)
-                                               << u"2 load 240 6"_s << u"load off"_s << u"2|+"_s << u"-1/-1"_s;
+    QTest::newRow("BoosterX with loads")
+            << 15 << u"2"_s << u"+"_s << QVariant::fromValue(limits) << u"2 load 240 6"_s
+            << u"loads 600 50"_s << u"2|+"_s << u"600/50"_s;
+    QTest::newRow("BoosterX line control off")
+            << 15 << u"2"_s << u"+"_s << QVariant::fromValue(limits) << u"2 load 240 6"_s
+            << u"load off"_s << u"2|+"_s << u"-1/-1"_s;
 }
 
 void TestDeviceEditors::boosterEditor()
@@ -647,13 +690,14 @@ void TestDeviceEditors::boosterEditor()
     auto *least = editor->findChild<QSpinBox *>(u"leastSpeakerSpin"_s);
     QStringList shown{QString::number(priority->value())};
     if (link) {
-        shown << (link->isChecked() ? u"link"_s : u"nolink"_s) << QString::number(deflection->value());
+        shown << (link->isChecked() ? u"link"_s : u"nolink"_s)
+              << QString::number(deflection->value());
         QCOMPARE(deflection->isEnabled(), link->isChecked());
         QCOMPARE(deflection->maximum(), 100);
     }
     if (lineControl) {
-        shown << (lineControl->isChecked() ? u"load"_s : u"noload"_s) << QString::number(overall->value())
-              << QString::number(least->value());
+        shown << (lineControl->isChecked() ? u"load"_s : u"noload"_s)
+              << QString::number(overall->value()) << QString::number(least->value());
         QCOMPARE(overall->isEnabled(), lineControl->isChecked());
         QCOMPARE(overall->suffix(), u" W"_s);
     }
@@ -681,7 +725,8 @@ void TestDeviceEditors::boosterEditor()
         least->setValue(words.at(2).toInt());
     }
     ok(editor);
-    QCOMPARE(rig.table.textOf(row, PriorityColumn) + u'|' + rig.table.textOf(row, SettingsColumn), cells);
+    QCOMPARE(rig.table.textOf(row, PriorityColumn) + u'|' + rig.table.textOf(row, SettingsColumn),
+             cells);
     if (!loads.isEmpty()) {
         const auto stored = rig.table.slot(row, BoosterMeasurementRole).value<BoosterXDevice>();
         QCOMPARE(u"%1/%2"_s.arg(stored.overallLineLoad).arg(stored.leastSpeakerLoad), loads);
@@ -707,7 +752,8 @@ void TestDeviceEditors::civdefEditor()
         QCOMPARE(table->rowCount(), 5); // the five amplifiers
         QCOMPARE(table->columnWidth(0), 500);
         QCOMPARE(table->horizontalHeaderItem(1)->text(), u"Active"_s);
-        QCOMPARE(table->item(1, 0)->text(), u"BoosterM AmpM, Serial: S12, Mac: %1"_s.arg(macOf(12)));
+        QCOMPARE(table->item(1, 0)->text(),
+                 u"BoosterM AmpM, Serial: S12, Mac: %1"_s.arg(macOf(12)));
         QCOMPARE(activeBox(table, 1)->isChecked(), name == names.first());
     }
     auto *file = child<QLineEdit>(editor, u"alarmFileLineEdit"_s);
@@ -722,7 +768,10 @@ void TestDeviceEditors::civdefEditor()
     activeBox(child<QTableWidget>(editor, u"launchTableWidget"_s), 0)->setChecked(true);
     rig.files.nextOpenNames = {m_alarms.file};
     child<QPushButton>(editor, u"selectFileBut"_s)->click();
-    QCOMPARE(rig.files.asked, QStringList{u"Выберите аудиофайл | Audio Files (*.mp3 *.wav *.flac *.ogg);;All Files (*)"_s});
+    QCOMPARE(
+            rig.files.asked,
+            QStringList{
+                    u"Выберите аудиофайл | Audio Files (*.mp3 *.wav *.flac *.ogg);;All Files (*)"_s});
     QCOMPARE(file->text(), m_alarms.file);
     ok(editor);
     QVERIFY(rig.messages.shown.isEmpty());
@@ -874,17 +923,19 @@ void TestDeviceEditors::cancelChangesNothing()
 void TestDeviceEditors::rangesCannotBeExceeded()
 {
     Rig rig;
-    struct Range {
+    struct Range
+    {
         int host;
         QString name;
         int minimum;
         int maximum;
     };
-    const QList<Range> ranges{{21, u"m_resTimeWaitSpinBox"_s, 5, 120}, {21, u"m_numOfCyclesSpinBox"_s, 1, 20},
-                              {22, u"m_resTimeWaitSpinBox"_s, 5, 120}, {22, u"m_numOfCyclesSpinBox"_s, 1, 20},
-                              {23, u"channel1Spin"_s, 1, 99},          {23, u"channel2Spin"_s, 1, 99},
-                              {12, u"minPrioritySpin"_s, 1, 255},      {12, u"deflectionSpin"_s, 1, 100},
-                              {15, u"overallLoadSpin"_s, 50, 600},     {15, u"leastSpeakerSpin"_s, 5, 50}};
+    const QList<Range> ranges{
+            {21, u"m_resTimeWaitSpinBox"_s, 5, 120}, {21, u"m_numOfCyclesSpinBox"_s, 1, 20},
+            {22, u"m_resTimeWaitSpinBox"_s, 5, 120}, {22, u"m_numOfCyclesSpinBox"_s, 1, 20},
+            {23, u"channel1Spin"_s, 1, 99},          {23, u"channel2Spin"_s, 1, 99},
+            {12, u"minPrioritySpin"_s, 1, 255},      {12, u"deflectionSpin"_s, 1, 100},
+            {15, u"overallLoadSpin"_s, 50, 600},     {15, u"leastSpeakerSpin"_s, 5, 50}};
     for (const Range &range : ranges) {
         rig.controller.openEditor(rig.row(range.host));
         QDialog *editor = rig.controller.openDialog();
@@ -962,16 +1013,21 @@ void TestDeviceEditors::documentReadsBack()
     }
     QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.texts().join(u'\n')));
 
-    const auto read = [&rig](int host) -> DeviceSettings { return rig.readBack(host).settings; };
+    const auto read = [&rig](int host) -> DeviceSettings {
+        return rig.readBack(host).settings;
+    };
     const DeviceSettings callpointBack = read(21);
     QVERIFY(std::holds_alternative<CallpointDevice>(callpointBack));
-    QCOMPARE(describe(std::get<CallpointDevice>(callpointBack)), describe(DeviceEditing::callpoint(rig.table, rig.row(21))));
+    QCOMPARE(describe(std::get<CallpointDevice>(callpointBack)),
+             describe(DeviceEditing::callpoint(rig.table, rig.row(21))));
     const DeviceSettings assistBack = read(22);
     QVERIFY(std::holds_alternative<AssistDevice>(assistBack));
-    QCOMPARE(describe(std::get<AssistDevice>(assistBack)), describe(DeviceEditing::assist(rig.table, rig.row(22))));
+    QCOMPARE(describe(std::get<AssistDevice>(assistBack)),
+             describe(DeviceEditing::assist(rig.table, rig.row(22))));
     const DeviceSettings sentinelBack = read(23);
     QVERIFY(std::holds_alternative<SentinelDevice>(sentinelBack));
-    QCOMPARE(describe(std::get<SentinelDevice>(sentinelBack)), describe(DeviceEditing::sentinel(rig.table, rig.row(23))));
+    QCOMPARE(describe(std::get<SentinelDevice>(sentinelBack)),
+             describe(DeviceEditing::sentinel(rig.table, rig.row(23))));
 
     // Read back into a fresh table of the same devices, the rows give the same records.
     Rig other;
@@ -985,8 +1041,10 @@ void TestDeviceEditors::documentReadsBack()
     QCOMPARE(describe(DeviceEditing::sentinel(other.table, other.row(23))),
              describe(DeviceEditing::sentinel(rig.table, rig.row(23))));
     for (int host : {11, 12, 13, 14, 15}) {
-        QCOMPARE(DeviceEditing::booster(other.table, other.row(host)), DeviceEditing::booster(rig.table, rig.row(host)));
-        QCOMPARE(other.table.textOf(other.row(host), SettingsColumn), rig.table.textOf(rig.row(host), SettingsColumn));
+        QCOMPARE(DeviceEditing::booster(other.table, other.row(host)),
+                 DeviceEditing::booster(rig.table, rig.row(host)));
+        QCOMPARE(other.table.textOf(other.row(host), SettingsColumn),
+                 rig.table.textOf(rig.row(host), SettingsColumn));
     }
     for (int host : {3, 4}) {
         DeviceEditing::CivdefSettings expected = DeviceEditing::civdef(rig.table, rig.row(host));
@@ -1016,7 +1074,8 @@ void TestDeviceEditors::textsFitBothLanguages()
         QVERIFY(translator.load(u":/i18n/Configurator_ru.qm"_s));
         QCoreApplication::installTranslator(&translator);
     }
-    qApp->setStyleSheet(readStyleSheet(styleSheetResourceFor(QApplication::palette().color(QPalette::Window))));
+    qApp->setStyleSheet(
+            readStyleSheet(styleSheetResourceFor(QApplication::palette().color(QPalette::Window))));
     const auto restore = qScopeGuard([&translator] {
         QCoreApplication::removeTranslator(&translator);
         qApp->setStyleSheet(QString());
@@ -1025,10 +1084,13 @@ void TestDeviceEditors::textsFitBothLanguages()
     rig.controller.openEditor(rig.row(host));
     QDialog *editor = rig.controller.openDialog();
     QVERIFY(editor);
-    const QHash<int, QString> titles{{21, u"Panel settings"_s}, {22, u"Assist Panel setup"_s},
-                                     {23, u"Sentinel Setup"_s}, {3, u"Civdef settings"_s}};
+    const QHash<int, QString> titles{{21, u"Panel settings"_s},
+                                     {22, u"Assist Panel setup"_s},
+                                     {23, u"Sentinel Setup"_s},
+                                     {3, u"Civdef settings"_s}};
     // The language is in use.
-    QCOMPARE(editor->windowTitle().startsWith(titles.value(host, u"Amplifier settings"_s)), language == u"en"_s);
+    QCOMPARE(editor->windowTitle().startsWith(titles.value(host, u"Amplifier settings"_s)),
+             language == u"en"_s);
 
     QStringList cut;
     const auto check = [&cut, editor] {
@@ -1037,10 +1099,13 @@ void TestDeviceEditors::textsFitBothLanguages()
             if (!widget->isVisibleTo(editor))
                 continue;
             if (auto *label = qobject_cast<QLabel *>(widget)) {
-                if (!label->wordWrap() && label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+                if (!label->wordWrap()
+                    && label->fontMetrics().horizontalAdvance(label->text())
+                            > label->contentsRect().width())
                     cut.append(label->text());
             } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
-                if (button->sizeHint().width() > button->width() && !qobject_cast<QPushButton *>(button))
+                if (button->sizeHint().width() > button->width()
+                    && !qobject_cast<QPushButton *>(button))
                     cut.append(button->text());
             } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
                 for (int i = 0; i < combo->count(); ++i) {
@@ -1054,7 +1119,8 @@ void TestDeviceEditors::textsFitBothLanguages()
     const QString pictures = qEnvironmentVariable("HALVION_SCREENSHOT_PATH");
     const auto grab = [&pictures, &language, host, editor](int page) {
         if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
-            editor->grab().save(QDir(pictures).filePath(u"editor_%1_%2_%3.png"_s.arg(language).arg(host).arg(page)));
+            editor->grab().save(QDir(pictures).filePath(
+                    u"editor_%1_%2_%3.png"_s.arg(language).arg(host).arg(page)));
     };
     check();
     grab(0);

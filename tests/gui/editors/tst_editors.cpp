@@ -37,7 +37,8 @@ namespace {
 
 // An installation in a table: an Evac, two Outposts, two amplifiers, a call point, a console,
 // an Expander and a Hub (the installation is added by the cases that want it).
-struct Rig : EditorRig {
+struct Rig : EditorRig
+{
     void addInstallation()
     {
         add(DeviceType::Evac, 1, u"Evac A"_s);
@@ -73,7 +74,8 @@ struct Rig : EditorRig {
         // A document with an Expander that has no target cannot be read: those stay out.
         QList<int> rows;
         for (int other = 0; other < table.rowCount(); ++other) {
-            if (table.kindOf(other) != DeviceType::Expander || !table.expanderTarget(other).isEmpty())
+            if (table.kindOf(other) != DeviceType::Expander
+                || !table.expanderTarget(other).isEmpty())
                 rows.append(other);
         }
         DocumentSources sources;
@@ -82,7 +84,8 @@ struct Rig : EditorRig {
         sources.commonMessage = common.message;
         const QByteArray bytes = writeDocument(sources);
         ParsedConfiguration parsed;
-        const ReadResult result = readDocumentBytes(bytes, parsed, {QHostAddress(QHostAddress::LocalHost)});
+        const ReadResult result
+                = readDocumentBytes(bytes, parsed, {QHostAddress(QHostAddress::LocalHost)});
         if (int(result) > 2)
             return {};
         const int index = parsed.deviceIndexByMac(macOf(host));
@@ -130,8 +133,7 @@ QStringList entryTexts(EvacDlg *editor)
     return texts;
 }
 
-template<typename Dialog>
-Dialog *childDialog(QWidget *parent)
+template<typename Dialog> Dialog *childDialog(QWidget *parent)
 {
     const QList<Dialog *> found = parent->findChildren<Dialog *>();
     for (Dialog *dialog : found) {
@@ -142,7 +144,8 @@ Dialog *childDialog(QWidget *parent)
 }
 
 // The devices chosen in the device selection that `button` opens; returns the MACs it preselected.
-QStringList pickDevices(EvacDlg *editor, QPushButton *button, const QStringList &macs, QString *title = nullptr)
+QStringList pickDevices(EvacDlg *editor, QPushButton *button, const QStringList &macs,
+                        QString *title = nullptr)
 {
     button->click();
     auto *dialog = childDialog<DeskSelectDialog>(editor);
@@ -227,9 +230,10 @@ void TestEditors::evacEditor()
     QVERIFY(editor->isModal());
     QCOMPARE(editor->windowTitle(), u"Evacuation block setup - Evac A, 10.0.0.1"_s);
     QCOMPARE(editor->size(), QSize(896, 601));
-    QCOMPARE(entryTexts(editor), (QStringList{u"Input1"_s, u"Input2"_s, u"Input3"_s, u"Input4"_s, u"Input5"_s,
-                                              u"Input6"_s, u"Input7"_s, u"Input8"_s, u"Personal"_s,
-                                              u"Common message"_s}));
+    QCOMPARE(entryTexts(editor),
+             (QStringList{u"Input1"_s, u"Input2"_s, u"Input3"_s, u"Input4"_s, u"Input5"_s,
+                          u"Input6"_s, u"Input7"_s, u"Input8"_s, u"Personal"_s,
+                          u"Common message"_s}));
     QCOMPARE(editor->currentEntry(), 0);
     // The amplifiers of the work list, by name or (unnamed) address.
     QCOMPARE(editor->form().m_boostersList->count(), 2);
@@ -251,7 +255,8 @@ void TestEditors::evacEditor()
     tick(editor, u"Amp1"_s);
     tick(editor, u"10.0.0.12"_s);
     QString title;
-    QCOMPARE(pickDevices(editor, editor->form().m_microphoneDevicesButton, {macOf(12)}, &title), QStringList());
+    QCOMPARE(pickDevices(editor, editor->form().m_microphoneDevicesButton, {macOf(12)}, &title),
+             QStringList());
     QCOMPARE(title, u"Microphone devices"_s);
     editor->form().m_ok->click();
     QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.texts().join(u'\n')));
@@ -261,7 +266,8 @@ void TestEditors::evacEditor()
     QCOMPARE(stored.inputs.size(), 10);
     QCOMPARE(stored.inputs.at(0).message, (AlarmMessage{ReactionType::File, m_alarms.file, false}));
     QCOMPARE(stored.inputs.at(0).settings.boosters, QStringList{macOf(11)});
-    QCOMPARE(stored.inputs.at(9).message, (AlarmMessage{ReactionType::File, m_alarms.otherFile, false}));
+    QCOMPARE(stored.inputs.at(9).message,
+             (AlarmMessage{ReactionType::File, m_alarms.otherFile, false}));
     QCOMPARE(stored.inputs.at(9).settings.boosters, (QStringList{macOf(11), macOf(12)}));
     QCOMPARE(stored.inputs.at(3), ConfAlarmInput{}); // never visited
     QCOMPARE(stored.workMode, EvacDevice::WorkMode::ButtonPress);
@@ -278,7 +284,8 @@ void TestEditors::evacEditor()
     QCOMPARE(editor->form().m_fileEdit->text(), m_alarms.otherFile);
     QCOMPARE(ticked(editor), (QStringList{u"Amp1"_s, u"10.0.0.12"_s}));
     QCOMPARE(editor->form().m_evacWorkModeComboBox->currentIndex(), 1);
-    QCOMPARE(pickDevices(editor, editor->form().m_microphoneDevicesButton, {macOf(12)}), QStringList{macOf(12)});
+    QCOMPARE(pickDevices(editor, editor->form().m_microphoneDevicesButton, {macOf(12)}),
+             QStringList{macOf(12)});
     editor->form().m_cancel->click();
 
     // Through the document and its reader: the same records.
@@ -357,7 +364,8 @@ void TestEditors::outpostEditor()
 
     const ModuleSettings stored = rig.stored(2);
     const AlarmInputSettings &first = stored.inputs.at(0).settings;
-    QCOMPARE(stored.inputs.at(0).message, (AlarmMessage{ReactionType::Text, u"Evacuate now"_s, false}));
+    QCOMPARE(stored.inputs.at(0).message,
+             (AlarmMessage{ReactionType::Text, u"Evacuate now"_s, false}));
     QCOMPARE(first.text, u"Evacuate now"_s);
     QCOMPARE(first.boosters, QStringList{macOf(11)});
     QCOMPARE(first.duration, 60);
@@ -371,8 +379,10 @@ void TestEditors::outpostEditor()
     QVERIFY(stored.invertFireRelay);
     QVERIFY(!stored.invertFaultRelay);
     QCOMPARE(stored.remoteNotifications,
-             (QList<OutpostRemoteData>{{macOf(3), 45, {ReactionType::Text, u"Out A alarm"_s, false}}}));
-    QCOMPARE(rig.common.message, (AlarmMessage{ReactionType::Text, u"Leave the building"_s, false}));
+             (QList<OutpostRemoteData>{
+                     {macOf(3), 45, {ReactionType::Text, u"Out A alarm"_s, false}}}));
+    QCOMPARE(rig.common.message,
+             (AlarmMessage{ReactionType::Text, u"Leave the building"_s, false}));
 
     // Reopened, it shows the same.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -402,7 +412,8 @@ void TestEditors::outpostEditor()
     QCOMPARE(outpost->inputs.at(8).duration, 30);
     QCOMPARE(outpost->alertDevices, QStringList{macOf(12)});
     QVERIFY(outpost->invertFireRelay);
-    QCOMPARE(outpost->remoteNotifications, (QList<OutpostDevice::RemoteNotification>{{macOf(3), 45, u"Out A alarm"_s, true}}));
+    QCOMPARE(outpost->remoteNotifications,
+             (QList<OutpostDevice::RemoteNotification>{{macOf(3), 45, u"Out A alarm"_s, true}}));
     const ParsedDevice otherDevice = rig.readBack(3);
     const auto *other = std::get_if<OutpostDevice>(&otherDevice.settings);
     QVERIFY(other);
@@ -440,7 +451,8 @@ void TestEditors::expanderEditor()
 
     const int row = rig.row(41);
     QCOMPARE(rig.table.slot(row, DeskOrTargetRole).toString(), macOf(3));
-    QCOMPARE(rig.table.textOf(row, PriorityColumn), u"10.0.0.3"_s); // the hidden cell shows the target
+    QCOMPARE(rig.table.textOf(row, PriorityColumn),
+             u"10.0.0.3"_s); // the hidden cell shows the target
     const ModuleSettings stored = rig.stored(41);
     QCOMPARE(stored.inputs.size(), 12);
     QCOMPARE(stored.inputs.at(11).settings.boosters, QStringList{macOf(11)});
@@ -475,7 +487,8 @@ void TestEditors::deskEditor()
     EvacDlg *editor = rig.open(31);
     QVERIFY(qobject_cast<DeskDlg *>(editor));
     Ui::EvacDlg &form = editor->form();
-    QCOMPARE(editor->windowTitle(), u"Broadcasting console built-in messages setup - Desk, 10.0.0.31"_s);
+    QCOMPARE(editor->windowTitle(),
+             u"Broadcasting console built-in messages setup - Desk, 10.0.0.31"_s);
     QCOMPARE(entryTexts(editor), (QStringList{u"Input1"_s, u"Input2"_s, u"Input3"_s}));
     QVERIFY(form.m_outpostResetCodeEdit->isVisibleTo(editor));
     for (int entry : {2, 1, 0}) {
@@ -599,51 +612,58 @@ void TestEditors::kindParts_data()
     QTest::addColumn<QStringList>("hidden");
     QTest::addColumn<QString>("zones");
 
-    const QStringList consoleOnly{u"m_useLineInputaudio"_s, u"m_autoOffCheckBox"_s, u"m_useCallpointRelayCheckBox"_s,
-                                  u"m_outpostResetCodeEdit"_s};
-    const QStringList outpostOnly{u"m_alertDevicesButton"_s, u"m_invFireRelayCheckBox"_s, u"m_invFaultRelayCheckBox"_s};
-    const QStringList remote{u"m_outpostTable"_s, u"m_outpostCommonLabel"_s, u"m_outpostCommonFileEdit"_s,
-                             u"m_fileOrTextCommonCheckBox"_s, u"m_outpostCommonFileBrowseBut"_s};
+    const QStringList consoleOnly{u"m_useLineInputaudio"_s, u"m_autoOffCheckBox"_s,
+                                  u"m_useCallpointRelayCheckBox"_s, u"m_outpostResetCodeEdit"_s};
+    const QStringList outpostOnly{u"m_alertDevicesButton"_s, u"m_invFireRelayCheckBox"_s,
+                                  u"m_invFaultRelayCheckBox"_s};
+    const QStringList remote{u"m_outpostTable"_s, u"m_outpostCommonLabel"_s,
+                             u"m_outpostCommonFileEdit"_s, u"m_fileOrTextCommonCheckBox"_s,
+                             u"m_outpostCommonFileBrowseBut"_s};
     const QStringList iss{u"m_fileOrTextCheckBox"_s, u"m_voiceCtrlBut"_s, u"m_iss"_s};
     const QStringList pairing{u"label"_s, u"m_duplicationComboBox"_s};
-    const QStringList file{u"label1"_s, u"m_fileEdit"_s, u"m_browseBut"_s, u"m_playButton"_s, u"m_zonesLabel"_s,
-                           u"m_boostersList"_s};
+    const QStringList file{u"label1"_s,       u"m_fileEdit"_s,   u"m_browseBut"_s,
+                           u"m_playButton"_s, u"m_zonesLabel"_s, u"m_boostersList"_s};
 
     QTest::newRow("Evac input") << 1 << QList<int>() << 0
                                 << file + QStringList{u"m_microphoneDevicesButton"_s}
                                 << consoleOnly + outpostOnly + remote + iss + pairing
-                                           + QStringList{u"m_durationEdit"_s, u"m_durationLabel"_s, u"m_ppkpCheck"_s,
-                                                         u"m_evacWorkModeComboBox"_s, u"m_targetComboBox"_s}
+                    + QStringList{u"m_durationEdit"_s, u"m_durationLabel"_s, u"m_ppkpCheck"_s,
+                                  u"m_evacWorkModeComboBox"_s, u"m_targetComboBox"_s}
                                 << u"High priority zones:"_s;
     QTest::newRow("Evac common") << 1 << QList<int>() << 9
-                                 << QStringList{u"m_evacWorkModeLabel"_s, u"m_evacWorkModeComboBox"_s}
+                                 << QStringList{u"m_evacWorkModeLabel"_s,
+                                                u"m_evacWorkModeComboBox"_s}
                                  << QStringList{u"m_durationEdit"_s, u"m_ppkpCheck"_s} + remote
                                  << u"High priority zones:"_s;
     QTest::newRow("Outpost input") << 2 << QList<int>() << 0
                                    << file + outpostOnly + iss + pairing
-                                              + QStringList{u"m_durationEdit"_s, u"m_durationLabel"_s, u"m_ppkpCheck"_s}
+                    + QStringList{u"m_durationEdit"_s, u"m_durationLabel"_s, u"m_ppkpCheck"_s}
                                    << consoleOnly + remote
-                                              + QStringList{u"m_microphoneDevicesButton"_s, u"m_evacWorkModeComboBox"_s}
+                    + QStringList{u"m_microphoneDevicesButton"_s, u"m_evacWorkModeComboBox"_s}
                                    << u"High priority zones:"_s;
-    QTest::newRow("Outpost personnel") << 2 << QList<int>() << 8 << QStringList{u"m_durationEdit"_s}
-                                       << pairing + remote + QStringList{u"m_ppkpCheck"_s} << u"Personnel zones:"_s;
-    QTest::newRow("Outpost common") << 2 << QList<int>() << 9 << remote + QStringList{u"m_durationLabel"_s}
-                                    << pairing + QStringList{u"m_durationEdit"_s, u"m_ppkpCheck"_s} << u"All zones:"_s;
+    QTest::newRow("Outpost personnel")
+            << 2 << QList<int>() << 8 << QStringList{u"m_durationEdit"_s}
+            << pairing + remote + QStringList{u"m_ppkpCheck"_s} << u"Personnel zones:"_s;
+    QTest::newRow("Outpost common")
+            << 2 << QList<int>() << 9 << remote + QStringList{u"m_durationLabel"_s}
+            << pairing + QStringList{u"m_durationEdit"_s, u"m_ppkpCheck"_s} << u"All zones:"_s;
     // An Outpost alone in the work list, of a version before 74, without a name.
-    QTest::newRow("Outpost alone") << 4 << QList<int>{4, 11} << 9 << file + outpostOnly
-                                   << remote + iss + QStringList{u"m_durationLabel"_s} << u"All zones:"_s;
+    QTest::newRow("Outpost alone")
+            << 4 << QList<int>{4, 11} << 9 << file + outpostOnly
+            << remote + iss + QStringList{u"m_durationLabel"_s} << u"All zones:"_s;
     QTest::newRow("Desk") << 31 << QList<int>() << 0
                           << file + consoleOnly + QStringList{u"m_outpostResetCodeLabel"_s}
                           << outpostOnly + remote + iss + pairing
-                                     + QStringList{u"m_durationEdit"_s, u"m_durationLabel"_s, u"m_ppkpCheck"_s,
-                                                   u"m_relayModeComboBox"_s, u"m_callpointsComboBox"_s,
-                                                   u"m_microphoneDevicesButton"_s}
+                    + QStringList{u"m_durationEdit"_s,       u"m_durationLabel"_s,
+                                  u"m_ppkpCheck"_s,          u"m_relayModeComboBox"_s,
+                                  u"m_callpointsComboBox"_s, u"m_microphoneDevicesButton"_s}
                           << u"Zones"_s;
     QTest::newRow("Expander") << 41 << QList<int>() << 11
                               << file + pairing
-                                         + QStringList{u"m_targetLabel"_s, u"m_targetComboBox"_s, u"m_durationEdit"_s,
-                                                       u"m_ppkpCheck"_s}
-                              << outpostOnly + remote + iss + consoleOnly + QStringList{u"m_microphoneDevicesButton"_s}
+                    + QStringList{u"m_targetLabel"_s, u"m_targetComboBox"_s, u"m_durationEdit"_s,
+                                  u"m_ppkpCheck"_s}
+                              << outpostOnly + remote + iss + consoleOnly
+                    + QStringList{u"m_microphoneDevicesButton"_s}
                               << u"High priority zones:"_s;
 }
 
@@ -692,34 +712,41 @@ void TestEditors::acceptanceChecks_data()
         return inputs;
     };
     QTest::newRow("evac empty") << 1 << QList<ConfAlarmInput>{} << false << QString() << false
-                                << u"At least common message must be filled"_s << 9 << u"m_fileEdit"_s;
-    QTest::newRow("evac without amplifier") << 1 << withCommon({{}, {}, {}, fileInput(m_alarms.file, {})}) << false << QString() << false
-                                            << u"At least one target amplifier must be selected"_s << 3 << QString();
+                                << u"At least common message must be filled"_s << 9
+                                << u"m_fileEdit"_s;
+    QTest::newRow("evac without amplifier")
+            << 1 << withCommon({{}, {}, {}, fileInput(m_alarms.file, {})}) << false << QString()
+            << false << u"At least one target amplifier must be selected"_s << 3 << QString();
     QTest::newRow("evac empty file")
             << 1 << withCommon({fileInput(m_alarms.emptyFile, amp)}) << false << QString() << false
             << u"The file %1 is empty."_s.arg(m_alarms.emptyFile) << 0 << u"m_fileEdit"_s;
-    QTest::newRow("evac untimed") << 1 << withCommon({fileInput(m_alarms.file, amp, 0)}) << false << QString() << false << QString() << 0
-                                  << QString();
-    QTest::newRow("outpost common empty") << 2 << withCommon({}) << true << QString() << false
-                                          << u"File or text must be specified"_s << 9 << u"m_outpostCommonFileEdit"_s;
-    QTest::newRow("outpost common missing") << 2 << withCommon({}) << true << m_alarms.folder.filePath(u"gone.mp3"_s) << false
-                                            << u"File not found"_s << 9 << u"m_outpostCommonFileEdit"_s;
-    QTest::newRow("outpost duration 3") << 2 << withCommon({fileInput(m_alarms.file, amp, 3)}) << true << u"Leave"_s << true
-                                        << u"Invalid playing duration value"_s << 0 << QString();
-    QTest::newRow("outpost duration 86401") << 2 << withCommon({fileInput(m_alarms.file, amp, 86401)}) << true << m_alarms.otherFile << false
-                                            << u"Invalid playing duration value"_s << 0 << QString();
-    QTest::newRow("outpost passes") << 2 << withCommon({fileInput(m_alarms.file, amp, 4)}) << true << m_alarms.otherFile << false << QString()
-                                    << 0 << QString();
+    QTest::newRow("evac untimed") << 1 << withCommon({fileInput(m_alarms.file, amp, 0)}) << false
+                                  << QString() << false << QString() << 0 << QString();
+    QTest::newRow("outpost common empty")
+            << 2 << withCommon({}) << true << QString() << false
+            << u"File or text must be specified"_s << 9 << u"m_outpostCommonFileEdit"_s;
+    QTest::newRow("outpost common missing")
+            << 2 << withCommon({}) << true << m_alarms.folder.filePath(u"gone.mp3"_s) << false
+            << u"File not found"_s << 9 << u"m_outpostCommonFileEdit"_s;
+    QTest::newRow("outpost duration 3")
+            << 2 << withCommon({fileInput(m_alarms.file, amp, 3)}) << true << u"Leave"_s << true
+            << u"Invalid playing duration value"_s << 0 << QString();
+    QTest::newRow("outpost duration 86401")
+            << 2 << withCommon({fileInput(m_alarms.file, amp, 86401)}) << true << m_alarms.otherFile
+            << false << u"Invalid playing duration value"_s << 0 << QString();
+    QTest::newRow("outpost passes") << 2 << withCommon({fileInput(m_alarms.file, amp, 4)}) << true
+                                    << m_alarms.otherFile << false << QString() << 0 << QString();
     QList<ConfAlarmInput> expander(12);
     expander[9].settings.boosters = amp;
-    QTest::newRow("expander tenth") << 41 << expander << false << QString() << false << u"Invalid playing duration value"_s << 9
-                                    << QString();
+    QTest::newRow("expander tenth") << 41 << expander << false << QString() << false
+                                    << u"Invalid playing duration value"_s << 9 << QString();
     expander[9].settings.duration = 86400;
-    QTest::newRow("expander passes") << 41 << expander << false << QString() << false << QString() << 0 << QString();
+    QTest::newRow("expander passes")
+            << 41 << expander << false << QString() << false << QString() << 0 << QString();
     QList<ConfAlarmInput> desk(3);
     desk[2].settings.useCallpointRelay = true;
-    QTest::newRow("desk relay") << 31 << desk << false << QString() << false << u"Panel must be selected for relay control"_s << 2
-                                << QString();
+    QTest::newRow("desk relay") << 31 << desk << false << QString() << false
+                                << u"Panel must be selected for relay control"_s << 2 << QString();
 }
 
 void TestEditors::acceptanceChecks()
@@ -910,7 +937,8 @@ void TestEditors::textModeOverAKeptFile()
     form.m_ok->click();
     QCOMPARE(rig.messages.shown.size(), 2); // the two questions, nothing more
     const ModuleSettings stored = rig.stored(2);
-    QCOMPARE(stored.inputs.at(0).message, (AlarmMessage{ReactionType::Text, u"Fire in hall"_s, false}));
+    QCOMPARE(stored.inputs.at(0).message,
+             (AlarmMessage{ReactionType::Text, u"Fire in hall"_s, false}));
 }
 
 void TestEditors::typedPathReplacesAKeptFile()
@@ -934,7 +962,8 @@ void TestEditors::typedPathReplacesAKeptFile()
     tick(editor, u"Amp1"_s);
     editor->form().m_ok->click();
     QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.texts().join(u'\n')));
-    QCOMPARE(rig.stored(1).inputs.at(0).message, (AlarmMessage{ReactionType::File, m_alarms.file, false}));
+    QCOMPARE(rig.stored(1).inputs.at(0).message,
+             (AlarmMessage{ReactionType::File, m_alarms.file, false}));
 }
 
 void TestEditors::textReadBackStaysText()
@@ -956,7 +985,8 @@ void TestEditors::textReadBackStaysText()
     QCOMPARE(editor->form().m_fileEdit->text(), u"Evacuate"_s);
     editor->form().m_ok->click();
     QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.texts().join(u'\n')));
-    QCOMPARE(rig.stored(1).inputs.at(0).message, (AlarmMessage{ReactionType::Text, u"Evacuate"_s, false}));
+    QCOMPARE(rig.stored(1).inputs.at(0).message,
+             (AlarmMessage{ReactionType::Text, u"Evacuate"_s, false}));
 }
 
 void TestEditors::rangesCannotBeExceeded()
@@ -994,8 +1024,7 @@ void TestEditors::preview()
     // A file that cannot be played is refused before any player is made.
     form.m_fileEdit->setText(m_alarms.emptyFile);
     form.m_playButton->click();
-    QCOMPARE(rig.messages.texts(),
-             QStringList{u"The file %1 is empty."_s.arg(m_alarms.emptyFile)});
+    QCOMPARE(rig.messages.texts(), QStringList{u"The file %1 is empty."_s.arg(m_alarms.emptyFile)});
     QCOMPARE(rig.messages.shown.first().title, u"Player error"_s);
     QVERIFY(!editor->player());
 
@@ -1065,7 +1094,8 @@ void TestEditors::textsFitBothLanguages()
         QCoreApplication::installTranslator(&translator);
     }
     // With the program's style sheet, whose fonts and paddings are what the user sees.
-    qApp->setStyleSheet(readStyleSheet(styleSheetResourceFor(QApplication::palette().color(QPalette::Window))));
+    qApp->setStyleSheet(
+            readStyleSheet(styleSheetResourceFor(QApplication::palette().color(QPalette::Window))));
     const auto cleanup = qScopeGuard([&translator] {
         QCoreApplication::removeTranslator(&translator);
         qApp->setStyleSheet(QString());
@@ -1081,7 +1111,9 @@ void TestEditors::textsFitBothLanguages()
             if (auto *label = qobject_cast<QLabel *>(widget)) {
                 const int needed = label->fontMetrics().horizontalAdvance(label->text());
                 if (!label->text().isEmpty() && needed > label->contentsRect().width())
-                    cut.append(u"%1 \"%2\" %3 > %4"_s.arg(name, label->text()).arg(needed).arg(label->contentsRect().width()));
+                    cut.append(u"%1 \"%2\" %3 > %4"_s.arg(name, label->text())
+                                       .arg(needed)
+                                       .arg(label->contentsRect().width()));
             } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
                 // What the style asks for the text, icon and indicator; a push button's hint has a
                 // floor of its own that a narrow "..." button need not reach, so its text and icon
@@ -1096,21 +1128,30 @@ void TestEditors::textsFitBothLanguages()
                     needed = std::min(needed, content);
                 }
                 if (needed > button->width())
-                    cut.append(u"%1 \"%2\" %3 > %4"_s.arg(name, text).arg(needed).arg(button->width()));
+                    cut.append(u"%1 \"%2\" %3 > %4"_s.arg(name, text)
+                                       .arg(needed)
+                                       .arg(button->width()));
             } else if (auto *header = qobject_cast<QHeaderView *>(widget)) {
                 // A style sheet keeps room for a sort mark beside each title that the title's size
                 // does not count.
-                const int mark = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
-                for (int section = 0; section < header->count() - (header->stretchLastSection() ? 1 : 0); ++section) {
+                const int mark
+                        = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+                for (int section = 0;
+                     section < header->count() - (header->stretchLastSection() ? 1 : 0);
+                     ++section) {
                     const int needed = header->sectionSizeHint(section) + mark;
                     if (!header->isSectionHidden(section) && needed > header->sectionSize(section))
-                        cut.append(u"%1 section %2: %3 > %4"_s.arg(header->parent()->objectName()).arg(section)
-                                           .arg(needed).arg(header->sectionSize(section)));
+                        cut.append(u"%1 section %2: %3 > %4"_s.arg(header->parent()->objectName())
+                                           .arg(section)
+                                           .arg(needed)
+                                           .arg(header->sectionSize(section)));
                 }
             } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
                 const int needed = combo->fontMetrics().horizontalAdvance(combo->currentText());
                 if (needed > combo->width())
-                    cut.append(u"%1 \"%2\" %3 > %4"_s.arg(name, combo->currentText()).arg(needed).arg(combo->width()));
+                    cut.append(u"%1 \"%2\" %3 > %4"_s.arg(name, combo->currentText())
+                                       .arg(needed)
+                                       .arg(combo->width()));
             }
         }
     };
@@ -1133,7 +1174,8 @@ void TestEditors::textsFitBothLanguages()
     QVERIFY(editor);
     QCOMPARE(editor->size(), QSize(896, 601));
     QCOMPARE(editor->form().m_ok->text() == u"OK"_s, true);
-    QCOMPARE(editor->form().label1->text() == u"Alarm file:"_s, language == u"en"_s); // the language is in use
+    QCOMPARE(editor->form().label1->text() == u"Alarm file:"_s,
+             language == u"en"_s); // the language is in use
     for (int entry : entries) {
         chooseEntry(editor, entry);
         check(editor);
@@ -1157,12 +1199,14 @@ void TestEditors::screenshot()
         QSKIP("HALVION_SCREENSHOT_PATH is not set");
     const QFileInfo target(path);
     const QDir folder = target.isDir() ? QDir(path) : target.absoluteDir();
-    qApp->setStyleSheet(readStyleSheet(styleSheetResourceFor(QApplication::palette().color(QPalette::Window))));
+    qApp->setStyleSheet(
+            readStyleSheet(styleSheetResourceFor(QApplication::palette().color(QPalette::Window))));
     Rig rig;
     rig.addInstallation();
     rig.add(DeviceType::BoosterL, 13, u"Stairs"_s);
     rig.add(DeviceType::BoosterM, 14, u"Lobby"_s);
-    rig.store(2, {fileInput(u"/home/installer/alarms/fire_hall.mp3"_s, {macOf(11), macOf(13)}, 120)});
+    rig.store(2,
+              {fileInput(u"/home/installer/alarms/fire_hall.mp3"_s, {macOf(11), macOf(13)}, 120)});
     EvacDlg *editor = rig.open(2);
     QVERIFY(editor);
     editor->form().m_ppkpCheck->setChecked(true);

@@ -27,9 +27,12 @@ using Enums::DeviceType;
 namespace {
 
 // A table with one device of several kinds, the view over it and the editors' controller.
-struct Rig {
+struct Rig
+{
     Rig()
-        : controller(table, messages, files, [this]() -> const WorkList & { return rebuild(); }, common, &window)
+        : controller(
+                table, messages, files, [this]() -> const WorkList & { return rebuild(); }, common,
+                &window)
     {
         view.setModel(&table);
     }
@@ -55,7 +58,8 @@ struct Rig {
     // A wizard over the rows, shown; deleted when it closes.
     QPointer<SettingsWizardWindow> open(const QList<int> &rows)
     {
-        QPointer<SettingsWizardWindow> wizard = new SettingsWizardWindow(controller, &view, rows, &window);
+        QPointer<SettingsWizardWindow> wizard
+                = new SettingsWizardWindow(controller, &view, rows, &window);
         wizard->show();
         return wizard;
     }
@@ -88,8 +92,9 @@ QString title(QWidget *wizard)
 // Sets the embedded amplifier editor's minimal priority.
 void setPriority(SettingsWizardWindow *wizard, int value)
 {
-    QSpinBox *spin = wizard->currentEditor() ? wizard->currentEditor()->findChild<QSpinBox *>(u"minPrioritySpin"_s)
-                                             : nullptr;
+    QSpinBox *spin = wizard->currentEditor()
+            ? wizard->currentEditor()->findChild<QSpinBox *>(u"minPrioritySpin"_s)
+            : nullptr;
     QVERIFY(spin);
     spin->setValue(value);
 }
@@ -157,7 +162,9 @@ void TestSettingsWizard::pagesOverMixedKinds()
     QCOMPARE(status(wizard), u"Device 3 of 3, status: not configured"_s);
     QVERIFY(qobject_cast<EvacDlg *>(wizard->currentEditor())); // the console's editor
     for (const char *own : {"m_ok", "m_cancel"})
-        QVERIFY(!wizard->currentEditor()->findChild<QPushButton *>(QLatin1StringView(own))->isVisible());
+        QVERIFY(!wizard->currentEditor()
+                         ->findChild<QPushButton *>(QLatin1StringView(own))
+                         ->isVisible());
     QCOMPARE(button(wizard, "m_nextButton")->text(), u"Finish"_s);
 
     // "Finish" applies the last page and, every entry configured, closes the window.

@@ -56,8 +56,10 @@ public:
                     if (!request.contains("\r\n\r\n") || silent)
                         return;
                     ++requests;
-                    socket->write("HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: "
-                                  + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                    socket->write("HTTP/1.1 " + status
+                                  + "\r\nContent-Type: application/json\r\nContent-Length: "
+                                  + QByteArray::number(body.size())
+                                  + "\r\nConnection: close\r\n\r\n" + body);
                     socket->disconnectFromHost();
                     request.clear();
                 });
@@ -85,9 +87,12 @@ QByteArray cameraList()
            R"({"id":"5","name":"Dock","status":{"enabled":true}}]})";
 }
 
-struct Rig {
+struct Rig
+{
     Rig()
-        : controller(table, messages, files, [this]() -> const WorkList & { return rebuild(); }, common, &window)
+        : controller(
+                table, messages, files, [this]() -> const WorkList & { return rebuild(); }, common,
+                &window)
     {
         add(DeviceType::Outpost, 2, u"Out A"_s);
         add(DeviceType::Booster, 11, u"Amp1"_s);
@@ -202,7 +207,8 @@ void TestIssIntegrDialog::download(IssIntegrDialog &dialog)
 
 void TestIssIntegrDialog::setText(IssIntegrDialog &dialog, int row, int column, const QString &text)
 {
-    qobject_cast<QPushButton *>(dialog.form().reactionsTableWidget->cellWidget(row, column))->click();
+    qobject_cast<QPushButton *>(dialog.form().reactionsTableWidget->cellWidget(row, column))
+            ->click();
     QDialog *message = dialog.openReactionDialog();
     QVERIFY(message);
     message->findChild<QCheckBox *>(u"fileOrTextBox"_s)->setChecked(true);
@@ -213,7 +219,8 @@ void TestIssIntegrDialog::setText(IssIntegrDialog &dialog, int row, int column, 
 
 void TestIssIntegrDialog::setVoiceover(IssIntegrDialog &dialog, int row)
 {
-    qobject_cast<QPushButton *>(dialog.form().reactionsTableWidget->cellWidget(row, IssIntegrDialog::PersonnelColumn))
+    qobject_cast<QPushButton *>(
+            dialog.form().reactionsTableWidget->cellWidget(row, IssIntegrDialog::PersonnelColumn))
             ->click();
     QDialog *message = dialog.openReactionDialog();
     QVERIFY(message);
@@ -227,7 +234,8 @@ void TestIssIntegrDialog::setVoiceover(IssIntegrDialog &dialog, int row)
 QPushButton *TestIssIntegrDialog::plusButton(IssIntegrDialog &dialog)
 {
     QTableWidget *table = dialog.form().reactionsTableWidget;
-    return qobject_cast<QPushButton *>(table->cellWidget(table->rowCount() - 1, IssIntegrDialog::RemoveColumn));
+    return qobject_cast<QPushButton *>(
+            table->cellWidget(table->rowCount() - 1, IssIntegrDialog::RemoveColumn));
 }
 
 QComboBox *TestIssIntegrDialog::combo(IssIntegrDialog &dialog, int row, int column)
@@ -237,7 +245,8 @@ QComboBox *TestIssIntegrDialog::combo(IssIntegrDialog &dialog, int row, int colu
 
 QCheckList *TestIssIntegrDialog::zones(IssIntegrDialog &dialog, int row)
 {
-    return qobject_cast<QCheckList *>(dialog.form().reactionsTableWidget->cellWidget(row, IssIntegrDialog::ZonesColumn));
+    return qobject_cast<QCheckList *>(
+            dialog.form().reactionsTableWidget->cellWidget(row, IssIntegrDialog::ZonesColumn));
 }
 
 void TestIssIntegrDialog::tick(IssIntegrDialog &dialog, int row, const QString &mac)
@@ -277,7 +286,8 @@ void TestIssIntegrDialog::openingShowsStoredServerAndNoCameras()
     // "+" without cameras: a warning, and the cameras tab comes forward.
     form.tabWidget->setCurrentWidget(form.reactionsTab);
     qobject_cast<QPushButton *>(form.reactionsTableWidget->cellWidget(0, 0))->click();
-    QCOMPARE(rig.messages.texts(), QStringList{u"No enabled cameras. Enable at least one camera."_s});
+    QCOMPARE(rig.messages.texts(),
+             QStringList{u"No enabled cameras. Enable at least one camera."_s});
     QCOMPARE(form.tabWidget->currentWidget(), form.camsTab);
     QCOMPARE(dialog->reactionRowCount(), 0);
 
@@ -295,14 +305,16 @@ void TestIssIntegrDialog::acceptWithoutReactionsShownKeepsStored_data()
     QTest::addColumn<QString>("login");
     QTest::addColumn<QString>("address");
     QTest::addColumn<int>("port");
-    QTest::newRow("nothing stored") << false << QString() << QByteArray() << QString() << QString() << 8888;
-    QTest::newRow("untouched") << true << QString() << QByteArray() << u"op"_s << u"10.9.8.7"_s << 8080;
+    QTest::newRow("nothing stored")
+            << false << QString() << QByteArray() << QString() << QString() << 8888;
+    QTest::newRow("untouched") << true << QString() << QByteArray() << u"op"_s << u"10.9.8.7"_s
+                               << 8080;
     QTest::newRow("login and address changed")
             << true << u"10.1.2.3:9000"_s << QByteArray() << u"other"_s << u"10.1.2.3"_s << 9000;
     QTest::newRow("unusable address: the stored one stays")
             << true << u"10.1.2.:9000"_s << QByteArray() << u"op"_s << u"10.9.8.7"_s << 9000;
-    QTest::newRow("download failed") << true << QString() << QByteArray("404 Not Found") << u"op"_s
-                                     << u"127.0.44.1"_s << -1;
+    QTest::newRow("download failed")
+            << true << QString() << QByteArray("404 Not Found") << u"op"_s << u"127.0.44.1"_s << -1;
     QTest::newRow("no enabled camera downloaded")
             << true << QString() << QByteArray("200 OK") << u"op"_s << u"127.0.44.1"_s << -1;
 }
@@ -332,7 +344,8 @@ void TestIssIntegrDialog::acceptWithoutReactionsShownKeepsStored()
     if (!downloadStatus.isEmpty()) {
         m_responder.status = downloadStatus;
         if (downloadStatus.startsWith("200"))
-            m_responder.body = R"({"status":"success","data":[{"id":"3","name":"Gate","status":{"enabled":false}}]})";
+            m_responder.body
+                    = R"({"status":"success","data":[{"id":"3","name":"Gate","status":{"enabled":false}}]})";
         download(*dialog);
         QCOMPARE(dialog->reactionRowCount(), 0);
         port = int(m_responder.server.serverPort());
@@ -384,12 +397,14 @@ void TestIssIntegrDialog::downloadFailuresShownInStatusAndRaw_data()
             << QByteArray("200 OK") << QByteArray("<html><b>busy</b><script>x()</script></html>")
             << u"Error parsing JSON. Loaded data doesn't represent a valid JSON document"_s
             << u"<html><b>busy</b><script>x()</script></html>"_s;
-    QTest::newRow("status error") << QByteArray("200 OK") << QByteArray(R"({"status":"error","data":[]})")
-                                  << u"Request return status different from \"success\""_s
-                                  << u"{\n    \"data\": [\n    ],\n    \"status\": \"error\"\n}\n"_s;
+    QTest::newRow("status error")
+            << QByteArray("200 OK") << QByteArray(R"({"status":"error","data":[]})")
+            << u"Request return status different from \"success\""_s
+            << u"{\n    \"data\": [\n    ],\n    \"status\": \"error\"\n}\n"_s;
     QTest::newRow("server error with a body")
             << QByteArray("500 Internal Server Error") << QByteArray("broken\0hidden", 13)
-            << u"Http request has been finished with an error: Error transferring http://%1/api/v1/cameras - "
+            << u"Http request has been finished with an error: Error transferring "
+               u"http://%1/api/v1/cameras - "
                "server replied: Internal Server Error"_s
             << u"broken"_s;
 }
@@ -405,7 +420,8 @@ void TestIssIntegrDialog::downloadFailuresShownInStatusAndRaw()
     Rig rig;
     auto dialog = rig.open();
     download(*dialog);
-    QCOMPARE(dialog->statusBar()->currentMessage(), message.contains(u"%1"_s) ? message.arg(m_responder.address()) : message);
+    QCOMPARE(dialog->statusBar()->currentMessage(),
+             message.contains(u"%1"_s) ? message.arg(m_responder.address()) : message);
     QCOMPARE(dialog->form().textBrowser->toPlainText(), raw);
     QCOMPARE(dialog->form().camsTableWidget->rowCount(), 0);
     QCOMPARE(dialog->hasEnabledCamera(), 0);
@@ -487,10 +503,24 @@ void TestIssIntegrDialog::reactionsAddedEditedAndStored()
     form.buttonBox->button(QDialogButtonBox::Ok)->click();
     QCOMPARE(dialog->result().serverAddress, QHostAddress(u"127.0.44.1"_s));
     QCOMPARE(dialog->result().reactions.size(), 2);
-    const ConfIssIntegrationData first{5, DetectorType::LineCross, {macOf(11), macOf(12)}, ReactionType::Text,
-                                       u"Leave by gate <2>"_s, false, ReactionType::VoiceOver, QString(), false};
-    const ConfIssIntegrationData second{3, DetectorType::Crowd, {}, ReactionType::None, QString(), false,
-                                        ReactionType::Text, u"Crowd at \"gate\" & hall"_s, false};
+    const ConfIssIntegrationData first{5,
+                                       DetectorType::LineCross,
+                                       {macOf(11), macOf(12)},
+                                       ReactionType::Text,
+                                       u"Leave by gate <2>"_s,
+                                       false,
+                                       ReactionType::VoiceOver,
+                                       QString(),
+                                       false};
+    const ConfIssIntegrationData second{3,
+                                        DetectorType::Crowd,
+                                        {},
+                                        ReactionType::None,
+                                        QString(),
+                                        false,
+                                        ReactionType::Text,
+                                        u"Crowd at \"gate\" & hall"_s,
+                                        false};
     QCOMPARE(dialog->result().reactions, (QList<ConfIssIntegrationData>{first, second}));
     QVERIFY(dialog->result().zoneRenames.isEmpty());
     const IssIntegration accepted = dialog->result();
@@ -514,7 +544,8 @@ void TestIssIntegrDialog::reactionsAddedEditedAndStored()
     const QByteArray document = writeDocument(sources);
     QVERIFY(document.contains("<Integration Type=\"Iss\" ServerAddress=\"127.0.44.1\">"));
     ParsedConfiguration parsed;
-    const ReadResult read = readDocumentBytes(document, parsed, {QHostAddress(QHostAddress::LocalHost)});
+    const ReadResult read
+            = readDocumentBytes(document, parsed, {QHostAddress(QHostAddress::LocalHost)});
     QVERIFY(int(read) <= 2);
     const int index = parsed.deviceIndexByMac(macOf(2));
     QVERIFY(index >= 0);
@@ -538,8 +569,10 @@ void TestIssIntegrDialog::checksOfOk()
     plus->click();
     ok->click();
     QVERIFY(dialog->isVisible());
-    QCOMPARE(rig.messages.texts(), QStringList{u"Neither zone reaction nor personnel reaction are not filled"_s});
-    QCOMPARE(dialog->focusWidget(), form.reactionsTableWidget->cellWidget(0, IssIntegrDialog::PersonnelColumn));
+    QCOMPARE(rig.messages.texts(),
+             QStringList{u"Neither zone reaction nor personnel reaction are not filled"_s});
+    QCOMPARE(dialog->focusWidget(),
+             form.reactionsTableWidget->cellWidget(0, IssIntegrDialog::PersonnelColumn));
 
     // A zone message without an amplifier.
     rig.messages.shown.clear();
@@ -587,7 +620,8 @@ void TestIssIntegrDialog::removeButtonRemovesItsRow()
         plus->click();
     for (int row = 0; row < 3; ++row)
         combo(*dialog, row, IssIntegrDialog::DetectorColumn)->setCurrentIndex(row);
-    qobject_cast<QPushButton *>(dialog->form().reactionsTableWidget->cellWidget(1, IssIntegrDialog::RemoveColumn))
+    qobject_cast<QPushButton *>(
+            dialog->form().reactionsTableWidget->cellWidget(1, IssIntegrDialog::RemoveColumn))
             ->click();
     QCOMPARE(dialog->reactionRowCount(), 2);
     QCOMPARE(combo(*dialog, 0, IssIntegrDialog::DetectorColumn)->currentIndex(), 0);
@@ -627,8 +661,9 @@ void TestIssIntegrDialog::storedReactionsOfGoneCamerasOrFilesDropped()
 
     auto dialog = rig.open();
     download(*dialog);
-    QCOMPARE(rig.messages.texts(), QStringList{u"One or number of cameras has been removed or disabled. "
-                                               "Unrealted reactions has been removed"_s});
+    QCOMPARE(rig.messages.texts(),
+             QStringList{u"One or number of cameras has been removed or disabled. "
+                         "Unrealted reactions has been removed"_s});
     QCOMPARE(dialog->reactionRowCount(), 2);
     dialog->form().buttonBox->button(QDialogButtonBox::Ok)->click();
     QCOMPARE(dialog->result().reactions, (QList<ConfIssIntegrationData>{keptFile, fileOnDisk}));

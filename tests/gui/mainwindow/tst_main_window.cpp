@@ -6,53 +6,53 @@
 #include "support/without_carried_software.h"
 
 #include "core/common/file_dialog_service.h"
-#include "gui/app/style_sheet.h"
+#include "core/devices/device_editing.h"
+#include "core/devices/device_table_model.h"
 #include "core/discovery/device_search.h"
-#include "core/operations/operation_engine.h"
-#include "core/wire/run_keys.h"
 #include "core/model/alarm_input.h"
 #include "core/model/users_model.h"
-#include "core/devices/device_table_model.h"
+#include "core/operations/operation_engine.h"
+#include "core/wire/run_keys.h"
+#include "gui/app/style_sheet.h"
 #include "gui/archiver/extract_software_window.h"
-#include "core/devices/device_editing.h"
 #include "gui/editors/call_sequence_tab.h"
 #include "gui/editors/callpoint_dlg.h"
 #include "gui/editors/civdef_dlg.h"
 #include "gui/editors/editors_controller.h"
-#include "gui/editors/line_dlgs.h"
 #include "gui/editors/evac_dlg.h"
+#include "gui/editors/line_dlgs.h"
 #include "gui/editors/settings_wizard_window.h"
 #include "gui/mainwindow/devices_page.h"
-#include "gui/operations/operations_controller.h"
 #include "gui/mainwindow/main_window.h"
-#include "gui/network/network_dialogs.h"
 #include "gui/mainwindow/users_page.h"
+#include "gui/network/network_dialogs.h"
+#include "gui/operations/operations_controller.h"
 #include "gui/scanner/scanner_controller.h"
 #include "gui/scanner/scanner_window.h"
 
 #include <QApplication>
 #include <QCborValue>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCryptographicHash>
 #include <QDialogButtonBox>
-#include <QRadioButton>
-#include <QSpinBox>
-#include <QTableWidget>
+#include <QDir>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QListWidget>
-#include <QComboBox>
-#include <QDir>
-#include <QStatusBar>
-#include <QHeaderView>
-#include <QStandardItemModel>
-#include <QCryptographicHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QStatusBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,7 +67,8 @@ namespace {
 // The window on loopback: its configuration port chosen by the system, the link bound to
 // 127.0.0.1, short timing, scripted answers. Devices come from a simulator fleet (block
 // 127.0.27.0/24).
-struct WindowRig {
+struct WindowRig
+{
     WindowRig()
     {
         MainWindowOptions options;
@@ -84,13 +85,17 @@ struct WindowRig {
     bool startFleet(const QStringList &arguments, int devices)
     {
         simulator.setConfiguratorPort(window->configurationPort());
-        return simulator.start(arguments + QStringList{u"--fast"_s, u"--state-dir"_s, folder.filePath(u"devices"_s)},
-                               devices);
+        return simulator.start(
+                arguments
+                        + QStringList{u"--fast"_s, u"--state-dir"_s, folder.filePath(u"devices"_s)},
+                devices);
     }
 
-    QPushButton *button(const QString &name) const { return window->findChild<QPushButton *>(name); }
-    template<typename Widget>
-    Widget *pageWidget(const QString &name) const
+    QPushButton *button(const QString &name) const
+    {
+        return window->findChild<QPushButton *>(name);
+    }
+    template<typename Widget> Widget *pageWidget(const QString &name) const
     {
         return window->devicesPage().findChild<Widget *>(name);
     }
@@ -117,7 +122,8 @@ struct WindowRig {
         clock.start();
         do {
             QTest::qWait(20);
-        } while ((window->isBusy() || window->searchingDialog().isVisible()) && clock.elapsed() < timeoutMs);
+        } while ((window->isBusy() || window->searchingDialog().isVisible())
+                 && clock.elapsed() < timeoutMs);
         return !window->isBusy();
     }
 
@@ -161,8 +167,8 @@ struct WindowRig {
     SimulatorProcess simulator;
 };
 
-int addRow(DeviceTableModel &table, DeviceType kind, const QString &address, quint16 major, quint16 minor,
-           const QString &hash = {})
+int addRow(DeviceTableModel &table, DeviceType kind, const QString &address, quint16 major,
+           quint16 minor, const QString &hash = {})
 {
     DeviceIdentity identity;
     identity.kind = kind;
@@ -255,20 +261,22 @@ void TestMainWindow::optionsFromEnvironment_data()
     QTest::addColumn<QString>("fakeDevices");
     const QString besideProgram = QCoreApplication::applicationDirPath() + u"/fakedevs.txt"_s;
     QTest::newRow("none") << QStringList{} << 6000 << QString() << false << QString();
-    QTest::newRow("port") << QStringList{u"HALVION_CONFIGURATION_PORT=6100"_s} << 6100 << QString() << false << QString();
-    QTest::newRow("bad port") << QStringList{u"HALVION_CONFIGURATION_PORT=70000"_s} << 6000 << QString() << false
-                              << QString();
+    QTest::newRow("port") << QStringList{u"HALVION_CONFIGURATION_PORT=6100"_s} << 6100 << QString()
+                          << false << QString();
+    QTest::newRow("bad port") << QStringList{u"HALVION_CONFIGURATION_PORT=70000"_s} << 6000
+                              << QString() << false << QString();
     QTest::newRow("autofill and selection")
-            << QStringList{u"AUTOFILL_PATH=/srv/alarms"_s, u"SELECTABLE_DEVICES="_s} << 6000 << u"/srv/alarms"_s
-            << true << QString();
+            << QStringList{u"AUTOFILL_PATH=/srv/alarms"_s, u"SELECTABLE_DEVICES="_s} << 6000
+            << u"/srv/alarms"_s << true << QString();
     // FAKE_DEVICES is a switch for the list beside the program, whatever its value.
-    QTest::newRow("fake devices") << QStringList{u"FAKE_DEVICES=/etc/passwd"_s} << 6000 << QString() << false
-                                  << besideProgram;
+    QTest::newRow("fake devices") << QStringList{u"FAKE_DEVICES=/etc/passwd"_s} << 6000 << QString()
+                                  << false << besideProgram;
     QTest::newRow("fake devices elsewhere")
-            << QStringList{u"FAKE_DEVICES=1"_s, u"HALVION_FAKE_DEVICES_FILE=/tmp/lab.txt"_s} << 6000 << QString()
-            << false << u"/tmp/lab.txt"_s;
-    QTest::newRow("file without the switch") << QStringList{u"HALVION_FAKE_DEVICES_FILE=/tmp/lab.txt"_s} << 6000
-                                             << QString() << false << QString();
+            << QStringList{u"FAKE_DEVICES=1"_s, u"HALVION_FAKE_DEVICES_FILE=/tmp/lab.txt"_s} << 6000
+            << QString() << false << u"/tmp/lab.txt"_s;
+    QTest::newRow("file without the switch")
+            << QStringList{u"HALVION_FAKE_DEVICES_FILE=/tmp/lab.txt"_s} << 6000 << QString()
+            << false << QString();
 }
 
 void TestMainWindow::optionsFromEnvironment()
@@ -293,14 +301,17 @@ void TestMainWindow::quickSetupAndSettingsWizard()
     addRow(table, DeviceType::Booster, u"10.0.0.3"_s, 85, 0);
     addRow(table, DeviceType::Evac, u"10.0.0.4"_s, 85, 0);
     addRow(table, DeviceType::Hub, u"10.0.0.5"_s, 85, 0);
-    const auto row = [&table](int host) { return table.findRowByAddress(u"10.0.0.%1"_s.arg(host)); };
+    const auto row = [&table](int host) {
+        return table.findRowByAddress(u"10.0.0.%1"_s.arg(host));
+    };
     QPushButton *quickSetup = rig.pageWidget<QPushButton>(u"m_quickSetupButton"_s);
     QVERIFY(quickSetup->isEnabled());
 
     // Selection on, one amplifier selected: only it is set up, yet the users are the defaults.
     rig.pageWidget<QCheckBox>(u"canSelectCheckBox"_s)->setChecked(true);
     QTableView *view = rig.window->devicesPage().table();
-    view->selectionModel()->select(table.index(row(3), 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->selectionModel()->select(table.index(row(3), 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     quickSetup->click();
     QCOMPARE(table.textOf(row(3), PriorityColumn), u"1"_s);
     QCOMPARE(table.textOf(row(1), SettingsColumn), QString());
@@ -325,7 +336,8 @@ void TestMainWindow::quickSetupAndSettingsWizard()
     QVERIFY(!rig.window->isBusy());
     const QVariantList inputs = table.slot(row(4), InputsRole).toList();
     QCOMPARE(inputs.size(), 10);
-    QCOMPARE(inputs.first().value<ConfAlarmInput>().message.string, u"/Outpost/1.mp3"_s); // AUTOFILL_PATH unset
+    QCOMPARE(inputs.first().value<ConfAlarmInput>().message.string,
+             u"/Outpost/1.mp3"_s); // AUTOFILL_PATH unset
     QCOMPARE(rig.window->users().userCount(), 10);
     QCOMPARE(rig.window->users().item(9, UsersModel::NameColumn)->text(), u"10"_s);
     QCOMPARE(rig.messages.texts(), QStringList{u"Desk list is empty"_s});
@@ -340,11 +352,14 @@ void TestMainWindow::quickSetupAndSettingsWizard()
     for (const SettingsWizardWindow::Entry &entry : wizard->entries())
         QVERIFY(entry.row.row() != row(5));
     // A second one replaces it.
-    view->selectionModel()->select(table.index(row(5), 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->selectionModel()->select(table.index(row(5), 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     rig.messages.shown.clear();
     wizardButton->click();
-    QCOMPARE(rig.messages.texts(), QStringList{u"No supported devices selected for settings wizard"_s});
-    view->selectionModel()->select(table.index(row(3), 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QCOMPARE(rig.messages.texts(),
+             QStringList{u"No supported devices selected for settings wizard"_s});
+    view->selectionModel()->select(table.index(row(3), 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     wizardButton->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(wizard.isNull());
@@ -366,7 +381,8 @@ void TestMainWindow::startsOnTheDevicesPage()
     QVERIFY(rig.button(u"m_saveConfigBut"_s)->isHidden());
     QVERIFY(!rig.button(u"m_ok"_s)->isEnabled());
     QVERIFY(!rig.button(u"m_backBut"_s)->isEnabled());
-    for (const QString &name : {u"m_updateDevicesSoftBut"_s, u"m_measureLinkBut"_s, u"m_networkBut"_s, u"m_settingsWizardButton"_s})
+    for (const QString &name : {u"m_updateDevicesSoftBut"_s, u"m_measureLinkBut"_s,
+                                u"m_networkBut"_s, u"m_settingsWizardButton"_s})
         QVERIFY2(!rig.button(name)->isEnabled(), qPrintable(name));
     QVERIFY(rig.button(u"m_ok"_s)->isDefault());
     QVERIFY(!rig.button(u"m_backBut"_s)->autoDefault());
@@ -381,8 +397,9 @@ void TestMainWindow::startsOnTheDevicesPage()
 void TestMainWindow::mainFlowAgainstTheSimulator()
 {
     WindowRig rig;
-    QVERIFY2(rig.startFleet({u"--device"_s, u"Evac@127.0.27.1"_s, u"--device"_s, u"Booster@127.0.27.2"_s,
-                             u"--device"_s, u"BoosterM@127.0.27.3:84"_s, u"--device"_s, u"Hub@127.0.27.4"_s},
+    QVERIFY2(rig.startFleet({u"--device"_s, u"Evac@127.0.27.1"_s, u"--device"_s,
+                             u"Booster@127.0.27.2"_s, u"--device"_s, u"BoosterM@127.0.27.3:84"_s,
+                             u"--device"_s, u"Hub@127.0.27.4"_s},
                             4),
              qPrintable(rig.simulator.output));
     QVERIFY(rig.searchAnotherNetwork(u"127.0.27.0"_s, u"1-4"_s));
@@ -398,8 +415,10 @@ void TestMainWindow::mainFlowAgainstTheSimulator()
     const int boosterM = table.findRowByAddress(u"127.0.27.3"_s);
     QCOMPARE(table.item(boosterM, VersionColumn)->foreground().color(), QColor(Qt::red));
     QVERIFY(table.item(booster, VersionColumn)->foreground().color() != QColor(Qt::red));
-    // The search's key exchange reached every device, as many at once as the program's setting says.
-    QCOMPARE(rig.window->operationsController().engine().concurrentDevices(), defaultConcurrentDevices);
+    // The search's key exchange reached every device, as many at once as the program's setting
+    // says.
+    QCOMPARE(rig.window->operationsController().engine().concurrentDevices(),
+             defaultConcurrentDevices);
     for (int row = 0; row < 4; ++row)
         QCOMPARE(table.slot(row, ExchangedKeyRole), table.slot(row, AnnouncedKeyRole));
     QVERIFY(rig.button(u"m_networkBut"_s)->isEnabled());
@@ -453,12 +472,15 @@ void TestMainWindow::mainFlowAgainstTheSimulator()
     rig.messages.shown.clear();
     rig.button(u"m_ok"_s)->click();
     QVERIFY(rig.waitIdle());
-    QCOMPARE(rig.messages.texts(), (QStringList{u"There are deviecs with different versions. Consider update. \nContinue?"_s,
-                                                u"Copying completed"_s}));
+    QCOMPARE(rig.messages.texts(),
+             (QStringList{
+                     u"There are deviecs with different versions. Consider update. \nContinue?"_s,
+                     u"Copying completed"_s}));
     const QByteArray document = rig.deviceFile(u"127.0.27.1"_s, u"configuration.xml"_s);
     QVERIFY(document.startsWith("<?xml"));
     QVERIFY(document.contains("admin"));
-    const QString hash = QString::fromLatin1(QCryptographicHash::hash(document, QCryptographicHash::Md5).toHex());
+    const QString hash = QString::fromLatin1(
+            QCryptographicHash::hash(document, QCryptographicHash::Md5).toHex());
     for (int host = 1; host <= 4; ++host) {
         const QString address = u"127.0.27.%1"_s.arg(host);
         QCOMPARE(rig.deviceFile(address, u"configuration.xml"_s), document);
@@ -486,8 +508,9 @@ void TestMainWindow::editorsFlowAgainstTheSimulator()
     QVERIFY(alarm.open(QIODevice::WriteOnly));
     alarm.write("ID3 fire alarm");
     alarm.close();
-    QVERIFY2(rig.startFleet({u"--device"_s, u"Evac@127.0.37.1"_s, u"--device"_s, u"Outpost@127.0.37.2"_s,
-                             u"--device"_s, u"Booster@127.0.37.3"_s, u"--device"_s, u"Expander@127.0.37.4"_s},
+    QVERIFY2(rig.startFleet({u"--device"_s, u"Evac@127.0.37.1"_s, u"--device"_s,
+                             u"Outpost@127.0.37.2"_s, u"--device"_s, u"Booster@127.0.37.3"_s,
+                             u"--device"_s, u"Expander@127.0.37.4"_s},
                             4),
              qPrintable(rig.simulator.output));
     QVERIFY(rig.searchAnotherNetwork(u"127.0.37.0"_s, u"1-4"_s));
@@ -495,11 +518,14 @@ void TestMainWindow::editorsFlowAgainstTheSimulator()
     QCOMPARE(table.rowCount(), 4);
     QTableView *view = rig.window->devicesPage().table();
     EditorsController &editors = rig.window->editorsController();
-    const auto row = [&table](int host) { return table.findRowByAddress(u"127.0.37.%1"_s.arg(host)); };
+    const auto row = [&table](int host) {
+        return table.findRowByAddress(u"127.0.37.%1"_s.arg(host));
+    };
     const QString amplifier = table.textOf(row(3), NameColumn);
     const QString outpostMac = table.textOf(row(2), MacColumn);
 
-    // The Evac, by a double click on its Settings cell: a file on input 1 and as its common message.
+    // The Evac, by a double click on its Settings cell: a file on input 1 and as its common
+    // message.
     doubleClick(view, row(1), SettingsColumn);
     EvacDlg *editor = editors.openEditorDialog();
     QVERIFY(editor);
@@ -514,7 +540,8 @@ void TestMainWindow::editorsFlowAgainstTheSimulator()
     QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.texts().join(u'\n')));
     QCOMPARE(table.textOf(row(1), SettingsColumn), u"+"_s);
 
-    // The Outpost, by Enter on its Settings cell: a text on input 1 for 30 seconds, a common message file.
+    // The Outpost, by Enter on its Settings cell: a text on input 1 for 30 seconds, a common
+    // message file.
     view->setCurrentIndex(table.index(row(2), SettingsColumn));
     QTest::keyClick(view, Qt::Key_Return);
     editor = editors.openEditorDialog();
@@ -534,7 +561,8 @@ void TestMainWindow::editorsFlowAgainstTheSimulator()
     doubleClick(view, row(4), SettingsColumn);
     editor = editors.openEditorDialog();
     QVERIFY(editor);
-    QCOMPARE(editor->findChild<QComboBox *>(u"m_targetComboBox"_s)->currentData().toString(), outpostMac);
+    QCOMPARE(editor->findChild<QComboBox *>(u"m_targetComboBox"_s)->currentData().toString(),
+             outpostMac);
     editor->findChild<QListWidget *>(u"m_inputsList"_s)->setCurrentRow(1);
     rig.files.nextOpenNames = {alarm.fileName()};
     editor->findChild<QPushButton *>(u"m_browseBut"_s)->click();
@@ -555,20 +583,27 @@ void TestMainWindow::editorsFlowAgainstTheSimulator()
     QVERIFY(!document.isEmpty());
     const QString text = QString::fromUtf8(document);
     const QString amplifierMac = table.textOf(row(3), MacColumn);
-    QVERIFY2(text.contains(u"<Input Number=\"0\" Boosters=\"%1\" PlayingDuration=\"30\" Text=\"Leave by the east stairs\"/>"_s.arg(amplifierMac)),
-             qPrintable(text));
+    QVERIFY2(
+            text.contains(
+                    u"<Input Number=\"0\" Boosters=\"%1\" PlayingDuration=\"30\" Text=\"Leave by the east stairs\"/>"_s
+                            .arg(amplifierMac)),
+            qPrintable(text));
     QVERIFY2(text.contains(u"Target=\"%1\""_s.arg(outpostMac)), qPrintable(text));
     const QString fileBytes = QString::fromLatin1(QByteArray("ID3 fire alarm").toBase64());
-    const QJsonObject evacFiles = attachmentOf(rig.deviceFile(u"127.0.37.1"_s, u"attachment.bin"_s));
+    const QJsonObject evacFiles
+            = attachmentOf(rig.deviceFile(u"127.0.37.1"_s, u"attachment.bin"_s));
     QCOMPARE(evacFiles.value(u"filesOutpost"_s).toArray().at(0).toString(), fileBytes);
     QCOMPARE(evacFiles.value(u"filesOutpost"_s).toArray().at(9).toString(), fileBytes);
-    const QJsonObject outpostFiles = attachmentOf(rig.deviceFile(u"127.0.37.2"_s, u"attachment.bin"_s));
-    QCOMPARE(outpostFiles.value(u"filesOutpost"_s).toArray().at(0), QJsonValue(false)); // a text travels in the document
+    const QJsonObject outpostFiles
+            = attachmentOf(rig.deviceFile(u"127.0.37.2"_s, u"attachment.bin"_s));
+    QCOMPARE(outpostFiles.value(u"filesOutpost"_s).toArray().at(0),
+             QJsonValue(false)); // a text travels in the document
     QCOMPARE(outpostFiles.value(u"filesOutpost"_s).toArray().at(9).toString(), fileBytes);
     // The Expander's files go to the Outpost it extends.
     const QJsonArray expanders = outpostFiles.value(u"filesExpander"_s).toArray();
     QCOMPARE(expanders.size(), 1);
-    const QJsonArray expanderFiles = expanders.at(0).toObject().value(table.textOf(row(4), MacColumn)).toArray();
+    const QJsonArray expanderFiles
+            = expanders.at(0).toObject().value(table.textOf(row(4), MacColumn)).toArray();
     QCOMPARE(expanderFiles.at(1).toString(), fileBytes);
 }
 
@@ -582,8 +617,9 @@ void TestMainWindow::everyKindFlowAgainstTheSimulator()
     QVERIFY(alarm.open(QIODevice::WriteOnly));
     alarm.write("RIFF siren");
     alarm.close();
-    const QStringList kinds{u"Desk"_s,     u"Civdef"_s,   u"Callpoint"_s, u"Assist"_s,    u"Sentinel"_s, u"Booster"_s,
-                            u"BoosterM"_s, u"BoosterL"_s, u"BoosterS"_s,  u"BoosterX"_s};
+    const QStringList kinds{u"Desk"_s,     u"Civdef"_s,  u"Callpoint"_s, u"Assist"_s,
+                            u"Sentinel"_s, u"Booster"_s, u"BoosterM"_s,  u"BoosterL"_s,
+                            u"BoosterS"_s, u"BoosterX"_s};
     QStringList fleet;
     for (int i = 0; i < kinds.size(); ++i)
         fleet << u"--device"_s << u"%1@127.0.38.%2"_s.arg(kinds.at(i)).arg(i + 1);
@@ -594,14 +630,19 @@ void TestMainWindow::everyKindFlowAgainstTheSimulator()
     rig.messages.shown.clear();
     QTableView *view = rig.window->devicesPage().table();
     EditorsController &editors = rig.window->editorsController();
-    const auto row = [&table](int host) { return table.findRowByAddress(u"127.0.38.%1"_s.arg(host)); };
-    const auto mac = [&table, &row](int host) -> QString { return table.textOf(row(host), MacColumn); };
+    const auto row = [&table](int host) {
+        return table.findRowByAddress(u"127.0.38.%1"_s.arg(host));
+    };
+    const auto mac = [&table, &row](int host) -> QString {
+        return table.textOf(row(host), MacColumn);
+    };
     const auto open = [&](int host) -> QDialog * {
         doubleClick(view, row(host), SettingsColumn);
         return editors.openDialog();
     };
     const auto accept = [&rig](QDialog *editor) {
-        if (auto *buttons = editor->findChild<QDialogButtonBox *>(); buttons && buttons->button(QDialogButtonBox::Ok))
+        if (auto *buttons = editor->findChild<QDialogButtonBox *>();
+            buttons && buttons->button(QDialogButtonBox::Ok))
             buttons->button(QDialogButtonBox::Ok)->click();
         else
             editor->findChild<QPushButton *>(u"m_ok"_s)->click();
@@ -634,7 +675,8 @@ void TestMainWindow::everyKindFlowAgainstTheSimulator()
     // The call panel calls the console, opens on the interface's signal; the Assist speaks.
     auto *callpoint = qobject_cast<CallpointDlg *>(open(3));
     QVERIFY(callpoint);
-    QCOMPARE(callpoint->findChild<QComboBox *>(u"evacComboBox"_s)->currentData().toString(), mac(2));
+    QCOMPARE(callpoint->findChild<QComboBox *>(u"evacComboBox"_s)->currentData().toString(),
+             mac(2));
     callpoint->findChild<QCheckBox *>(u"openOnCivdefBox"_s)->setChecked(true);
     callpoint->findChild<QSpinBox *>(u"m_numOfCyclesSpinBox"_s)->setValue(2);
     QVERIFY(accept(callpoint));
@@ -667,7 +709,8 @@ void TestMainWindow::everyKindFlowAgainstTheSimulator()
         QVERIFY(accept(booster));
     }
     for (int host = 1; host <= 10; ++host)
-        QVERIFY2(!table.textOf(row(host), SettingsColumn).isEmpty(), qPrintable(kinds.at(host - 1)));
+        QVERIFY2(!table.textOf(row(host), SettingsColumn).isEmpty(),
+                 qPrintable(kinds.at(host - 1)));
 
     QCOMPARE(rig.copyWithOneUser(), QStringList{u"Copying completed"_s});
 
@@ -707,11 +750,13 @@ void TestMainWindow::contextMenuByVersion()
     QVERIFY(!rig.window->contextMenuAt(cellCentre(view, old, NameColumn)));
     const auto at734 = rig.window->contextMenuAt(cellCentre(view, download, NameColumn));
     QCOMPARE(actionTexts(at734.get()), (QStringList{u"&Get device config"_s, u"Set &network"_s}));
-    QCOMPARE(actionTexts(at734.get(), true), (QStringList{u"&Get device config"_s, u"Set &network"_s}));
+    QCOMPARE(actionTexts(at734.get(), true),
+             (QStringList{u"&Get device config"_s, u"Set &network"_s}));
     QCOMPARE(rig.window->workList().rowNumbers(), QList<int>{download}); // the clicked row alone
     const auto at80 = rig.window->contextMenuAt(cellCentre(view, current, NameColumn));
-    QCOMPARE(actionTexts(at80.get()), (QStringList{u"&Get device config"_s, u"Set &network"_s, u"&Reboot"_s,
-                                                   u"R&emove current config"_s}));
+    QCOMPARE(actionTexts(at80.get()),
+             (QStringList{u"&Get device config"_s, u"Set &network"_s, u"&Reboot"_s,
+                          u"R&emove current config"_s}));
     // Without a configuration there is nothing to download or remove.
     QCOMPARE(actionTexts(at80.get(), true), (QStringList{u"Set &network"_s, u"&Reboot"_s}));
 
@@ -768,7 +813,8 @@ void TestMainWindow::deleteFilterAndSharedPassword()
     QCOMPARE(editor->echoMode(), QLineEdit::Password);
     editor->setText(u"shared"_s);
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_COMPARE(table.textOf(typedInto, ConfigPassColumn), u"shared"_s); // committed from the event loop
+    QTRY_COMPARE(table.textOf(typedInto, ConfigPassColumn),
+                 u"shared"_s); // committed from the event loop
     QCOMPARE(table.textOf(table.findRowByAddress(u"10.0.0.4"_s), ConfigPassColumn), u"shared"_s);
     QCOMPARE(table.textOf(table.findRowByAddress(u"10.0.0.2"_s), ConfigPassColumn), QString());
 }
@@ -785,28 +831,39 @@ void TestMainWindow::usersPageTyping()
     // Typing into the empty last row makes it a user with its choice box and delete button.
     users.setData(users.index(0, UsersModel::NameColumn), u"op"_s);
     QCOMPARE(users.rowCount(), 2);
-    auto *box = qobject_cast<QComboBox *>(view->indexWidget(users.index(0, UsersModel::AccessLevelColumn)));
+    auto *box = qobject_cast<QComboBox *>(
+            view->indexWidget(users.index(0, UsersModel::AccessLevelColumn)));
     QVERIFY(box);
     QCOMPARE(box->count(), 2);
-    QVERIFY(qobject_cast<QPushButton *>(view->indexWidget(users.index(0, UsersModel::DeleteColumn))));
+    QVERIFY(qobject_cast<QPushButton *>(
+            view->indexWidget(users.index(0, UsersModel::DeleteColumn))));
     QVERIFY(!view->indexWidget(users.index(1, UsersModel::AccessLevelColumn)));
     box->setCurrentIndex(1);
     QCOMPARE(users.accessLevel(0), 1);
 
     // A stored form read from a document stays while the page shows the users; a retyped
     // password drops it.
-    users.item(0, UsersModel::PasswordColumn)->setData(QByteArray("stored"), UsersModel::StoredPasswordRole);
-    QCOMPARE(users.item(0, UsersModel::PasswordColumn)->data(UsersModel::StoredPasswordRole).toByteArray(),
+    users.item(0, UsersModel::PasswordColumn)
+            ->setData(QByteArray("stored"), UsersModel::StoredPasswordRole);
+    QCOMPARE(users.item(0, UsersModel::PasswordColumn)
+                     ->data(UsersModel::StoredPasswordRole)
+                     .toByteArray(),
              QByteArray("stored"));
     users.setData(users.index(0, UsersModel::PasswordColumn), u"new"_s);
-    QVERIFY(users.item(0, UsersModel::PasswordColumn)->data(UsersModel::StoredPasswordRole).toByteArray().isEmpty());
+    QVERIFY(users.item(0, UsersModel::PasswordColumn)
+                    ->data(UsersModel::StoredPasswordRole)
+                    .toByteArray()
+                    .isEmpty());
     users.readUsers({{u"chief"_s, {}, QByteArray("salt$0123456789abcdefghij"), u"3"_s, 1}});
-    QCOMPARE(users.item(0, UsersModel::PasswordColumn)->data(UsersModel::StoredPasswordRole).toByteArray(),
+    QCOMPARE(users.item(0, UsersModel::PasswordColumn)
+                     ->data(UsersModel::StoredPasswordRole)
+                     .toByteArray(),
              QByteArray("salt$0123456789abcdefghij"));
     QVERIFY(users.checkUsers().passed);
     // The choice box shows the level read, not the one a new row starts with.
     QCOMPARE(users.accessLevel(0), 1);
-    auto *level = qobject_cast<QComboBox *>(view->indexWidget(users.index(0, UsersModel::AccessLevelColumn)));
+    auto *level = qobject_cast<QComboBox *>(
+            view->indexWidget(users.index(0, UsersModel::AccessLevelColumn)));
     QVERIFY(level);
     QCOMPARE(level->currentIndex(), 1);
     QCOMPARE(view->itemDelegateForColumn(UsersModel::PasswordColumn)->metaObject()->className(),
@@ -829,7 +886,8 @@ void TestMainWindow::usersPageTyping()
     // "Delete row" removes without asking.
     users.appendUser(u"a"_s, u"p"_s, u"1"_s, 0);
     users.appendUser(u"b"_s, u"p"_s, u"1"_s, 0);
-    auto *remove = qobject_cast<QPushButton *>(view->indexWidget(users.index(0, UsersModel::DeleteColumn)));
+    auto *remove = qobject_cast<QPushButton *>(
+            view->indexWidget(users.index(0, UsersModel::DeleteColumn)));
     QVERIFY(remove);
     remove->click();
     QCOMPARE(users.rowCount(), 2);
@@ -887,7 +945,8 @@ void TestMainWindow::saveFlow()
     save->click();
     QCOMPARE(rig.messages.shown.size(), 1);
     QCOMPARE(rig.messages.shown.first().title, u"Error"_s);
-    QVERIFY(rig.messages.shown.first().text.startsWith(u"The configuration could not be saved to "_s));
+    QVERIFY(rig.messages.shown.first().text.startsWith(
+            u"The configuration could not be saved to "_s));
 
     // The users check stops everything before the file dialog.
     rig.messages.shown.clear();
@@ -962,17 +1021,21 @@ void TestMainWindow::sortingByValue()
             texts.append(table.textOf(row, which));
         return texts;
     };
-    QCOMPARE(column(TypeColumn), (QStringList{u"Desk"_s, u"Evac"_s, u"Evac"_s, u"Hub"_s, u"Sentinel"_s}));
+    QCOMPARE(column(TypeColumn),
+             (QStringList{u"Desk"_s, u"Evac"_s, u"Evac"_s, u"Hub"_s, u"Sentinel"_s}));
 
     // A click on the Address header: ascending by value.
     QTableView *view = rig.window->devicesPage().table();
     QHeaderView *header = view->horizontalHeader();
-    const QPoint addressHeader(header->sectionViewportPosition(AddressColumn) + 5, header->height() / 2);
+    const QPoint addressHeader(header->sectionViewportPosition(AddressColumn) + 5,
+                               header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, addressHeader);
     QCOMPARE(header->sortIndicatorSection(), int(AddressColumn));
-    const QStringList ascending{u"10.0.0.1"_s, u"10.0.0.2"_s, u"10.0.0.10"_s, u"10.0.0.11"_s, u"10.0.1.3"_s};
+    const QStringList ascending{u"10.0.0.1"_s, u"10.0.0.2"_s, u"10.0.0.10"_s, u"10.0.0.11"_s,
+                                u"10.0.1.3"_s};
     const QStringList descending(ascending.crbegin(), ascending.crend());
-    QCOMPARE(column(AddressColumn), header->sortIndicatorOrder() == Qt::AscendingOrder ? ascending : descending);
+    QCOMPARE(column(AddressColumn),
+             header->sortIndicatorOrder() == Qt::AscendingOrder ? ascending : descending);
     view->sortByColumn(AddressColumn, Qt::DescendingOrder);
     QCOMPARE(column(AddressColumn), descending);
     view->sortByColumn(AddressColumn, Qt::AscendingOrder);
@@ -982,7 +1045,8 @@ void TestMainWindow::sortingByValue()
     QCOMPARE(column(VersionColumn), (QStringList{u"9"_s, u"73.4"_s, u"80"_s, u"85"_s, u"85.1"_s}));
     // A report keeps the order.
     addRow(table, DeviceType::Hub, u"10.0.0.3"_s, 10, 0);
-    QCOMPARE(column(VersionColumn), (QStringList{u"9"_s, u"10"_s, u"73.4"_s, u"80"_s, u"85"_s, u"85.1"_s}));
+    QCOMPARE(column(VersionColumn),
+             (QStringList{u"9"_s, u"10"_s, u"73.4"_s, u"80"_s, u"85"_s, u"85.1"_s}));
     // The row lookups follow the sorted rows.
     QCOMPARE(table.textOf(table.findRowByAddress(u"10.0.0.11"_s), VersionColumn), u"85.1"_s);
 }
@@ -1028,7 +1092,8 @@ void TestMainWindow::confirmationsNameDevicesAndHiddenRows()
     reboot->trigger();
     QCOMPARE(rig.messages.shown.size(), 1);
     QCOMPARE(rig.messages.shown.first().title, u"Confirmation"_s);
-    QCOMPARE(rig.messages.shown.first().text, u"Reboot this device?\nEvac dev 10.0.0.5 (10.0.0.5)"_s);
+    QCOMPARE(rig.messages.shown.first().text,
+             u"Reboot this device?\nEvac dev 10.0.0.5 (10.0.0.5)"_s);
     QVERIFY(!rig.window->isBusy());
 
     // Without a filter the network button asks nothing more; with one hiding a row it says so.
@@ -1045,15 +1110,16 @@ void TestMainWindow::confirmationsNameDevicesAndHiddenRows()
     rig.button(u"m_networkBut"_s)->setEnabled(true);
     rig.button(u"m_networkBut"_s)->click();
     QCOMPARE(rig.messages.shown.size(), 1);
-    QCOMPARE(rig.messages.shown.first().text, u"This acts on 1 device(s) hidden by the filter as well.\nContinue?"_s);
+    QCOMPARE(rig.messages.shown.first().text,
+             u"This acts on 1 device(s) hidden by the filter as well.\nContinue?"_s);
 }
 
 // The summary counts the devices of the table: a range searched twice counts each device once.
 void TestMainWindow::summaryCountsTheTable()
 {
     WindowRig rig;
-    QVERIFY2(rig.startFleet({u"--device"_s, u"Evac@127.0.40.1"_s, u"--device"_s, u"Evac@127.0.40.2"_s,
-                             u"--device"_s, u"Hub@127.0.40.3"_s},
+    QVERIFY2(rig.startFleet({u"--device"_s, u"Evac@127.0.40.1"_s, u"--device"_s,
+                             u"Evac@127.0.40.2"_s, u"--device"_s, u"Hub@127.0.40.3"_s},
                             3),
              qPrintable(rig.simulator.output));
     QVERIFY(rig.searchAnotherNetwork(u"127.0.40.0"_s, u"1-3"_s));
@@ -1104,7 +1170,8 @@ void TestMainWindow::archiverAndCarriedSoftware()
         QVERIFY(rig.button(u"m_updateDevicesSoftBut"_s)->toolTip().isEmpty());
         QString opened;
         QTimer::singleShot(0, rig.window.get(), [&opened] {
-            auto *archiver = qobject_cast<ExtractSoftwareWindow *>(QApplication::activeModalWidget());
+            auto *archiver
+                    = qobject_cast<ExtractSoftwareWindow *>(QApplication::activeModalWidget());
             if (!archiver)
                 return;
             opened = archiver->windowTitle();
@@ -1115,7 +1182,8 @@ void TestMainWindow::archiverAndCarriedSoftware()
         QVERIFY(rig.messages.shown.isEmpty());
 
         // The update sends the carried archive (the simulator refuses an update without one).
-        QVERIFY2(rig.startFleet({u"--device"_s, u"BoosterM@127.0.27.61:84"_s}, 1), qPrintable(rig.simulator.output));
+        QVERIFY2(rig.startFleet({u"--device"_s, u"BoosterM@127.0.27.61:84"_s}, 1),
+                 qPrintable(rig.simulator.output));
         QVERIFY(rig.searchAnotherNetwork(u"127.0.27.0"_s, u"61-61"_s));
         QVERIFY(rig.button(u"m_updateDevicesSoftBut"_s)->isEnabled());
         rig.messages.shown.clear();
@@ -1124,7 +1192,8 @@ void TestMainWindow::archiverAndCarriedSoftware()
         rig.button(u"m_updateDevicesSoftBut"_s)->click();
         QCOMPARE(rig.messages.shown.size(), 1);
         QCOMPARE(rig.messages.shown.first().title, u"Confirmation"_s);
-        QVERIFY2(rig.messages.shown.first().text.contains(u"(127.0.27.61)"_s), qPrintable(rig.messages.texts().join(u'|')));
+        QVERIFY2(rig.messages.shown.first().text.contains(u"(127.0.27.61)"_s),
+                 qPrintable(rig.messages.texts().join(u'|')));
         QVERIFY(!rig.window->isBusy());
         rig.messages.shown.clear();
         rig.button(u"m_updateDevicesSoftBut"_s)->click();
@@ -1138,7 +1207,8 @@ void TestMainWindow::archiverAndCarriedSoftware()
     {
         WithoutCarriedSoftware none;
         WindowRig rig;
-        QVERIFY2(rig.startFleet({u"--device"_s, u"BoosterM@127.0.27.60:84"_s}, 1), qPrintable(rig.simulator.output));
+        QVERIFY2(rig.startFleet({u"--device"_s, u"BoosterM@127.0.27.60:84"_s}, 1),
+                 qPrintable(rig.simulator.output));
         QVERIFY(rig.searchAnotherNetwork(u"127.0.27.0"_s, u"60-60"_s));
         QCOMPARE(rig.window->deviceTable().rowCount(), 1);
         QVERIFY(rig.button(u"m_networkBut"_s)->isEnabled());
@@ -1167,7 +1237,8 @@ void TestMainWindow::scannerFromTheDevicesPage()
     QSignalSpy published(&scanner.finder(), &Finder::devicesChanged);
     scanner.finder().startScan();
     QVERIFY(started.wait(5000));
-    QVERIFY2(rig.startFleet({u"--device"_s, u"Evac@127.0.48.1"_s}, 1), qPrintable(rig.simulator.output));
+    QVERIFY2(rig.startFleet({u"--device"_s, u"Evac@127.0.48.1"_s}, 1),
+             qPrintable(rig.simulator.output));
     QSignalSpy replies(rig.window.get(), &MainDlg::deviceReplyReceived);
     rig.simulator.probe(u"127.0.48.1"_s);
     QVERIFY(replies.wait(10000));
@@ -1188,9 +1259,13 @@ void TestMainWindow::demoInstallationScreenshot()
     const QString path = qEnvironmentVariable("HALVION_SCREENSHOT_PATH");
     if (path.isEmpty())
         QSKIP("HALVION_SCREENSHOT_PATH is not set");
-    qApp->setStyleSheet(readStyleSheet(styleSheetResourceFor(QApplication::palette().color(QPalette::Window))));
+    qApp->setStyleSheet(
+            readStyleSheet(styleSheetResourceFor(QApplication::palette().color(QPalette::Window))));
     WindowRig rig;
-    QVERIFY2(rig.startFleet({u"--fleet"_s, QStringLiteral(HALVION_SOURCE_DIR "/tools/devsim/fleets/demo_installation.json")}, 15),
+    QVERIFY2(rig.startFleet({u"--fleet"_s,
+                             QStringLiteral(HALVION_SOURCE_DIR
+                                            "/tools/devsim/fleets/demo_installation.json")},
+                            15),
              qPrintable(rig.simulator.output));
     QVERIFY(rig.searchAnotherNetwork(u"127.0.20.0"_s, u"1-15"_s));
     QCOMPARE(rig.window->deviceTable().rowCount(), 15);

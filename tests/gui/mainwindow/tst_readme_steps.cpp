@@ -60,8 +60,7 @@ QString shown(const QString &text)
     return plain;
 }
 
-template<typename Widget>
-Widget *findShown(QWidget *within, const QString &text)
+template<typename Widget> Widget *findShown(QWidget *within, const QString &text)
 {
     Widget *found = nullptr;
     for (Widget *widget : within->findChildren<Widget *>()) {
@@ -101,16 +100,19 @@ void TestReadmeSteps::initTestCase()
     m_quoted = quotedTexts(m_section);
     // The steps this test takes, named as the README names them (the README and this test change
     // together).
-    const QStringList steps{u"Another network"_s, u"Network/mask"_s, u"Address range"_s, u"OK"_s, u"Refresh"_s,
-                            u"Next >"_s, u"Copy config"_s, u"Copying completed"_s};
+    const QStringList steps{
+            u"Another network"_s, u"Network/mask"_s, u"Address range"_s, u"OK"_s,
+            u"Refresh"_s,         u"Next >"_s,       u"Copy config"_s,   u"Copying completed"_s};
     QCOMPARE(m_quoted, steps);
-    QVERIFY(m_section.contains(u"hold Ctrl and Shift and press \"Refresh\""_s, Qt::CaseInsensitive));
+    QVERIFY(m_section.contains(u"hold Ctrl and Shift and press \"Refresh\""_s,
+                               Qt::CaseInsensitive));
 }
 
 void TestReadmeSteps::startStepsConfigureEveryDevice()
 {
     // The values the README gives for the search.
-    static const QRegularExpression values(u"enter ([0-9.]+) as \"Network/mask\" and ([0-9-]+) as \"Address range\""_s);
+    static const QRegularExpression values(
+            u"enter ([0-9.]+) as \"Network/mask\" and ([0-9-]+) as \"Address range\""_s);
     const QRegularExpressionMatch typed = values.match(m_section);
     QVERIFY2(typed.hasMatch(), qPrintable(m_section));
     const QString network = typed.captured(1);
@@ -133,7 +135,8 @@ void TestReadmeSteps::startStepsConfigureEveryDevice()
     constexpr quint16 configurationPort = 6151;
     SimulatorProcess simulator;
     simulator.setConfiguratorPort(configurationPort);
-    QVERIFY2(simulator.start({u"--fleet"_s, sourceDir + u'/' + fleet, u"--state-dir"_s, state.path()}, 15),
+    QVERIFY2(simulator.start(
+                     {u"--fleet"_s, sourceDir + u'/' + fleet, u"--state-dir"_s, state.path()}, 15),
              qPrintable(simulator.output));
 
     QProcessEnvironment environment;
@@ -150,7 +153,8 @@ void TestReadmeSteps::startStepsConfigureEveryDevice()
         clock.start();
         do {
             QTest::qWait(50);
-        } while ((window.isBusy() || window.searchingDialog().isVisible()) && clock.elapsed() < 120000);
+        } while ((window.isBusy() || window.searchingDialog().isVisible())
+                 && clock.elapsed() < 120000);
         return !window.isBusy();
     };
 
@@ -162,7 +166,8 @@ void TestReadmeSteps::startStepsConfigureEveryDevice()
             return;
         auto *networkLabel = findShown<QLabel>(dialog, m_quoted.at(1) + u':');
         auto *rangeLabel = findShown<QLabel>(dialog, m_quoted.at(2) + u':');
-        auto *networkEdit = networkLabel ? qobject_cast<QLineEdit *>(networkLabel->buddy()) : nullptr;
+        auto *networkEdit
+                = networkLabel ? qobject_cast<QLineEdit *>(networkLabel->buddy()) : nullptr;
         auto *rangeEdit = rangeLabel ? qobject_cast<QLineEdit *>(rangeLabel->buddy()) : nullptr;
         QPushButton *ok = findShown<QPushButton>(dialog, m_quoted.at(3));
         if (!networkEdit || !rangeEdit || !ok) {
@@ -211,7 +216,8 @@ void TestReadmeSteps::startStepsConfigureEveryDevice()
         if (document.isEmpty())
             document = bytes;
         QCOMPARE(bytes, document);
-        const QString hash = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+        const QString hash = QString::fromLatin1(
+                QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
         QCOMPARE(table.textOf(table.findRowByAddress(address), ConfigHashColumn), hash);
     }
     QVERIFY(document.startsWith("<?xml"));

@@ -78,7 +78,8 @@ void fillTable(DeviceTableModel &table)
 void TestTextsFit::initTestCase()
 {
     QApplication::setStyle(new MyProxyStyle);
-    qApp->setStyleSheet(readStyleSheet(styleSheetResourceFor(QApplication::palette().color(QPalette::Window))));
+    qApp->setStyleSheet(
+            readStyleSheet(styleSheetResourceFor(QApplication::palette().color(QPalette::Window))));
     m_translations.scanDirectory(u":/i18n"_s);
     QVERIFY(m_translations.locales().contains(u"ru"_s));
 }
@@ -165,7 +166,9 @@ void TestTextsFit::windows()
         add(u"measure light"_s, check(&light));
     }
     {
-        DHCPDlg dhcp(window.dhcpServerSlot(), [] { return std::optional<QNetworkAddressEntry>(); }, messages);
+        DHCPDlg dhcp(
+                window.dhcpServerSlot(), [] { return std::optional<QNetworkAddressEntry>(); },
+                messages);
         add(u"DHCP"_s, check(&dhcp));
     }
     {
@@ -210,10 +213,12 @@ void TestTextsFit::windows()
             if (helm < 0 && table.kindOf(row) == DeviceType::Helm)
                 helm = row;
         }
-        auto *editing = new SettingsWizardWindow(window.editorsController(), nullptr, {outpost, helm}, &window);
+        auto *editing = new SettingsWizardWindow(window.editorsController(), nullptr,
+                                                 {outpost, helm}, &window);
         add(u"settings wizard"_s, check(editing));
         delete editing;
-        auto *unsupported = new SettingsWizardWindow(window.editorsController(), nullptr, {helm}, &window);
+        auto *unsupported
+                = new SettingsWizardWindow(window.editorsController(), nullptr, {helm}, &window);
         add(u"settings wizard, unsupported kind"_s, check(unsupported));
         delete unsupported;
     }

@@ -70,19 +70,22 @@ void TestNetworkDialogs::networkDialog_data()
     QTest::newRow("DHCP asks only the final question")
             << true << QString() << QString() << QString() << QString() << QList<Button>{Button::Ok}
             << QStringList{confirmAll} << true;
-    QTest::newRow("static, complete") << false << u"192.168.1.10"_s << u"192.168.1.1"_s << u"192.168.1.1"_s
-                                      << QString() << QList<Button>{Button::Ok} << QStringList{confirmAll} << true;
-    QTest::newRow("final question cancelled") << false << u"192.168.1.10"_s << u"192.168.1.1"_s << u"8.8.8.8"_s
-                                              << QString() << QList<Button>{Button::Cancel}
-                                              << QStringList{confirmAll} << false;
-    QTest::newRow("address .0 is accepted") << false << u"192.168.1.0"_s << u"192.168.1.1"_s << u"192.168.1.1"_s
-                                            << QString() << QList<Button>{Button::Ok} << QStringList{confirmAll}
-                                            << true;
-    QTest::newRow("bad address") << false << u"192.168.1.255"_s << QString() << QString() << QString()
-                                 << QList<Button>{} << QStringList{u"Ip address or network mask is not valid"_s}
+    QTest::newRow("static, complete")
+            << false << u"192.168.1.10"_s << u"192.168.1.1"_s << u"192.168.1.1"_s << QString()
+            << QList<Button>{Button::Ok} << QStringList{confirmAll} << true;
+    QTest::newRow("final question cancelled")
+            << false << u"192.168.1.10"_s << u"192.168.1.1"_s << u"8.8.8.8"_s << QString()
+            << QList<Button>{Button::Cancel} << QStringList{confirmAll} << false;
+    QTest::newRow("address .0 is accepted")
+            << false << u"192.168.1.0"_s << u"192.168.1.1"_s << u"192.168.1.1"_s << QString()
+            << QList<Button>{Button::Ok} << QStringList{confirmAll} << true;
+    QTest::newRow("bad address") << false << u"192.168.1.255"_s << QString() << QString()
+                                 << QString() << QList<Button>{}
+                                 << QStringList{u"Ip address or network mask is not valid"_s}
                                  << false;
-    QTest::newRow("bad gateway") << false << u"192.168.1.10"_s << u"192.168.1.0"_s << QString() << QString()
-                                 << QList<Button>{} << QStringList{u"Gateway address is not valid"_s} << false;
+    QTest::newRow("bad gateway") << false << u"192.168.1.10"_s << u"192.168.1.0"_s << QString()
+                                 << QString() << QList<Button>{}
+                                 << QStringList{u"Gateway address is not valid"_s} << false;
     QTest::newRow("gateway elsewhere, declined")
             << false << u"192.168.1.10"_s << u"192.168.2.1"_s << u"192.168.1.1"_s << QString()
             << QList<Button>{Button::No}
@@ -94,20 +97,26 @@ void TestNetworkDialogs::networkDialog_data()
             << QStringList{u"Gateway address is not from specified network. Probably this is error. Do you want to continue?"_s,
                            confirmAll}
             << true;
-    QTest::newRow("DNS .255") << false << u"192.168.1.10"_s << u"192.168.1.1"_s << u"192.168.1.255"_s << QString()
-                              << QList<Button>{} << QStringList{u"DNS address is not valid"_s} << false;
-    QTest::newRow("DNS .0") << false << u"192.168.1.10"_s << u"192.168.1.1"_s << QString() << u"192.168.1.0"_s
-                            << QList<Button>{} << QStringList{u"DNS address is not valid"_s} << false;
-    QTest::newRow("name server without gateway") << false << u"192.168.1.10"_s << QString() << u"192.168.1.1"_s
-                                                 << QString() << QList<Button>{}
-                                                 << QStringList{u"Gateway not filled"_s} << false;
+    QTest::newRow("DNS .255") << false << u"192.168.1.10"_s << u"192.168.1.1"_s
+                              << u"192.168.1.255"_s << QString() << QList<Button>{}
+                              << QStringList{u"DNS address is not valid"_s} << false;
+    QTest::newRow("DNS .0") << false << u"192.168.1.10"_s << u"192.168.1.1"_s << QString()
+                            << u"192.168.1.0"_s << QList<Button>{}
+                            << QStringList{u"DNS address is not valid"_s} << false;
+    QTest::newRow("name server without gateway")
+            << false << u"192.168.1.10"_s << QString() << u"192.168.1.1"_s << QString()
+            << QList<Button>{} << QStringList{u"Gateway not filled"_s} << false;
     QTest::newRow("nothing but the address")
-            << false << u"192.168.1.10"_s << QString() << QString() << QString() << QList<Button>{Button::Yes, Button::Ok}
-            << QStringList{u"Not all recommended values are filled. Do you want to continue?"_s, confirmAll} << true;
-    QTest::newRow("incomplete, declined") << false << u"192.168.1.10"_s << u"192.168.1.1"_s << QString()
-                                          << u"192.168.1.2"_s << QList<Button>{Button::No}
-                                          << QStringList{u"Not all recommended values are filled. Do you want to continue?"_s}
-                                          << false;
+            << false << u"192.168.1.10"_s << QString() << QString() << QString()
+            << QList<Button>{Button::Yes, Button::Ok}
+            << QStringList{u"Not all recommended values are filled. Do you want to continue?"_s,
+                           confirmAll}
+            << true;
+    QTest::newRow("incomplete, declined")
+            << false << u"192.168.1.10"_s << u"192.168.1.1"_s << QString() << u"192.168.1.2"_s
+            << QList<Button>{Button::No}
+            << QStringList{u"Not all recommended values are filled. Do you want to continue?"_s}
+            << false;
 }
 
 void TestNetworkDialogs::networkDialog()
@@ -125,7 +134,8 @@ void TestNetworkDialogs::networkDialog()
     for (Button answer : answers)
         messages.setNextAnswer(answer);
     NetworkDlg dialog(3, true, messages);
-    dialog.findChild<QRadioButton *>(dhcp ? u"m_dhcpRadio"_s : u"m_staticRadio"_s)->setChecked(true);
+    dialog.findChild<QRadioButton *>(dhcp ? u"m_dhcpRadio"_s : u"m_staticRadio"_s)
+            ->setChecked(true);
     if (!dhcp) {
         dialog.findChild<QLineEdit *>(u"m_startAddrEdit"_s)->setText(address);
         dialog.findChild<QLineEdit *>(u"m_gatewayEdit"_s)->setText(gateway);
@@ -188,10 +198,13 @@ void TestNetworkDialogs::scanDialog_data()
     QTest::newRow("accepted") << u"10.0.0.0"_s << -1 << u"1-254"_s << QString();
     QTest::newRow("blanks around the dash") << u"10.0.0.0"_s << -1 << u"1 - 254"_s << QString();
     QTest::newRow("bad network") << u"10.0.0"_s << -1 << u"1-5"_s << u"Network is not valid"_s;
-    QTest::newRow("second below first") << u"10.0.0.0"_s << -1 << u"9-5"_s << u"Address range is not valid"_s;
-    QTest::newRow("not a range") << u"10.0.0.0"_s << -1 << u"1,5"_s << u"Address range is not valid"_s;
-    QTest::newRow("255 is not below 255") << u"10.0.0.0"_s << -1 << u"1-255"_s
-                                          << u"Address range is greater than specified network mask"_s;
+    QTest::newRow("second below first")
+            << u"10.0.0.0"_s << -1 << u"9-5"_s << u"Address range is not valid"_s;
+    QTest::newRow("not a range") << u"10.0.0.0"_s << -1 << u"1,5"_s
+                                 << u"Address range is not valid"_s;
+    QTest::newRow("255 is not below 255")
+            << u"10.0.0.0"_s << -1 << u"1-255"_s
+            << u"Address range is greater than specified network mask"_s;
     QTest::newRow("starting at 0") << u"10.0.0.0"_s << -1 << u"0-5"_s
                                    << u"Address range is greater than specified network mask"_s;
     QTest::newRow("prefix 0") << u"10.0.0.0"_s << 0 << u"1-5"_s

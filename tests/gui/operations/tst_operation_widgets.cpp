@@ -1,18 +1,18 @@
 #include "support/engine_rig.h"
 #include "support/scripted_messages.h"
 
-#include "core/link/device_link.h"
-#include "gui/operations/measure_link_dlg.h"
-#include "gui/operations/multi_progress_dialog.h"
-#include "core/operations/operation_engine.h"
-#include "gui/operations/operation_progress_view.h"
-#include "core/wire/run_keys.h"
 #include "core/devices/device_table_model.h"
-#include "gui/widgets/box_message_service.h"
-#include "gui/operations/line_measurement_controller.h"
-#include "gui/operations/operations_controller.h"
+#include "core/link/device_link.h"
 #include "core/model/users_model.h"
 #include "core/operations/line_measurement.h"
+#include "core/operations/operation_engine.h"
+#include "core/wire/run_keys.h"
+#include "gui/operations/line_measurement_controller.h"
+#include "gui/operations/measure_link_dlg.h"
+#include "gui/operations/multi_progress_dialog.h"
+#include "gui/operations/operation_progress_view.h"
+#include "gui/operations/operations_controller.h"
+#include "gui/widgets/box_message_service.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -54,7 +54,8 @@ private Q_SLOTS:
 namespace {
 
 // An outcome as the engine tells it.
-OperationOutcome outcomeOf(Operation operation, const QStringList &failures = {}, const QString &downloadedPath = {})
+OperationOutcome outcomeOf(Operation operation, const QStringList &failures = {},
+                           const QString &downloadedPath = {})
 {
     OperationOutcome outcome;
     outcome.operation = operation;
@@ -188,16 +189,20 @@ void TestOperationWidgets::updateDialogShowsEveryDeviceInFlight()
         const bool sameBars = view.deviceBars().size() == inFlight.size()
                 && (inFlight.isEmpty() || view.deviceBars() == inFlight);
         if (!sameBars || dialog->barCount() != 1 + inFlight.size())
-            mismatches.append(QDebug::toString(view.deviceBars()) + u" != "_s + QDebug::toString(inFlight));
+            mismatches.append(QDebug::toString(view.deviceBars()) + u" != "_s
+                              + QDebug::toString(inFlight));
         for (qsizetype i = 0; i < inFlight.size(); ++i) {
-            const QString address = rig.table.textOf(rig.engine.workList().rows.at(inFlight.at(i)).row(), AddressColumn);
-            const QString label = dialog->barLabel(OperationProgressView::FirstDeviceBar + int(i))->text();
+            const QString address = rig.table.textOf(
+                    rig.engine.workList().rows.at(inFlight.at(i)).row(), AddressColumn);
+            const QString label
+                    = dialog->barLabel(OperationProgressView::FirstDeviceBar + int(i))->text();
             if (!label.startsWith(address + u": "_s))
                 mismatches.append(label + u" is not of "_s + address);
         }
     };
     const auto showStage = [&](int stage, const QString &text, int index) {
-        const int bar = OperationProgressView::FirstDeviceBar + int(view.deviceBars().indexOf(index));
+        const int bar
+                = OperationProgressView::FirstDeviceBar + int(view.deviceBars().indexOf(index));
         if (view.updateDialog()->barLabel(bar)->text().section(u": "_s, 1) != text
             || view.updateDialog()->bar(bar)->value() != stage)
             mismatches.append(u"stage %1 of device %2 not shown"_s.arg(stage).arg(index));
@@ -205,14 +210,16 @@ void TestOperationWidgets::updateDialogShowsEveryDeviceInFlight()
     };
     // Connected once the view has made its dialog, so that the view sees every change first.
     connect(&rig.engine, &OperationEngine::operationStarted, this, [&] {
-        QCOMPARE(view.updateDialog()->barLabel(OperationProgressView::TotalBar)->text(), u"Total:"_s);
+        QCOMPARE(view.updateDialog()->barLabel(OperationProgressView::TotalBar)->text(),
+                 u"Total:"_s);
         QCOMPARE(view.updateDialog()->bar(OperationProgressView::TotalBar)->maximum(), 6);
         connect(&rig.engine, &OperationEngine::contactStarted, view.updateDialog(), check);
         connect(&rig.engine, &OperationEngine::deviceFinished, view.updateDialog(), check);
         connect(&rig.engine, &OperationEngine::updateReported, view.updateDialog(), showStage);
     });
     QVERIFY(rig.run(Operation::SoftwareUpdate));
-    QCOMPARE(rig.lastMessage(), u"Updating on devices started. Wait some time and refresh devices list."_s);
+    QCOMPARE(rig.lastMessage(),
+             u"Updating on devices started. Wait some time and refresh devices list."_s);
     QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join(u'\n')));
     QCOMPARE(mostBars, 3);
     QCOMPARE(stagesShown, 6 * 4);
@@ -252,19 +259,21 @@ void TestOperationWidgets::controllerTellsOutcomes_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text"); // empty: nothing is shown
     using Icon = MessageService::Icon;
-    QTest::newRow("upload done") << int(Operation::ConfigUpload) << QStringList() << int(Icon::Information)
-                                 << u"Info"_s << u"Copying completed"_s;
+    QTest::newRow("upload done") << int(Operation::ConfigUpload) << QStringList()
+                                 << int(Icon::Information) << u"Info"_s << u"Copying completed"_s;
     QTest::newRow("upload, two failed")
-            << int(Operation::ConfigUpload) << QStringList{u"10.0.0.1"_s, u"10.0.0.3: Wrong reply"_s}
-            << int(Icon::Warning) << u"Warning"_s << u"Not all devices config copied:\n10.0.0.1\n10.0.0.3: Wrong reply"_s;
-    QTest::newRow("network set-up counts down") << int(Operation::NetworkSetup) << QStringList()
-                                                << int(Icon::Information) << u"Info"_s
-                                                << u"Network settings on devices has been changed"_s;
-    QTest::newRow("key exchange says nothing") << int(Operation::KeyExchange) << QStringList() << 0 << QString()
-                                               << QString();
+            << int(Operation::ConfigUpload)
+            << QStringList{u"10.0.0.1"_s, u"10.0.0.3: Wrong reply"_s} << int(Icon::Warning)
+            << u"Warning"_s << u"Not all devices config copied:\n10.0.0.1\n10.0.0.3: Wrong reply"_s;
+    QTest::newRow("network set-up counts down")
+            << int(Operation::NetworkSetup) << QStringList() << int(Icon::Information) << u"Info"_s
+            << u"Network settings on devices has been changed"_s;
+    QTest::newRow("key exchange says nothing")
+            << int(Operation::KeyExchange) << QStringList() << 0 << QString() << QString();
     QTest::newRow("key exchange failed")
-            << int(Operation::KeyExchange) << QStringList{u"10.0.0.2: Device public key is invalid"_s}
-            << int(Icon::Warning) << u"Warning"_s
+            << int(Operation::KeyExchange)
+            << QStringList{u"10.0.0.2: Device public key is invalid"_s} << int(Icon::Warning)
+            << u"Warning"_s
             << u"Error establishing secure connection:\n10.0.0.2: Device public key is invalid"_s;
 }
 
@@ -337,11 +346,13 @@ void TestOperationWidgets::measurementFailuresGetTheirBoxes()
     QCOMPARE(controller.stopButton()->text(), u"Stop measuring"_s);
     Q_EMIT controller.measurement().finished(
             {{{u"10.0.0.1"_s, u"Wrong parameters"_s},
-              {u"10.0.0.2"_s, u"Device 10.0.0.2 closed the connection before measuring finished"_s}},
+              {u"10.0.0.2"_s,
+               u"Device 10.0.0.2 closed the connection before measuring finished"_s}},
              false});
-    QCOMPARE(messages.texts(), (QStringList{u"Wrong parameters"_s,
-                                            u"Device 10.0.0.2 closed the connection before measuring finished"_s,
-                                            u"Measuring completed"_s}));
+    QCOMPARE(messages.texts(),
+             (QStringList{u"Wrong parameters"_s,
+                          u"Device 10.0.0.2 closed the connection before measuring finished"_s,
+                          u"Measuring completed"_s}));
     QCOMPARE(messages.shown.first().title, u"Error"_s);
     QCOMPARE(messages.shown.first().icon, MessageService::Icon::Critical);
     QCOMPARE(messages.shown.last().title, u"Info"_s);
@@ -443,7 +454,8 @@ void TestOperationWidgets::delayedOkCountsDown()
             ok->click();
         });
     });
-    const auto answer = boxes.informWithDelayedOk(u"Info"_s, u"Network settings on devices has been changed"_s, 2);
+    const auto answer = boxes.informWithDelayedOk(
+            u"Info"_s, u"Network settings on devices has been changed"_s, 2);
     QCOMPARE(answer, MessageService::Button::Ok);
     QVERIFY(!enabledAtStart);
     QCOMPARE(seen, (QStringList{u"2"_s, u"1"_s, u"enabled"_s}));
@@ -477,15 +489,19 @@ void TestOperationWidgets::downloadedConfigurationIsReadAway()
         Q_EMIT controller.engine().operationFinished(outcome);
     };
     download("<?xml version=\"1.0\"?>\n<HalvionData>\n"
-             "   <Device Type=\"Evac\" Serial=\"S1\" Ip=\"10.0.0.1\" Mac=\"02:00:00:00:00:01\" Name=\"Hall\" Mode=\"InputOpen\"/>\n"
-             "   <Device Type=\"Hub\" Serial=\"S9\" Ip=\"10.0.0.9\" Mac=\"02:00:00:00:00:09\" Name=\"Gone\"/>\n"
-             "   <User Name=\"admin\" Password=\"abcdefghABCDEFGH$00\" Priority=\"2\" AccessLevel=\"1\" />\n"
+             "   <Device Type=\"Evac\" Serial=\"S1\" Ip=\"10.0.0.1\" Mac=\"02:00:00:00:00:01\" "
+             "Name=\"Hall\" Mode=\"InputOpen\"/>\n"
+             "   <Device Type=\"Hub\" Serial=\"S9\" Ip=\"10.0.0.9\" Mac=\"02:00:00:00:00:09\" "
+             "Name=\"Gone\"/>\n"
+             "   <User Name=\"admin\" Password=\"abcdefghABCDEFGH$00\" Priority=\"2\" "
+             "AccessLevel=\"1\" />\n"
              "</HalvionData>\n");
     // The document is read away from the window's thread: nothing has changed yet.
     QVERIFY(!table.slot(evac, EvacWorkModeRole).isValid());
     QCOMPARE(merged.count(), 0);
     QVERIFY(merged.wait(10000));
-    QCOMPARE(table.slot(evac, EvacWorkModeRole).value<EvacDevice::WorkMode>(), EvacDevice::WorkMode::InputOpen);
+    QCOMPARE(table.slot(evac, EvacWorkModeRole).value<EvacDevice::WorkMode>(),
+             EvacDevice::WorkMode::InputOpen);
     QCOMPARE(users.item(0, UsersModel::NameColumn)->text(), u"admin"_s);
     QCOMPARE(messages.shown.size(), 2);
     QCOMPARE(messages.shown.first().title, u"Info"_s);
@@ -497,7 +513,8 @@ void TestOperationWidgets::downloadedConfigurationIsReadAway()
     QVERIFY(merged.wait(10000));
     QCOMPARE(messages.shown.size(), 4);
     QCOMPARE(messages.shown.last().icon, MessageService::Icon::Critical);
-    QVERIFY(messages.shown.last().text.startsWith(u"Error parsing Config\n\nThe document is not a configuration"_s));
+    QVERIFY(messages.shown.last().text.startsWith(
+            u"Error parsing Config\n\nThe document is not a configuration"_s));
     QCOMPARE(users.item(0, UsersModel::NameColumn)->text(), u"admin"_s);
     QCOMPARE(users.userCount(), 1);
 }

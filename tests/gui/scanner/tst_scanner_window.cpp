@@ -14,13 +14,13 @@
 #include <QCborMap>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPushButton>
-#include <QSpinBox>
-#include <QTableView>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QWidgetAction>
@@ -33,11 +33,13 @@ namespace {
 QByteArray report(const QString &mac, const QString &address)
 {
     return Wire::encodeByteArrays(
-            {QCborMap{{u"type"_s, u"Evac"_s}, {u"mac"_s, mac}, {u"address"_s, address}}.toCborValue().toCbor(), "KEY"});
+            {QCborMap{{u"type"_s, u"Evac"_s}, {u"mac"_s, mac}, {u"address"_s, address}}
+                     .toCborValue()
+                     .toCbor(),
+             "KEY"});
 }
 
-template<typename Widget>
-Widget *child(const QWidget &parent, const QString &name)
+template<typename Widget> Widget *child(const QWidget &parent, const QString &name)
 {
     auto *widget = parent.findChild<Widget *>(name);
     if (!widget)
@@ -60,14 +62,16 @@ QStringList shownColumn(const ScannerWindow &window, int column)
 }
 
 // One handler call, answered when the test says so.
-struct PendingChange {
+struct PendingChange
+{
     QString oldAddress;
     QString newAddress;
     int prefixLength = -1;
     ScannerWindow::AddressSetupDone done;
 };
 
-struct ScannerRig {
+struct ScannerRig
+{
     ScannerRig()
     {
         window.finder().setSweeper(sweeps.sweeper());
@@ -87,9 +91,12 @@ struct ScannerRig {
             button(u"m_startButton"_s)->click();
         if (!started.wait(5000))
             return false;
-        window.handleDeviceReply(QHostAddress(u"10.0.0.20"_s), report(u"02:00:00:00:00:01"_s, u"10.0.0.20"_s));
-        window.handleDeviceReply(QHostAddress(u"10.0.0.20"_s), report(u"02:00:00:00:00:02"_s, u"10.0.0.20"_s));
-        window.handleDeviceReply(QHostAddress(u"10.0.0.5"_s), report(u"02:00:00:00:00:05"_s, u"10.0.0.5"_s));
+        window.handleDeviceReply(QHostAddress(u"10.0.0.20"_s),
+                                 report(u"02:00:00:00:00:01"_s, u"10.0.0.20"_s));
+        window.handleDeviceReply(QHostAddress(u"10.0.0.20"_s),
+                                 report(u"02:00:00:00:00:02"_s, u"10.0.0.20"_s));
+        window.handleDeviceReply(QHostAddress(u"10.0.0.5"_s),
+                                 report(u"02:00:00:00:00:05"_s, u"10.0.0.5"_s));
         sweeps.finish(FakeSweeps::result({u"10.0.0.6"_s, u"10.0.0.5"_s}, silent));
         return published.wait(5000);
     }
@@ -115,7 +122,8 @@ struct ScannerRig {
 
     void handleChangesLater()
     {
-        window.setAddressSetupHandler([this](const QString &oldAddress, const QString &newAddress, int prefixLength,
+        window.setAddressSetupHandler([this](const QString &oldAddress, const QString &newAddress,
+                                             int prefixLength,
                                              ScannerWindow::AddressSetupDone done) {
             changes.append({oldAddress, newAddress, prefixLength, std::move(done)});
         });
@@ -123,8 +131,14 @@ struct ScannerRig {
 
     QComboBox *combo() const { return child<QComboBox>(window, u"m_interfaceCombo"_s); }
     QPushButton *button(const QString &name) const { return child<QPushButton>(window, name); }
-    QComboBox *candidates() const { return child<QComboBox>(window.resolveDialog(), u"m_candidateCombo"_s); }
-    QPushButton *saveButton() const { return child<QPushButton>(window.resolveDialog(), u"m_saveButton"_s); }
+    QComboBox *candidates() const
+    {
+        return child<QComboBox>(window.resolveDialog(), u"m_candidateCombo"_s);
+    }
+    QPushButton *saveButton() const
+    {
+        return child<QPushButton>(window.resolveDialog(), u"m_saveButton"_s);
+    }
 
     FakeSweeps sweeps;
     ScriptedMessages messages;
@@ -180,7 +194,8 @@ void TestScannerWindow::layoutAndDefaults()
 
     const QList<QAction *> actions = rig.window.contextMenu().actions();
     QCOMPARE(actions.size(), 2);
-    QCOMPARE(qobject_cast<QWidgetAction *>(actions.at(0))->defaultWidget(), &rig.window.contextMenuLabel());
+    QCOMPARE(qobject_cast<QWidgetAction *>(actions.at(0))->defaultWidget(),
+             &rig.window.contextMenuLabel());
     QCOMPARE(rig.window.contextMenuLabel().alignment(), Qt::AlignCenter);
     QCOMPARE(actions.at(1)->text(), u"Resolve"_s);
 
@@ -188,9 +203,11 @@ void TestScannerWindow::layoutAndDefaults()
     QCOMPARE(resolve.windowTitle(), u"Resolve conflict"_s);
     QVERIFY(resolve.isModal());
     QCOMPARE(resolve.parentWidget(), &rig.window);
-    QCOMPARE(child<QLabel>(rig.window.resolveDialog(), u"m_changeAddressLabel"_s)->text(), u"Change address:"_s);
+    QCOMPARE(child<QLabel>(rig.window.resolveDialog(), u"m_changeAddressLabel"_s)->text(),
+             u"Change address:"_s);
     QCOMPARE(rig.saveButton()->text(), u"Save"_s);
-    QCOMPARE(child<QPushButton>(rig.window.resolveDialog(), u"m_cancelButton"_s)->text(), u"Cancel"_s);
+    QCOMPARE(child<QPushButton>(rig.window.resolveDialog(), u"m_cancelButton"_s)->text(),
+             u"Cancel"_s);
 
     // Reload lists what the system has: never a loopback interface.
     rig.button(u"m_reloadButton"_s)->click();
@@ -247,11 +264,13 @@ void TestScannerWindow::showUnknownAndSorting()
     evac.deviceType = u"Evac"_s;
     evac.address = u"10.0.0.100"_s;
     evac.macAddress = u"02:00:00:00:00:01"_s;
-    rig.window.model().setDevices({Finder::DeviceInfo::placeholder(u"10.0.0.2"_s), lowerCase, evac});
+    rig.window.model().setDevices(
+            {Finder::DeviceInfo::placeholder(u"10.0.0.2"_s), lowerCase, evac});
     QCOMPARE(tableOf(rig.window)->model()->rowCount(), 3);
 
     child<QCheckBox>(rig.window, u"m_showUnknownCheck"_s)->setChecked(false);
-    QCOMPARE(shownColumn(rig.window, DeviceTableModel::AddressColumn), QStringList{u"10.0.0.100"_s});
+    QCOMPARE(shownColumn(rig.window, DeviceTableModel::AddressColumn),
+             QStringList{u"10.0.0.100"_s});
     child<QCheckBox>(rig.window, u"m_showUnknownCheck"_s)->setChecked(true);
     QCOMPARE(tableOf(rig.window)->model()->rowCount(), 3);
 
@@ -286,7 +305,9 @@ void TestScannerWindow::contextMenu()
     menu.close();
 
     const int conflicting = rig.proxyRowOf(u"10.0.0.20"_s, u"02:00:00:00:00:02"_s);
-    QCOMPARE(tableOf(rig.window)->model()->index(conflicting, DeviceTableModel::AddressColumn)
+    QCOMPARE(tableOf(rig.window)
+                     ->model()
+                     ->index(conflicting, DeviceTableModel::AddressColumn)
                      .data(Qt::BackgroundRole)
                      .value<QColor>(),
              QColor(Qt::red));
@@ -315,7 +336,8 @@ void TestScannerWindow::resolveOffersTheSilentAddresses()
     rig.window.resolveAction().trigger();
     rig.window.contextMenu().close();
     QVERIFY(rig.window.resolveDialog().isVisible());
-    QCOMPARE(child<QLabel>(rig.window.resolveDialog(), u"m_oldAddressLabel"_s)->text(), u"10.0.0.20"_s);
+    QCOMPARE(child<QLabel>(rig.window.resolveDialog(), u"m_oldAddressLabel"_s)->text(),
+             u"10.0.0.20"_s);
     QStringList candidates;
     for (int i = 0; i < rig.candidates()->count(); ++i)
         candidates.append(rig.candidates()->itemText(i));
@@ -339,27 +361,29 @@ void TestScannerWindow::saveChecks_data()
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<bool>("closed");
 
-    const QString question = u"Replace address 10.0.0.20 with address 10.0.0.2\nThis IP address may be in use or "
-                             "blocked by a firewall.\nContinue anyway?"_s;
+    const QString question
+            = u"Replace address 10.0.0.20 with address 10.0.0.2\nThis IP address may be in use or "
+              "blocked by a firewall.\nContinue anyway?"_s;
     QTest::newRow("no candidate") << u"10.0.0.20"_s << QStringList() << true << 3
                                   << QStringList{u"Warning|Address is empty"_s} << false;
     QTest::newRow("no old address") << u" "_s << QStringList{u"10.0.0.2"_s} << true << 3
                                     << QStringList{u"Warning|Address is empty"_s} << false;
-    QTest::newRow("the same address") << u"10.0.0.20"_s << QStringList{u"10.0.0.20"_s} << true << 3
-                                      << QStringList{u"Info|Selected address is the same"_s} << false;
+    QTest::newRow("the same address")
+            << u"10.0.0.20"_s << QStringList{u"10.0.0.20"_s} << true << 3
+            << QStringList{u"Info|Selected address is the same"_s} << false;
     QTest::newRow("answered No") << u"10.0.0.20"_s << QStringList{u"10.0.0.2"_s} << false << 3
                                  << QStringList{u"Replace address|"_s + question} << false;
     QTest::newRow("no handler") << u"10.0.0.20"_s << QStringList{u"10.0.0.2"_s} << true << 0
                                 << QStringList{u"Replace address|"_s + question,
                                                u"Warning|Address setup handler is unavailable"_s}
                                 << false;
-    QTest::newRow("refused with a reason") << u"10.0.0.20"_s << QStringList{u"10.0.0.2"_s} << true << 1
-                                           << QStringList{u"Replace address|"_s + question, u"Warning|No response"_s}
-                                           << false;
-    QTest::newRow("refused without one") << u"10.0.0.20"_s << QStringList{u"10.0.0.2"_s} << true << 2
-                                         << QStringList{u"Replace address|"_s + question,
-                                                        u"Warning|Failed to change address"_s}
-                                         << false;
+    QTest::newRow("refused with a reason")
+            << u"10.0.0.20"_s << QStringList{u"10.0.0.2"_s} << true << 1
+            << QStringList{u"Replace address|"_s + question, u"Warning|No response"_s} << false;
+    QTest::newRow("refused without one")
+            << u"10.0.0.20"_s << QStringList{u"10.0.0.2"_s} << true << 2
+            << QStringList{u"Replace address|"_s + question, u"Warning|Failed to change address"_s}
+            << false;
     QTest::newRow("changed") << u"10.0.0.20"_s << QStringList{u"10.0.0.2"_s} << true << 3
                              << QStringList{u"Replace address|"_s + question} << true;
 }
@@ -376,7 +400,8 @@ void TestScannerWindow::saveChecks()
     ScannerRig rig;
     QStringList calls;
     if (handler > 0) {
-        rig.window.setAddressSetupHandler([&calls, handler](const QString &from, const QString &to, int prefixLength,
+        rig.window.setAddressSetupHandler([&calls, handler](const QString &from, const QString &to,
+                                                            int prefixLength,
                                                             ScannerWindow::AddressSetupDone done) {
             calls.append(u"%1 %2 %3"_s.arg(from, to).arg(prefixLength));
             done(handler == 3, handler == 1 ? u"No response"_s : QString());
@@ -385,7 +410,8 @@ void TestScannerWindow::saveChecks()
     rig.window.resolveDialog().open();
     child<QLabel>(rig.window.resolveDialog(), u"m_oldAddressLabel"_s)->setText(oldAddress);
     rig.candidates()->addItems(candidates);
-    rig.messages.setNextAnswer(answerYes ? MessageService::Button::Yes : MessageService::Button::No);
+    rig.messages.setNextAnswer(answerYes ? MessageService::Button::Yes
+                                         : MessageService::Button::No);
     rig.saveButton()->click();
 
     QStringList shown;
@@ -394,12 +420,15 @@ void TestScannerWindow::saveChecks()
     QCOMPARE(shown, messages);
     if (!rig.messages.shown.isEmpty() && rig.messages.shown.first().title == u"Replace address"_s)
         QCOMPARE(rig.messages.shown.first().buttons,
-                 (QList<MessageService::Button>{MessageService::Button::Yes, MessageService::Button::No}));
+                 (QList<MessageService::Button>{MessageService::Button::Yes,
+                                                MessageService::Button::No}));
     QCOMPARE(!rig.window.resolveDialog().isVisible(), closed);
     // The loopback interface's prefix length goes to the handler.
     const bool asked = answerYes && handler > 0 && shown.first().startsWith(u"Replace"_s);
-    QCOMPARE(calls, asked ? QStringList{u"10.0.0.20 10.0.0.2 %1"_s.arg(ScannerInterfaces::prefixLengthOf(u"lo"_s))}
-                          : QStringList());
+    QCOMPARE(calls,
+             asked ? QStringList{u"10.0.0.20 10.0.0.2 %1"_s.arg(
+                     ScannerInterfaces::prefixLengthOf(u"lo"_s))}
+                   : QStringList());
 }
 
 void TestScannerWindow::saveWaitsForTheHandler()

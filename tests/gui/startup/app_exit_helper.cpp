@@ -8,7 +8,8 @@ int main(int argc, char **argv)
     ConfiguratorApp app(argc, argv);
     auto *translations = new TranslationManager(&app);
     translations->scanDirectory(QStringLiteral(":/i18n"));
-    if (!translations->setLocale(QStringLiteral("ru")) || translations->installedTranslatorCount() == 0)
+    if (!translations->setLocale(QStringLiteral("ru"))
+        || translations->installedTranslatorCount() == 0)
         return 3;
     return 0;
 }

@@ -1,10 +1,10 @@
+#include "core/common/message_service.h"
 #include "core/platform/command_line.h"
-#include "gui/app/configurator_app.h"
-#include "gui/app/my_proxy_style.h"
 #include "core/platform/scan_settings.h"
 #include "core/platform/single_instance.h"
+#include "gui/app/configurator_app.h"
+#include "gui/app/my_proxy_style.h"
 #include "gui/app/style_sheet.h"
-#include "core/common/message_service.h"
 #include "gui/mainwindow/main_window.h"
 
 #include <QDialogButtonBox>
@@ -153,15 +153,22 @@ void TestStartup::commandLineParsing_data()
     using Action = CommandLine::Action;
     QTest::newRow("none") << QStringList{u"p"_s} << int(Action::Run) << QString();
     QTest::newRow("-v") << QStringList{u"p"_s, u"-v"_s} << int(Action::ShowVersion) << QString();
-    QTest::newRow("-v with another") << QStringList{u"p"_s, u"-v"_s, u"x"_s} << int(Action::Run) << QString();
-    QTest::newRow("--help") << QStringList{u"p"_s, u"--help"_s} << int(Action::ShowHelp) << QString();
-    QTest::newRow("-h after others") << QStringList{u"p"_s, u"x"_s, u"-h"_s} << int(Action::ShowHelp) << QString();
-    QTest::newRow("--language en") << QStringList{u"p"_s, u"--language"_s, u"en"_s} << int(Action::Run) << u"en"_s;
-    QTest::newRow("--language=ru") << QStringList{u"p"_s, u"--language=ru"_s} << int(Action::Run) << u"ru"_s;
-    QTest::newRow("--language alone") << QStringList{u"p"_s, u"--language"_s} << int(Action::Fail) << QString();
-    QTest::newRow("--language=") << QStringList{u"p"_s, u"--language="_s} << int(Action::Fail) << QString();
-    QTest::newRow("--language -v") << QStringList{u"p"_s, u"--language"_s, u"-v"_s} << int(Action::Fail)
-                                   << QString();
+    QTest::newRow("-v with another")
+            << QStringList{u"p"_s, u"-v"_s, u"x"_s} << int(Action::Run) << QString();
+    QTest::newRow("--help") << QStringList{u"p"_s, u"--help"_s} << int(Action::ShowHelp)
+                            << QString();
+    QTest::newRow("-h after others")
+            << QStringList{u"p"_s, u"x"_s, u"-h"_s} << int(Action::ShowHelp) << QString();
+    QTest::newRow("--language en")
+            << QStringList{u"p"_s, u"--language"_s, u"en"_s} << int(Action::Run) << u"en"_s;
+    QTest::newRow("--language=ru")
+            << QStringList{u"p"_s, u"--language=ru"_s} << int(Action::Run) << u"ru"_s;
+    QTest::newRow("--language alone")
+            << QStringList{u"p"_s, u"--language"_s} << int(Action::Fail) << QString();
+    QTest::newRow("--language=") << QStringList{u"p"_s, u"--language="_s} << int(Action::Fail)
+                                 << QString();
+    QTest::newRow("--language -v")
+            << QStringList{u"p"_s, u"--language"_s, u"-v"_s} << int(Action::Fail) << QString();
 }
 
 void TestStartup::commandLineParsing()
@@ -185,7 +192,8 @@ void TestStartup::runsWithoutDisplay_data()
     QTest::addColumn<QString>("errors");
     QTest::newRow("-v") << QStringList{u"-v"_s} << 0 << QString() << u"HalvionIp version: 85\n"_s;
     QTest::newRow("--help") << QStringList{u"--help"_s} << 0 << u"--language CODE"_s << QString();
-    QTest::newRow("start") << QStringList{} << 1 << QString() << u"^HalvionIpConfigurator: no display[^\n]*\n$"_s;
+    QTest::newRow("start") << QStringList{} << 1 << QString()
+                           << u"^HalvionIpConfigurator: no display[^\n]*\n$"_s;
     QTest::newRow("bad option") << QStringList{u"--language"_s} << 2 << QString()
                                 << u"^HalvionIpConfigurator: --language needs[^\n]*\n$"_s;
 }
@@ -246,7 +254,8 @@ void TestStartup::languageOptionIsKept()
     QVERIFY(refused.waitForFinished(60000));
     QCOMPARE(refused.exitCode(), 2);
     const QString errors = QString::fromUtf8(refused.readAllStandardError());
-    QVERIFY2(errors.contains(u"unknown language \"xx\"; the languages are en, ru"_s), qPrintable(errors));
+    QVERIFY2(errors.contains(u"unknown language \"xx\"; the languages are en, ru"_s),
+             qPrintable(errors));
     QVERIFY(readFile(settings).contains(u"Language=en"_s));
 }
 
@@ -268,7 +277,8 @@ void TestStartup::secondStartSaysItRuns()
     second.start(QString::fromUtf8(CONFIGURATOR_EXE), {u"--language"_s, u"en"_s});
     QVERIFY(second.waitForStarted(10000));
     QString errors;
-    QTRY_VERIFY_WITH_TIMEOUT((errors += QString::fromUtf8(second.readAllStandardError())).contains(u"already running"_s),
+    QTRY_VERIFY_WITH_TIMEOUT((errors += QString::fromUtf8(second.readAllStandardError()))
+                                     .contains(u"already running"_s),
                              30000);
     QVERIFY2(errors.contains(u"on port %1."_s.arg(port)), qPrintable(errors));
     QVERIFY(!errors.contains(u"Can't listen"_s));
@@ -356,7 +366,7 @@ void TestStartup::voiceRepositoryOutlivesRewrite()
 void TestStartup::concurrentDevicesSetting_data()
 {
     QTest::addColumn<QByteArray>("line"); // in group [Operations]; empty: none
-    QTest::addColumn<int>("read");        // 0: not set
+    QTest::addColumn<int>("read"); // 0: not set
     QTest::newRow("not set") << QByteArray() << 0;
     QTest::newRow("one after another") << QByteArray("ConcurrentDevices=1") << 1;
     QTest::newRow("eight") << QByteArray("ConcurrentDevices=8") << 8;
@@ -451,7 +461,8 @@ void TestStartup::styleSheetsShareOneStructure()
     auto structure = [](QString sheet) {
         sheet.replace(colours, u"#COLOUR"_s);
         sheet.replace(u"_white.svg"_s, u"_ARROW.svg"_s).replace(u"_black.svg"_s, u"_ARROW.svg"_s);
-        sheet.replace(u"dark colouring"_s, u"COLOURING"_s).replace(u"light colouring"_s, u"COLOURING"_s);
+        sheet.replace(u"dark colouring"_s, u"COLOURING"_s)
+                .replace(u"light colouring"_s, u"COLOURING"_s);
         return sheet;
     };
     QCOMPARE(structure(dark), structure(light));

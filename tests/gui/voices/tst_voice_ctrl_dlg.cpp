@@ -4,8 +4,8 @@
 #include "support/https_test_server.h"
 #include "support/scripted_files.h"
 
-#include "ui_voice_ctrl_dlg.h"
 #include "ui_evac_dlg.h"
+#include "ui_voice_ctrl_dlg.h"
 
 #include "gui/app/sound_player.h"
 #include "gui/editors/editors_controller.h"
@@ -36,8 +36,11 @@ QJsonObject voiceEntry(const QString &language, const QString &country, const QS
 {
     return {{u"name"_s, name},
             {u"quality"_s, quality},
-            {u"language"_s, QJsonObject{{u"name_english"_s, language}, {u"country_english"_s, country},
-                                        {u"code"_s, code}, {u"family"_s, code.left(2)}}},
+            {u"language"_s,
+             QJsonObject{{u"name_english"_s, language},
+                         {u"country_english"_s, country},
+                         {u"code"_s, code},
+                         {u"family"_s, code.left(2)}}},
             {u"files"_s, files}};
 }
 
@@ -70,8 +73,8 @@ private Q_SLOTS:
 private:
     std::unique_ptr<VoiceCtrlDlg> dialog(const QString &address);
     bool waitEnabled(VoiceCtrlDlg &dialog);
-    QTreeWidgetItem *voiceItem(VoiceCtrlDlg &dialog, const QString &language, const QString &country,
-                               const QString &name, const QString &quality);
+    QTreeWidgetItem *voiceItem(VoiceCtrlDlg &dialog, const QString &language,
+                               const QString &country, const QString &name, const QString &quality);
     void loadCatalogue(VoiceCtrlDlg &dialog);
 
     HttpsTestServer m_server;
@@ -86,33 +89,46 @@ void TestVoiceCtrlDlg::initTestCase()
     // English of Great Britain: two names, one of them in two qualities; German with a bad file.
     const auto files = [this](const QString &root, const QString &file, const QByteArray &model) {
         return QJsonObject{
-                {root + file + u".onnx"_s, QJsonObject{{u"size_bytes"_s, m_model.size()}, {u"md5_digest"_s, md5Of(model)}}},
+                {root + file + u".onnx"_s,
+                 QJsonObject{{u"size_bytes"_s, m_model.size()}, {u"md5_digest"_s, md5Of(model)}}},
                 {root + file + u".onnx.json"_s,
-                 QJsonObject{{u"size_bytes"_s, m_phonemes.size()}, {u"md5_digest"_s, md5Of(m_phonemes)}}},
-                {root + u"MODEL_CARD"_s, QJsonObject{{u"size_bytes"_s, 3}, {u"md5_digest"_s, u"x"_s}}}};
+                 QJsonObject{{u"size_bytes"_s, m_phonemes.size()},
+                             {u"md5_digest"_s, md5Of(m_phonemes)}}},
+                {root + u"MODEL_CARD"_s,
+                 QJsonObject{{u"size_bytes"_s, 3}, {u"md5_digest"_s, u"x"_s}}}};
     };
     const QJsonObject catalogue{
-            {u"en_GB-alan-low"_s, voiceEntry(u"English"_s, u"Great Britain"_s, u"en_GB"_s, u"alan"_s, u"low"_s,
-                                             files(u"en/en_GB/alan/low/"_s, u"en_GB-alan-low"_s, m_model))},
-            {u"en_GB-alan-medium"_s, voiceEntry(u"English"_s, u"Great Britain"_s, u"en_GB"_s, u"alan"_s, u"medium"_s,
-                                                files(u"en/en_GB/alan/medium/"_s, u"en_GB-alan-medium"_s, m_model))},
-            {u"en_GB-alba-medium"_s, voiceEntry(u"English"_s, u"Great Britain"_s, u"en_GB"_s, u"alba"_s, u"medium"_s,
-                                                files(u"en/en_GB/alba/medium/"_s, u"en_GB-alba-medium"_s, m_model))},
-            {u"de_DE-thorsten-low"_s, voiceEntry(u"German"_s, u"Germany"_s, u"de_DE"_s, u"thorsten"_s, u"low"_s,
-                                                 files(u"de/de_DE/thorsten/low/"_s, u"de_DE-thorsten-low"_s, "other bytes"))}};
+            {u"en_GB-alan-low"_s,
+             voiceEntry(u"English"_s, u"Great Britain"_s, u"en_GB"_s, u"alan"_s, u"low"_s,
+                        files(u"en/en_GB/alan/low/"_s, u"en_GB-alan-low"_s, m_model))},
+            {u"en_GB-alan-medium"_s,
+             voiceEntry(u"English"_s, u"Great Britain"_s, u"en_GB"_s, u"alan"_s, u"medium"_s,
+                        files(u"en/en_GB/alan/medium/"_s, u"en_GB-alan-medium"_s, m_model))},
+            {u"en_GB-alba-medium"_s,
+             voiceEntry(u"English"_s, u"Great Britain"_s, u"en_GB"_s, u"alba"_s, u"medium"_s,
+                        files(u"en/en_GB/alba/medium/"_s, u"en_GB-alba-medium"_s, m_model))},
+            {u"de_DE-thorsten-low"_s,
+             voiceEntry(
+                     u"German"_s, u"Germany"_s, u"de_DE"_s, u"thorsten"_s, u"low"_s,
+                     files(u"de/de_DE/thorsten/low/"_s, u"de_DE-thorsten-low"_s, "other bytes"))}};
     m_server.routes.insert(base + u"/voices.json"_s,
                            {200, "application/json", QJsonDocument(catalogue).toJson()});
-    for (const QString &voice : {u"en/en_GB/alan/low/en_GB-alan-low"_s, u"de/de_DE/thorsten/low/de_DE-thorsten-low"_s}) {
-        m_server.routes.insert(u"/rhasspy/resolve/v1.0.0/"_s + voice + u".onnx"_s, {200, "application/octet-stream", m_model});
-        m_server.routes.insert(base + u"/"_s + voice + u".onnx.json"_s, {200, "application/json", m_phonemes});
+    for (const QString &voice :
+         {u"en/en_GB/alan/low/en_GB-alan-low"_s, u"de/de_DE/thorsten/low/de_DE-thorsten-low"_s}) {
+        m_server.routes.insert(u"/rhasspy/resolve/v1.0.0/"_s + voice + u".onnx"_s,
+                               {200, "application/octet-stream", m_model});
+        m_server.routes.insert(base + u"/"_s + voice + u".onnx.json"_s,
+                               {200, "application/json", m_phonemes});
     }
-    m_server.routes.insert(base + u"/en/en_GB/alan/low/samples/speaker_0.mp3"_s, {200, "audio/mpeg", "ID3 example"});
+    m_server.routes.insert(base + u"/en/en_GB/alan/low/samples/speaker_0.mp3"_s,
+                           {200, "audio/mpeg", "ID3 example"});
 
     m_rig = std::make_unique<EngineRig>();
     QVERIFY(m_rig->listening);
-    QVERIFY2(m_rig->startFleet({u"--device"_s, u"Evac@127.0.46.10"_s, u"--device"_s, u"Outpost@127.0.46.11:80"_s,
-                                u"--device"_s, u"Evac@127.0.46.12"_s,
-                                u"--fault"_s, u"127.0.46.12:refuse=GetSpeechGenVoices/Wrong parameters"_s},
+    QVERIFY2(m_rig->startFleet({u"--device"_s, u"Evac@127.0.46.10"_s, u"--device"_s,
+                                u"Outpost@127.0.46.11:80"_s, u"--device"_s, u"Evac@127.0.46.12"_s,
+                                u"--fault"_s,
+                                u"127.0.46.12:refuse=GetSpeechGenVoices/Wrong parameters"_s},
                                3),
              qPrintable(m_rig->simulator.output));
     QVERIFY(m_rig->find(u"127.0.46.0"_s, 10, 12));
@@ -147,8 +163,9 @@ void TestVoiceCtrlDlg::loadCatalogue(VoiceCtrlDlg &dialog)
     QTRY_VERIFY_WITH_TIMEOUT(dialog.form().availableTreeWidget->topLevelItemCount() > 0, 10000);
 }
 
-QTreeWidgetItem *TestVoiceCtrlDlg::voiceItem(VoiceCtrlDlg &dialog, const QString &language, const QString &country,
-                                            const QString &name, const QString &quality)
+QTreeWidgetItem *TestVoiceCtrlDlg::voiceItem(VoiceCtrlDlg &dialog, const QString &language,
+                                             const QString &country, const QString &name,
+                                             const QString &quality)
 {
     QTreeWidget *tree = dialog.form().availableTreeWidget;
     const QList<QTreeWidgetItem *> top = tree->findItems(language, Qt::MatchExactly);
@@ -174,7 +191,12 @@ void TestVoiceCtrlDlg::realCatalogueTree()
     QSet<QString> languages;
     const QJsonObject catalogue = QJsonDocument::fromJson(bytes).object();
     for (auto it = catalogue.begin(); it != catalogue.end(); ++it)
-        languages.insert(it.value().toObject().value(u"language"_s).toObject().value(u"name_english"_s).toString());
+        languages.insert(it.value()
+                                 .toObject()
+                                 .value(u"language"_s)
+                                 .toObject()
+                                 .value(u"name_english"_s)
+                                 .toString());
 
     VoiceCtrlContext context;
     context.table = &m_rig->table;
@@ -191,7 +213,8 @@ void TestVoiceCtrlDlg::realCatalogueTree()
     QCOMPARE(tree->topLevelItemCount(), languages.size());
     QTreeWidgetItem *item = voiceItem(real, u"Russian"_s, u"Russia"_s, u"denis"_s, u"medium"_s);
     QVERIFY(item);
-    QCOMPARE(item->data(0, Qt::UserRole).toString(), u"/ru/ru_RU/denis/medium/samples/speaker_0.mp3"_s);
+    QCOMPARE(item->data(0, Qt::UserRole).toString(),
+             u"/ru/ru_RU/denis/medium/samples/speaker_0.mp3"_s);
     QCOMPARE(item->childCount(), 2);
     QCOMPARE(item->child(0)->text(0), u"Voice model"_s);
     QCOMPARE(item->child(1)->text(0), u"Phoneme model"_s);
@@ -214,12 +237,14 @@ void TestVoiceCtrlDlg::catalogueTree()
     QCOMPARE(english->child(0)->text(0), u"Great Britain"_s);
     QCOMPARE(english->child(0)->childCount(), 2);
     QCOMPARE(childNamed(english->child(0), u"alan"_s)->childCount(), 2);
-    QTreeWidgetItem *low = voiceItem(*voices, u"English"_s, u"Great Britain"_s, u"alan"_s, u"low"_s);
+    QTreeWidgetItem *low
+            = voiceItem(*voices, u"English"_s, u"Great Britain"_s, u"alan"_s, u"low"_s);
     QVERIFY(low);
     QCOMPARE(low->childCount(), 2); // MODEL_CARD is not offered
     QCOMPARE(low->child(0)->text(1), voices->locale().formattedDataSize(m_model.size(), 2));
     QCOMPARE(low->child(0)->text(2), md5Of(m_model));
-    QCOMPARE(low->child(1)->data(0, Qt::UserRole).toString(), u"en/en_GB/alan/low/en_GB-alan-low.onnx.json"_s);
+    QCOMPARE(low->child(1)->data(0, Qt::UserRole).toString(),
+             u"en/en_GB/alan/low/en_GB-alan-low.onnx.json"_s);
 
     // Adding follows the selection of a voice row only.
     QVERIFY(!voices->form().addBut->isEnabled());
@@ -234,7 +259,8 @@ void TestVoiceCtrlDlg::example()
     auto voices = dialog(u"127.0.46.10"_s);
     QVERIFY(waitEnabled(*voices));
     loadCatalogue(*voices);
-    QTreeWidgetItem *low = voiceItem(*voices, u"English"_s, u"Great Britain"_s, u"alan"_s, u"low"_s);
+    QTreeWidgetItem *low
+            = voiceItem(*voices, u"English"_s, u"Great Britain"_s, u"alan"_s, u"low"_s);
     const QString address = m_server.base(base + u"/en/en_GB/alan/low/samples/speaker_0.mp3"_s);
     // A click on the quality label, then the context menu's way through a file row.
     int round = 0;
@@ -242,20 +268,26 @@ void TestVoiceCtrlDlg::example()
         ++round;
         m_server.requested.clear();
         if (item == low)
-            Q_EMIT qobject_cast<ClickableLabel *>(voices->form().availableTreeWidget->itemWidget(low, 0))->clicked();
+            Q_EMIT qobject_cast<ClickableLabel *>(
+                    voices->form().availableTreeWidget->itemWidget(low, 0))
+                    ->clicked();
         else
             voices->listenExample(item);
-        QTRY_COMPARE_WITH_TIMEOUT(m_server.requested, QStringList{base + u"/en/en_GB/alan/low/samples/speaker_0.mp3"_s},
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.requested,
+                                  QStringList{base + u"/en/en_GB/alan/low/samples/speaker_0.mp3"_s},
                                   10000);
-        QTRY_VERIFY_WITH_TIMEOUT(voices->player() && voices->player()->sourceDevice()
-                                         && voices->player()->sourceDevice()->property("example").toInt() == round,
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+                voices->player() && voices->player()->sourceDevice()
+                        && voices->player()->sourceDevice()->property("example").toInt() == round,
+                10000);
         QCOMPARE(voices->player()->source().toString(), address);
     }
 
     // Something else than an mp3 is not played.
-    m_server.routes.insert(base + u"/en/en_GB/alba/medium/samples/speaker_0.mp3"_s, {200, "text/html", "<html/>"});
-    voices->listenExample(voiceItem(*voices, u"English"_s, u"Great Britain"_s, u"alba"_s, u"medium"_s));
+    m_server.routes.insert(base + u"/en/en_GB/alba/medium/samples/speaker_0.mp3"_s,
+                           {200, "text/html", "<html/>"});
+    voices->listenExample(
+            voiceItem(*voices, u"English"_s, u"Great Britain"_s, u"alba"_s, u"medium"_s));
     QTRY_COMPARE_WITH_TIMEOUT(voices->statusText(), u"Loaded data is in wrong format"_s, 10000);
 }
 
@@ -271,8 +303,9 @@ void TestVoiceCtrlDlg::addVoice()
     // Everything is off while the voice travels.
     QVERIFY(!voices->form().loadVoicesBut->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(voices->statusText(), u"Sucessfully uploaded"_s, 20000);
-    QCOMPARE(m_server.requested, (QStringList{u"/rhasspy/resolve/v1.0.0/en/en_GB/alan/low/en_GB-alan-low.onnx"_s,
-                                              base + u"/en/en_GB/alan/low/en_GB-alan-low.onnx.json"_s}));
+    QCOMPARE(m_server.requested,
+             (QStringList{u"/rhasspy/resolve/v1.0.0/en/en_GB/alan/low/en_GB-alan-low.onnx"_s,
+                          base + u"/en/en_GB/alan/low/en_GB-alan-low.onnx.json"_s}));
     QVERIFY(voices->form().loadVoicesBut->isEnabled());
 
     // The device's answer is the existing tree: language and country named by the locale.
@@ -287,10 +320,12 @@ void TestVoiceCtrlDlg::addVoice()
     QCOMPARE(quality->childCount(), 2);
     QStringList rows;
     for (int i = 0; i < quality->childCount(); ++i)
-        rows.append(quality->child(i)->text(0) + u' ' + quality->child(i)->text(1) + u' ' + quality->child(i)->text(2));
+        rows.append(quality->child(i)->text(0) + u' ' + quality->child(i)->text(1) + u' '
+                    + quality->child(i)->text(2));
     rows.sort();
-    QCOMPARE(rows, (QStringList{u"Phoneme model 26 bytes "_s + md5Of(m_phonemes),
-                                u"Voice model 195.31 KiB "_s + md5Of(m_model)}));
+    QCOMPARE(rows,
+             (QStringList{u"Phoneme model 26 bytes "_s + md5Of(m_phonemes),
+                          u"Voice model 195.31 KiB "_s + md5Of(m_model)}));
     QCOMPARE(m_rig->deviceState(u"127.0.46.10"_s).value(u"voices"_s).toArray().size(), 1);
 }
 
@@ -302,10 +337,11 @@ void TestVoiceCtrlDlg::badDigestUploadsNothing()
     voices->form().availableTreeWidget->setCurrentItem(
             voiceItem(*voices, u"German"_s, u"Germany"_s, u"thorsten"_s, u"low"_s));
     voices->form().addBut->click();
-    QTRY_COMPARE_WITH_TIMEOUT(voices->statusText(),
-                              u"The MD5 digest of the file /de/de_DE/thorsten/low/de_DE-thorsten-low.onnx does not "
-                              "match the catalogue; nothing was uploaded"_s,
-                              20000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+            voices->statusText(),
+            u"The MD5 digest of the file /de/de_DE/thorsten/low/de_DE-thorsten-low.onnx does not "
+            "match the catalogue; nothing was uploaded"_s,
+            20000);
     QTest::qWait(200);
     QVERIFY(m_rig->deviceState(u"127.0.46.11"_s).value(u"voices"_s).toArray().isEmpty());
     // The user may choose again.
@@ -346,9 +382,14 @@ void TestVoiceCtrlDlg::removeVoices()
     QVERIFY(small.open(QIODevice::WriteOnly));
     small.write("{}");
     small.close();
-    for (const QString &voice : {u"/en/en_GB/alan/low/a.onnx.json"_s, u"/en/en_GB/alba/medium/a.onnx.json"_s}) {
-        VoiceDeviceClient client(m_rig->keys, {u"127.0.46.10"_s, 6000, {},
-                                               m_rig->table.slot(m_rig->row(u"127.0.46.10"_s), ExchangedKeyRole).toByteArray()});
+    for (const QString &voice :
+         {u"/en/en_GB/alan/low/a.onnx.json"_s, u"/en/en_GB/alba/medium/a.onnx.json"_s}) {
+        VoiceDeviceClient client(
+                m_rig->keys,
+                {u"127.0.46.10"_s,
+                 6000,
+                 {},
+                 m_rig->table.slot(m_rig->row(u"127.0.46.10"_s), ExchangedKeyRole).toByteArray()});
         QSignalSpy arrived(&client, &VoiceDeviceClient::voicesArrived);
         QVERIFY(client.addVoice({{voice, 2, path}}));
         QVERIFY(arrived.wait(10000));
@@ -367,7 +408,8 @@ void TestVoiceCtrlDlg::removeVoices()
 void TestVoiceCtrlDlg::refusingDevice()
 {
     auto voices = dialog(u"127.0.46.12"_s);
-    QTRY_COMPARE_WITH_TIMEOUT(voices->statusText(), u"Device responsed with error: Wrong parameters"_s, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(voices->statusText(),
+                              u"Device responsed with error: Wrong parameters"_s, 10000);
     // Only a successful answer lets the user on.
     QVERIFY(!voices->form().loadVoicesBut->isEnabled());
     QVERIFY(!voices->form().delAllBut->isEnabled());
@@ -379,9 +421,10 @@ void TestVoiceCtrlDlg::openedFromEditor()
     CommonMessageState common;
     WorkList workList;
     QWidget window;
-    EditorsController controller(m_rig->table, m_rig->messages, files,
-                                 [&]() -> const WorkList & { return workList = buildWorkList(m_rig->table, false, {}); },
-                                 common, &window);
+    EditorsController controller(
+            m_rig->table, m_rig->messages, files,
+            [&]() -> const WorkList & { return workList = buildWorkList(m_rig->table, false, {}); },
+            common, &window);
     int openedRow = -1;
     QWidget *over = nullptr;
     controller.setVoiceControlOpener([&](int row, QWidget *editor) {

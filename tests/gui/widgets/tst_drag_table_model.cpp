@@ -45,8 +45,8 @@ private:
 void TestDragTableModel::init()
 {
     m_model = std::make_unique<DragTableModel>();
-    m_tester = std::make_unique<QAbstractItemModelTester>(m_model.get(),
-                                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m_tester = std::make_unique<QAbstractItemModelTester>(
+            m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     m_model->resetItems({u"a"_s, u"b"_s, u"c"_s, u"d"_s});
 }
 
@@ -71,7 +71,9 @@ void TestDragTableModel::shapeAndHeaders()
 void TestDragTableModel::flagsAndActions()
 {
     const Qt::ItemFlags row = m_model->flags(m_model->index(0, 0));
-    QCOMPARE(row, Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
+    QCOMPARE(row,
+             Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled
+                     | Qt::ItemIsDropEnabled);
     QCOMPARE(m_model->flags({}), Qt::ItemIsDropEnabled);
     QCOMPARE(m_model->supportedDropActions(), Qt::MoveAction);
     QCOMPARE(m_model->supportedDragActions(), Qt::MoveAction);
@@ -93,8 +95,10 @@ void TestDragTableModel::drop_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("parentRow");
     QTest::addColumn<QStringList>("order");
-    QTest::newRow("last before first") << 3 << 0 << -1 << QStringList{u"d"_s, u"a"_s, u"b"_s, u"c"_s};
-    QTest::newRow("first before third") << 0 << 2 << -1 << QStringList{u"b"_s, u"a"_s, u"c"_s, u"d"_s};
+    QTest::newRow("last before first")
+            << 3 << 0 << -1 << QStringList{u"d"_s, u"a"_s, u"b"_s, u"c"_s};
+    QTest::newRow("first before third")
+            << 0 << 2 << -1 << QStringList{u"b"_s, u"a"_s, u"c"_s, u"d"_s};
     // Dropped onto a row (no row given): before that row.
     QTest::newRow("onto a row") << 0 << -1 << 3 << QStringList{u"b"_s, u"c"_s, u"a"_s, u"d"_s};
     // Dropped on the empty area below the last row: to the end.
@@ -155,7 +159,8 @@ void TestDragTableModel::editing()
     m_model->insertItem(1, {u"x"_s, u"mac-x"_s});
     m_model->insertItem(99, {u"z"_s, u"mac-z"_s});
     m_model->insertItem(-3, {u"y"_s, u"mac-y"_s});
-    QCOMPARE(texts(*m_model), (QStringList{u"a"_s, u"x"_s, u"b"_s, u"c"_s, u"d"_s, u"z"_s, u"y"_s}));
+    QCOMPARE(texts(*m_model),
+             (QStringList{u"a"_s, u"x"_s, u"b"_s, u"c"_s, u"d"_s, u"z"_s, u"y"_s}));
     QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
     m_model->setItem(2, {u"B"_s, u"mac-b"_s});
     QCOMPARE(changed.size(), 1);

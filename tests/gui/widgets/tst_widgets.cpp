@@ -39,7 +39,9 @@ int addRow(DeviceTableModel &table, DeviceType kind, const QString &address, con
     identity.kind = kind;
     identity.address = address;
     identity.versionMajor = 85;
-    identity.mac = mac.isEmpty() ? u"02:00:00:00:00:%1"_s.arg(address.section(u'.', -1).toInt(), 2, 16, QChar(u'0')) : mac;
+    identity.mac = mac.isEmpty()
+            ? u"02:00:00:00:00:%1"_s.arg(address.section(u'.', -1).toInt(), 2, 16, QChar(u'0'))
+            : mac;
     identity.name = name;
     identity.lastSeen = 1;
     return table.applyReport(identity);
@@ -133,10 +135,12 @@ void TestWidgets::checkListPopupTicks()
     QTest::mouseClick(list->lineEdit(), Qt::LeftButton);
     QTRY_VERIFY(list->view()->isVisible());
     QAbstractItemView *view = list->view();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(0, 0)).center());
     QCOMPARE(list->checkModel()->item(0)->checkState(), Qt::Checked);
     QVERIFY(view->isVisible()); // the list stays open for the next tick
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 0)).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(1, 0)).center());
     QCOMPARE(list->checkModel()->item(1)->checkState(), Qt::Unchecked);
     QCOMPARE(list->lineEdit()->text(), u"Hall"_s);
     list->hidePopup();
@@ -187,9 +191,11 @@ void TestWidgets::deskSelectOffers()
     QStringList offered = itemTexts(list);
     offered.sort();
     QCOMPARE(offered, (QStringList{u"10.0.0.1 ( Hall )"_s, u"10.0.0.2"_s}));
-    const QListWidgetItem *hall = list->findItems(u"10.0.0.1 ( Hall )"_s, Qt::MatchExactly).value(0);
+    const QListWidgetItem *hall
+            = list->findItems(u"10.0.0.1 ( Hall )"_s, Qt::MatchExactly).value(0);
     QCOMPARE(hall->toolTip(), u"02:00:00:00:00:01"_s);
-    QCOMPARE(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->text(), u"Add"_s);
+    QCOMPARE(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->text(),
+             u"Add"_s);
 
     dialog.setSelectedMacs({u"02:00:00:00:00:02"_s, u"ff:ff:ff:ff:ff:ff"_s});
     QCOMPARE(dialog.selectedMacs(), QStringList{u"02:00:00:00:00:02"_s});
@@ -201,7 +207,8 @@ void TestWidgets::deskSelectDoubleClickTakesOne()
     for (int host = 1; host <= 3; ++host)
         addRow(table, DeviceType::Booster, u"10.0.0.%1"_s.arg(host), u"A%1"_s.arg(host));
     DeskSelectDialog dialog(table, buildWorkList(table, false, {}), isAmplifier);
-    dialog.setSelectedMacs({u"02:00:00:00:00:01"_s, u"02:00:00:00:00:02"_s, u"02:00:00:00:00:03"_s});
+    dialog.setSelectedMacs(
+            {u"02:00:00:00:00:01"_s, u"02:00:00:00:00:02"_s, u"02:00:00:00:00:03"_s});
     QCOMPARE(dialog.selectedMacs().size(), 3);
     dialog.show();
     auto *list = dialog.findChild<QListWidget *>();
@@ -231,11 +238,14 @@ void TestWidgets::fileOrTextOpening_data()
     QTest::addColumn<bool>("textMode");
     QTest::addColumn<QString>("field");
     QTest::addColumn<bool>("fileEnabled");
-    QTest::newRow("file") << AlarmMessage{ReactionType::File, u"/a.mp3"_s, false} << true << false << u"/a.mp3"_s << true;
-    QTest::newRow("kept file") << AlarmMessage{ReactionType::File, QString(), true} << true << false << QString() << false;
-    QTest::newRow("text") << AlarmMessage{ReactionType::Text, u"Go"_s, false} << false << true << u"Go"_s << true;
-    QTest::newRow("voiceover") << AlarmMessage{ReactionType::VoiceOver, QString(), false} << true << false << QString()
-                               << true;
+    QTest::newRow("file") << AlarmMessage{ReactionType::File, u"/a.mp3"_s, false} << true << false
+                          << u"/a.mp3"_s << true;
+    QTest::newRow("kept file") << AlarmMessage{ReactionType::File, QString(), true} << true << false
+                               << QString() << false;
+    QTest::newRow("text") << AlarmMessage{ReactionType::Text, u"Go"_s, false} << false << true
+                          << u"Go"_s << true;
+    QTest::newRow("voiceover") << AlarmMessage{ReactionType::VoiceOver, QString(), false} << true
+                               << false << QString() << true;
     QTest::newRow("none") << AlarmMessage{} << false << false << QString() << true;
 }
 
@@ -284,11 +294,13 @@ void TestWidgets::fileOrTextAccept_data()
     QTest::addColumn<QString>("warning");
     QTest::addColumn<AlarmMessage>("result");
     const AlarmMessage kept{ReactionType::File, QString(), true};
-    QTest::newRow("empty text") << AlarmMessage{} << u"text"_s << QString() << u"Text must not be empty"_s << AlarmMessage{};
-    QTest::newRow("text") << kept << u"text"_s << u"Fire"_s << QString() << AlarmMessage{ReactionType::Text, u"Fire"_s, false};
+    QTest::newRow("empty text") << AlarmMessage{} << u"text"_s << QString()
+                                << u"Text must not be empty"_s << AlarmMessage{};
+    QTest::newRow("text") << kept << u"text"_s << u"Fire"_s << QString()
+                          << AlarmMessage{ReactionType::Text, u"Fire"_s, false};
     QTest::newRow("kept file") << kept << u"file"_s << QString() << QString() << kept;
-    QTest::newRow("missing file") << AlarmMessage{} << u"file"_s << m_folder.filePath(u"no.mp3"_s) << u"File not found"_s
-                                  << AlarmMessage{};
+    QTest::newRow("missing file") << AlarmMessage{} << u"file"_s << m_folder.filePath(u"no.mp3"_s)
+                                  << u"File not found"_s << AlarmMessage{};
     QTest::newRow("folder") << AlarmMessage{} << u"file"_s << m_folder.path()
                             << u"%1 is a folder, not a file."_s.arg(m_folder.path())
                             << AlarmMessage{};
@@ -333,7 +345,8 @@ void TestWidgets::fileOrTextDropAndChoose()
     ScriptedMessages messages;
     ScriptedFiles files;
     {
-        FileOrTextDlg dialog(AlarmMessage{ReactionType::Text, u"Go"_s, true}, false, messages, files);
+        FileOrTextDlg dialog(AlarmMessage{ReactionType::Text, u"Go"_s, true}, false, messages,
+                             files);
         dialog.show();
         dialog.findChild<QPushButton *>(u"dropBtn"_s)->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
