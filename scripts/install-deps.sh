@@ -6,8 +6,8 @@
 set -euo pipefail
 
 packages=(
-    # toolchain
-    build-essential cmake ninja-build pkg-config
+    # toolchain; clang-format 14 checks the layout of the sources (scripts/format.sh)
+    build-essential cmake ninja-build pkg-config clang-format-14
     # Qt 6 and its tools (uic, moc, lupdate, lrelease), Russian texts of Qt itself, SVG images
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     qt6-multimedia-dev qt6-translations-l10n libqt6svg6 libgl-dev libxkbcommon-dev

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is needed, then builds and runs the whole test suite twice: with AddressSanitizer
+# Installs what is needed and checks that every C++ source is laid out as .clang-format says
+# (scripts/format.sh --check), then builds and runs the whole test suite twice: with AddressSanitizer
 # and UndefinedBehaviorSanitizer (Debug), and as the program ships (Release). Warnings are errors.
 # Then every fuzzing harness runs briefly (scripts/fuzz.sh --ci: fixed seed, capped runs, at most
 # 20 s each); a finding fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --fuzz
+
+echo "== format: every C++ source as .clang-format lays it out"
+bash scripts/format.sh --check
 
 jobs=$(nproc)
 run_suite() {
