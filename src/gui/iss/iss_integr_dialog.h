@@ -64,7 +64,6 @@ public:
 
     void accept() override;
 
-    Ui::IssIntegrDialog &form() const { return *m_ui; }
     IssClient &client() const { return *m_client; }
     QStatusBar *statusBar() const { return m_statusBar; }
     // The dialog opened from a "Reaction" button, while it is open.

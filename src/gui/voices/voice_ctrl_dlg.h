@@ -53,7 +53,6 @@ public:
     explicit VoiceCtrlDlg(const VoiceCtrlContext &context, QWidget *parent = nullptr);
     ~VoiceCtrlDlg() override;
 
-    Ui::VoiceCtrlDlg &form() const { return *m_ui; }
     VoiceRepository &repository() const { return *m_repository; }
     VoiceDeviceClient &device() const { return *m_device; }
     // The example player; none until an example was played.

@@ -1,6 +1,7 @@
 // The ISS integration dialog: the camera download from a small HTTP responder of the test's own
 // (the client itself is tested against lighttpd in tests/netlab), the reaction table, the checks
 // of OK, the renames, the row it stores, and the document that carries the reactions.
+#include "support/form_widget.h"
 #include "support/scripted_files.h"
 #include "support/scripted_messages.h"
 
@@ -14,22 +15,25 @@
 #include "gui/iss/iss_integr_dialog.h"
 #include "gui/widgets/q_check_list.h"
 
-#include "ui_evac_dlg.h"
-#include "ui_iss_integr_dialog.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMovie>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 
 using namespace Qt::StringLiterals;
 using namespace DeviceTable;
@@ -148,6 +152,44 @@ ConfIssIntegrationData reaction(qint32 camId, DetectorType detector)
     return record;
 }
 
+// The integration dialog's controls, found by the object names of its form.
+struct IssForm
+{
+    explicit IssForm(const QDialog &dialog)
+        : serverAddrEdit(formWidget<QLineEdit>(dialog, u"serverAddrEdit"_s))
+        , loginEdit(formWidget<QLineEdit>(dialog, u"loginEdit"_s))
+        , passwdEdit(formWidget<QLineEdit>(dialog, u"passwdEdit"_s))
+        , loader(formWidget<QLabel>(dialog, u"loader"_s))
+        , abortBut(formWidget<QPushButton>(dialog, u"abortBut"_s))
+        , camsLight(formWidget<QLabel>(dialog, u"camsLight"_s))
+        , tabWidget(formWidget<QTabWidget>(dialog, u"tabWidget"_s))
+        , camsTab(formWidget<QWidget>(dialog, u"camsTab"_s))
+        , camsTableWidget(formWidget<QTableWidget>(dialog, u"camsTableWidget"_s))
+        , requestCamsBut(formWidget<QPushButton>(dialog, u"requestCamsBut"_s))
+        , reactionsTab(formWidget<QWidget>(dialog, u"reactionsTab"_s))
+        , reactionsTableWidget(formWidget<QTableWidget>(dialog, u"reactionsTableWidget"_s))
+        , rawTab(formWidget<QWidget>(dialog, u"rawTab"_s))
+        , textBrowser(formWidget<QTextBrowser>(dialog, u"textBrowser"_s))
+        , buttonBox(formWidget<QDialogButtonBox>(dialog, u"buttonBox"_s))
+    { }
+
+    QLineEdit *serverAddrEdit;
+    QLineEdit *loginEdit;
+    QLineEdit *passwdEdit;
+    QLabel *loader;
+    QPushButton *abortBut;
+    QLabel *camsLight;
+    QTabWidget *tabWidget;
+    QWidget *camsTab;
+    QTableWidget *camsTableWidget;
+    QPushButton *requestCamsBut;
+    QWidget *reactionsTab;
+    QTableWidget *reactionsTableWidget;
+    QWidget *rawTab;
+    QTextBrowser *textBrowser;
+    QDialogButtonBox *buttonBox;
+};
+
 } // namespace
 
 class TestIssIntegrDialog : public QObject
@@ -200,14 +242,14 @@ void TestIssIntegrDialog::init()
 void TestIssIntegrDialog::download(IssIntegrDialog &dialog)
 {
     QSignalSpy ended(&dialog.client(), &IssClient::requestEnded);
-    dialog.form().serverAddrEdit->setText(m_responder.address());
-    dialog.form().requestCamsBut->click();
+    IssForm(dialog).serverAddrEdit->setText(m_responder.address());
+    IssForm(dialog).requestCamsBut->click();
     QVERIFY(ended.wait(10000));
 }
 
 void TestIssIntegrDialog::setText(IssIntegrDialog &dialog, int row, int column, const QString &text)
 {
-    qobject_cast<QPushButton *>(dialog.form().reactionsTableWidget->cellWidget(row, column))
+    qobject_cast<QPushButton *>(IssForm(dialog).reactionsTableWidget->cellWidget(row, column))
             ->click();
     QDialog *message = dialog.openReactionDialog();
     QVERIFY(message);
@@ -220,7 +262,7 @@ void TestIssIntegrDialog::setText(IssIntegrDialog &dialog, int row, int column, 
 void TestIssIntegrDialog::setVoiceover(IssIntegrDialog &dialog, int row)
 {
     qobject_cast<QPushButton *>(
-            dialog.form().reactionsTableWidget->cellWidget(row, IssIntegrDialog::PersonnelColumn))
+            IssForm(dialog).reactionsTableWidget->cellWidget(row, IssIntegrDialog::PersonnelColumn))
             ->click();
     QDialog *message = dialog.openReactionDialog();
     QVERIFY(message);
@@ -233,20 +275,20 @@ void TestIssIntegrDialog::setVoiceover(IssIntegrDialog &dialog, int row)
 
 QPushButton *TestIssIntegrDialog::plusButton(IssIntegrDialog &dialog)
 {
-    QTableWidget *table = dialog.form().reactionsTableWidget;
+    QTableWidget *table = IssForm(dialog).reactionsTableWidget;
     return qobject_cast<QPushButton *>(
             table->cellWidget(table->rowCount() - 1, IssIntegrDialog::RemoveColumn));
 }
 
 QComboBox *TestIssIntegrDialog::combo(IssIntegrDialog &dialog, int row, int column)
 {
-    return qobject_cast<QComboBox *>(dialog.form().reactionsTableWidget->cellWidget(row, column));
+    return qobject_cast<QComboBox *>(IssForm(dialog).reactionsTableWidget->cellWidget(row, column));
 }
 
 QCheckList *TestIssIntegrDialog::zones(IssIntegrDialog &dialog, int row)
 {
     return qobject_cast<QCheckList *>(
-            dialog.form().reactionsTableWidget->cellWidget(row, IssIntegrDialog::ZonesColumn));
+            IssForm(dialog).reactionsTableWidget->cellWidget(row, IssIntegrDialog::ZonesColumn));
 }
 
 void TestIssIntegrDialog::tick(IssIntegrDialog &dialog, int row, const QString &mac)
@@ -268,7 +310,7 @@ void TestIssIntegrDialog::openingShowsStoredServerAndNoCameras()
     stored.store(rig.table, rig.row(2));
 
     auto dialog = rig.open();
-    auto &form = dialog->form();
+    const IssForm form(*dialog);
     const auto address = Iss::parseServerAddress(form.serverAddrEdit->text());
     QVERIFY2(address, qPrintable(form.serverAddrEdit->text()));
     QCOMPARE(address->host, QHostAddress(u"10.9.8.7"_s));
@@ -341,6 +383,7 @@ void TestIssIntegrDialog::acceptWithoutReactionsShownKeepsStored()
         stored.store(rig.table, rig.row(2));
     }
     auto dialog = rig.open();
+    const IssForm form(*dialog);
     if (!downloadStatus.isEmpty()) {
         m_responder.status = downloadStatus;
         if (downloadStatus.startsWith("200"))
@@ -351,10 +394,10 @@ void TestIssIntegrDialog::acceptWithoutReactionsShownKeepsStored()
         port = int(m_responder.server.serverPort());
     }
     if (!typedAddress.isEmpty())
-        dialog->form().serverAddrEdit->setText(typedAddress);
+        form.serverAddrEdit->setText(typedAddress);
     if (login != stored.serverData.login)
-        dialog->form().loginEdit->setText(login);
-    dialog->form().buttonBox->button(QDialogButtonBox::Ok)->click();
+        form.loginEdit->setText(login);
+    form.buttonBox->button(QDialogButtonBox::Ok)->click();
 
     IssIntegration expected = stored;
     expected.serverAddress = address.isEmpty() ? QHostAddress() : QHostAddress(address);
@@ -380,9 +423,10 @@ void TestIssIntegrDialog::portOfAddressField()
     QFETCH(int, port);
     Rig rig;
     auto dialog = rig.open();
-    dialog->form().serverAddrEdit->setText(text);
-    dialog->form().loginEdit->setText(u"op"_s);
-    dialog->form().buttonBox->button(QDialogButtonBox::Ok)->click();
+    const IssForm form(*dialog);
+    form.serverAddrEdit->setText(text);
+    form.loginEdit->setText(u"op"_s);
+    form.buttonBox->button(QDialogButtonBox::Ok)->click();
     QCOMPARE(dialog->result().serverData.port, port);
     QCOMPARE(dialog->result().serverData.login, u"op"_s);
 }
@@ -419,14 +463,15 @@ void TestIssIntegrDialog::downloadFailuresShownInStatusAndRaw()
     m_responder.body = body;
     Rig rig;
     auto dialog = rig.open();
+    const IssForm form(*dialog);
     download(*dialog);
     QCOMPARE(dialog->statusBar()->currentMessage(),
              message.contains(u"%1"_s) ? message.arg(m_responder.address()) : message);
-    QCOMPARE(dialog->form().textBrowser->toPlainText(), raw);
-    QCOMPARE(dialog->form().camsTableWidget->rowCount(), 0);
+    QCOMPARE(form.textBrowser->toPlainText(), raw);
+    QCOMPARE(form.camsTableWidget->rowCount(), 0);
     QCOMPARE(dialog->hasEnabledCamera(), 0);
-    QVERIFY(dialog->form().requestCamsBut->isEnabled());
-    QVERIFY(!dialog->form().abortBut->isEnabled());
+    QVERIFY(form.requestCamsBut->isEnabled());
+    QVERIFY(!form.abortBut->isEnabled());
     QVERIFY(m_responder.request.isEmpty());
 }
 
@@ -435,7 +480,7 @@ void TestIssIntegrDialog::silentServerAborted()
     m_responder.silent = true;
     Rig rig;
     auto dialog = rig.open();
-    auto &form = dialog->form();
+    const IssForm form(*dialog);
     form.serverAddrEdit->setText(m_responder.address());
     form.requestCamsBut->click();
     QVERIFY(form.loader->isVisible());
@@ -455,7 +500,7 @@ void TestIssIntegrDialog::reactionsAddedEditedAndStored()
 {
     Rig rig;
     auto dialog = rig.open();
-    auto &form = dialog->form();
+    const IssForm form(*dialog);
     QSignalSpy stateChanged(dialog.get(), &IssIntegrDialog::enabledCameraChanged);
     download(*dialog);
     QCOMPARE(dialog->statusBar()->currentMessage(), u"Cameras list sucessfully downloaded"_s);
@@ -534,7 +579,7 @@ void TestIssIntegrDialog::reactionsAddedEditedAndStored()
     QCOMPARE(combo(*dialog, 0, IssIntegrDialog::CameraColumn)->currentData().toInt(), 5);
     QCOMPARE(zones(*dialog, 0)->checkModel()->item(1)->checkState(), Qt::Checked);
     QVERIFY(rig.messages.shown.isEmpty());
-    dialog->form().buttonBox->button(QDialogButtonBox::Ok)->click();
+    IssForm(*dialog).buttonBox->button(QDialogButtonBox::Ok)->click();
     QCOMPARE(dialog->result().reactions, accepted.reactions);
 
     // The document carries them and reads back into the same records.
@@ -560,7 +605,7 @@ void TestIssIntegrDialog::checksOfOk()
 {
     Rig rig;
     auto dialog = rig.open();
-    auto &form = dialog->form();
+    const IssForm form(*dialog);
     download(*dialog);
     QPushButton *plus = plusButton(*dialog);
     QPushButton *ok = form.buttonBox->button(QDialogButtonBox::Ok);
@@ -614,6 +659,7 @@ void TestIssIntegrDialog::removeButtonRemovesItsRow()
 {
     Rig rig;
     auto dialog = rig.open();
+    const IssForm form(*dialog);
     download(*dialog);
     QPushButton *plus = plusButton(*dialog);
     for (int i = 0; i < 3; ++i)
@@ -621,13 +667,13 @@ void TestIssIntegrDialog::removeButtonRemovesItsRow()
     for (int row = 0; row < 3; ++row)
         combo(*dialog, row, IssIntegrDialog::DetectorColumn)->setCurrentIndex(row);
     qobject_cast<QPushButton *>(
-            dialog->form().reactionsTableWidget->cellWidget(1, IssIntegrDialog::RemoveColumn))
+            form.reactionsTableWidget->cellWidget(1, IssIntegrDialog::RemoveColumn))
             ->click();
     QCOMPARE(dialog->reactionRowCount(), 2);
     QCOMPARE(combo(*dialog, 0, IssIntegrDialog::DetectorColumn)->currentIndex(), 0);
     QCOMPARE(combo(*dialog, 1, IssIntegrDialog::DetectorColumn)->currentIndex(), 2);
     // The "+" row stays last.
-    QCOMPARE(dialog->form().reactionsTableWidget->cellWidget(2, 0)->objectName(), u"plusBut"_s);
+    QCOMPARE(form.reactionsTableWidget->cellWidget(2, 0)->objectName(), u"plusBut"_s);
 }
 
 void TestIssIntegrDialog::storedReactionsOfGoneCamerasOrFilesDropped()
@@ -665,7 +711,7 @@ void TestIssIntegrDialog::storedReactionsOfGoneCamerasOrFilesDropped()
              QStringList{u"One or number of cameras has been removed or disabled. "
                          "Unrealted reactions has been removed"_s});
     QCOMPARE(dialog->reactionRowCount(), 2);
-    dialog->form().buttonBox->button(QDialogButtonBox::Ok)->click();
+    IssForm(*dialog).buttonBox->button(QDialogButtonBox::Ok)->click();
     QCOMPARE(dialog->result().reactions, (QList<ConfIssIntegrationData>{keptFile, fileOnDisk}));
 }
 
@@ -691,7 +737,7 @@ void TestIssIntegrDialog::keptFileMovedToNewKeyIsRenamed()
     download(*dialog);
     QCOMPARE(dialog->reactionRowCount(), 2);
     combo(*dialog, 0, IssIntegrDialog::CameraColumn)->setCurrentIndex(2); // camera 5, intrusion
-    dialog->form().buttonBox->button(QDialogButtonBox::Ok)->click();
+    IssForm(*dialog).buttonBox->button(QDialogButtonBox::Ok)->click();
     const IssRename rename{3, int(DetectorType::Intrusion), 5, int(DetectorType::Intrusion)};
     QCOMPARE(dialog->result().zoneRenames, QList<IssRename>{rename});
     QCOMPARE(dialog->result().personnelRenames, QList<IssRename>{rename});
@@ -708,14 +754,15 @@ void TestIssIntegrDialog::issButtonOfOutpostEditorStoresAtOnce()
     rig.controller.openEditor(rig.row(2));
     EvacDlg *editor = rig.controller.openEditorDialog();
     QVERIFY(editor);
-    const QImage before = editor->form().m_iss->icon().pixmap(QSize(64, 16)).toImage();
-    editor->form().m_iss->click();
+    const QImage before
+            = formWidget<QPushButton>(*editor, u"m_iss"_s)->icon().pixmap(QSize(64, 16)).toImage();
+    formWidget<QPushButton>(*editor, u"m_iss"_s)->click();
     auto *dialog = qobject_cast<IssIntegrDialog *>(editor->openChildDialog());
     QVERIFY(dialog);
     download(*dialog);
     plusButton(*dialog)->click();
     setVoiceover(*dialog, 0);
-    dialog->form().buttonBox->button(QDialogButtonBox::Ok)->click();
+    IssForm(*dialog).buttonBox->button(QDialogButtonBox::Ok)->click();
     QTRY_VERIFY(!editor->openChildDialog());
 
     // On the row before the editor is closed, and the mark turned green.
@@ -723,9 +770,10 @@ void TestIssIntegrDialog::issButtonOfOutpostEditorStoresAtOnce()
     QCOMPARE(stored.reactions.size(), 1);
     QCOMPARE(stored.reactions.first().personnelType, ReactionType::VoiceOver);
     QCOMPARE(stored.serverAddress, QHostAddress(u"127.0.44.1"_s));
-    QVERIFY(editor->form().m_iss->icon().pixmap(QSize(64, 16)).toImage() != before);
+    QVERIFY(formWidget<QPushButton>(*editor, u"m_iss"_s)->icon().pixmap(QSize(64, 16)).toImage()
+            != before);
     // Cancelling the editor keeps it.
-    editor->form().m_cancel->click();
+    formWidget<QPushButton>(*editor, u"m_cancel"_s)->click();
     QCOMPARE(IssIntegration::read(rig.table, rig.row(2)).reactions.size(), 1);
 }
 

@@ -1,11 +1,9 @@
 // The voice model manager end to end, inside a namespace of the test's own: the repository is
 // served over HTTPS by the test (127.0.46.1), the devices are simulated (127.0.46.10-13).
 #include "support/engine_rig.h"
+#include "support/form_widget.h"
 #include "support/https_test_server.h"
 #include "support/scripted_files.h"
-
-#include "ui_evac_dlg.h"
-#include "ui_voice_ctrl_dlg.h"
 
 #include "gui/app/sound_player.h"
 #include "gui/editors/editors_controller.h"
@@ -25,6 +23,26 @@ using namespace DeviceTable;
 namespace {
 
 const QString base = u"/rhasspy/raw/v1.0.0"_s;
+
+// The voice model manager's controls, found by the object names of its form.
+struct VoiceForm
+{
+    explicit VoiceForm(const QDialog &dialog)
+        : availableTreeWidget(formWidget<QTreeWidget>(dialog, u"availableTreeWidget"_s))
+        , loadVoicesBut(formWidget<QPushButton>(dialog, u"loadVoicesBut"_s))
+        , addBut(formWidget<QPushButton>(dialog, u"addBut"_s))
+        , removeBut(formWidget<QPushButton>(dialog, u"removeBut"_s))
+        , existingTreeWidget(formWidget<QTreeWidget>(dialog, u"existingTreeWidget"_s))
+        , delAllBut(formWidget<QPushButton>(dialog, u"delAllBut"_s))
+    { }
+
+    QTreeWidget *availableTreeWidget;
+    QPushButton *loadVoicesBut;
+    QPushButton *addBut;
+    QPushButton *removeBut;
+    QTreeWidget *existingTreeWidget;
+    QPushButton *delAllBut;
+};
 
 QString md5Of(const QByteArray &bytes)
 {
@@ -150,24 +168,26 @@ std::unique_ptr<VoiceCtrlDlg> TestVoiceCtrlDlg::dialog(const QString &address)
 
 bool TestVoiceCtrlDlg::waitEnabled(VoiceCtrlDlg &dialog)
 {
+    const QPushButton *load = VoiceForm(dialog).loadVoicesBut;
     QElapsedTimer clock;
     clock.start();
-    while (!dialog.form().loadVoicesBut->isEnabled() && clock.elapsed() < 15000)
+    while (!load->isEnabled() && clock.elapsed() < 15000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return dialog.form().loadVoicesBut->isEnabled();
+    return load->isEnabled();
 }
 
 void TestVoiceCtrlDlg::loadCatalogue(VoiceCtrlDlg &dialog)
 {
-    dialog.form().loadVoicesBut->click();
-    QTRY_VERIFY_WITH_TIMEOUT(dialog.form().availableTreeWidget->topLevelItemCount() > 0, 10000);
+    const VoiceForm form(dialog);
+    form.loadVoicesBut->click();
+    QTRY_VERIFY_WITH_TIMEOUT(form.availableTreeWidget->topLevelItemCount() > 0, 10000);
 }
 
 QTreeWidgetItem *TestVoiceCtrlDlg::voiceItem(VoiceCtrlDlg &dialog, const QString &language,
                                              const QString &country, const QString &name,
                                              const QString &quality)
 {
-    QTreeWidget *tree = dialog.form().availableTreeWidget;
+    QTreeWidget *tree = VoiceForm(dialog).availableTreeWidget;
     const QList<QTreeWidgetItem *> top = tree->findItems(language, Qt::MatchExactly);
     QTreeWidgetItem *item = top.isEmpty() ? nullptr : childNamed(top.first(), country);
     item = item ? childNamed(item, name) : nullptr;
@@ -209,7 +229,7 @@ void TestVoiceCtrlDlg::realCatalogueTree()
     VoiceCtrlDlg real(context);
     QVERIFY(waitEnabled(real));
     loadCatalogue(real);
-    QTreeWidget *tree = real.form().availableTreeWidget;
+    QTreeWidget *tree = VoiceForm(real).availableTreeWidget;
     QCOMPARE(tree->topLevelItemCount(), languages.size());
     QTreeWidgetItem *item = voiceItem(real, u"Russian"_s, u"Russia"_s, u"denis"_s, u"medium"_s);
     QVERIFY(item);
@@ -223,13 +243,14 @@ void TestVoiceCtrlDlg::realCatalogueTree()
 void TestVoiceCtrlDlg::catalogueTree()
 {
     auto voices = dialog(u"127.0.46.10"_s);
+    const VoiceForm form(*voices);
     // Nothing can be done before the device has told its voices.
-    QVERIFY(!voices->form().loadVoicesBut->isEnabled());
-    QVERIFY(!voices->form().availableTreeWidget->isEnabled());
+    QVERIFY(!form.loadVoicesBut->isEnabled());
+    QVERIFY(!form.availableTreeWidget->isEnabled());
     QVERIFY(waitEnabled(*voices));
-    QCOMPARE(voices->form().existingTreeWidget->topLevelItemCount(), 0);
+    QCOMPARE(form.existingTreeWidget->topLevelItemCount(), 0);
     loadCatalogue(*voices);
-    QTreeWidget *tree = voices->form().availableTreeWidget;
+    QTreeWidget *tree = form.availableTreeWidget;
     // One item per language and country; names under them; a row per quality.
     QCOMPARE(tree->topLevelItemCount(), 2);
     QTreeWidgetItem *english = tree->findItems(u"English"_s, Qt::MatchExactly).first();
@@ -247,11 +268,11 @@ void TestVoiceCtrlDlg::catalogueTree()
              u"en/en_GB/alan/low/en_GB-alan-low.onnx.json"_s);
 
     // Adding follows the selection of a voice row only.
-    QVERIFY(!voices->form().addBut->isEnabled());
+    QVERIFY(!form.addBut->isEnabled());
     tree->setCurrentItem(low->child(0));
-    QVERIFY(!voices->form().addBut->isEnabled());
+    QVERIFY(!form.addBut->isEnabled());
     tree->setCurrentItem(low);
-    QVERIFY(voices->form().addBut->isEnabled());
+    QVERIFY(form.addBut->isEnabled());
 }
 
 void TestVoiceCtrlDlg::example()
@@ -269,7 +290,7 @@ void TestVoiceCtrlDlg::example()
         m_server.requested.clear();
         if (item == low)
             Q_EMIT qobject_cast<ClickableLabel *>(
-                    voices->form().availableTreeWidget->itemWidget(low, 0))
+                    VoiceForm(*voices).availableTreeWidget->itemWidget(low, 0))
                     ->clicked();
         else
             voices->listenExample(item);
@@ -294,22 +315,23 @@ void TestVoiceCtrlDlg::example()
 void TestVoiceCtrlDlg::addVoice()
 {
     auto voices = dialog(u"127.0.46.10"_s);
+    const VoiceForm form(*voices);
     QVERIFY(waitEnabled(*voices));
     loadCatalogue(*voices);
-    voices->form().availableTreeWidget->setCurrentItem(
+    form.availableTreeWidget->setCurrentItem(
             voiceItem(*voices, u"English"_s, u"Great Britain"_s, u"alan"_s, u"low"_s));
     m_server.requested.clear();
-    voices->form().addBut->click();
+    form.addBut->click();
     // Everything is off while the voice travels.
-    QVERIFY(!voices->form().loadVoicesBut->isEnabled());
+    QVERIFY(!form.loadVoicesBut->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(voices->statusText(), u"Sucessfully uploaded"_s, 20000);
     QCOMPARE(m_server.requested,
              (QStringList{u"/rhasspy/resolve/v1.0.0/en/en_GB/alan/low/en_GB-alan-low.onnx"_s,
                           base + u"/en/en_GB/alan/low/en_GB-alan-low.onnx.json"_s}));
-    QVERIFY(voices->form().loadVoicesBut->isEnabled());
+    QVERIFY(form.loadVoicesBut->isEnabled());
 
     // The device's answer is the existing tree: language and country named by the locale.
-    QTreeWidget *existing = voices->form().existingTreeWidget;
+    QTreeWidget *existing = form.existingTreeWidget;
     QCOMPARE(existing->topLevelItemCount(), 1);
     QTreeWidgetItem *quality = existing->topLevelItem(0)->child(0)->child(0)->child(0);
     QCOMPARE(existing->topLevelItem(0)->text(0), u"English"_s);
@@ -332,11 +354,12 @@ void TestVoiceCtrlDlg::addVoice()
 void TestVoiceCtrlDlg::badDigestUploadsNothing()
 {
     auto voices = dialog(u"127.0.46.11"_s);
+    const VoiceForm form(*voices);
     QVERIFY(waitEnabled(*voices));
     loadCatalogue(*voices);
-    voices->form().availableTreeWidget->setCurrentItem(
+    form.availableTreeWidget->setCurrentItem(
             voiceItem(*voices, u"German"_s, u"Germany"_s, u"thorsten"_s, u"low"_s));
-    voices->form().addBut->click();
+    form.addBut->click();
     QTRY_COMPARE_WITH_TIMEOUT(
             voices->statusText(),
             u"The MD5 digest of the file /de/de_DE/thorsten/low/de_DE-thorsten-low.onnx does not "
@@ -345,21 +368,22 @@ void TestVoiceCtrlDlg::badDigestUploadsNothing()
     QTest::qWait(200);
     QVERIFY(m_rig->deviceState(u"127.0.46.11"_s).value(u"voices"_s).toArray().isEmpty());
     // The user may choose again.
-    QVERIFY(voices->form().loadVoicesBut->isEnabled());
+    QVERIFY(form.loadVoicesBut->isEnabled());
 }
 
 void TestVoiceCtrlDlg::removeVoices()
 {
     auto voices = dialog(u"127.0.46.10"_s);
+    const VoiceForm form(*voices);
     QVERIFY(waitEnabled(*voices));
-    QTreeWidget *existing = voices->form().existingTreeWidget;
+    QTreeWidget *existing = form.existingTreeWidget;
     QTRY_COMPARE(existing->topLevelItemCount(), 1);
     const QJsonArray held = m_rig->deviceState(u"127.0.46.10"_s).value(u"voices"_s).toArray();
 
     // "No" sends nothing.
     m_rig->messages.shown.clear();
     m_rig->messages.setNextAnswer(MessageService::Button::No);
-    voices->form().delAllBut->click();
+    form.delAllBut->click();
     QCOMPARE(m_rig->messages.shown.size(), 1);
     QCOMPARE(m_rig->messages.shown.first().title, u"Warning"_s);
     QCOMPARE(m_rig->messages.shown.first().text, u"Are you sure you want to remove all voices?"_s);
@@ -367,10 +391,10 @@ void TestVoiceCtrlDlg::removeVoices()
 
     // One by its path.
     QTreeWidgetItem *quality = existing->topLevelItem(0)->child(0)->child(0)->child(0);
-    QVERIFY(!voices->form().removeBut->isEnabled());
+    QVERIFY(!form.removeBut->isEnabled());
     existing->setCurrentItem(quality);
-    QVERIFY(voices->form().removeBut->isEnabled());
-    voices->form().removeBut->click();
+    QVERIFY(form.removeBut->isEnabled());
+    form.removeBut->click();
     QTRY_COMPARE_WITH_TIMEOUT(voices->statusText(), u"Sucessfully removed"_s, 10000);
     QCOMPARE(existing->topLevelItemCount(), 0);
     QVERIFY(m_rig->deviceState(u"127.0.46.10"_s).value(u"voices"_s).toArray().isEmpty());
@@ -396,23 +420,25 @@ void TestVoiceCtrlDlg::removeVoices()
     }
     QCOMPARE(held.size(), 1);
     auto again = dialog(u"127.0.46.10"_s);
+    const VoiceForm againForm(*again);
     QVERIFY(waitEnabled(*again));
-    QCOMPARE(again->form().existingTreeWidget->topLevelItem(0)->child(0)->childCount(), 2);
+    QCOMPARE(againForm.existingTreeWidget->topLevelItem(0)->child(0)->childCount(), 2);
     m_rig->messages.setNextAnswer(MessageService::Button::Yes);
-    again->form().delAllBut->click();
+    againForm.delAllBut->click();
     QTRY_COMPARE_WITH_TIMEOUT(again->statusText(), u"Sucessfully removed"_s, 10000);
-    QCOMPARE(again->form().existingTreeWidget->topLevelItemCount(), 0);
+    QCOMPARE(againForm.existingTreeWidget->topLevelItemCount(), 0);
     QVERIFY(m_rig->deviceState(u"127.0.46.10"_s).value(u"voices"_s).toArray().isEmpty());
 }
 
 void TestVoiceCtrlDlg::refusingDevice()
 {
     auto voices = dialog(u"127.0.46.12"_s);
+    const VoiceForm form(*voices);
     QTRY_COMPARE_WITH_TIMEOUT(voices->statusText(),
                               u"Device responsed with error: Wrong parameters"_s, 10000);
     // Only a successful answer lets the user on.
-    QVERIFY(!voices->form().loadVoicesBut->isEnabled());
-    QVERIFY(!voices->form().delAllBut->isEnabled());
+    QVERIFY(!form.loadVoicesBut->isEnabled());
+    QVERIFY(!form.delAllBut->isEnabled());
 }
 
 void TestVoiceCtrlDlg::openedFromEditor()
@@ -435,8 +461,8 @@ void TestVoiceCtrlDlg::openedFromEditor()
     controller.openEditor(row);
     EvacDlg *editor = controller.openEditorDialog();
     QVERIFY(editor);
-    QVERIFY(editor->form().m_voiceCtrlBut->isVisibleTo(editor));
-    editor->form().m_voiceCtrlBut->click();
+    QVERIFY(formWidget<QPushButton>(*editor, u"m_voiceCtrlBut"_s)->isVisibleTo(editor));
+    formWidget<QPushButton>(*editor, u"m_voiceCtrlBut"_s)->click();
     QCOMPARE(openedRow, row);
     QCOMPARE(over, editor);
     editor->reject();
