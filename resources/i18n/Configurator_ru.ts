@@ -918,6 +918,26 @@ Commands:
         <source>&amp;Another network</source>
         <translation>&amp;Другая сеть</translation>
     </message>
+    <message>
+        <source>&amp;Clear</source>
+        <translation>&amp;Очистить</translation>
+    </message>
+    <message>
+        <source>&amp;Get device config</source>
+        <translation>&amp;Получить конфигурацию устройства</translation>
+    </message>
+    <message>
+        <source>Set &amp;network</source>
+        <translation>Настроить &amp;сеть</translation>
+    </message>
+    <message>
+        <source>&amp;Reboot</source>
+        <translation>&amp;Перезагрузить</translation>
+    </message>
+    <message>
+        <source>R&amp;emove current config</source>
+        <translation>&amp;Удалить текущую конфигурацию</translation>
+    </message>
 </context>
 <context>
     <name>DhcpController</name>
@@ -1640,26 +1660,6 @@ Commands:
     <message>
         <source>&amp;Copy config</source>
         <translation>&amp;Копировать конфигурацию</translation>
-    </message>
-    <message>
-        <source>&amp;Clear</source>
-        <translation>&amp;Очистить</translation>
-    </message>
-    <message>
-        <source>&amp;Get device config</source>
-        <translation>&amp;Получить конфигурацию устройства</translation>
-    </message>
-    <message>
-        <source>Set &amp;network</source>
-        <translation>Настроить &amp;сеть</translation>
-    </message>
-    <message>
-        <source>&amp;Reboot</source>
-        <translation>&amp;Перезагрузить</translation>
-    </message>
-    <message>
-        <source>R&amp;emove current config</source>
-        <translation>&amp;Удалить текущую конфигурацию</translation>
     </message>
     <message>
         <source>Save configuration</source>

@@ -1,12 +1,15 @@
 #include "gui/mainwindow/devices_page.h"
 
+#include "core/common/device_version.h"
 #include "core/devices/device_table_model.h"
 #include "gui/widgets/column_fit.h"
 #include "gui/widgets/password_delegate.h"
 #include "ui_devices_page.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScrollBar>
 
 using namespace DeviceTable;
@@ -60,11 +63,41 @@ DevicesPage::DevicesPage(DeviceTableModel &table, QWidget *parent)
     connect(table.summary(), &QAbstractItemModel::dataChanged, this, scheduleFit);
     fitColumns();
 
-    connect(view, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+    connectControls();
+    view->installEventFilter(this);
+}
+
+void DevicesPage::connectControls()
+{
+    connect(m_ui->refreshBut, &QPushButton::clicked, this, [this] {
+        const Qt::KeyboardModifiers held = QGuiApplication::keyboardModifiers();
+        if (held.testFlag(Qt::ControlModifier) && held.testFlag(Qt::ShiftModifier))
+            Q_EMIT quickSetupTestRequested();
+        else
+            Q_EMIT refreshRequested();
+    });
+    connect(m_ui->anotherNetworkBut, &QPushButton::clicked, this,
+            &DevicesPage::anotherNetworkRequested);
+    connect(m_ui->clearTableBut, &QPushButton::clicked, this, &DevicesPage::clearRequested);
+    connect(m_ui->m_quickSetupButton, &QPushButton::clicked, this,
+            &DevicesPage::quickSetupRequested);
+    connect(m_ui->m_scannerButton, &QPushButton::clicked, this, &DevicesPage::scannerRequested);
+    connect(m_ui->filterEdit, &QLineEdit::textChanged, this, &DevicesPage::applyFilter);
+    connect(m_ui->canSelectCheckBox, &QCheckBox::toggled, this, &DevicesPage::setSelectionEnabled);
+    connect(m_ui->selectNetworkBut, &QComboBox::currentIndexChanged, this,
+            &DevicesPage::interfaceChosen);
+    connect(m_ui->table, &QTableView::customContextMenuRequested, this,
+            [this](const QPoint &position) {
+                if (std::unique_ptr<QMenu> menu = contextMenuAt(position))
+                    menu->exec(m_ui->table->viewport()->mapToGlobal(position));
+            });
+    connect(m_ui->table, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid() && index.column() == SettingsColumn)
             Q_EMIT settingsRequested(index.row());
     });
-    view->installEventFilter(this);
+    // Devices that hold the same configuration share its password.
+    connect(m_passwordDelegate, &PasswordDelegate::textChanged, this,
+            [this](int row, int, const QString &text) { m_table.setConfigPassword(row, text); });
 }
 
 bool DevicesPage::eventFilter(QObject *watched, QEvent *event)
@@ -75,6 +108,10 @@ bool DevicesPage::eventFilter(QObject *watched, QEvent *event)
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && current.isValid()
             && current.column() == SettingsColumn) {
             Q_EMIT settingsRequested(current.row());
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            removeCurrentRow();
             return true;
         }
     }
@@ -111,6 +148,10 @@ void DevicesPage::applyFilter(const QString &text)
 
 void DevicesPage::setSelectionEnabled(bool enabled)
 {
+    if (m_ui->canSelectCheckBox->isChecked() != enabled) {
+        m_ui->canSelectCheckBox->setChecked(enabled); // back here through its signal
+        return;
+    }
     QTableView *view = m_ui->table;
     if (enabled) {
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -131,4 +172,102 @@ QList<int> DevicesPage::selectedRows() const
     }
     std::sort(rows.begin(), rows.end());
     return rows;
+}
+
+bool DevicesPage::isSelectionEnabled() const
+{
+    return m_ui->canSelectCheckBox->isChecked();
+}
+
+bool DevicesPage::isFilteredOut(int row) const
+{
+    return m_ui->table->isRowHidden(row);
+}
+
+void DevicesPage::pointAt(int row, int column, bool focusTable)
+{
+    m_ui->table->setCurrentIndex(m_table.index(row, std::max(0, column)));
+    if (focusTable)
+        m_ui->table->setFocus();
+}
+
+void DevicesPage::setInterfaceChoices(const QStringList &texts)
+{
+    QComboBox *choice = m_ui->selectNetworkBut;
+    const QSignalBlocker quiet(choice); // the window binds the link to the choice it makes
+    choice->clear();
+    choice->addItems(texts);
+}
+
+int DevicesPage::chosenInterface() const
+{
+    return m_ui->selectNetworkBut->currentIndex();
+}
+
+void DevicesPage::setInterfaceChoiceEnabled(bool enabled)
+{
+    m_ui->selectNetworkBut->setEnabled(enabled);
+}
+
+void DevicesPage::setTotal(int devices)
+{
+    m_ui->totalDevicesLabel->setText(QString::number(devices));
+}
+
+void DevicesPage::setQuickSetupEnabled(bool enabled)
+{
+    m_ui->m_quickSetupButton->setEnabled(enabled);
+}
+
+void DevicesPage::removeCurrentRow()
+{
+    if (!isSelectionEnabled())
+        return;
+    const QModelIndex current = m_ui->table->currentIndex();
+    if (!current.isValid())
+        return;
+    const int column = current.column();
+    const int next = m_table.removeRowKeepingPosition(current.row());
+    if (next >= 0)
+        m_ui->table->setCurrentIndex(m_table.index(next, column));
+    Q_EMIT rowRemoved();
+}
+
+std::unique_ptr<QMenu> DevicesPage::contextMenuAt(const QPoint &viewportPosition)
+{
+    auto menu = std::make_unique<QMenu>(this);
+    const QModelIndex index = m_ui->table->indexAt(viewportPosition);
+    if (!index.isValid()) {
+        connect(menu->addAction(tr("&Clear")), &QAction::triggered, this,
+                &DevicesPage::clearRequested);
+        return menu;
+    }
+    const int row = index.row();
+    Q_EMIT rowMenuOpened(row);
+    const QString version = m_table.versionOf(row);
+    if (!offersConfigDownloadAndNetworkSetup(version))
+        return nullptr;
+    // The actions name their row as it was when the menu opened; rows may move meanwhile.
+    const QPersistentModelIndex clicked(m_table.index(row, 0));
+    const auto request = [this, clicked](Operation operation) {
+        if (clicked.isValid())
+            Q_EMIT operationRequested(operation, clicked.row());
+    };
+    const bool holdsConfig = !m_table.textOf(row, ConfigHashColumn).isEmpty();
+    QAction *download = menu->addAction(tr("&Get device config"));
+    download->setEnabled(holdsConfig);
+    connect(download, &QAction::triggered, this, [request] { request(Operation::ConfigDownload); });
+    connect(menu->addAction(tr("Set &network")), &QAction::triggered, this, [this, clicked] {
+        if (clicked.isValid())
+            Q_EMIT networkSetupRequested(clicked.row());
+    });
+    if (offersRebootAndConfigRemoval(version)) {
+        connect(menu->addAction(tr("&Reboot")), &QAction::triggered, this,
+                [request] { request(Operation::Reboot); });
+        QAction *remove = menu->addAction(tr("R&emove current config"));
+        remove->setEnabled(holdsConfig);
+        connect(remove, &QAction::triggered, this,
+                [request] { request(Operation::ConfigRemoval); });
+    }
+    return menu;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/operations/operation.h"
+
 #include <QList>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -8,6 +11,7 @@
 
 class DeviceTableModel;
 class PasswordDelegate;
+class QMenu;
 class QTableView;
 
 namespace Ui {
@@ -15,7 +19,9 @@ class DevicesPage;
 }
 
 // The first page: the device table with the count per kind, the filter, the selection switch,
-// the interface choice and the search buttons. The main window reacts to its controls.
+// the interface choice and the search buttons. It edits the table's cells itself (names, the
+// shared configuration passwords, a row removed with Delete) and tells the window what the user
+// asked for; the window and its controllers do the rest.
 class DevicesPage final : public QWidget
 {
     Q_OBJECT
@@ -24,25 +30,62 @@ public:
     explicit DevicesPage(DeviceTableModel &table, QWidget *parent = nullptr);
     ~DevicesPage() override;
 
-    Ui::DevicesPage &form() const { return *m_ui; }
+    // The device table's view (the settings wizard's editors follow its current cell).
     QTableView *table() const;
-    PasswordDelegate *passwordDelegate() const { return m_passwordDelegate; }
 
-    // Shows the rows matching the filter text (all for an empty text).
-    void applyFilter(const QString &text);
-    // On: whole rows, extended selection. Off: single selection, nothing selected.
+    // On: whole rows, extended selection. Off: single selection, nothing selected. The
+    // "Enable selection" box follows.
     void setSelectionEnabled(bool enabled);
+    bool isSelectionEnabled() const;
     // The selected rows, in table order.
     QList<int> selectedRows() const;
+    // The filter hides the row.
+    bool isFilteredOut(int row) const;
+    // Makes the cell current, and gives the table the focus when asked (a failed row check).
+    void pointAt(int row, int column, bool focusTable);
+
+    // The computer's addresses the device link may work from ("%1 on %2"), and which one is
+    // chosen (-1: none).
+    void setInterfaceChoices(const QStringList &texts);
+    int chosenInterface() const;
+    // Fixed while the DHCP server runs on the chosen address.
+    void setInterfaceChoiceEnabled(bool enabled);
+
+    void setTotal(int devices);
+    void setQuickSetupEnabled(bool enabled);
+
+    // The context menu of the table at a viewport position: "&Clear" outside the rows, the
+    // device commands its version offers on a row (none opens for a device older than 73.4).
+    std::unique_ptr<QMenu> contextMenuAt(const QPoint &viewportPosition);
 
 Q_SIGNALS:
+    // "&Refresh"; with Ctrl and Shift held, the quick setup's test form instead.
+    void refreshRequested();
+    void quickSetupTestRequested();
+    void anotherNetworkRequested();
+    // "C&lear", or "&Clear" in the context menu.
+    void clearRequested();
+    void quickSetupRequested();
+    void scannerRequested();
+    void interfaceChosen(int index);
     // A double click on a row's Settings cell, or Enter while that cell is current.
     void settingsRequested(int row);
+    // The context menu opened on a row: the work list becomes that row alone.
+    void rowMenuOpened(int row);
+    // A device command of the row's context menu (download, reboot, removal).
+    void operationRequested(Operation operation, int row);
+    void networkSetupRequested(int row);
+    // The Delete key removed the current row (only with selection enabled).
+    void rowRemoved();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Shows the rows matching the filter text (all for an empty text).
+    void applyFilter(const QString &text);
+    void connectControls();
+    void removeCurrentRow();
     // Titles and texts of the table and the summary get the room they need.
     void fitColumns();
 

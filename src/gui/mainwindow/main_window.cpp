@@ -1,6 +1,5 @@
 #include "gui/mainwindow/main_window.h"
 
-#include "ui_devices_page.h"
 #include "ui_main_window.h"
 
 #include "core/common/device_kinds.h"
@@ -101,7 +100,6 @@ MainDlg::MainDlg(MainWindowOptions options, QWidget *parent)
                       | Qt::WindowCloseButtonHint)
     , m_ui(std::make_unique<Ui::MainDlg>())
     , m_options(std::move(options))
-    , m_selectionEnabled(m_options.selectionEnabled)
 {
     if (!m_options.messages)
         m_ownMessages = std::make_unique<BoxMessageService>(this);
@@ -223,9 +221,7 @@ void MainDlg::openVoiceControl(int row, QWidget *editor)
 void MainDlg::buildPages()
 {
     m_devicesPage = new DevicesPage(*m_table, m_ui->m_pageHolder);
-    m_devicesPage->form().canSelectCheckBox->setChecked(m_selectionEnabled);
-    m_devicesPage->setSelectionEnabled(m_selectionEnabled);
-    m_devicesPage->table()->installEventFilter(this);
+    m_devicesPage->setSelectionEnabled(m_options.selectionEnabled);
 }
 
 UsersPage &MainDlg::usersPage()
@@ -237,8 +233,6 @@ UsersPage &MainDlg::usersPage()
         m_usersPage->hide();
         m_usersPage->setEnabled(m_devicesPage->isEnabled());
         m_usersPage->resize(m_ui->m_pageHolder->size());
-        m_usersPage->table()->installEventFilter(this);
-        m_usersPage->fitChoiceBoxes();
     }
     return *m_usersPage;
 }
@@ -261,9 +255,10 @@ QList<QWidget *> MainDlg::builtPages() const
 void MainDlg::fillInterfaceChoice()
 {
     m_interfaceEntries = ipv4InterfaceEntries();
-    QComboBox *choice = m_devicesPage->form().selectNetworkBut;
+    QStringList texts;
     for (const InterfaceEntry &entry : std::as_const(m_interfaceEntries))
-        choice->addItem(entry.text());
+        texts.append(entry.text());
+    m_devicesPage->setInterfaceChoices(texts);
 }
 
 void MainDlg::bindLinkToChosenAddress()
@@ -272,7 +267,7 @@ void MainDlg::bindLinkToChosenAddress()
     QHostAddress address;
     if (m_options.bindAddress)
         address = *m_options.bindAddress;
-    else if (const int index = m_devicesPage->form().selectNetworkBut->currentIndex(); index >= 0)
+    else if (const int index = m_devicesPage->chosenInterface(); index >= 0)
         address = m_interfaceEntries.value(index).address;
     m_link->bindTo(address);
 }
@@ -346,38 +341,29 @@ void MainDlg::listenOnConfigurationPort()
 
 void MainDlg::connectPages()
 {
-    Ui::DevicesPage &page = m_devicesPage->form();
-    connect(page.refreshBut, &QPushButton::clicked, this, [this] {
-        // With Ctrl and Shift held the quick setup's test form runs instead of a search.
-        const Qt::KeyboardModifiers held = QGuiApplication::keyboardModifiers();
-        if (held.testFlag(Qt::ControlModifier) && held.testFlag(Qt::ShiftModifier))
-            runQuickSetup(QuickSetup::Form::Test);
-        else
-            m_searchController->startRefresh();
-    });
-    connect(page.anotherNetworkBut, &QPushButton::clicked, this, [this] {
+    DevicesPage *page = m_devicesPage;
+    connect(page, &DevicesPage::refreshRequested, m_searchController,
+            &SearchController::startRefresh);
+    connect(page, &DevicesPage::quickSetupTestRequested, this,
+            [this] { runQuickSetup(QuickSetup::Form::Test); });
+    connect(page, &DevicesPage::anotherNetworkRequested, this, [this] {
         m_searchController->openAnotherNetwork(rememberedScanNetwork(), rememberedScanRange());
     });
-    connect(page.clearTableBut, &QPushButton::clicked, this, &MainDlg::clearTable);
-    connect(page.filterEdit, &QLineEdit::textChanged, m_devicesPage, &DevicesPage::applyFilter);
-    connect(page.canSelectCheckBox, &QCheckBox::toggled, this, [this](bool enabled) {
-        m_selectionEnabled = enabled;
-        m_devicesPage->setSelectionEnabled(enabled);
-    });
-    connect(page.selectNetworkBut, &QComboBox::currentIndexChanged, this,
-            &MainDlg::bindLinkToChosenAddress);
-    connect(page.table, &QTableView::customContextMenuRequested, this,
-            [this](const QPoint &position) {
-                if (std::unique_ptr<QMenu> menu = contextMenuAt(position))
-                    menu->exec(m_devicesPage->table()->viewport()->mapToGlobal(position));
-            });
-    connect(m_devicesPage, &DevicesPage::settingsRequested, m_editors,
-            &EditorsController::openEditor);
-    connect(m_devicesPage->passwordDelegate(), &PasswordDelegate::textChanged, this,
-            [this](int row, int, const QString &text) { m_table->setConfigPassword(row, text); });
-    connect(page.m_quickSetupButton, &QPushButton::clicked, this,
+    connect(page, &DevicesPage::clearRequested, this, &MainDlg::clearTable);
+    connect(page, &DevicesPage::interfaceChosen, this, &MainDlg::bindLinkToChosenAddress);
+    connect(page, &DevicesPage::settingsRequested, m_editors, &EditorsController::openEditor);
+    connect(page, &DevicesPage::quickSetupRequested, this,
             [this] { runQuickSetup(QuickSetup::Form::Normal); });
-    connect(page.m_scannerButton, &QPushButton::clicked, m_scanner, &ScannerController::showWindow);
+    connect(page, &DevicesPage::scannerRequested, m_scanner, &ScannerController::showWindow);
+    connect(page, &DevicesPage::rowMenuOpened, this,
+            [this](int row) { m_workList = singleRow(row); });
+    connect(page, &DevicesPage::operationRequested, this, &MainDlg::runRowOperation);
+    connect(page, &DevicesPage::networkSetupRequested, this,
+            [this](int row) { m_networkSetup->openFor(singleRow(row)); });
+    connect(page, &DevicesPage::rowRemoved, this, [this] {
+        rebuildWorkList();
+        updateCommandButtons();
+    });
     connect(m_ui->m_archiverButton, &QPushButton::clicked, m_archiver,
             &ArchiverController::openWindow);
     connect(m_ui->m_settingsWizardButton, &QPushButton::clicked, this,
@@ -409,9 +395,8 @@ void MainDlg::connectControllers()
     connect(&search, &DeviceSearch::deviceReplyReceived, this, &MainDlg::deviceReplyReceived);
     connect(this, &MainDlg::deviceReplyReceived, m_scanner, &ScannerController::handleDeviceReply);
     connect(m_searchController, &SearchController::busyChanged, this, &MainDlg::setSearchBusy);
-    connect(&search, &DeviceSearch::totalChanged, this, [this](int devices) {
-        m_devicesPage->form().totalDevicesLabel->setText(QString::number(devices));
-    });
+    connect(&search, &DeviceSearch::totalChanged, this,
+            [this](int devices) { m_devicesPage->setTotal(devices); });
     connect(&search, &DeviceSearch::searchFinished, this, [this](const WorkList &workList) {
         m_workList = workList;
         updateCommandButtons();
@@ -446,8 +431,8 @@ void MainDlg::connectControllers()
             [this](const QString &text) { m_statusBar->showMessage(text); });
     connect(m_dhcp, &DhcpController::runningChanged, this,
             [this](bool running) { m_ui->m_DHCPBut->setIcon(running ? m_greenIcon : m_redIcon); });
-    connect(m_dhcp, &DhcpController::interfaceSelectionEnabled,
-            m_devicesPage->form().selectNetworkBut, &QWidget::setEnabled);
+    connect(m_dhcp, &DhcpController::interfaceSelectionEnabled, m_devicesPage,
+            &DevicesPage::setInterfaceChoiceEnabled);
 }
 
 void MainDlg::watchForUnsavedWork()
@@ -517,7 +502,8 @@ void MainDlg::closeEvent(QCloseEvent *event)
 
 const WorkList &MainDlg::rebuildWorkList()
 {
-    m_workList = buildWorkList(*m_table, m_selectionEnabled, m_devicesPage->selectedRows());
+    m_workList = buildWorkList(*m_table, m_devicesPage->isSelectionEnabled(),
+                               m_devicesPage->selectedRows());
     m_commonMessage.severalOutposts = m_workList.severalOutposts;
     return m_workList;
 }
@@ -546,7 +532,7 @@ void MainDlg::updateSettingsWizardButton()
 {
     const bool hasRows = m_table->rowCount() > 0;
     m_ui->m_settingsWizardButton->setEnabled(m_currentPage == 0 && hasRows);
-    m_devicesPage->form().m_quickSetupButton->setEnabled(hasRows);
+    m_devicesPage->setQuickSetupEnabled(hasRows);
     if (m_currentPage == 0 && !m_busy)
         m_ui->m_ok->setEnabled(hasRows);
 }
@@ -601,22 +587,18 @@ void MainDlg::next()
                 = m_rowChecks.checkDeviceRows(*m_table, rebuildWorkList());
         if (!result.passed) {
             m_messages->warning(tr("Warning"), result.message);
-            QTableView *view = m_devicesPage->table();
-            if (result.row >= 0) {
-                view->setCurrentIndex(m_table->index(result.row, std::max(0, result.column)));
-                if (result.focusTable)
-                    view->setFocus();
-            }
+            if (result.row >= 0)
+                m_devicesPage->pointAt(result.row, result.column, result.focusTable);
             return;
         }
     } else {
         if (m_users->rowCount() == 0)
             return;
         const ConfigurationChecks::Result result = ConfigurationChecks::checkPasswordConfirmation(
-                usersPage().newPasswordEdit()->text(), usersPage().confirmationEdit()->text());
+                usersPage().configPassword(), usersPage().configPasswordConfirmation());
         if (!result.passed) {
             m_messages->warning(tr("Warning"), result.message);
-            usersPage().newPasswordEdit()->setFocus();
+            usersPage().focusConfigPassword();
             return;
         }
     }
@@ -697,8 +679,6 @@ void MainDlg::resizeEvent(QResizeEvent *event)
     QDialog::resizeEvent(event);
     for (QWidget *built : builtPages())
         built->resize(m_ui->m_pageHolder->size());
-    if (m_usersPage)
-        m_usersPage->fitChoiceBoxes();
 }
 
 void MainDlg::clearTable()
@@ -706,7 +686,7 @@ void MainDlg::clearTable()
     m_table->clearDevices();
     m_commonMessage = {};
     m_workList = {};
-    m_devicesPage->form().totalDevicesLabel->setText(u"0"_s);
+    m_devicesPage->setTotal(0);
     updateCommandButtons();
 }
 
@@ -718,8 +698,8 @@ DocumentSources MainDlg::documentSources() const
     sources.commonMessage = m_commonMessage.message;
     // Nothing was typed into a page not yet made.
     if (m_usersPage) {
-        sources.newConfigPassword = m_usersPage->newPasswordEdit()->text();
-        sources.confirmConfigPassword = m_usersPage->confirmationEdit()->text();
+        sources.newConfigPassword = m_usersPage->configPassword();
+        sources.confirmConfigPassword = m_usersPage->configPasswordConfirmation();
     }
     return sources;
 }
@@ -728,10 +708,11 @@ void MainDlg::startUpload()
 {
     if (!confirmHiddenRows(m_workList))
         return;
-    m_operations->startUpload(
-            documentSources(), *m_users, m_selectionEnabled, usersPage().newPasswordEdit()->text(),
-            UploadPreparation::configExtraSource(*m_table, m_workList, m_commonMessage.message,
-                                                 m_rowChecks.heldCivdefFiles()));
+    m_operations->startUpload(documentSources(), *m_users, m_devicesPage->isSelectionEnabled(),
+                              usersPage().configPassword(),
+                              UploadPreparation::configExtraSource(*m_table, m_workList,
+                                                                   m_commonMessage.message,
+                                                                   m_rowChecks.heldCivdefFiles()));
 }
 
 void MainDlg::saveConfiguration()
@@ -788,10 +769,9 @@ QString MainDlg::deviceLines(const QList<int> &rows) const
 
 int MainDlg::hiddenByFilter(const WorkList &workList) const
 {
-    const QTableView *view = m_devicesPage->table();
     int hidden = 0;
     for (int row : workList.rowNumbers()) {
-        if (view->isRowHidden(row))
+        if (m_devicesPage->isFilteredOut(row))
             ++hidden;
     }
     return hidden;
@@ -899,73 +879,24 @@ void MainDlg::runQuickSetup(QuickSetup::Form form)
 
 std::unique_ptr<QMenu> MainDlg::contextMenuAt(const QPoint &viewportPosition)
 {
-    auto menu = std::make_unique<QMenu>(this);
-    const QModelIndex index = m_devicesPage->table()->indexAt(viewportPosition);
-    if (!index.isValid()) {
-        connect(menu->addAction(tr("&Clear")), &QAction::triggered, this, &MainDlg::clearTable);
-        return menu;
-    }
-    const int row = index.row();
-    WorkList clicked;
-    clicked.rows.append(QPersistentModelIndex(m_table->index(row, 0)));
-    m_workList = clicked;
-    const QString version = m_table->versionOf(row);
-    if (!offersConfigDownloadAndNetworkSetup(version))
-        return nullptr;
-    const bool holdsConfig = !m_table->textOf(row, ConfigHashColumn).isEmpty();
-    // Download and reboot act on the first row of the selection when selection is on.
-    const auto fromSelection = [this, clicked] {
-        return m_selectionEnabled ? rebuildWorkList() : clicked;
-    };
-    QAction *download = menu->addAction(tr("&Get device config"));
-    download->setEnabled(holdsConfig);
-    connect(download, &QAction::triggered, this, [this, fromSelection] {
-        m_operations->run(Operation::ConfigDownload, fromSelection());
-    });
-    connect(menu->addAction(tr("Set &network")), &QAction::triggered, this,
-            [this, clicked] { m_networkSetup->openFor(clicked); });
-    if (offersRebootAndConfigRemoval(version)) {
-        connect(menu->addAction(tr("&Reboot")), &QAction::triggered, this, [this, fromSelection] {
-            const WorkList workList = fromSelection();
-            if (confirmReboot(workList))
-                m_operations->run(Operation::Reboot, workList);
-        });
-        QAction *remove = menu->addAction(tr("R&emove current config"));
-        remove->setEnabled(holdsConfig);
-        connect(remove, &QAction::triggered, this,
-                [this, clicked] { m_operations->run(Operation::ConfigRemoval, clicked); });
-    }
-    return menu;
+    return m_devicesPage->contextMenuAt(viewportPosition);
 }
 
-void MainDlg::deleteCurrentDeviceRow()
+WorkList MainDlg::singleRow(int row) const
 {
-    if (!m_selectionEnabled)
-        return;
-    QTableView *view = m_devicesPage->table();
-    const QModelIndex current = view->currentIndex();
-    if (!current.isValid())
-        return;
-    const int column = current.column();
-    const int next = m_table->removeRowKeepingPosition(current.row());
-    if (next >= 0)
-        view->setCurrentIndex(m_table->index(next, column));
-    rebuildWorkList();
-    updateCommandButtons();
+    WorkList single;
+    single.rows.append(QPersistentModelIndex(m_table->index(row, 0)));
+    return single;
 }
 
-bool MainDlg::eventFilter(QObject *watched, QEvent *event)
+void MainDlg::runRowOperation(Operation operation, int row)
 {
-    if (event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
-        if (watched == m_devicesPage->table()) {
-            deleteCurrentDeviceRow();
-            return true;
-        }
-        if (m_usersPage && watched == m_usersPage->table()) {
-            m_usersPage->deleteCurrentUser();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    // Removal acts on the clicked row; download and reboot on the first row of the selection when
+    // selection is on.
+    const bool fromSelection
+            = operation != Operation::ConfigRemoval && m_devicesPage->isSelectionEnabled();
+    const WorkList workList = fromSelection ? rebuildWorkList() : singleRow(row);
+    if (operation == Operation::Reboot && !confirmReboot(workList))
+        return;
+    m_operations->run(operation, workList);
 }

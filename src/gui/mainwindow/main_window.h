@@ -5,6 +5,7 @@
 #include "core/devices/work_list.h"
 #include "core/document/configuration_document.h"
 #include "core/link/interface_entries.h"
+#include "core/operations/operation.h"
 #include "core/wire/run_keys_maker.h"
 #include "gui/editors/settings_wizard_window.h"
 #include "gui/mainwindow/main_window_options.h"
@@ -93,7 +94,6 @@ Q_SIGNALS:
     void deviceReplyReceived(const QHostAddress &sender, const QByteArray &bytes);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -134,7 +134,9 @@ private:
     void clearTable();
     void startUpload();
     void saveConfiguration();
-    void deleteCurrentDeviceRow();
+    WorkList singleRow(int row) const;
+    // A command of the device table's context menu on a row.
+    void runRowOperation(Operation operation, int row);
     void openSettingsWizard();
     // The quick setup over the work list (normal form) or every row (test form), then its users.
     void runQuickSetup(QuickSetup::Form form);
@@ -186,7 +188,6 @@ private:
     QIcon m_greenIcon;
     QIcon m_redIcon;
 
-    bool m_selectionEnabled = false;
     bool m_searchBusy = false;
     bool m_busy = false;
     bool m_unsavedWork = false;

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 
 UsersPage::UsersPage(UsersModel &users, MessageService &messages, QWidget *parent)
@@ -43,6 +44,7 @@ UsersPage::UsersPage(UsersModel &users, MessageService &messages, QWidget *paren
         if (section == UsersModel::AccessLevelColumn)
             fitChoiceBoxes();
     });
+    view->installEventFilter(this);
     refreshRowWidgets();
 }
 
@@ -53,14 +55,36 @@ QTableView *UsersPage::table() const
     return m_ui->table;
 }
 
-QLineEdit *UsersPage::newPasswordEdit() const
+QString UsersPage::configPassword() const
 {
-    return m_ui->newPasswordEdit1;
+    return m_ui->newPasswordEdit1->text();
 }
 
-QLineEdit *UsersPage::confirmationEdit() const
+QString UsersPage::configPasswordConfirmation() const
 {
-    return m_ui->newPasswordEdit2;
+    return m_ui->newPasswordEdit2->text();
+}
+
+void UsersPage::focusConfigPassword()
+{
+    m_ui->newPasswordEdit1->setFocus();
+}
+
+bool UsersPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_ui->table && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        deleteCurrentUser();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void UsersPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The window gives its pages its size; the boxes follow their rows.
+    fitChoiceBoxes();
 }
 
 void UsersPage::refreshRowWidgets()

@@ -6,7 +6,6 @@
 
 class MessageService;
 class PasswordDelegate;
-class QLineEdit;
 class QTableView;
 class UsersModel;
 
@@ -24,16 +23,24 @@ public:
     UsersPage(UsersModel &users, MessageService &messages, QWidget *parent = nullptr);
     ~UsersPage() override;
 
+    // The users table's view.
     QTableView *table() const;
-    QLineEdit *newPasswordEdit() const;
-    QLineEdit *confirmationEdit() const;
 
+    // The configuration password as typed into its two fields (empty: none).
+    QString configPassword() const;
+    QString configPasswordConfirmation() const;
+    // The first password field gets the focus (the two did not match).
+    void focusConfigPassword();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
     // Every choice box of the Access Level column to the column's width and the row's height.
     void fitChoiceBoxes();
     // The Delete key on the table: asks, then removes the current user (never the new-user row).
     void deleteCurrentUser();
-
-private:
     void refreshRowWidgets();
     // Each choice box of the rows to the level the model holds.
     void showLevels(int firstRow, int lastRow);

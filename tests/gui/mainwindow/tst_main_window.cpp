@@ -1,4 +1,5 @@
 #include "support/fake_sweeps.h"
+#include "support/form_widget.h"
 #include "support/scripted_files.h"
 #include "support/scripted_messages.h"
 #include "support/simulator_process.h"
@@ -93,11 +94,11 @@ struct WindowRig
 
     QPushButton *button(const QString &name) const
     {
-        return window->findChild<QPushButton *>(name);
+        return formWidget<QPushButton>(*window, name);
     }
     template<typename Widget> Widget *pageWidget(const QString &name) const
     {
-        return window->devicesPage().findChild<Widget *>(name);
+        return formWidget<Widget>(window->devicesPage(), name);
     }
 
     // "&Another network" with the network and range typed into its dialog, then the search and
@@ -460,13 +461,15 @@ void TestMainWindow::mainFlowAgainstTheSimulator()
 
     // A user, then mismatching configuration passwords keep the page.
     rig.window->users().appendUser(u"admin"_s, u"secret"_s, u"2"_s, 1);
-    rig.window->usersPage().newPasswordEdit()->setText(u"one"_s);
-    rig.window->usersPage().confirmationEdit()->setText(u"two"_s);
+    auto *password = formWidget<QLineEdit>(rig.window->usersPage(), u"newPasswordEdit1"_s);
+    auto *confirmation = formWidget<QLineEdit>(rig.window->usersPage(), u"newPasswordEdit2"_s);
+    password->setText(u"one"_s);
+    confirmation->setText(u"two"_s);
     rig.button(u"m_ok"_s)->click();
     QCOMPARE(rig.messages.texts(), QStringList{u"Passwords do not match"_s});
-    QVERIFY(rig.window->usersPage().newPasswordEdit()->hasFocus() || !rig.window->isActiveWindow());
-    rig.window->usersPage().newPasswordEdit()->clear();
-    rig.window->usersPage().confirmationEdit()->clear();
+    QVERIFY(password->hasFocus() || !rig.window->isActiveWindow());
+    password->clear();
+    confirmation->clear();
 
     // "&Copy config": the versions differ (84), the question is answered OK, every device gets it.
     rig.messages.shown.clear();
