@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package that building, testing and running the program needs.
-# With --benchmarks also ISC Kea and perfdhcp (the DHCP benchmark) and Xvfb (the start-up benchmark);
+# With --benchmarks also ISC Kea and perfdhcp (the DHCP benchmark), Xvfb (the start-up benchmark)
+# and nmap (the sweep benchmark's baseline);
 # with --fuzz also clang 14 and its libFuzzer and sanitizer runtimes (scripts/fuzz.sh).
 # Safe to run again; needs root (or sudo).
 set -euo pipefail
@@ -27,7 +28,7 @@ packages=(
 )
 for option in "$@"; do
     case $option in
-        --benchmarks) packages+=(kea-dhcp4-server kea-admin xvfb) ;;
+        --benchmarks) packages+=(kea-dhcp4-server kea-admin xvfb nmap) ;;
         --fuzz) packages+=(clang libclang-rt-14-dev) ;;
         *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
     esac

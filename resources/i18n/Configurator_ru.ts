@@ -2256,6 +2256,10 @@ Continue anyway?</source>
         <source>Failed to change address</source>
         <translation>Не удалось изменить адрес</translation>
     </message>
+    <message>
+        <source>The last sweep did not reach %1 of the %2 addresses before its search time ended; they are in neither list. A longer search time reaches them.</source>
+        <translation>Последнее сканирование не успело проверить %1 из %2 адресов за время поиска; их нет ни в одном списке. При большем времени поиска они будут проверены.</translation>
+    </message>
 </context>
 <context>
     <name>SealedStreamWriter</name>
@@ -2401,10 +2405,6 @@ Continue anyway?</source>
         <translation>Сетевой интерфейс (по умолчанию — первый включённый).</translation>
     </message>
     <message>
-        <source>How long the sweep lasts (default 10000).</source>
-        <translation>Длительность сканирования, мс (по умолчанию 10000).</translation>
-    </message>
-    <message>
         <source>The port the devices report to (default 6000).</source>
         <translation>Порт, на который отвечают устройства (по умолчанию 6000).</translation>
     </message>
@@ -2471,6 +2471,14 @@ Continue anyway?</source>
     <message>
         <source>The device did not answer.</source>
         <translation>Устройство не ответило.</translation>
+    </message>
+    <message>
+        <source>The sweep ended at its deadline before it reached %1 of the %2 addresses of the subnet; they are in neither list. Give it more time with --timeout-ms.</source>
+        <translation>Сканирование закончилось по истечении времени, не проверив %1 из %2 адресов подсети; их нет ни в одном списке. Дайте ему больше времени с помощью --timeout-ms.</translation>
+    </message>
+    <message>
+        <source>How long the sweep lasts, in milliseconds (default 10000, at most 120000; a /16 needs about 30000).</source>
+        <translation>Длительность сканирования, мс (по умолчанию 10000, не более 120000; для /16 нужно около 30000).</translation>
     </message>
 </context>
 <context>

@@ -365,7 +365,18 @@ int sweep(const QCommandLineParser &parser, ConsoleMessages &)
         conflictLines.append(
                 QJsonObject{{u"address"_s, device.address}, {u"mac"_s, device.macAddress}});
     ConsoleOutput::result({{u"silentAddresses"_s, QJsonArray::fromStringList(silent)},
-                           {u"conflicts"_s, conflictLines}});
+                           {u"conflicts"_s, conflictLines},
+                           {u"unreachedAddresses"_s, finder.unreachedAddresses()}});
+    if (finder.unreachedAddresses() > 0) {
+        // Those addresses are in neither list: the sweep is no complete picture of the subnet.
+        ConsoleOutput::message(
+                ServiceCommandTexts::tr("The sweep ended at its deadline before it reached %1 of "
+                                        "the %2 addresses of the subnet; they are in neither "
+                                        "list. Give it more time with --timeout-ms.")
+                        .arg(finder.unreachedAddresses())
+                        .arg(finder.hostAddresses()));
+        return ExitDeviceFailed;
+    }
     return swept ? ExitSucceeded : ExitDeviceFailed;
 }
 
@@ -397,7 +408,9 @@ QList<CliCommand> serviceCommands()
                        "The network interface (default: the first one that is up)."),
                u"NAME"_s},
               {u"timeout-ms"_s,
-               ServiceCommandTexts::tr("How long the sweep lasts (default 10000)."), u"N"_s},
+               ServiceCommandTexts::tr("How long the sweep lasts, in milliseconds (default 10000, "
+                                       "at most 120000; a /16 needs about 30000)."),
+               u"N"_s},
               {u"configuration-port"_s,
                ServiceCommandTexts::tr("The port the devices report to (default 6000)."), u"N"_s}},
              sweep},

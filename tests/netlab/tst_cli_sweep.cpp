@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -69,6 +70,57 @@ private Q_SLOTS:
         QVERIFY(!silent.contains(u"10.81.0.20"_s));
         QVERIFY(silent.contains(u"10.81.0.2"_s));
         QCOMPARE(lines.last().value(u"conflicts"_s).toArray(), QJsonArray());
+        QCOMPARE(lines.last().value(u"unreachedAddresses"_s).toInteger(-1), 0);
+    }
+
+    // A wider subnet on a bridge of its own without hosts (10.90.0.1/PREFIX in this namespace
+    // only): every address is silent, or left unreached when the time is too short for them.
+    void wideSubnet_data()
+    {
+        QTest::addColumn<int>("prefix");
+        QTest::addColumn<QStringList>("timeout");
+        QTest::addColumn<bool>("complete");
+        // Within the default ten seconds: a /19 was left a fifth unreached.
+        QTest::newRow("/19, default time") << 19 << QStringList() << true;
+        QTest::newRow("/16, 300 ms") << 16 << QStringList{u"--timeout-ms"_s, u"300"_s} << false;
+    }
+    void wideSubnet()
+    {
+        QFETCH(int, prefix);
+        QFETCH(QStringList, timeout);
+        QFETCH(bool, complete);
+        const QString bridge = u"br9"_s;
+        SweepLab::runHere({u"ip"_s, u"link"_s, u"del"_s, bridge});
+        QVERIFY(SweepLab::runHere({u"ip"_s, u"link"_s, u"add"_s, bridge, u"type"_s, u"bridge"_s}));
+        const auto removeBridge = qScopeGuard([&bridge] {
+            SweepLab::runHere({u"ip"_s, u"link"_s, u"del"_s, bridge});
+        });
+        QVERIFY(SweepLab::runHere(
+                {u"ip"_s, u"addr"_s, u"add"_s, u"10.90.0.1/%1"_s.arg(prefix), u"dev"_s, bridge}));
+        QVERIFY(SweepLab::runHere({u"ip"_s, u"link"_s, u"set"_s, bridge, u"up"_s}));
+        const qint64 hosts = (qint64(1) << (32 - prefix)) - 3;
+
+        QProcess cli;
+        cli.start(QStringLiteral(HALVION_CLI_EXE),
+                  QStringList{u"sweep"_s, u"--interface"_s, bridge, u"--language"_s, u"en"_s}
+                          + timeout);
+        QVERIFY(cli.waitForFinished(60000));
+        const QByteArray errors = cli.readAllStandardError();
+        const QList<QByteArray> lines = cli.readAllStandardOutput().trimmed().split('\n');
+        const QJsonObject last = QJsonDocument::fromJson(lines.last()).object();
+        const qint64 silent = last.value(u"silentAddresses"_s).toArray().size();
+        const qint64 unreached = last.value(u"unreachedAddresses"_s).toInteger(-1);
+        QCOMPARE(silent + unreached, hosts);
+        if (complete) {
+            QVERIFY2(cli.exitCode() == 0, errors.constData());
+            QCOMPARE(unreached, qint64(0));
+        } else {
+            QCOMPARE(cli.exitCode(), 1);
+            QVERIFY(unreached > 0);
+            QVERIFY2(errors.contains(QByteArray::number(unreached) + " of the "
+                                     + QByteArray::number(hosts) + " addresses"),
+                     errors.constData());
+        }
     }
 
 private:

@@ -127,6 +127,8 @@ void TestFinderSweep::sweepClassifiesTheWholeSubnet()
         absent.remove(live);
     QCOMPARE(finder.silentAddresses(), absent);
     QCOMPARE(finder.silentAddresses().size() + 4, 253);
+    QCOMPARE(finder.hostAddresses(), qint64(253));
+    QCOMPARE(finder.unreachedAddresses(), qint64(0));
 }
 
 void TestFinderSweep::stopEndsASweepWithinOneProbe()
@@ -163,6 +165,7 @@ void TestFinderSweep::deadlineLeavesTheRestUnreached()
     finder.setSearchTimeoutMs(500);
     QElapsedTimer clock;
     clock.start();
+    QSignalSpy coverage(&finder, &Finder::sweepCoverage);
     const QList<Finder::DeviceInfo> devices = sweepOnce(finder);
     // .2 and .3 silent for 200 ms each, .4 cut to the 100 ms left (.5 at most, for the last
     // millisecond); nothing after the deadline.
@@ -173,6 +176,11 @@ void TestFinderSweep::deadlineLeavesTheRestUnreached()
     QVERIFY(beyond.subtract({u"10.81.0.2"_s, u"10.81.0.3"_s, u"10.81.0.4"_s, u"10.81.0.5"_s})
                     .isEmpty());
     QVERIFY(clock.elapsed() < 5000);
+    // What it did not reach is told: every address that is in neither list.
+    QCOMPARE(finder.unreachedAddresses(), qint64(253 - silent.size()));
+    QCOMPARE(coverage.size(), 1);
+    QCOMPARE(coverage.first().at(0).toLongLong(), qint64(253 - silent.size()));
+    QCOMPARE(coverage.first().at(1).toLongLong(), qint64(253));
     // The devices still reported within the sweep.
     QCOMPARE(describe(devices),
              (QStringList{u"10.81.0.20 Evac Evac 10.81.0.20"_s,

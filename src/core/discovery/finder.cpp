@@ -17,6 +17,8 @@
 #include <QUdpSocket>
 #include <QtConcurrent>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -301,7 +303,15 @@ Finder::~Finder()
 
 void Finder::setProbesInFlight(int count)
 {
-    m_probesInFlight = std::clamp(count, 1, maximumProbesInFlight);
+    m_probesInFlight = count <= 0 ? 0 : std::min(count, maximumProbesInFlight);
+}
+
+int Finder::probesInFlightFor(qint64 hostAddresses, int searchTimeoutMs)
+{
+    // Every silent host holds its probe for the probe limit.
+    const double budgetMs = std::max(1.0, probingShareOfSearchTime * searchTimeoutMs);
+    const double needed = std::ceil(double(hostAddresses) * probeLimitMs / budgetMs);
+    return int(std::clamp(needed, double(defaultProbesInFlight), double(maximumProbesInFlight)));
 }
 
 void Finder::setSweeper(Sweeper sweeper)
@@ -333,6 +343,8 @@ void Finder::resetConflicts()
     m_previousMacs.clear();
     m_currentDevices.clear();
     m_silentAddresses.clear();
+    m_hostAddresses = 0;
+    m_unreachedAddresses = 0;
     m_moves.clear();
     Q_EMIT conflictsChanged({});
 }
@@ -447,13 +459,23 @@ Finder::ScanResult Finder::sweep(const SweepSettings &settings, const StopFlag &
     // Without a subnet nothing is probed, but the reports still get their moment.
     const quint64 first = haveSubnet ? network : 1;
     const quint64 end = haveSubnet ? last : 0;
-    const int inFlight = std::clamp(settings.probesInFlight, 1, maximumProbesInFlight);
-    SubnetProber prober(first, end, {own, network, last}, inFlight, deadlineMs,
+    const QSet<quint32> skipped{own, network, last};
+    if (haveSubnet) {
+        result.hostAddresses = qint64(quint64(last) - network + 1);
+        for (const quint32 address : skipped)
+            result.hostAddresses -= address >= network && address <= last ? 1 : 0;
+    }
+    const int inFlight = settings.probesInFlight > 0
+            ? std::min(settings.probesInFlight, maximumProbesInFlight)
+            : probesInFlightFor(result.hostAddresses, settings.searchTimeoutMs);
+    SubnetProber prober(first, end, skipped, inFlight, deadlineMs,
                         std::max(0, settings.reportWindowMs), clock, stop);
     prober.run();
     for (const QString &address : std::as_const(prober.answered))
         result.devices.insert(address, DeviceInfo::placeholder(address));
     result.silentAddresses = prober.silent;
+    result.unreachedAddresses = std::max<qint64>(
+            0, result.hostAddresses - prober.answered.size() - prober.silent.size());
     return result;
 }
 
@@ -602,6 +624,12 @@ void Finder::scanFinished()
     });
 
     m_scanInProgress = false;
+    m_hostAddresses = result.hostAddresses;
+    m_unreachedAddresses = result.unreachedAddresses;
+    if (m_unreachedAddresses > 0)
+        qWarning() << "Finder: the sweep did not reach" << m_unreachedAddresses << "of"
+                   << m_hostAddresses << "addresses";
+    Q_EMIT sweepCoverage(m_unreachedAddresses, m_hostAddresses);
     Q_EMIT devicesChanged(devices.values());
 
     QMap<QString, QMap<QString, DeviceInfo>> newInfos;

@@ -55,6 +55,10 @@ public:
     {
         QMap<QString, DeviceInfo> devices; // placeholders by dotted address
         QSet<QString> silentAddresses; // probed and did not answer
+        // The host addresses of the subnet (own, network and broadcast left out), and how many
+        // of them the sweep did not classify because its deadline or a stop ended it first.
+        qint64 hostAddresses = 0;
+        qint64 unreachedAddresses = 0;
     };
 
     using StopFlag = std::shared_ptr<std::atomic_bool>;
@@ -66,7 +70,9 @@ public:
         quint16 udpPort = 6002;
         quint16 tcpPort = 6000;
         int searchTimeoutMs = 10000;
-        int probesInFlight = defaultProbesInFlight;
+        // 0: as many as the subnet needs to be probed within the search time, at least the
+        // default and at most the maximum.
+        int probesInFlight = 0;
         // Reports need a moment to come back after the datagram; a sweep stays open at least
         // this long (never beyond its deadline) so that a quickly probed subnet still hears them.
         int reportWindowMs = defaultReportWindowMs;
@@ -75,6 +81,9 @@ public:
     using Sweeper = std::function<ScanResult(const SweepSettings &, const StopFlag &)>;
 
     static constexpr int defaultProbesInFlight = 128;
+    // Probes are started so that the whole subnet would be probed within this share of the
+    // search time, if every host were silent; the rest is slack for a loaded machine.
+    static constexpr double probingShareOfSearchTime = 0.75;
     static constexpr int maximumProbesInFlight = 512;
     static constexpr int defaultReportWindowMs = 500;
     static constexpr int probeLimitMs = 200;
@@ -92,6 +101,9 @@ public:
     ~Finder() override;
 
     QSet<QString> silentAddresses() const { return m_silentAddresses; }
+    // Of the last sweep: the subnet's host addresses, and those it did not reach.
+    qint64 hostAddresses() const { return m_hostAddresses; }
+    qint64 unreachedAddresses() const { return m_unreachedAddresses; }
     bool isActive() const { return m_active; }
     bool isScanInProgress() const { return m_scanInProgress; }
     bool isWorkerRunning() const { return m_workerBusy; }
@@ -100,7 +112,11 @@ public:
     quint16 udpPort() const { return m_udpPort; }
     quint16 tcpPort() const { return m_tcpPort; }
 
+    // A fixed number of probes in flight; 0 (the default) lets each sweep choose it.
     void setProbesInFlight(int count);
+    // The probes in flight a sweep of that many hosts uses to finish within the search time,
+    // when no fixed number is set.
+    static int probesInFlightFor(qint64 hostAddresses, int searchTimeoutMs);
     void setReportWindowMs(int milliseconds) { m_reportWindowMs = std::max(0, milliseconds); }
     void setSweeper(Sweeper sweeper);
 
@@ -136,6 +152,9 @@ Q_SIGNALS:
     void conflictsChanged(const QList<Finder::DeviceInfo> &devices);
     // A sweep began on this interface address (null when no interface could be used).
     void sweepStarted(const QHostAddress &localAddress, int prefixLength);
+    // A sweep ended (just before its devicesChanged): of the subnet's host addresses, how many
+    // it did not reach before its deadline or a stop. Those are in neither list.
+    void sweepCoverage(qint64 unreachedAddresses, qint64 hostAddresses);
 
 private:
     void scheduleSweep();
@@ -147,11 +166,13 @@ private:
     quint16 m_tcpPort;
     QString m_preferredInterfaceName;
     int m_searchTimeoutMs = 10000;
-    int m_probesInFlight = defaultProbesInFlight;
+    int m_probesInFlight = 0;
     int m_reportWindowMs = defaultReportWindowMs;
     bool m_active = false;
     QMap<QString, DeviceInfo> m_currentDevices;
     QSet<QString> m_silentAddresses;
+    qint64 m_hostAddresses = 0;
+    qint64 m_unreachedAddresses = 0;
     QMap<QString, DeviceInfo> m_replies;
     QHostAddress m_localAddress;
     int m_prefixLength = -1;

@@ -56,6 +56,7 @@ ScannerWindow::ScannerWindow(MessageService *messages, QWidget *parent)
             &ScannerWindow::contextMenuClicked);
     connect(m_finder, &Finder::devicesChanged, m_model, &Scanner::DeviceTableModel::setDevices);
     connect(m_finder, &Finder::conflictsChanged, m_model, &Scanner::DeviceTableModel::setConflicts);
+    connect(m_finder, &Finder::sweepCoverage, this, &ScannerWindow::showCoverage);
     connect(m_resolveUi->m_saveButton, &QPushButton::clicked, this,
             &ScannerWindow::saveAddressClicked);
     connect(m_resolveUi->m_cancelButton, &QPushButton::clicked, m_resolveDialog, &QDialog::reject);
@@ -98,6 +99,7 @@ void ScannerWindow::refreshClicked()
 {
     if (!m_running) {
         m_model->clear();
+        m_ui->m_coverageLabel->hide();
         m_ui->m_interfaceCombo->setEnabled(false);
         m_ui->m_searchTimeSpin->setEnabled(false);
         m_ui->m_startButton->setText(tr("Stop"));
@@ -112,6 +114,18 @@ void ScannerWindow::refreshClicked()
     m_ui->m_searchTimeSpin->setEnabled(true);
     m_ui->m_startButton->setText(tr("Start"));
     m_running = false;
+}
+
+void ScannerWindow::showCoverage(qint64 unreachedAddresses, qint64 hostAddresses)
+{
+    // Addresses a sweep never reached are in neither list: the table is not the whole subnet.
+    m_ui->m_coverageLabel->setVisible(unreachedAddresses > 0);
+    if (unreachedAddresses > 0)
+        m_ui->m_coverageLabel->setText(
+                tr("The last sweep did not reach %1 of the %2 addresses before its search time "
+                   "ended; they are in neither list. A longer search time reaches them.")
+                        .arg(unreachedAddresses)
+                        .arg(hostAddresses));
 }
 
 void ScannerWindow::handleDeviceReply(const QHostAddress &peer, const QByteArray &payload)

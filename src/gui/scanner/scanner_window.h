@@ -66,6 +66,7 @@ public Q_SLOTS:
 
 private:
     void buildContextMenu();
+    void showCoverage(qint64 unreachedAddresses, qint64 hostAddresses);
     void addressSetupFinished(const QString &oldAddress, const QString &newAddress, bool accepted,
                               const QString &error);
 

@@ -158,6 +158,7 @@ private Q_SLOTS:
     void showUnknownAndSorting();
     void contextMenu();
     void resolveOffersTheSilentAddresses();
+    void unreachedAddressesAreTold();
     void saveChecks_data();
     void saveChecks();
     void saveWaitsForTheHandler();
@@ -350,6 +351,31 @@ void TestScannerWindow::resolveOffersTheSilentAddresses()
     QVERIFY(rig.window.finder().silentAddresses().isEmpty());
     rig.window.resolveActionClicked();
     QCOMPARE(rig.candidates()->count(), 0);
+}
+
+void TestScannerWindow::unreachedAddressesAreTold()
+{
+    ScannerRig rig;
+    auto *label = child<QLabel>(rig.window, u"m_coverageLabel"_s);
+    QVERIFY(!label->isVisible());
+    QSignalSpy published(&rig.window.finder(), &Finder::devicesChanged);
+    child<QSpinBox>(rig.window, u"m_searchTimeSpin"_s)->setValue(1);
+    rig.button(u"m_startButton"_s)->click();
+    // The deadline ended the sweep with most of a /19 in neither list.
+    Finder::ScanResult cut = FakeSweeps::result({u"10.0.0.6"_s}, {u"10.0.0.2"_s});
+    cut.hostAddresses = 8189;
+    cut.unreachedAddresses = 8187;
+    rig.sweeps.finish(cut);
+    QVERIFY(published.wait(5000));
+    QVERIFY(label->isVisible());
+    QVERIFY2(label->text().contains(u"8187 of the 8189 addresses"_s), qPrintable(label->text()));
+
+    // The next sweep (a second later) reaches every address: the remark goes.
+    Finder::ScanResult whole = FakeSweeps::result({u"10.0.0.6"_s}, {u"10.0.0.2"_s});
+    whole.hostAddresses = 2;
+    rig.sweeps.finish(whole);
+    QVERIFY(published.wait(5000));
+    QVERIFY(!label->isVisible());
 }
 
 void TestScannerWindow::saveChecks_data()
