@@ -171,7 +171,7 @@ QuickSetup::Outcome QuickSetup::run(DeviceTableModel &table, UsersModel &users,
         case DeviceType::AssistPanel: {
             AssistDevice record = DeviceEditing::assist(table, row);
             record.hiddenCalls = true;
-            record.externalButtonSpeaks = true;
+            record.externalButtonSpeaks = false; // the external button notifies, never calls
             record.bannerMode = 2;
             record.consoleQueue = consoleQueue;
             if (!DeviceEditing::storeAssist(table, row, record) && outcome.warning.isEmpty())

@@ -140,6 +140,11 @@ void TestQuickSetup::normalFormOverAllRows()
     table.setSlot(desk, OutpostResetCodeRole, u"1234"_s);
     table.item(desk, PriorityColumn)->setText(u"9"_s);
     table.item(helm, PriorityColumn)->setText(u"9"_s);
+    // A panel whose external button was set to call: quick setup puts it on notification.
+    AssistDevice voicePanel;
+    voicePanel.externalButtonSpeaks = true;
+    voicePanel.responseWaitTime = 45;
+    table.setSlot(assist, AssistSettingsRole, QVariant::fromValue(voicePanel));
 
     const QuickSetup::Outcome outcome = rig.run(allRows(table), QuickSetup::Form::Normal);
     QCOMPARE(outcome.warning, QString());
@@ -176,7 +181,8 @@ void TestQuickSetup::normalFormOverAllRows()
     QCOMPARE(table.textOf(callpoint, SettingsColumn), u"+"_s);
     const auto panel = table.slot(assist, AssistSettingsRole).value<AssistDevice>();
     QVERIFY(panel.hiddenCalls);
-    QVERIFY(panel.externalButtonSpeaks);
+    QVERIFY(!panel.externalButtonSpeaks);
+    QCOMPARE(panel.responseWaitTime, 45); // the rest of the stored record is kept
     QCOMPARE(panel.bannerMode, 2);
     QCOMPARE(panel.consoleQueue, consoles);
     QCOMPARE(table.textOf(assist, SettingsColumn), u"+"_s);
