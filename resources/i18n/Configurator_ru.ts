@@ -529,6 +529,37 @@ Commands:
     </message>
 </context>
 <context>
+    <name>ContentDecoding</name>
+    <message>
+        <source>it is encoded %1 times over</source>
+        <translation>он закодирован %1 раз подряд</translation>
+    </message>
+    <message>
+        <source>it is encoded as &quot;%1&quot;, which the request did not offer</source>
+        <translation>он закодирован как «%1», а запрос такого не предлагал</translation>
+    </message>
+    <message>
+        <source>the %1 data is damaged</source>
+        <translation>данные %1 повреждены</translation>
+    </message>
+    <message>
+        <source>the %1 data is damaged (%2)</source>
+        <translation>данные %1 повреждены (%2)</translation>
+    </message>
+    <message>
+        <source>the %1 data is cut short</source>
+        <translation>данные %1 оборваны</translation>
+    </message>
+    <message>
+        <source>other bytes follow the end of the %1 data</source>
+        <translation>после конца данных %1 идут другие байты</translation>
+    </message>
+    <message>
+        <source>there is not enough memory to decompress it</source>
+        <translation>для распаковки не хватает памяти</translation>
+    </message>
+</context>
+<context>
     <name>DHCPDlg</name>
     <message>
         <source>DHCP Server</source>

@@ -139,6 +139,26 @@
         <source>Http request finished successfully!</source>
         <translation>HTTP-запрос успешно выполнен!</translation>
     </message>
+    <message>
+        <source>Timed out: the server sent nothing for %1 s</source>
+        <translation>Время ожидания истекло: сервер ничего не присылал %1 с</translation>
+    </message>
+    <message>
+        <source>Timed out: the whole reply did not arrive within %1 s</source>
+        <translation>Время ожидания истекло: ответ не пришёл целиком за %1 с</translation>
+    </message>
+    <message>
+        <source>The server redirected the request (HTTP %1) without saying where to</source>
+        <translation>Сервер перенаправил запрос (HTTP %1), не указав куда</translation>
+    </message>
+    <message>
+        <source>The server redirected the request (HTTP %1) to %2; redirects are not followed</source>
+        <translation>Сервер перенаправил запрос (HTTP %1) на %2; перенаправления не выполняются</translation>
+    </message>
+    <message>
+        <source>The reply could not be decompressed: %1</source>
+        <translation>Ответ не удалось распаковать: %1</translation>
+    </message>
 </context>
 <context>
     <name>IssIntegrDialog</name>

@@ -1,6 +1,8 @@
 // The ISS camera-list client against a real HTTP server nobody here wrote: lighttpd from Debian,
 // started by this test on loopback addresses of the test's own network namespace, serving the
-// camera lists as static files with Basic and Digest authentication.
+// camera lists as static files with Basic and Digest authentication; and against a scripted
+// server of the test's own for what lighttpd will not do (drip, stay silent, redirect, send
+// damaged compressed data).
 #include "core/iss/iss_client.h"
 
 #include <QFile>
@@ -9,9 +11,13 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <zlib.h>
 
 using namespace Qt::StringLiterals;
 
@@ -73,6 +79,91 @@ QList<Site> sites()
     };
 }
 
+// gzip (or, raw, the bare deflate stream) of the bytes.
+QByteArray compressed(const QByteArray &bytes, bool raw = false)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, raw ? -MAX_WBITS : 16 + MAX_WBITS, 8,
+                 Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&stream, uLong(bytes.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+// An HTTP reply with the body and the extra header lines ("Name: value\r\n" each).
+QByteArray httpReply(const QByteArray &status, const QByteArray &headers, const QByteArray &body)
+{
+    return "HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\n" + headers
+            + "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n"
+            + body;
+}
+
+// Reads a request and sends its one scripted reply: at once, or a byte every `dripMs`, or,
+// when the reply is empty, never.
+class ScriptedServer final : public QObject
+{
+public:
+    ScriptedServer(quint16 port, QByteArray reply, int dripMs = 0)
+        : m_reply(std::move(reply))
+        , m_dripMs(dripMs)
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QTcpSocket::readyRead, socket,
+                        [this, socket, request = QByteArray()]() mutable {
+                            request += socket->readAll();
+                            if (request.contains("\r\n\r\n") && !m_reply.isEmpty()
+                                && !socket->property("answered").toBool()) {
+                                socket->setProperty("answered", true);
+                                answer(socket);
+                            }
+                        });
+            }
+        });
+        m_server.listen(QHostAddress(host), port);
+    }
+    bool isListening() const { return m_server.isListening(); }
+    // Bytes of the reply written so far, over all connections.
+    qsizetype sent = 0;
+
+private:
+    void answer(QTcpSocket *socket)
+    {
+        if (m_dripMs == 0) {
+            socket->write(m_reply);
+            sent += m_reply.size();
+            socket->disconnectFromHost();
+            return;
+        }
+        auto *drip = new QTimer(socket);
+        connect(drip, &QTimer::timeout, socket,
+                [this, socket, drip, next = qsizetype(0)]() mutable {
+                    if (socket->state() != QAbstractSocket::ConnectedState) {
+                        drip->stop();
+                        return;
+                    }
+                    socket->write(m_reply.mid(next++, 1));
+                    ++sent;
+                    if (next == m_reply.size()) {
+                        drip->stop();
+                        socket->disconnectFromHost();
+                    }
+                });
+        drip->start(m_dripMs);
+    }
+
+    QTcpServer m_server;
+    QByteArray m_reply;
+    int m_dripMs;
+};
+
 struct Outcome
 {
     bool read = false; // camerasRead was signalled
@@ -96,6 +187,8 @@ private Q_SLOTS:
     void wrongThenCorrectedCredentials_data();
     void wrongThenCorrectedCredentials();
     void slowServerAborted();
+    void scriptedReplies_data();
+    void scriptedReplies();
     void refusedAndUnusableAddresses_data();
     void refusedAndUnusableAddresses();
     void requestAsTheServerSawIt();
@@ -358,11 +451,119 @@ void TestIssClient::slowServerAborted()
     QCOMPARE(ended.size(), 1);
     QCOMPARE(status.last().first().toString(), u"Request aborted"_s);
 
-    // A transfer that stalls longer than the limit ends with an error of its own.
-    client.setTransferTimeout(300);
+    // A transfer that stalls longer than the silence limit, or lasts past the deadline, says it
+    // timed out.
+    client.setSilenceLimit(300);
+    client.setRequestDeadline(5000);
     const Outcome outcome = run(client, address(8115), login, password);
     QVERIFY(!outcome.read);
-    QVERIFY(outcome.statuses.last().startsWith(u"Http request has been finished with an error"_s));
+    QVERIFY2(outcome.statuses.last().startsWith(
+                     u"Http request has been finished with an error: Timed out: "_s),
+             qPrintable(outcome.statuses.last()));
+}
+
+void TestIssClient::scriptedReplies_data()
+{
+    QTest::addColumn<QByteArray>("reply"); // empty: the server never answers
+    QTest::addColumn<int>("dripMs"); // 0: all at once
+    QTest::addColumn<int>("deadline");
+    QTest::addColumn<int>("silence");
+    QTest::addColumn<QString>("lastStatus"); // %1: the server's address
+    QTest::addColumn<QString>("cameras");
+    QTest::addColumn<QString>("rawContains");
+    QTest::addColumn<bool>("wholeReplySent");
+
+    const QString failed = u"Http request has been finished with an error: "_s;
+    const QString success = u"Cameras list sucessfully downloaded"_s;
+    const QByteArray list = camerasBody(R"({"id":"3","name":"Gate","status":{"enabled":true}})");
+    QByteArray padded = list;
+    padded.append(QByteArray(398 - list.size(), ' '));
+    const QByteArray gzip = "Content-Encoding: gzip\r\n";
+
+    QTest::newRow("silent server") << QByteArray() << 0 << 20000 << 300
+                                   << failed + u"Timed out: the server sent nothing for 0.3 s"_s
+                                   << QString() << u"Nothing to show"_s << true;
+    // Every byte within the silence limit, the whole well past the deadline.
+    QTest::newRow("dripped past the deadline")
+            << httpReply("200 OK", {}, padded) << 20 << 1500 << 2000
+            << failed + u"Timed out: the whole reply did not arrive within 1.5 s"_s << QString()
+            << QString() << false;
+    QTest::newRow("dripped within the limits")
+            << httpReply("200 OK", {}, list) << 2 << 120000 << 3000 << success << u"3 Gate 1"_s
+            << u"Gate"_s << true;
+    QTest::newRow("redirect") << httpReply(
+            "302 Found", "Location: http://10.1.2.3:8080/api/v1/cameras\r\n", "moved")
+                              << 0 << 20000 << 10000
+                              << failed
+                    + u"The server redirected the request (HTTP 302) to "
+                      "http://10.1.2.3:8080/api/v1/cameras; redirects are not followed"_s
+                              << QString() << u"moved"_s << true;
+    QTest::newRow("relative redirect")
+            << httpReply("301 Moved Permanently", "Location: /v2/cameras\r\n", {}) << 0 << 20000
+            << 10000
+            << failed
+                    + u"The server redirected the request (HTTP 301) to http://%1/v2/cameras; "
+                      "redirects are not followed"_s
+            << QString() << u"Nothing to show"_s << true;
+    QTest::newRow("redirect without a target")
+            << httpReply("307 Temporary Redirect", {}, {}) << 0 << 20000 << 10000
+            << failed + u"The server redirected the request (HTTP 307) without saying where to"_s
+            << QString() << QString() << true;
+    QTest::newRow("gzip") << httpReply("200 OK", gzip, compressed(list)) << 0 << 20000 << 10000
+                          << success << u"3 Gate 1"_s << u"Gate"_s << true;
+    QTest::newRow("bare deflate stream")
+            << httpReply("200 OK", "Content-Encoding: deflate\r\n", compressed(list, true)) << 0
+            << 20000 << 10000 << success << u"3 Gate 1"_s << u"Gate"_s << true;
+    QTest::newRow("damaged gzip") << httpReply(
+            "200 OK", gzip, QByteArray::fromHex("1f8b0800000000000003") + "not gzip data at all")
+                                  << 0 << 20000 << 10000
+                                  << failed
+                    + u"The reply could not be decompressed: the gzip data is damaged (invalid "
+                      "block type)"_s
+                                  << QString() << QString() << true;
+    QTest::newRow("gzip cut short")
+            << httpReply("200 OK", gzip, compressed(list).chopped(12)) << 0 << 20000 << 10000
+            << failed + u"The reply could not be decompressed: the gzip data is cut short"_s
+            << QString() << QString() << true;
+    QTest::newRow("encoding not offered")
+            << httpReply("200 OK", "Content-Encoding: br\r\n", list) << 0 << 20000 << 10000
+            << failed
+                    + u"The reply could not be decompressed: it is encoded as \"br\", which the "
+                      "request did not offer"_s
+            << QString() << u"Gate"_s << true;
+    QTest::newRow("decompressed past the bound")
+            << httpReply("200 OK", gzip, compressed(QByteArray(5 * 1024 * 1024, ' '))) << 0 << 20000
+            << 10000 << u"The reply is larger than 4 MB and was refused"_s << QString()
+            << u"Nothing to show"_s << true;
+}
+
+void TestIssClient::scriptedReplies()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, dripMs);
+    QFETCH(int, deadline);
+    QFETCH(int, silence);
+    QFETCH(QString, lastStatus);
+    QFETCH(QString, cameras);
+    QFETCH(QString, rawContains);
+    QFETCH(bool, wholeReplySent);
+
+    ScriptedServer server(8120, reply, dripMs);
+    QVERIFY(server.isListening());
+    IssClient client;
+    client.setRequestDeadline(deadline);
+    client.setSilenceLimit(silence);
+    const Outcome outcome = run(client, address(8120), login, password);
+    QCOMPARE(outcome.statuses.last(),
+             lastStatus.contains(u"%1"_s) ? lastStatus.arg(address(8120)) : lastStatus);
+    QStringList shown;
+    for (const Iss::Camera &camera : outcome.cameras)
+        shown.append(u"%1 %2 %3"_s.arg(camera.id).arg(camera.name).arg(camera.enabled ? 1 : 0));
+    QCOMPARE(shown.join(u';'), cameras);
+    QCOMPARE(outcome.read, !cameras.isEmpty());
+    QVERIFY2(outcome.raw.contains(rawContains), qPrintable(outcome.raw.left(300)));
+    QCOMPARE(server.sent == reply.size(), wholeReplySent);
+    QVERIFY(!client.isBusy());
 }
 
 void TestIssClient::refusedAndUnusableAddresses_data()
@@ -416,14 +617,28 @@ void TestIssClient::commandLine_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("cameras");
     QTest::addColumn<QString>("status");
+    QTest::addColumn<QByteArray>("scripted"); // the reply of a scripted server on the port
     QTest::newRow("basic") << 8101 << password << 0
                            << QStringList{u"3 Gate true"_s, u"17 Hall <b>west</b> false"_s}
-                           << u"Cameras list sucessfully downloaded"_s;
-    QTest::newRow("digest") << 8102 << password << 0 << QStringList{u"5 Dock true"_s} << QString();
-    QTest::newRow("wrong password") << 8101 << u"wrong"_s << 1 << QStringList() << u"error"_s;
-    QTest::newRow("no list") << 8105 << password << 1 << QStringList() << u"error"_s;
+                           << u"Cameras list sucessfully downloaded"_s << QByteArray();
+    QTest::newRow("digest") << 8102 << password << 0 << QStringList{u"5 Dock true"_s} << QString()
+                            << QByteArray();
+    QTest::newRow("wrong password")
+            << 8101 << u"wrong"_s << 1 << QStringList() << u"error"_s << QByteArray();
+    QTest::newRow("no list") << 8105 << password << 1 << QStringList() << u"error"_s
+                             << QByteArray();
     QTest::newRow("not an address")
-            << 0 << password << 2 << QStringList() << u"IPv4 address and a port"_s;
+            << 0 << password << 2 << QStringList() << u"IPv4 address and a port"_s << QByteArray();
+    QTest::newRow("redirect")
+            << 8120 << password << 1 << QStringList()
+            << u"Http request has been finished with an error: The server redirected the request "
+               "(HTTP 302) to http://10.1.2.3/; redirects are not followed"_s
+            << httpReply("302 Found", "Location: http://10.1.2.3/\r\n", {});
+    QTest::newRow("damaged gzip")
+            << 8120 << password << 1 << QStringList()
+            << u"The reply could not be decompressed: the gzip data is damaged (incorrect header "
+               "check)"_s
+            << httpReply("200 OK", "Content-Encoding: gzip\r\n", "{\"status\":\"success\"}");
 }
 
 void TestIssClient::commandLine()
@@ -433,11 +648,18 @@ void TestIssClient::commandLine()
     QFETCH(int, exitCode);
     QFETCH(QStringList, cameras);
     QFETCH(QString, status);
+    QFETCH(QByteArray, scripted);
+    std::unique_ptr<ScriptedServer> server;
+    if (!scripted.isEmpty()) {
+        server = std::make_unique<ScriptedServer>(quint16(port), scripted);
+        QVERIFY(server->isListening());
+    }
     QProcess cli;
     cli.start(QStringLiteral(HALVION_CLI_EXE),
               {u"iss-cameras"_s, u"--server"_s, port ? address(port) : u"camera-server"_s,
                u"--login"_s, login, u"--password"_s, secret, u"--language"_s, u"en"_s});
-    QVERIFY(cli.waitForFinished(60000));
+    // The scripted server answers from this event loop.
+    QTRY_VERIFY_WITH_TIMEOUT(cli.state() == QProcess::NotRunning, 60000);
     const QString messages = QString::fromUtf8(cli.readAllStandardError());
     QCOMPARE(cli.exitCode(), exitCode);
     QStringList listed;

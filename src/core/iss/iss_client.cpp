@@ -1,5 +1,6 @@
 #include "core/iss/iss_client.h"
 
+#include "core/common/content_decoding.h"
 #include "core/common/device_version.h"
 
 #include <QAuthenticator>
@@ -9,6 +10,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QUrl>
 
 #include <cmath>
@@ -139,7 +141,13 @@ QString rawViewText(const QJsonDocument &document, const QByteArray &bytes)
 IssClient::IssClient(QObject *parent)
     : QObject(parent)
     , m_manager(new QNetworkAccessManager(this))
+    , m_deadline(new QTimer(this))
+    , m_silence(new QTimer(this))
 {
+    m_deadline->setSingleShot(true);
+    m_silence->setSingleShot(true);
+    connect(m_deadline, &QTimer::timeout, this, [this] { timeOut(TimedOut::Deadline); });
+    connect(m_silence, &QTimer::timeout, this, [this] { timeOut(TimedOut::Silence); });
     connect(m_manager, &QNetworkAccessManager::authenticationRequired, this,
             &IssClient::onAuthenticationRequired);
 }
@@ -175,6 +183,7 @@ bool IssClient::listCameras(const QString &serverAddress, const QString &login,
     m_document = QJsonDocument();
     m_oversized = false;
     m_aborted = false;
+    m_timedOut = TimedOut::No;
     m_pendingAddress = address->host;
 
     QUrl url;
@@ -185,17 +194,26 @@ bool IssClient::listCameras(const QString &serverAddress, const QString &login,
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       u"HalvionIp/%1"_s.arg(carriedSoftwareMajor));
-    request.setTransferTimeout(m_transferTimeout);
+    // Offered here, the encodings reach us undecoded: we decode them, with a reason for a
+    // failure and a bound on the decoded size.
+    request.setRawHeader("Accept-Encoding", ContentDecoding::acceptedEncodings());
+    request.setTransferTimeout(0); // the client's own timers bound the request
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
 
     m_reply = m_manager->get(request);
     connect(m_reply, &QNetworkReply::readyRead, this, &IssClient::onReadyRead);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &IssClient::noteActivity);
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+        noteActivity();
         if (total > maxReplyBytes || received > maxReplyBytes)
             refuseOversized();
     });
     connect(m_reply, &QNetworkReply::finished, this, &IssClient::onFinished);
+    if (m_requestDeadline > 0)
+        m_deadline->start(m_requestDeadline);
+    if (m_silenceLimit > 0)
+        m_silence->start(m_silenceLimit);
     Q_EMIT requestStarted();
     Q_EMIT statusMessage(tr("Executing http request: ") + tr("List cameras"));
     return true;
@@ -205,6 +223,7 @@ void IssClient::abort()
 {
     if (!m_reply)
         return;
+    stopTimers();
     m_aborted = true;
     QNetworkReply *reply = m_reply;
     m_reply = nullptr;
@@ -222,14 +241,37 @@ void IssClient::credentialsEdited()
 
 void IssClient::onAuthenticationRequired(QNetworkReply *reply, QAuthenticator *authenticator)
 {
+    if (reply != m_reply)
+        return;
+    noteActivity();
     // Offered once: a second challenge means the credentials were wrong, and the request ends
     // with the server's answer instead of asking again.
-    if (reply != m_reply || m_credentialsSupplied)
+    if (m_credentialsSupplied)
         return;
     Q_EMIT statusMessage(tr("Requesting credentials..."));
     authenticator->setUser(m_login);
     authenticator->setPassword(m_password);
     m_credentialsSupplied = true;
+}
+
+void IssClient::noteActivity()
+{
+    if (m_reply && m_silence->isActive())
+        m_silence->start(m_silenceLimit);
+}
+
+void IssClient::timeOut(TimedOut why)
+{
+    if (!m_reply || m_timedOut != TimedOut::No)
+        return;
+    m_timedOut = why;
+    m_reply->abort(); // finishes the reply; onFinished tells why
+}
+
+void IssClient::stopTimers()
+{
+    m_deadline->stop();
+    m_silence->stop();
 }
 
 bool IssClient::appendBody(QNetworkReply *reply)
@@ -240,6 +282,7 @@ bool IssClient::appendBody(QNetworkReply *reply)
 
 void IssClient::onReadyRead()
 {
+    noteActivity();
     if (m_reply && !m_oversized && !appendBody(m_reply))
         refuseOversized();
 }
@@ -253,6 +296,57 @@ void IssClient::refuseOversized()
     m_reply->abort(); // finishes the reply; onFinished tells why
 }
 
+namespace {
+
+// A text from the server, shown in a status line: one line, bounded.
+QString shownText(const QString &text)
+{
+    constexpr qsizetype shownLength = 200;
+    QString line = text.simplified();
+    if (line.size() > shownLength)
+        line = line.left(shownLength) + u"..."_s;
+    return line;
+}
+
+QString seconds(int milliseconds)
+{
+    return QString::number(milliseconds / 1000.0);
+}
+
+} // namespace
+
+QString IssClient::failureOf(QNetworkReply *reply)
+{
+    const QString failed = tr("Http request has been finished with an error: %1");
+    switch (m_timedOut) {
+    case TimedOut::Silence:
+        return failed.arg(
+                tr("Timed out: the server sent nothing for %1 s").arg(seconds(m_silenceLimit)));
+    case TimedOut::Deadline:
+        return failed.arg(tr("Timed out: the whole reply did not arrive within %1 s")
+                                  .arg(seconds(m_requestDeadline)));
+    case TimedOut::No:
+        break;
+    }
+    if (reply->error() != QNetworkReply::NoError)
+        return failed.arg(reply->errorString());
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 300 && status < 400) {
+        // Not followed: the camera list is asked of the address the user gave, and of no other.
+        const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+        if (target.isEmpty())
+            return failed.arg(
+                    tr("The server redirected the request (HTTP %1) without saying where to")
+                            .arg(status));
+        return failed.arg(tr("The server redirected the request (HTTP %1) to %2; redirects are "
+                             "not followed")
+                                  .arg(status)
+                                  .arg(shownText(reply->url().resolved(target).toDisplayString(
+                                          QUrl::RemoveUserInfo))));
+    }
+    return {};
+}
+
 void IssClient::onFinished()
 {
     auto *reply = qobject_cast<QNetworkReply *>(sender());
@@ -262,10 +356,17 @@ void IssClient::onFinished()
     if (m_aborted || reply != m_reply)
         return;
     m_reply = nullptr;
+    stopTimers();
     Q_EMIT requestEnded();
 
     if (!m_oversized && reply->isReadable() && !appendBody(reply))
         m_oversized = true;
+    ContentDecoding::Result decoded;
+    if (!m_oversized) {
+        decoded = ContentDecoding::decode(reply->rawHeader("Content-Encoding"), m_raw,
+                                          maxReplyBytes);
+        m_oversized = decoded.tooLarge;
+    }
     if (m_oversized) {
         m_raw.clear();
         m_document = QJsonDocument();
@@ -274,15 +375,26 @@ void IssClient::onFinished()
         Q_EMIT rawChanged();
         return;
     }
-    if (reply->error() != QNetworkReply::NoError) {
+    // What arrived is shown decoded where it could be decoded, else as it came.
+    if (decoded.ok())
+        m_raw = decoded.body;
+    const QString failure = failureOf(reply);
+    if (!failure.isEmpty()) {
         m_document = QJsonDocument();
-        Q_EMIT statusMessage(
-                tr("Http request has been finished with an error: %1").arg(reply->errorString()));
+        Q_EMIT statusMessage(failure);
         Q_EMIT rawChanged();
         return;
     }
     if (!reply->isReadable()) {
         Q_EMIT statusMessage(tr("Response is not readable"));
+        return;
+    }
+    if (!decoded.ok()) {
+        m_document = QJsonDocument();
+        Q_EMIT statusMessage(
+                tr("Http request has been finished with an error: %1")
+                        .arg(tr("The reply could not be decompressed: %1").arg(decoded.error)));
+        Q_EMIT rawChanged();
         return;
     }
     Q_EMIT statusMessage(tr("Http request finished successfully!"));

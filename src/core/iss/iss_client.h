@@ -14,6 +14,7 @@
 
 class QAuthenticator;
 class QNetworkAccessManager;
+class QTimer;
 
 namespace Iss {
 
@@ -68,6 +69,10 @@ class IssClient final : public QObject
 public:
     // A camera list of a few MB is plenty; a larger reply is refused.
     static constexpr qint64 maxReplyBytes = 4 * 1024 * 1024;
+    // The whole request (connection, authentication and the whole reply) ends by this time...
+    static constexpr int defaultRequestDeadline = 30000;
+    // ... and earlier when the server sends nothing for this long.
+    static constexpr int defaultSilenceLimit = 10000;
 
     explicit IssClient(QObject *parent = nullptr);
     ~IssClient() override;
@@ -82,8 +87,9 @@ public:
     void credentialsEdited();
     bool credentialsSupplied() const { return m_credentialsSupplied; }
 
-    // No activity for this long ends the request with an error (0: no limit).
-    void setTransferTimeout(int milliseconds) { m_transferTimeout = milliseconds; }
+    // Limits of later requests, in milliseconds (0: none).
+    void setRequestDeadline(int milliseconds) { m_requestDeadline = milliseconds; }
+    void setSilenceLimit(int milliseconds) { m_silenceLimit = milliseconds; }
 
     const QByteArray &rawBytes() const { return m_raw; }
     const QJsonDocument &document() const { return m_document; }
@@ -109,6 +115,14 @@ private:
     void onReadyRead();
     void onFinished();
     void refuseOversized();
+    // The server did something: the silence limit starts again.
+    void noteActivity();
+    enum class TimedOut { No, Silence, Deadline };
+    void timeOut(TimedOut why);
+    void stopTimers();
+    // What the status line says of a request that ended without a usable body; empty when the
+    // body is to be read.
+    QString failureOf(QNetworkReply *reply);
 
     QNetworkAccessManager *m_manager;
     QPointer<QNetworkReply> m_reply;
@@ -119,7 +133,11 @@ private:
     QHostAddress m_pendingAddress;
     QString m_login;
     QString m_password;
-    int m_transferTimeout = 30000;
+    QTimer *m_deadline;
+    QTimer *m_silence;
+    int m_requestDeadline = defaultRequestDeadline;
+    int m_silenceLimit = defaultSilenceLimit;
+    TimedOut m_timedOut = TimedOut::No;
     bool m_credentialsSupplied = false;
     bool m_accessCacheStale = false;
     bool m_oversized = false;

@@ -60,8 +60,8 @@ public:
                     if (!request.contains("\r\n\r\n") || silent)
                         return;
                     ++requests;
-                    socket->write("HTTP/1.1 " + status
-                                  + "\r\nContent-Type: application/json\r\nContent-Length: "
+                    socket->write("HTTP/1.1 " + status + "\r\n" + headers
+                                  + "Content-Type: application/json\r\nContent-Length: "
                                   + QByteArray::number(body.size())
                                   + "\r\nConnection: close\r\n\r\n" + body);
                     socket->disconnectFromHost();
@@ -77,6 +77,7 @@ public:
 
     QTcpServer server;
     QByteArray status = "200 OK";
+    QByteArray headers; // more header lines, each ending in CR LF
     QByteArray body;
     QByteArray request;
     int requests = 0;
@@ -206,6 +207,7 @@ private Q_SLOTS:
     void downloadFailuresShownInStatusAndRaw_data();
     void downloadFailuresShownInStatusAndRaw();
     void silentServerAborted();
+    void silentServerTimesOut();
     void reactionsAddedEditedAndStored();
     void checksOfOk();
     void removeButtonRemovesItsRow();
@@ -234,6 +236,7 @@ void TestIssIntegrDialog::init()
     if (!m_responder.server.isListening())
         QVERIFY(m_responder.listen());
     m_responder.status = "200 OK";
+    m_responder.headers.clear();
     m_responder.silent = false;
     m_responder.request.clear();
     m_responder.body = cameraList();
@@ -434,32 +437,49 @@ void TestIssIntegrDialog::portOfAddressField()
 void TestIssIntegrDialog::downloadFailuresShownInStatusAndRaw_data()
 {
     QTest::addColumn<QByteArray>("status");
+    QTest::addColumn<QByteArray>("headers");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("raw");
     QTest::newRow("html page, not interpreted")
-            << QByteArray("200 OK") << QByteArray("<html><b>busy</b><script>x()</script></html>")
+            << QByteArray("200 OK") << QByteArray()
+            << QByteArray("<html><b>busy</b><script>x()</script></html>")
             << u"Error parsing JSON. Loaded data doesn't represent a valid JSON document"_s
             << u"<html><b>busy</b><script>x()</script></html>"_s;
     QTest::newRow("status error")
-            << QByteArray("200 OK") << QByteArray(R"({"status":"error","data":[]})")
+            << QByteArray("200 OK") << QByteArray() << QByteArray(R"({"status":"error","data":[]})")
             << u"Request return status different from \"success\""_s
             << u"{\n    \"data\": [\n    ],\n    \"status\": \"error\"\n}\n"_s;
     QTest::newRow("server error with a body")
-            << QByteArray("500 Internal Server Error") << QByteArray("broken\0hidden", 13)
+            << QByteArray("500 Internal Server Error") << QByteArray()
+            << QByteArray("broken\0hidden", 13)
             << u"Http request has been finished with an error: Error transferring "
                u"http://%1/api/v1/cameras - "
                "server replied: Internal Server Error"_s
             << u"broken"_s;
+    QTest::newRow("redirect, not followed")
+            << QByteArray("303 See Other") << QByteArray("Location: /login?next=cameras\r\n")
+            << QByteArray("elsewhere")
+            << u"Http request has been finished with an error: The server redirected the request "
+               "(HTTP 303) to http://%1/login?next=cameras; redirects are not followed"_s
+            << u"elsewhere"_s;
+    QTest::newRow("damaged compressed reply")
+            << QByteArray("200 OK") << QByteArray("Content-Encoding: deflate\r\n")
+            << QByteArray("not deflate data")
+            << u"Http request has been finished with an error: The reply could not be "
+               "decompressed: the deflate data is damaged (invalid block type)"_s
+            << u"not deflate data"_s;
 }
 
 void TestIssIntegrDialog::downloadFailuresShownInStatusAndRaw()
 {
     QFETCH(QByteArray, status);
+    QFETCH(QByteArray, headers);
     QFETCH(QByteArray, body);
     QFETCH(QString, message);
     QFETCH(QString, raw);
     m_responder.status = status;
+    m_responder.headers = headers;
     m_responder.body = body;
     Rig rig;
     auto dialog = rig.open();
@@ -494,6 +514,22 @@ void TestIssIntegrDialog::silentServerAborted()
     QVERIFY(!form.abortBut->isEnabled());
     QVERIFY(form.requestCamsBut->isEnabled());
     QCOMPARE(dialog->hasEnabledCamera(), 0);
+}
+
+void TestIssIntegrDialog::silentServerTimesOut()
+{
+    m_responder.silent = true;
+    Rig rig;
+    auto dialog = rig.open();
+    dialog->client().setSilenceLimit(300);
+    download(*dialog);
+    QCOMPARE(dialog->statusBar()->currentMessage(),
+             u"Http request has been finished with an error: Timed out: the server sent nothing "
+             "for 0.3 s"_s);
+    const IssForm form(*dialog);
+    QVERIFY(!form.loader->isVisible());
+    QVERIFY(!form.abortBut->isEnabled());
+    QVERIFY(form.requestCamsBut->isEnabled());
 }
 
 void TestIssIntegrDialog::reactionsAddedEditedAndStored()
