@@ -16,6 +16,8 @@ packages=(
     libfontconfig-dev
     # OpenSSL 3 libcrypto; the root certificates the voice repository's HTTPS is checked against
     libssl-dev ca-certificates
+    # zlib: the ISS client decodes compressed replies itself
+    zlib1g-dev
     # network namespaces for the tests that need broadcast, a sweep or DHCP
     iproute2 util-linux
     # DHCP clients that nobody here wrote, for the DHCP server tests; busybox also brings
