@@ -11,6 +11,7 @@
 #include <QNetworkDatagram>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void restartedServerConfirmsRenewal();
     void expiredLeaseIsGivenAgain();
     void failedSendIsLogged();
+    void secondOwnAddressIsNeverGiven();
 
 private:
     // A client that keeps running: its script logs every event ("bound 10.78.0.100") and puts
@@ -56,6 +58,7 @@ private:
     struct ClientRun
     {
         QString address; // the leased address the client's script saw; empty when none
+        QString mask; // the subnet mask it was given (or took by default)
         int exitCode = -1;
         QString output;
     };
@@ -130,8 +133,11 @@ TestDhcpClients::ClientRun TestDhcpClients::run(const QString &name, const QStri
     }
     result.output = QString::fromUtf8(process.readAll());
     QFile file(resultFile);
-    if (file.open(QIODevice::ReadOnly))
-        result.address = QString::fromUtf8(file.readAll()).trimmed();
+    if (file.open(QIODevice::ReadOnly)) {
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+        result.address = lines.value(0).trimmed();
+        result.mask = lines.value(1).trimmed();
+    }
     return result;
 }
 
@@ -143,10 +149,10 @@ TestDhcpClients::ClientRun TestDhcpClients::udhcpc(const QString &interface,
     QFile::remove(out);
     QFile file(script);
     file.open(QIODevice::WriteOnly);
-    file.write(
-            u"#!/bin/sh\n[ \"$1\" = bound ] && echo \"$ip\" > %1.part && mv %1.part %1\nexit 0\n"_s
-                    .arg(out)
-                    .toUtf8());
+    file.write(u"#!/bin/sh\n[ \"$1\" = bound ] && printf '%s\\n%s\\n' \"$ip\" \"$subnet\" > "
+               u"%1.part && mv "
+               "%1.part %1\nexit 0\n"_s.arg(out)
+                       .toUtf8());
     file.close();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QStringList command{u"busybox"_s, u"udhcpc"_s, u"-i"_s,
@@ -169,7 +175,8 @@ TestDhcpClients::ClientRun TestDhcpClients::dhclient(const QString &interface,
     QFile::remove(out);
     QFile file(script);
     file.open(QIODevice::WriteOnly);
-    file.write(u"#!/bin/sh\ncase \"$reason\" in BOUND|REBOOT) echo \"$new_ip_address\" > %1.part "
+    file.write(u"#!/bin/sh\ncase \"$reason\" in BOUND|REBOOT) printf '%s\\n%s\\n' "
+               u"\"$new_ip_address\" \"$new_subnet_mask\" > %1.part "
                u"&& mv %1.part %1;; esac\n"
                "exit 0\n"_s.arg(out)
                        .toUtf8());
@@ -197,7 +204,8 @@ TestDhcpClients::ClientRun TestDhcpClients::dhcpcd(const QString &interface)
     QFile::remove(out);
     QFile file(script);
     file.open(QIODevice::WriteOnly);
-    file.write(u"#!/bin/sh\ncase \"$reason\" in BOUND|REBOOT) echo \"$new_ip_address\" > %1.part "
+    file.write(u"#!/bin/sh\ncase \"$reason\" in BOUND|REBOOT) printf '%s\\n%s\\n' "
+               u"\"$new_ip_address\" \"$new_subnet_mask\" > %1.part "
                u"&& mv %1.part %1;; esac\n"
                "exit 0\n"_s.arg(out)
                        .toUtf8());
@@ -242,11 +250,13 @@ void TestDhcpClients::poolOfTwoServesTwoClientsAndRefusesTheThird()
     const ClientRun first = udhcpc(u"cl1"_s);
     QVERIFY2(!first.address.isEmpty(), qPrintable(first.output));
     QCOMPARE(first.address, u"10.78.0.100"_s);
+    QCOMPARE(first.mask, u"255.255.255.0"_s); // not the class A mask of 10/8
     QCOMPARE(leaseOf(*server, macOf(u"cl1"_s)).toString(), first.address);
 
     const ClientRun second = dhclient(u"cl2"_s);
     QVERIFY2(!second.address.isEmpty(), qPrintable(second.output));
     QCOMPARE(second.address, u"10.78.0.101"_s);
+    QCOMPARE(second.mask, u"255.255.255.0"_s);
     QCOMPARE(leaseOf(*server, macOf(u"cl2"_s)).toString(), second.address);
 
     const ClientRun third = udhcpc(u"cl3"_s);
@@ -304,6 +314,7 @@ void TestDhcpClients::wholeSubnetWithoutPool()
     const ClientRun client = dhcpcd(u"cl4"_s);
     QVERIFY2(!client.address.isEmpty(), qPrintable(client.output));
     QCOMPARE(client.address, u"10.78.0.2"_s);
+    QCOMPARE(client.mask, u"255.255.255.0"_s);
     QCOMPARE(leaseOf(*server, macOf(u"cl4"_s)).toString(), client.address);
 }
 
@@ -595,6 +606,28 @@ void TestDhcpClients::failedSendIsLogged()
                           .filter(u"DHCP reply to 192.0.2.1 port 67 not sent: "_s)
                           .isEmpty(),
                  qPrintable(logged.join(u'\n')));
+}
+
+void TestDhcpClients::secondOwnAddressIsNeverGiven()
+{
+    if (QStandardPaths::findExecutable(u"busybox"_s).isEmpty())
+        QSKIP("busybox is needed (scripts/install-deps.sh)");
+    // The served interface has a second address: the very one a new client would get first.
+    const QStringList second{u"10.78.0.2/24"_s, u"dev"_s, u"br0"_s};
+    QCOMPARE(QProcess::execute(u"ip"_s, QStringList{u"addr"_s, u"add"_s} + second), 0);
+    const auto removed = qScopeGuard([&] {
+        QProcess::execute(u"ip"_s, QStringList{u"addr"_s, u"del"_s} + second);
+    });
+    const auto server = startServer({}, {});
+    QVERIFY(server);
+    const ClientRun client = udhcpc(u"cl1"_s);
+    QVERIFY2(!client.address.isEmpty(), qPrintable(client.output));
+    QCOMPARE(client.address, u"10.78.0.3"_s);
+    // Asked for by a client, it is not given either.
+    const ClientRun asking = udhcpc(u"cl2"_s, u"10.78.0.2"_s);
+    QCOMPARE(asking.address, u"10.78.0.4"_s);
+    for (const LeaseEntry &lease : server->leases() + server->offers())
+        QVERIFY(QHostAddress(lease.address).toString() != u"10.78.0.2"_s);
 }
 
 QTEST_GUILESS_MAIN(TestDhcpClients)

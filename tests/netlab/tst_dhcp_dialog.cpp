@@ -127,7 +127,8 @@ void TestDhcpDialog::startReopenAndStop()
         QVERIFY(!form.start->isEnabled() && !form.stop->isEnabled());
         QCOMPARE(form.log->toPlainText(), u"Address in use 10.77.0.1"_s);
         // An assignment adds its line.
-        QVERIFY(slot.server()->handleDatagram(clientDatagram(DHCPMessageType::Request, 7)));
+        QVERIFY(slot.server()->handleDatagram(
+                clientDatagram(DHCPMessageType::Request, 7, "10.77.0.100")));
         QCOMPARE(form.log->toPlainText(),
                  u"Address in use 10.77.0.1\n10.77.0.100 - 02:00:00:00:00:07"_s);
     }

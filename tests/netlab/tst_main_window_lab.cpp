@@ -145,7 +145,7 @@ void TestMainWindowLab::dhcpServerShowsInTheWindow()
     auto *choice = window.devicesPage().findChild<QComboBox *>(u"selectNetworkBut"_s);
     QVERIFY(!choice->isEnabled()); // fixed while the server runs
 
-    QVERIFY(server->handleDatagram(clientDatagram(DHCPMessageType::Request, 9)));
+    QVERIFY(server->handleDatagram(clientDatagram(DHCPMessageType::Request, 9, "10.78.0.2")));
     QCOMPARE(window.statusBar().currentMessage(),
              u"Address 10.78.0.2 is assigned to device 02:00:00:00:00:09"_s);
 

@@ -19,9 +19,11 @@ inline QByteArray addressBytes(const char *address)
     return QByteArray::fromHex(QByteArray::number(value, 16).rightJustified(8, '0'));
 }
 
-// `serverIdentifier`: option 54, the server the client chose.
+// `serverIdentifier`: option 54, the server the client chose; `more`: further options, after
+// those.
 inline QByteArray clientDatagram(DHCPMessageType type, int client, const char *requested = nullptr,
-                                 quint32 ciaddr = 0, const char *serverIdentifier = nullptr)
+                                 quint32 ciaddr = 0, const char *serverIdentifier = nullptr,
+                                 const QList<std::pair<quint8, QByteArray>> &more = {})
 {
     DhcpMessage message;
     message.op = 1;
@@ -36,5 +38,6 @@ inline QByteArray clientDatagram(DHCPMessageType type, int client, const char *r
         message.options.append({DhcpOption::requestedAddress, addressBytes(requested)});
     if (serverIdentifier)
         message.options.append({DhcpOption::serverIdentifier, addressBytes(serverIdentifier)});
+    message.options.append(more);
     return DhcpCodec::write(message, DhcpCodec::standardCookie());
 }

@@ -33,7 +33,8 @@ bool AddressRange::contains(quint32 address) const
 
 bool AddressRange::isReserved(quint32 address) const
 {
-    if (address == serverAddress)
+    if (address == serverAddress
+        || std::binary_search(ownAddresses.cbegin(), ownAddresses.cend(), address))
         return true;
     // A /31 is a point-to-point link (RFC 3021) and a /32 a single host: no network or
     // broadcast address to keep out.
@@ -165,9 +166,12 @@ void LeaseTable::expire(qint64 now)
 std::optional<quint32> LeaseTables::choose(const AddressRange &range, const QByteArray &chaddr,
                                            quint32 requested, bool withOffers) const
 {
-    if (const std::optional<quint32> leased = leases.firstAddressOf(chaddr))
+    // A lease or an offer made before the address became one of this computer's does not count.
+    if (const std::optional<quint32> leased = leases.firstAddressOf(chaddr);
+        leased && !range.isReserved(*leased))
         return leased;
-    if (withOffers && offers.contains(LeaseEntry{chaddr, requested}))
+    if (withOffers && offers.contains(LeaseEntry{chaddr, requested})
+        && !range.isReserved(requested))
         return requested;
     const auto free = [&](quint32 address) {
         return leases.isFree(address, chaddr) && (!withOffers || offers.isFree(address, chaddr));

@@ -21,6 +21,9 @@ struct AddressRange
     bool hasPool = false;
     quint32 poolStart = 0;
     quint32 poolEnd = 0;
+    // The other addresses of this computer (and the router the server names), ascending: a
+    // client given one would clash with us.
+    std::vector<quint32> ownAddresses;
 
     quint32 netmask() const;
     quint32 hostMask() const;
@@ -28,8 +31,8 @@ struct AddressRange
     quint32 broadcastAddress() const;
     // Inside the subnet and, with a pool, inside the pool.
     bool contains(quint32 address) const;
-    // Never given to a client: the server's own address, and the subnet's network and broadcast
-    // addresses (a /31 or /32 has neither).
+    // Never given to a client: the server's own address and the other own addresses, and the
+    // subnet's network and broadcast addresses (a /31 or /32 has neither).
     bool isReserved(quint32 address) const;
     // In range and not reserved.
     bool canHandOut(quint32 address) const { return contains(address) && !isReserved(address); }

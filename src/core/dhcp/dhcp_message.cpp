@@ -3,6 +3,8 @@
 #include <QLoggingCategory>
 #include <QString>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcDhcpCodec, "halvion.dhcp")
 
 namespace {
@@ -53,6 +55,12 @@ QByteArray DhcpMessage::option(quint8 code) const
     return {};
 }
 
+bool DhcpMessage::hasOption(quint8 code) const
+{
+    return std::any_of(options.cbegin(), options.cend(),
+                       [code](const auto &option) { return option.first == code; });
+}
+
 namespace DhcpCodec {
 
 QByteArray standardCookie()
@@ -91,6 +99,8 @@ std::optional<ReceivedDhcpMessage> read(const QByteArray &datagram, const QByteA
             break;
         const quint8 length = byteAt(datagram, cookieOffset + n + 1);
         const QByteArray value = bytesAt(datagram, cookieOffset + n + 2, length);
+        if (value.size() < length)
+            received.optionsOverrun = true;
         if (code == DhcpOption::messageType)
             received.type = static_cast<DHCPMessageType>(byteAt(value, 0));
         else

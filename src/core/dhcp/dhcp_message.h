@@ -22,10 +22,13 @@ enum class DHCPMessageType : quint8 {
 
 namespace DhcpOption {
 inline constexpr quint8 pad = 0;
+inline constexpr quint8 subnetMask = 1;
+inline constexpr quint8 router = 3;
 inline constexpr quint8 requestedAddress = 50;
 inline constexpr quint8 leaseTime = 51;
 inline constexpr quint8 messageType = 53;
 inline constexpr quint8 serverIdentifier = 54;
+inline constexpr quint8 parameterRequestList = 55;
 inline constexpr quint8 end = 255;
 } // namespace DhcpOption
 
@@ -51,12 +54,15 @@ struct DhcpMessage
 
     // The value of the first option with the code; null when there is none.
     QByteArray option(quint8 code) const;
+    bool hasOption(quint8 code) const;
 };
 
 struct ReceivedDhcpMessage
 {
     DhcpMessage message;
     DHCPMessageType type = DHCPMessageType::None;
+    // An option's length runs past the end of the datagram: it was cut short or is garbage.
+    bool optionsOverrun = false;
 };
 
 namespace DhcpCodec {

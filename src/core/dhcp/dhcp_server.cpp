@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <QNetworkDatagram>
+#include <QNetworkInterface>
 #include <QUdpSocket>
 
 #include <algorithm>
@@ -18,14 +19,32 @@ QByteArray number32(quint32 value)
     return bytes;
 }
 
-quint32 requestedAddressOf(const DhcpMessage &request)
+quint32 number32At(const QByteArray &value)
 {
-    const QByteArray value = request.option(DhcpOption::requestedAddress);
-    if (value.size() < 4)
-        return 0;
     return (quint32(quint8(value[0])) << 24) | (quint32(quint8(value[1])) << 16)
             | (quint32(quint8(value[2])) << 8) | quint32(quint8(value[3]));
 }
+
+// Option 50; 0 when there is none. A value that is not one address reads as none.
+quint32 requestedAddressOf(const DhcpMessage &request)
+{
+    const QByteArray value = request.option(DhcpOption::requestedAddress);
+    return value.size() == 4 ? number32At(value) : 0;
+}
+
+// Every IPv4 address of this computer.
+QList<QHostAddress> systemAddresses()
+{
+    QList<QHostAddress> addresses;
+    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol)
+            addresses.append(address);
+    }
+    return addresses;
+}
+
+// How long the server trusts what it last learnt of this computer's addresses.
+constexpr qint64 ownAddressesKeptMs = 1000;
 
 } // namespace
 
@@ -33,8 +52,14 @@ DHCPServer::DHCPServer(const QNetworkAddressEntry &interfaceEntry, QObject *pare
     : QObject(parent)
     , m_socket(new QUdpSocket(this))
     , m_interfaceEntry(interfaceEntry)
+    , m_ownAddresses(systemAddresses)
 {
     m_clock.start();
+    m_range.serverAddress = m_interfaceEntry.ip().toIPv4Address();
+    m_range.prefixLength = m_interfaceEntry.prefixLength();
+    m_range.hasPool = !m_poolStart.isNull() && !m_poolEnd.isNull();
+    m_range.poolStart = m_poolStart.toIPv4Address();
+    m_range.poolEnd = m_poolEnd.toIPv4Address();
 }
 
 DHCPServer::DHCPServer(const QNetworkAddressEntry &interfaceEntry, const QHostAddress &poolStart,
@@ -47,8 +72,14 @@ DHCPServer::DHCPServer(const QNetworkAddressEntry &interfaceEntry, const QHostAd
     , m_serverName(serverName)
     , m_leaseTime(leaseTime)
     , m_interfaceEntry(interfaceEntry)
+    , m_ownAddresses(systemAddresses)
 {
     m_clock.start();
+    m_range.serverAddress = m_interfaceEntry.ip().toIPv4Address();
+    m_range.prefixLength = m_interfaceEntry.prefixLength();
+    m_range.hasPool = !m_poolStart.isNull() && !m_poolEnd.isNull();
+    m_range.poolStart = m_poolStart.toIPv4Address();
+    m_range.poolEnd = m_poolEnd.toIPv4Address();
 }
 
 DHCPServer::~DHCPServer() = default;
@@ -86,15 +117,37 @@ QString DHCPServer::poolEndText() const
     return m_poolEnd.isNull() ? QString() : m_poolEnd.toString();
 }
 
-AddressRange DHCPServer::range() const
+void DHCPServer::setRouter(const QHostAddress &router)
 {
-    AddressRange range;
-    range.serverAddress = m_interfaceEntry.ip().toIPv4Address();
-    range.prefixLength = m_interfaceEntry.prefixLength();
-    range.hasPool = !m_poolStart.isNull() && !m_poolEnd.isNull();
-    range.poolStart = m_poolStart.toIPv4Address();
-    range.poolEnd = m_poolEnd.toIPv4Address();
-    return range;
+    m_router = router;
+    m_ownAddressesReadAt = -1;
+}
+
+void DHCPServer::setOwnAddresses(OwnAddresses ownAddresses)
+{
+    m_ownAddresses = std::move(ownAddresses);
+    m_ownAddressesReadAt = -1;
+}
+
+const AddressRange &DHCPServer::range()
+{
+    // Addresses come and go while the server runs; asking the system for every datagram
+    // would cost more than the answer.
+    const qint64 time = now();
+    if (m_ownAddressesReadAt < 0 || time - m_ownAddressesReadAt >= ownAddressesKeptMs) {
+        m_ownAddressesReadAt = time;
+        std::vector<quint32> own;
+        if (m_ownAddresses) {
+            for (const QHostAddress &address : m_ownAddresses())
+                own.push_back(address.toIPv4Address());
+        }
+        if (!m_router.isNull())
+            own.push_back(m_router.toIPv4Address());
+        std::sort(own.begin(), own.end());
+        own.erase(std::unique(own.begin(), own.end()), own.end());
+        m_range.ownAddresses = std::move(own);
+    }
+    return m_range;
 }
 
 void DHCPServer::readPendingDatagrams()
@@ -130,6 +183,11 @@ std::optional<DHCPServer::Reply> DHCPServer::handleDatagram(const QByteArray &da
     if (!received)
         return std::nullopt;
     const DhcpMessage &message = received->message;
+    if (received->optionsOverrun) {
+        // Cut short or garbage: nothing in it is to be trusted, least of all its addresses.
+        qCDebug(lcDhcpServer) << "DHCP datagram with an option past its end ignored";
+        return std::nullopt;
+    }
     m_tables.leases.expire(now());
     m_tables.offers.expire(now());
     switch (received->type) {
@@ -182,6 +240,22 @@ DhcpMessage DHCPServer::replyTo(const DhcpMessage &request, DHCPMessageType type
         reply.options.append({DhcpOption::leaseTime, number32(m_leaseTime)});
     reply.options.append(
             {DhcpOption::serverIdentifier, number32(m_interfaceEntry.ip().toIPv4Address())});
+    // RFC 2131, 4.3.1: the parameters the client asks for that we have, in its order; a refusal
+    // carries none (table 3).
+    if (type != DHCPMessageType::Nak) {
+        const QByteArray asked = request.option(DhcpOption::parameterRequestList);
+        QByteArray given;
+        for (char code : asked) {
+            if (given.contains(code))
+                continue;
+            given.append(code);
+            if (quint8(code) == DhcpOption::subnetMask)
+                reply.options.append({DhcpOption::subnetMask,
+                                      number32(m_interfaceEntry.netmask().toIPv4Address())});
+            else if (quint8(code) == DhcpOption::router && !m_router.isNull())
+                reply.options.append({DhcpOption::router, number32(m_router.toIPv4Address())});
+        }
+    }
     return reply;
 }
 
@@ -223,10 +297,22 @@ std::optional<QByteArray> DHCPServer::request(const DhcpMessage &request)
         return std::nullopt;
     }
     const quint32 requested = requestedAddressOf(request);
-    if (identifier.isNull() && requested == 0 && request.ciaddr != 0)
+    // RFC 2131, 4.3.2 knows a REQUEST with option 50 (SELECTING with option 54, INIT-REBOOT
+    // without) and one with ciaddr and without option 54 (RENEWING, REBINDING). Any other is
+    // no client's state; acknowledging it would hand out an address nobody asked for.
+    if (request.hasOption(DhcpOption::requestedAddress)) {
+        if (requested == 0) {
+            qCDebug(lcDhcpServer) << "DHCPREQUEST with an unusable option 50 ignored";
+            return std::nullopt;
+        }
+    } else if (request.ciaddr != 0 && identifier.isNull()) {
         return renew(request);
+    } else {
+        qCDebug(lcDhcpServer) << "DHCPREQUEST of no RFC 2131 state ignored";
+        return std::nullopt;
+    }
 
-    const AddressRange range = this->range();
+    const AddressRange &range = this->range();
     const bool known = m_tables.leases.firstAddressOf(request.chaddr)
             || m_tables.offers.firstAddressOf(request.chaddr);
     if (identifier.isNull() && requested != 0 && !known
@@ -237,7 +323,7 @@ std::optional<QByteArray> DHCPServer::request(const DhcpMessage &request)
         return std::nullopt;
     }
     const std::optional<quint32> address = m_tables.choose(range, request.chaddr, requested, false);
-    if ((requested != 0 && address != requested) || (requested == 0 && !address))
+    if (address != requested)
         return refuse(request);
     return acknowledge(request, *address);
 }
@@ -247,13 +333,13 @@ std::optional<QByteArray> DHCPServer::renew(const DhcpMessage &request)
     // RFC 2131, 4.3.2, RENEWING and REBINDING: the client asks to keep the address it uses.
     // Confirm it when it is its lease here, or when it is free here and ours to give; else it
     // is another server's client (or address), which a refusal would only disturb.
+    // Our own, the network and the broadcast address are nobody's: a client using one is
+    // told so, even when it was its lease before the address became one of ours.
+    if (range().contains(request.ciaddr) && range().isReserved(request.ciaddr))
+        return refuse(request);
     const LeaseEntry lease{request.chaddr, request.ciaddr};
     if (m_tables.leases.contains(lease))
         return acknowledge(request, request.ciaddr);
-    // Our own, the network and the broadcast address are nobody's: a client using one is
-    // told so.
-    if (range().contains(request.ciaddr) && range().isReserved(request.ciaddr))
-        return refuse(request);
     if (!range().canHandOut(request.ciaddr)
         || !m_tables.leases.isFree(request.ciaddr, request.chaddr)
         || !m_tables.offers.isFree(request.ciaddr, request.chaddr))

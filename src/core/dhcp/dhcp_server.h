@@ -8,6 +8,7 @@
 #include <QNetworkAddressEntry>
 #include <QObject>
 
+#include <functional>
 #include <optional>
 
 class QUdpSocket;
@@ -50,6 +51,15 @@ public:
     QHostAddress serverAddress() const { return m_interfaceEntry.ip(); }
     const QNetworkAddressEntry &interfaceEntry() const { return m_interfaceEntry; }
 
+    // The router told to clients that ask for one (option 3); null: none. Never handed out.
+    void setRouter(const QHostAddress &router);
+    QHostAddress router() const { return m_router; }
+
+    // Where the server learns the addresses of this computer, none of which it hands out: by
+    // default every IPv4 address of every interface, looked at again every second.
+    using OwnAddresses = std::function<QList<QHostAddress>()>;
+    void setOwnAddresses(OwnAddresses ownAddresses);
+
     // A reply and where it goes: broadcast on the local network to the client port, or to the
     // relay agent (giaddr) on the server port when the request came through one.
     struct Reply
@@ -81,7 +91,8 @@ private:
     QByteArray refuse(const DhcpMessage &request) const;
     void decline(const DhcpMessage &request);
     void release(const DhcpMessage &request);
-    AddressRange range() const;
+    const AddressRange &range();
+    QByteArray requestedParameters(const DhcpMessage &request) const;
     qint64 now() const { return m_clock.elapsed(); }
     qint64 endAfter(quint32 seconds) const;
 
@@ -94,4 +105,8 @@ private:
     QNetworkAddressEntry m_interfaceEntry;
     LeaseTables m_tables;
     QElapsedTimer m_clock; // the time of leases and offers
+    QHostAddress m_router;
+    OwnAddresses m_ownAddresses;
+    AddressRange m_range;
+    qint64 m_ownAddressesReadAt = -1;
 };

@@ -67,6 +67,8 @@ void TestDhcpMessage::readsARequest()
     QCOMPARE(message.options.at(0).second, QByteArray::fromHex("0a000064"));
     QCOMPARE(message.options.at(1).first, 12);
     QCOMPARE(message.option(12), QByteArray("abc"));
+    QVERIFY(message.hasOption(50) && !message.hasOption(54));
+    QVERIFY(!received->optionsOverrun);
 }
 
 void TestDhcpMessage::dropped_data()
@@ -121,6 +123,7 @@ void TestDhcpMessage::walkEndsAtTheLimit()
     QCOMPARE(received->message.options.size(), count);
     QCOMPARE(received->message.options.first().first, 0);
     QVERIFY(received->message.options.first().second.isEmpty());
+    QVERIFY(!received->optionsOverrun); // zero bytes past the end are no option cut short
     QVERIFY(received->message.option(12).isNull());
 }
 
@@ -135,6 +138,7 @@ void TestDhcpMessage::missingBytesReadAsZero()
     QCOMPARE(received->type, DHCPMessageType::Discover);
     QCOMPARE(received->message.options.first().first, 61);
     QCOMPARE(received->message.options.first().second, QByteArray::fromHex("0102"));
+    QVERIFY(received->optionsOverrun); // the server trusts none of it
     // n = 7 after option 53, 19 after option 61, then zero bytes two at a time up to 575.
     QCOMPARE(received->message.options.size(), 1 + (575 - 19) / 2 + 1);
 }

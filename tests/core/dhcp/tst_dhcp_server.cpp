@@ -37,6 +37,13 @@ private Q_SLOTS:
     void leasesExpire();
     void offersExpire();
     void destructionEmitsNothing();
+    void ownAddressesAreNeverGiven_data();
+    void ownAddressesAreNeverGiven();
+    void addressThatBecomesOurs();
+    void undefinedRequestsAreIgnored_data();
+    void undefinedRequestsAreIgnored();
+    void requestedParameters_data();
+    void requestedParameters();
 };
 
 namespace {
@@ -80,13 +87,32 @@ QString offered(DHCPServer &server, int client, const char *requested = nullptr)
     return answer && answer->type == Type::Offer ? answer->address : QString();
 }
 
-QString acknowledged(DHCPServer &server, int client, const char *requested = nullptr)
+QString answerText(const std::optional<DHCPServer::Reply> &reply)
 {
-    const auto answer
-            = answerOf(server.handleDatagram(clientDatagram(Type::Request, client, requested)));
+    const auto answer = answerOf(reply);
     if (!answer)
         return u"no answer"_s;
-    return answer->type == Type::Ack ? answer->address : u"NAK"_s;
+    return answer->type == Type::Ack || answer->type == Type::Offer ? answer->address : u"NAK"_s;
+}
+
+// A REQUEST for `requested` (INIT-REBOOT, or SELECTING with `serverIdentifier`), or without
+// one from a client using `ciaddr` (RENEWING).
+QString acknowledged(DHCPServer &server, int client, const char *requested = nullptr,
+                     quint32 ciaddr = 0, const char *serverIdentifier = nullptr)
+{
+    return answerText(server.handleDatagram(
+            clientDatagram(Type::Request, client, requested, ciaddr, serverIdentifier)));
+}
+
+// The whole exchange: DISCOVER, and a REQUEST that takes the offer; the address leased, or
+// what the server answered instead.
+QString leased(DHCPServer &server, int client)
+{
+    const QByteArray offer = offered(server, client).toLatin1();
+    if (offer.isEmpty())
+        return u"no offer"_s;
+    const QByteArray identifier = server.serverAddress().toString().toLatin1();
+    return acknowledged(server, client, offer.constData(), 0, identifier.constData());
 }
 
 } // namespace
@@ -213,7 +239,7 @@ void TestDhcpServer::poolOfTwo()
     QCOMPARE(offered(server, 2), u"10.0.0.101"_s);
     QCOMPARE(acknowledged(server, 2, "10.0.0.101"), u"10.0.0.101"_s);
     QCOMPARE(offered(server, 3), QString()); // no reply at all
-    QCOMPARE(acknowledged(server, 3), u"NAK"_s);
+    QCOMPARE(acknowledged(server, 3, "10.0.0.100"), u"NAK"_s);
 
     QCOMPARE(offeredSpy.count(), 2);
     QCOMPARE(assigned.count(), 2);
@@ -268,8 +294,7 @@ void TestDhcpServer::offerAndAcknowledgementBytes()
 void TestDhcpServer::refusal()
 {
     DHCPServer server(entry("10.0.0.1", 24));
-    // A REQUEST without option 50 from a new client gets a newly chosen address.
-    QCOMPARE(acknowledged(server, 1), u"10.0.0.2"_s);
+    QCOMPARE(leased(server, 1), u"10.0.0.2"_s);
     // One asking for a taken address, or one outside the subnet, is refused; tables stay.
     QCOMPARE(acknowledged(server, 2, "10.0.0.2"), u"NAK"_s);
     QCOMPARE(acknowledged(server, 2, "172.16.0.9"), u"NAK"_s);
@@ -285,15 +310,16 @@ void TestDhcpServer::leasedClientKeepsItsAddress()
     QCOMPARE(acknowledged(server, 1, "10.0.0.20"), u"10.0.0.20"_s);
     QCOMPARE(offered(server, 1, "10.0.0.30"), u"10.0.0.20"_s);
     QCOMPARE(acknowledged(server, 1, "10.0.0.30"), u"NAK"_s);
-    QCOMPARE(acknowledged(server, 1), u"10.0.0.20"_s); // renewing without option 50
+    // Renewing (ciaddr, no option 50) it keeps it.
+    QCOMPARE(acknowledged(server, 1, nullptr, ip("10.0.0.20")), u"10.0.0.20"_s);
 }
 
 void TestDhcpServer::declineAndRelease()
 {
     DHCPServer server(entry("10.0.0.1", 24));
-    QCOMPARE(acknowledged(server, 1), u"10.0.0.2"_s);
-    QCOMPARE(acknowledged(server, 2), u"10.0.0.3"_s);
-    QCOMPARE(acknowledged(server, 3), u"10.0.0.4"_s);
+    QCOMPARE(leased(server, 1), u"10.0.0.2"_s);
+    QCOMPARE(leased(server, 2), u"10.0.0.3"_s);
+    QCOMPARE(leased(server, 3), u"10.0.0.4"_s);
 
     // Released: gone from the leases, but the search goes on after the last lease.
     QVERIFY(!server.handleDatagram(clientDatagram(Type::Release, 1)));
@@ -383,9 +409,9 @@ void TestDhcpServer::smallSubnetNeverGivesItsBroadcast()
     // 10.0.0.0/29: .1 is skipped as host part 1, .2 is the server, .7 the broadcast address.
     DHCPServer server(entry("10.0.0.2", 29));
     for (int client = 1; client <= 4; ++client)
-        QCOMPARE(acknowledged(server, client), u"10.0.0.%1"_s.arg(client + 2));
+        QCOMPARE(leased(server, client), u"10.0.0.%1"_s.arg(client + 2));
     QCOMPARE(offered(server, 5), QString());
-    QCOMPARE(acknowledged(server, 5), u"NAK"_s);
+    QCOMPARE(acknowledged(server, 5, "10.0.0.4"), u"NAK"_s);
     QCOMPARE(acknowledged(server, 5, "10.0.0.7"), u"NAK"_s);
     QCOMPARE(server.leases().size(), 4);
 }
@@ -454,7 +480,7 @@ void TestDhcpServer::initRebootFromUnknownClient()
     QFETCH(QString, answer);
     DHCPServer server(entry("10.0.0.1", 24), QHostAddress(u"10.0.0.100"_s),
                       QHostAddress(u"10.0.0.120"_s), "Halvion DHCP Server", 3600);
-    QCOMPARE(acknowledged(server, 1), u"10.0.0.100"_s);
+    QCOMPARE(leased(server, 1), u"10.0.0.100"_s);
     QCOMPARE(acknowledged(server, 2, requested.toLatin1().constData()), answer);
     // A client this server knows is refused whatever it asks for outside the pool.
     QCOMPARE(acknowledged(server, 1, "10.0.0.50"), u"NAK"_s);
@@ -570,7 +596,7 @@ void TestDhcpServer::leasesExpire()
                       QHostAddress(u"10.0.0.100"_s), "Halvion DHCP Server", 1);
     QElapsedTimer clock;
     clock.start();
-    const auto ack = server.handleDatagram(clientDatagram(Type::Request, 1));
+    const auto ack = server.handleDatagram(clientDatagram(Type::Request, 1, "10.0.0.100"));
     QVERIFY(ack);
     QCOMPARE(ack->datagram.mid(240).toHex(),
              QByteArray("350105"
@@ -617,6 +643,187 @@ void TestDhcpServer::destructionEmitsNothing()
     QCOMPARE(stopped.count(), 1);
     server.reset();
     QCOMPARE(stopped.count(), 1);
+}
+
+namespace {
+
+// Stands in for the system: this computer's addresses as the test sets them.
+DHCPServer::OwnAddresses ownAddresses(const QStringList &addresses)
+{
+    return [addresses] {
+        QList<QHostAddress> list;
+        for (const QString &address : addresses)
+            list.append(QHostAddress(address));
+        return list;
+    };
+}
+
+} // namespace
+
+void TestDhcpServer::ownAddressesAreNeverGiven_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QString>("answer");
+    // The server at 10.0.0.1/24; the computer also has 10.0.0.2 and 10.0.0.5 on that network
+    // (and 192.168.7.1 on another); client 9 holds 10.0.0.3.
+    QTest::newRow("DISCOVER: the next free address")
+            << clientDatagram(Type::Discover, 1) << u"10.0.0.4"_s;
+    QTest::newRow("DISCOVER for a second own address")
+            << clientDatagram(Type::Discover, 1, "10.0.0.5") << u"10.0.0.4"_s;
+    QTest::newRow("INIT-REBOOT for a second own address")
+            << clientDatagram(Type::Request, 1, "10.0.0.2") << u"NAK"_s;
+    QTest::newRow("SELECTING a second own address")
+            << clientDatagram(Type::Request, 1, "10.0.0.5", 0, "10.0.0.1") << u"NAK"_s;
+    QTest::newRow("RENEWING a second own address")
+            << clientDatagram(Type::Request, 1, nullptr, ip("10.0.0.2")) << u"NAK"_s;
+    QTest::newRow("INIT-REBOOT for a free address")
+            << clientDatagram(Type::Request, 1, "10.0.0.6") << u"10.0.0.6"_s;
+}
+
+void TestDhcpServer::ownAddressesAreNeverGiven()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QString, answer);
+    DHCPServer server(entry("10.0.0.1", 24));
+    server.setOwnAddresses(
+            ownAddresses({u"10.0.0.1"_s, u"10.0.0.2"_s, u"10.0.0.5"_s, u"192.168.7.1"_s}));
+    QCOMPARE(leased(server, 9), u"10.0.0.3"_s);
+    QSignalSpy assigned(&server, &DHCPServer::dhcpAddressAssigned);
+    QCOMPARE(answerText(server.handleDatagram(request)), answer);
+    for (const LeaseEntry &lease : server.leases() + server.offers())
+        QVERIFY2(lease.address != ip("10.0.0.2") && lease.address != ip("10.0.0.5"),
+                 qPrintable(QHostAddress(lease.address).toString()));
+}
+
+void TestDhcpServer::addressThatBecomesOurs()
+{
+    // A pool of five; the router named to clients is one of them.
+    DHCPServer server(entry("10.0.0.1", 24), QHostAddress(u"10.0.0.2"_s),
+                      QHostAddress(u"10.0.0.6"_s), "Halvion DHCP Server", 3600);
+    QStringList own{u"10.0.0.1"_s};
+    server.setOwnAddresses([&own] {
+        QList<QHostAddress> list;
+        for (const QString &address : own)
+            list.append(QHostAddress(address));
+        return list;
+    });
+    server.setRouter(QHostAddress(u"10.0.0.4"_s));
+    QCOMPARE(leased(server, 1), u"10.0.0.2"_s);
+    QCOMPARE(leased(server, 2), u"10.0.0.3"_s);
+
+    // 10.0.0.3 is put on this computer while the server runs: once the server has looked
+    // again, its client no longer keeps it, and nobody gets it.
+    own.append(u"10.0.0.3"_s);
+    server.setOwnAddresses([&own] {
+        QList<QHostAddress> list;
+        for (const QString &address : own)
+            list.append(QHostAddress(address));
+        return list;
+    });
+    QCOMPARE(acknowledged(server, 2, nullptr, ip("10.0.0.3")), u"NAK"_s);
+    QCOMPARE(acknowledged(server, 2, "10.0.0.3"), u"NAK"_s);
+    QCOMPARE(offered(server, 2), u"10.0.0.5"_s); // .4 is the router
+    QCOMPARE(leased(server, 3), u"10.0.0.6"_s);
+    QCOMPARE(offered(server, 4), QString()); // the pool is used up
+    QCOMPARE(acknowledged(server, 1, nullptr, ip("10.0.0.2")), u"10.0.0.2"_s);
+}
+
+void TestDhcpServer::undefinedRequestsAreIgnored_data()
+{
+    QTest::addColumn<QByteArray>("datagram");
+    const auto cut = [](QByteArray datagram, int bytes) {
+        datagram.chop(bytes);
+        return datagram;
+    };
+    QTest::newRow("REQUEST: no option 50, no option 54, no ciaddr")
+            << clientDatagram(Type::Request, 1);
+    QTest::newRow("REQUEST: our option 54 without option 50")
+            << clientDatagram(Type::Request, 1, nullptr, 0, "10.0.0.1");
+    QTest::newRow("REQUEST: ciaddr with our option 54")
+            << clientDatagram(Type::Request, 1, nullptr, ip("10.0.0.30"), "10.0.0.1");
+    QTest::newRow("REQUEST: option 50 of two bytes")
+            << clientDatagram(Type::Request, 1, nullptr, 0, nullptr,
+                              {{DhcpOption::requestedAddress, QByteArray::fromHex("0a00")}});
+    QTest::newRow("REQUEST: option 50 for 0.0.0.0") << clientDatagram(Type::Request, 1, "0.0.0.0");
+    // The datagram ends two bytes into option 50's four (its End byte gone too).
+    QTest::newRow("REQUEST: option 50 past the datagram's end")
+            << cut(clientDatagram(Type::Request, 1, "10.0.0.30"), 3);
+    QTest::newRow("REQUEST: an option's length past the datagram's end")
+            << cut(clientDatagram(Type::Request, 1, "10.0.0.30", 0, nullptr,
+                                  {{12, "host-name-of-the-client"}}),
+                   11);
+    QTest::newRow("DISCOVER: an option's length past the datagram's end") << cut(
+            clientDatagram(Type::Discover, 1, nullptr, 0, nullptr,
+                           {{DhcpOption::parameterRequestList, QByteArray::fromHex("0103")}}),
+            2);
+    QTest::newRow("RELEASE: an option's length past the datagram's end")
+            << cut(clientDatagram(Type::Release, 2, nullptr, 0, nullptr, {{61, "client-id"}}), 4);
+}
+
+void TestDhcpServer::undefinedRequestsAreIgnored()
+{
+    QFETCH(QByteArray, datagram);
+    DHCPServer server(entry("10.0.0.1", 24));
+    QCOMPARE(leased(server, 2), u"10.0.0.2"_s);
+    const QList<LeaseEntry> before = server.leases();
+    QSignalSpy assigned(&server, &DHCPServer::dhcpAddressAssigned);
+    QSignalSpy offeredSpy(&server, &DHCPServer::dhcpAddressOffered);
+    QVERIFY(!server.handleDatagram(datagram));
+    QCOMPARE(server.leases(), before);
+    QCOMPARE(assigned.count(), 0);
+    QCOMPARE(offeredSpy.count(), 0);
+    // The client is served as soon as it asks as RFC 2131 says.
+    QCOMPARE(leased(server, 1), u"10.0.0.3"_s);
+}
+
+void TestDhcpServer::requestedParameters_data()
+{
+    QTest::addColumn<QByteArray>("asked"); // option 55; null: none
+    QTest::addColumn<QString>("router"); // empty: none set
+    QTest::addColumn<QByteArray>("given"); // the options after 53, 51 and 54, up to End
+    QTest::newRow("nothing asked") << QByteArray() << u"10.0.0.254"_s << QByteArray();
+    QTest::newRow("mask") << QByteArray::fromHex("01") << QString() << QByteArray("0104fffffc00");
+    QTest::newRow("mask and router, no router set")
+            << QByteArray::fromHex("0103") << QString() << QByteArray("0104fffffc00");
+    QTest::newRow("in the client's order, unknown ones left out")
+            << QByteArray::fromHex("03060f01") << u"10.0.0.254"_s
+            << QByteArray("03040a0000fe"
+                          "0104fffffc00");
+    QTest::newRow("asked twice, given once")
+            << QByteArray::fromHex("010101") << QString() << QByteArray("0104fffffc00");
+    QTest::newRow("empty list") << QByteArray("") << u"10.0.0.254"_s << QByteArray();
+}
+
+void TestDhcpServer::requestedParameters()
+{
+    QFETCH(QByteArray, asked);
+    QFETCH(QString, router);
+    QFETCH(QByteArray, given);
+    // A /22, so that a client falling back to the class A mask of 10/8 would be wrong.
+    DHCPServer server(entry("10.0.0.1", 22));
+    if (!router.isEmpty())
+        server.setRouter(QHostAddress(router));
+    QList<std::pair<quint8, QByteArray>> more;
+    if (!asked.isNull())
+        more.append({DhcpOption::parameterRequestList, asked});
+    const QByteArray fixed = "330400000e10"
+                             "36040a000001";
+    const auto offer
+            = server.handleDatagram(clientDatagram(Type::Discover, 1, nullptr, 0, nullptr, more));
+    QVERIFY(offer);
+    QCOMPARE(offer->datagram.mid(240).toHex(), "350102" + fixed + given + "ff");
+    const auto ack = server.handleDatagram(
+            clientDatagram(Type::Request, 1, "10.0.0.2", 0, "10.0.0.1", more));
+    QVERIFY(ack);
+    QCOMPARE(ack->datagram.mid(240).toHex(), "350105" + fixed + given + "ff");
+    // A refusal carries none of them.
+    const auto nak
+            = server.handleDatagram(clientDatagram(Type::Request, 2, "10.0.0.2", 0, nullptr, more));
+    QVERIFY(nak);
+    QCOMPARE(nak->datagram.mid(240).toHex(),
+             QByteArray("350106"
+                        "36040a000001"
+                        "ff"));
 }
 
 QTEST_GUILESS_MAIN(TestDhcpServer)
