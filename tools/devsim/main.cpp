@@ -1,4 +1,5 @@
 // halvion-devsim: plays devices of a Halvion installation (see --help).
+#include "epoll_event_dispatcher.h"
 #include "simulator_app.h"
 
 #include <QCoreApplication>
@@ -38,6 +39,8 @@ void quitOnTerminationSignals(QCoreApplication &app)
 
 int main(int argc, char **argv)
 {
+    // Before the application object, which would otherwise make Qt's poll-based one.
+    QCoreApplication::setEventDispatcher(new EpollEventDispatcher);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("halvion-devsim"));
     quitOnTerminationSignals(app);
