@@ -8,16 +8,27 @@
 // The document is built before the upload is timed, as the window does before it starts. A
 // bare round trip per device (connect, one small plain request, its answer, close) in the same
 // run is the floor the simulator allows.
-// Goals: 200 devices exchange keys and take their configuration within 2 s with the default
-// concurrency, and the configurator spends at most 2 ms of CPU per device.
-//   ./build-release/bin/bench_operations [--concurrent N]... [devices...]   (at most 1000 devices)
+// At 200 and 1000 devices it then runs the quick setup's test form over the fleet (as
+// `halvion-cli quick-setup --test` does, with the demonstration alarm files) and sends that real
+// document: its size and the bytes the configurator wrote to the sockets are printed.
+// The simulator's CPU per key exchange (a fixed-size request) at each size shows whether its own
+// cost per request stays flat as the fleet grows, so that large figures measure the configurator.
+// Goals, with the default concurrency: 200 devices exchange keys and take their configuration
+// within 2 s, 1000 devices within 4 s; the configurator spends at most 2 ms of CPU per device;
+// the simulator's CPU per key exchange at the largest size is at most 1.3x that at the smallest.
+// The exit status follows the verdict (last line).
+//   ./build-release/bin/bench_operations [--concurrent N]... [--only-default] [devices...]
+//   (at most 1000 devices; --only-default leaves out the one-at-a-time rounds)
 #include "core/common/device_kinds.h"
 #include "core/common/message_service.h"
 #include "core/devices/device_table_model.h"
+#include "core/devices/quick_setup.h"
 #include "core/discovery/device_search.h"
+#include "core/document/configuration_document.h"
 #include "core/document/document_writer.h"
 #include "core/link/device_link.h"
 #include "core/model/device_settings.h"
+#include "core/model/users_model.h"
 #include "core/operations/operation_engine.h"
 #include "core/operations/upload_preparation.h"
 #include "core/platform/scan_settings.h"
@@ -26,6 +37,7 @@
 #include "core/wire/wire_codec.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
@@ -51,6 +63,9 @@ namespace {
 constexpr int largestFleet = 1000;
 constexpr int goalDevices = 200;
 constexpr double goalWallMs = 2000;
+constexpr double goalLargestWallMs = 4000;
+constexpr double goalSimulatorGrowth = 1.3;
+const QList<int> quickSetupSizes{200, 1000};
 constexpr double goalCpuMsPerDevice = 2.0;
 constexpr int alarmFileBytes = 48 * 1024;
 
@@ -74,19 +89,34 @@ struct Measure
     double simulatorCpuMs = 0; // the simulator's process, user and system
 };
 
-// The CPU time a process has used so far (user and system), from /proc; 0 when unknown.
+// The CPU time a process's threads have used so far, from the scheduler's nanosecond counts
+// (/proc/PID/task/*/schedstat; the clock ticks of /proc/PID/stat are 10 ms, too coarse for a
+// request); 0 when unknown.
 double processCpuMilliseconds(qint64 pid)
 {
-    QFile stat(u"/proc/%1/stat"_s.arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+    if (pid <= 0)
         return 0;
-    // The fields after the command name (which is in parentheses and may hold spaces).
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
+    const QDir tasks(u"/proc/%1/task"_s.arg(pid));
+    double nanoseconds = 0;
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task + u"/schedstat"_s));
+        if (stat.open(QIODevice::ReadOnly))
+            nanoseconds += stat.readAll().split(' ').value(0).toDouble();
+    }
+    return nanoseconds / 1e6;
+}
+
+// The bytes this process has handed to write() and send() so far (/proc/self/io); 0 unknown.
+qint64 bytesWritten()
+{
+    QFile io(u"/proc/self/io"_s);
+    if (!io.open(QIODevice::ReadOnly))
         return 0;
-    return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000.0
-            / double(sysconf(_SC_CLK_TCK));
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return 0;
 }
 
 std::pair<double, double> cpuMilliseconds()
@@ -200,12 +230,23 @@ struct Run
     bool failed = false;
 };
 
+// The upload of the quick setup's document, with the default concurrency.
+struct QuickSetupUpload
+{
+    bool ran = false;
+    qsizetype documentBytes = 0;
+    qint64 bytesMoved = 0; // written by the configurator while the upload ran
+    Measure upload;
+    bool failed = false;
+};
+
 struct Size
 {
     int devices = 0;
     double documentKiB = 0;
     double extraKiB = 0; // attachments and alarm files, all devices together
     QList<Run> runs;
+    QuickSetupUpload quickSetup;
     Measure roundTrips;
     QString error;
 };
@@ -311,6 +352,42 @@ Size measureFleet(int devices, const QList<int> &concurrencies, const QStringLis
         size.runs.append(run);
     }
 
+    if (quickSetupSizes.contains(devices)) {
+        // A real document: the quick setup's test form over the whole fleet.
+        QuickSetupUpload &quick = size.quickSetup;
+        quick.ran = true;
+        UsersModel users;
+        AlarmMessage quickCommon;
+        bool severalOutposts = workList.severalOutposts;
+        QuickSetup::run(table, users, workList.rowNumbers(), workList, QuickSetup::Form::Test,
+                        QStringLiteral(HALVION_SOURCE_DIR) + u"/tools/devsim/fleets/demo_alarms"_s,
+                        {quickCommon, severalOutposts});
+        DocumentSources sources;
+        sources.table = &table;
+        sources.workList = workList;
+        sources.commonMessage = quickCommon;
+        const ConfigurationDocument::Built built = ConfigurationDocument::build(users, sources);
+        quick.documentBytes = built.bytes.size();
+        quick.failed = built.bytes.isEmpty();
+        if (!quick.failed) {
+            engine.setConcurrentDevices(defaultConcurrentDevices);
+            engine.setConfigDocument(built.bytes);
+            engine.setConfigExtraSource(UploadPreparation::configExtraSource(
+                    table, workList, quickCommon, civdefFiles));
+            const qint64 before = bytesWritten();
+            quick.upload = measure([&] { runOperation(engine, Operation::ConfigUpload); },
+                                   simulator.processId());
+            quick.bytesMoved = bytesWritten() - before;
+            if (!engine.errorText().isEmpty()) {
+                quick.failed = true;
+                std::fprintf(stderr, "quick-setup upload: %s\n",
+                             qPrintable(engine.errorText().left(400)));
+            }
+        } else {
+            std::fprintf(stderr, "quick setup: no document (%s)\n", qPrintable(built.usersFault));
+        }
+    }
+
     // The floor: one plain request and its plain answer per device, one after another.
     size.roundTrips = measure([&] {
         for (int i = 0; i < devices; ++i) {
@@ -349,7 +426,9 @@ int main(int argc, char **argv)
     QList<int> sizes;
     const QStringList arguments = app.arguments().mid(1);
     for (qsizetype i = 0; i < arguments.size(); ++i) {
-        if (arguments.at(i) == u"--concurrent"_s && i + 1 < arguments.size()) {
+        if (arguments.at(i) == u"--only-default"_s) {
+            concurrencies.removeAll(1); // no one-at-a-time rounds (minutes at 1000 devices)
+        } else if (arguments.at(i) == u"--concurrent"_s && i + 1 < arguments.size()) {
             const int concurrent = std::clamp(arguments.at(++i).toInt(), 1, maxConcurrentDevices);
             if (!concurrencies.contains(concurrent))
                 concurrencies.append(concurrent);
@@ -378,6 +457,9 @@ int main(int argc, char **argv)
 
     bool met = true;
     bool goalMeasured = false;
+    // The simulator's CPU per key exchange with the default concurrency, smallest and largest.
+    double smallestSimulatorMs = -1;
+    double largestSimulatorMs = -1;
     for (int devices : sizes) {
         const Size size = measureFleet(devices, concurrencies, files);
         if (!size.error.isEmpty()) {
@@ -409,17 +491,46 @@ int main(int argc, char **argv)
                     goalMeasured = true;
                     met = met && wall <= goalWallMs;
                 }
+                if (devices == largestFleet)
+                    met = met && wall <= goalLargestWallMs;
+                const double simulatorPerExchange = run.exchange.simulatorCpuMs / devices;
+                std::printf("  %2d at once: simulator CPU %.3f ms per key exchange\n",
+                            run.concurrent, simulatorPerExchange);
+                if (smallestSimulatorMs < 0)
+                    smallestSimulatorMs = simulatorPerExchange;
+                largestSimulatorMs = simulatorPerExchange;
             }
+        }
+        if (size.quickSetup.ran) {
+            const QuickSetupUpload &quick = size.quickSetup;
+            std::printf("  quick setup's test form: document %.1f KiB; upload with %d at once "
+                        "%8.1f ms wall, %.1f MiB written by the configurator (%.1f KiB per "
+                        "device), configurator CPU %.3f ms/device, simulator CPU %.3f "
+                        "ms/device%s\n",
+                        double(quick.documentBytes) / 1024.0, defaultConcurrentDevices,
+                        quick.upload.wallMs, double(quick.bytesMoved) / (1024.0 * 1024.0),
+                        double(quick.bytesMoved) / 1024.0 / devices, quick.upload.cpuMs / devices,
+                        quick.upload.simulatorCpuMs / devices, quick.failed ? "  (errors!)" : "");
+            met = met && !quick.failed;
         }
         std::printf("  bare round trips, one at a time: %8.1f ms wall (%.2f ms/device)\n",
                     size.roundTrips.wallMs, size.roundTrips.wallMs / devices);
     }
-    std::printf("verdict: %s (goals with %d at once: %d devices' key exchange and upload within "
-                "%.0f ms; "
-                "at most %.1f ms configurator CPU per device at every size)\n",
+    const double simulatorGrowth
+            = smallestSimulatorMs > 0 ? largestSimulatorMs / smallestSimulatorMs : 0.0;
+    if (sizes.size() > 1) {
+        std::printf("simulator CPU per key exchange, %d devices / %d devices: %.2f\n", sizes.last(),
+                    sizes.first(), simulatorGrowth);
+        met = met && simulatorGrowth <= goalSimulatorGrowth;
+    }
+    std::printf("verdict: %s (goals with %d at once: key exchange and upload of %d devices "
+                "within %.0f ms and of %d within %.0f ms; at most %.1f ms configurator CPU per "
+                "device at every size; the simulator's CPU per key exchange at most %.1fx from "
+                "the smallest size to the largest)\n",
                 !goalMeasured ? "goal size not measured"
                         : met ? "goals met"
                               : "goals NOT met",
-                defaultConcurrentDevices, goalDevices, goalWallMs, goalCpuMsPerDevice);
+                defaultConcurrentDevices, goalDevices, goalWallMs, largestFleet, goalLargestWallMs,
+                goalCpuMsPerDevice, goalSimulatorGrowth);
     return met && goalMeasured ? 0 : 1;
 }
