@@ -1,8 +1,11 @@
 // Writes, reads, and reads back into the table (read + merge, as a downloaded configuration takes
-// it) an installation of 1000 and of 5000 devices of every kind, and in the same run parses the
-// same bytes with a bare QDomDocument as the baseline. The phases take turns round by round on a
-// heap that stays warm, as it is in a program that has been running; each keeps its fastest round.
-//   ./build/bin/bench_document [devices...]        (default: 1000 5000)
+// it) an installation of 1000, 5000 and 20000 devices of every kind. The baseline, in the same
+// run, is the floor of that work: the same file read and passed through a bare QXmlStreamReader
+// (the parser the reader is built on), every token read and nothing kept. The phases take turns
+// round by round, with the heap as the program has it (no allocator tuning); each phase gives
+// the median of its rounds.
+// Goal: read + merge <= 1.2x the bare pass at every size; the exit status follows the verdict.
+//   ./build/bin/bench_document [devices...]        (default: 1000 5000 20000)
 #include "core/devices/device_table_model.h"
 #include "core/document/configuration_document.h"
 #include "core/document/document_reader.h"
@@ -11,12 +14,10 @@
 #include "core/model/users_model.h"
 
 #include <QCoreApplication>
-#include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <malloc.h>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,7 +30,7 @@ using Enums::DeviceType;
 namespace {
 
 constexpr int rounds = 9;
-constexpr double goal = 1.5;
+constexpr double goal = 1.2;
 
 const QList<DeviceType> everyKind{
         DeviceType::Desk,      DeviceType::Booster,     DeviceType::BoosterM, DeviceType::BoosterL,
@@ -187,9 +188,32 @@ double elapsedMs(const std::function<void()> &work)
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+// The floor: the file read whole and every token of it passed, nothing kept.
+qsizetype bareStreamPass(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    QXmlStreamReader xml(file.readAll());
+    qsizetype tokens = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        ++tokens;
+    }
+    if (xml.hasError())
+        qFatal("the baseline could not parse the document");
+    return tokens;
+}
+
 struct Figures
 {
-    double bare = 1e300, write = 1e300, read = 1e300, readMerge = 1e300;
+    double bare = 0, write = 0, read = 0, readMerge = 0;
     qsizetype bytes = 0;
 };
 
@@ -217,6 +241,7 @@ Figures measure(int devices, const QString &folder)
 
     Figures f;
     f.bytes = documents[0].size();
+    QList<double> bareMs, writeMs, readMs, readMergeMs;
     int variant = 0;
     QByteArray written;
     ParsedConfiguration parsed;
@@ -224,11 +249,7 @@ Figures measure(int devices, const QString &folder)
     for (int round = 0; round <= rounds; ++round) {
         const bool counted = round > 0;
         const QByteArray &bytes = documents[variant];
-        const double bare = elapsedMs([&] {
-            QDomDocument document;
-            if (!document.setContent(bytes))
-                qFatal("the baseline could not parse the document");
-        });
+        const double bare = elapsedMs([&] { bareStreamPass(paths[variant]); });
         const double write = elapsedMs([&] { written = documentOf(variants[variant]); });
         const double read = elapsedMs([&] {
             if (readDocumentBytes(bytes, parsed, local) != ReadResult::OwnDeviceNotFound
@@ -246,13 +267,17 @@ Figures measure(int devices, const QString &folder)
         if (written != bytes)
             qFatal("writing is not repeatable");
         if (counted) {
-            f.bare = std::min(f.bare, bare);
-            f.write = std::min(f.write, write);
-            f.read = std::min(f.read, read);
-            f.readMerge = std::min(f.readMerge, readMerge);
+            bareMs.append(bare);
+            writeMs.append(write);
+            readMs.append(read);
+            readMergeMs.append(readMerge);
         }
         variant = 1 - variant;
     }
+    f.bare = median(bareMs);
+    f.write = median(writeMs);
+    f.read = median(readMs);
+    f.readMerge = median(readMergeMs);
     return f;
 }
 
@@ -260,11 +285,6 @@ Figures measure(int devices, const QString &folder)
 
 int main(int argc, char **argv)
 {
-    // A warm heap, as a program that has been running has one: what was freed stays with the
-    // process, so no phase pays for fresh pages that the phase before it handed back. Without
-    // this the baseline, which allocates the most, would pay the most (2 to 3 times its warm time).
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
     QCoreApplication app(argc, argv);
     registerSettingsTypes();
     chooseDeviceTypeNames(u"en_US"_s);
@@ -272,25 +292,27 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         sizes.append(std::atoi(argv[i]));
     if (sizes.isEmpty())
-        sizes = {1000, 5000};
+        sizes = {1000, 5000, 20000};
     QTemporaryDir folder;
 
     bool met = true;
     for (int devices : std::as_const(sizes)) {
         const Figures f = measure(devices, folder.path());
-        std::printf("%d devices of %lld kinds, document %.1f KiB, fastest of %d interleaved rounds "
-                    "on a warm heap\n",
+        std::printf("%d devices of %lld kinds, document %.1f KiB, medians of %d interleaved "
+                    "rounds\n",
                     devices, static_cast<long long>(everyKind.size()), double(f.bytes) / 1024.0,
                     rounds);
-        std::printf("  bare QDomDocument parse %.1f ms; write %.1f ms; read %.1f ms; read + merge "
-                    "%.1f ms\n",
-                    f.bare, f.write, f.read, f.readMerge);
+        std::printf(
+                "  file read + bare QXmlStreamReader pass %.1f ms; write %.1f ms; read %.1f ms; "
+                "read + merge %.1f ms\n",
+                f.bare, f.write, f.read, f.readMerge);
         const double ratio = f.readMerge / f.bare;
-        std::printf("  %d devices: read + merge / bare parse %.2f (goal <= %.1f)\n", devices, ratio,
-                    goal);
+        std::printf("  %d devices: read + merge / bare stream pass %.2f, read alone %.2f (goal <= "
+                    "%.1f)\n",
+                    devices, ratio, f.read / f.bare, goal);
         met = met && ratio <= goal;
     }
-    std::printf("verdict: read + merge %s %.1f times a bare parse at every size\n",
+    std::printf("verdict: read + merge %s %.1f times a bare stream pass at every size\n",
                 met ? "within" : "NOT within", goal);
     return met ? 0 : 1;
 }
