@@ -3,6 +3,7 @@
 #include "core/wire/probe_datagrams.h"
 
 #include <QLoggingCategory>
+#include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -16,6 +17,11 @@ DeviceLink::DeviceLink(quint16 announcementPort, QObject *parent)
     , m_probeSocket(new QUdpSocket(this))
     , m_announcementPort(announcementPort)
 {
+    // Devices reach this computer directly on the site network. Without this, the first
+    // listen or bind asks the system's proxy configuration (a thread of its own and its
+    // configuration files), which the start-up waited for before its first paint.
+    m_server->setProxy(QNetworkProxy::NoProxy);
+    m_probeSocket->setProxy(QNetworkProxy::NoProxy);
     connect(m_server, &QTcpServer::newConnection, this, &DeviceLink::acceptConnections);
 }
 

@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -18,28 +21,47 @@ QString SingleInstance::defaultFolder()
 
 SingleInstance::SingleInstance(const QString &folder)
     : m_portFile(folder + u"/HalvionIpConfigurator.port"_s)
-    , m_lock(folder + u"/HalvionIpConfigurator.lock"_s)
+    , m_lockFile(folder + u"/HalvionIpConfigurator.lock"_s)
+{ }
+
+SingleInstance::~SingleInstance()
 {
-    // A lock is stale only when its program is gone, never by age.
-    m_lock.setStaleLockTime(0);
+    if (m_lockDescriptor >= 0)
+        ::close(m_lockDescriptor); // lets the lock go
 }
 
 bool SingleInstance::acquire()
 {
+    if (m_lockDescriptor >= 0)
+        return true;
     QDir().mkpath(QFileInfo(m_portFile).path());
-    if (!m_lock.tryLock(0))
+    const int descriptor
+            = ::open(QFile::encodeName(m_lockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return true; // no folder to lock in: running twice is the lesser harm than not at all
+    // The lock belongs to this open file: a second program (or a second object) is refused, and
+    // a program that died holds nothing.
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        ::close(descriptor);
         return false;
+    }
+    m_lockDescriptor = descriptor;
     QFile::remove(m_portFile);
     return true;
 }
 
 void SingleInstance::publishPort(quint16 port)
 {
-    QSaveFile file(m_portFile);
-    if (!file.open(QIODevice::WriteOnly))
+    // Written beside and renamed, so that a second start never reads half a number.
+    const QString written = m_portFile + u".new"_s;
+    QFile file(written);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
     file.write(QByteArray::number(port));
-    file.commit();
+    file.close();
+    if (::rename(QFile::encodeName(written).constData(), QFile::encodeName(m_portFile).constData())
+        != 0)
+        QFile::remove(written);
 }
 
 quint16 SingleInstance::runningPort() const

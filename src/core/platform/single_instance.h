@@ -1,10 +1,12 @@
 #pragma once
 
-#include <QLockFile>
 #include <QString>
 
-// One running program per user: a lock file in the per-user runtime folder. The running program
-// writes the port its devices report to beside it, so that a second start can say where it runs.
+// One running program per user: a lock on a file in the per-user runtime folder, which the system
+// lets go when the program ends however it ends. The running program writes the port its devices
+// report to beside it, so that a second start can say where it runs. Neither file is flushed to
+// the disk: they only matter while the program runs, and a flush cost the start-up milliseconds
+// before its first paint where the folder is on a busy disk.
 class SingleInstance
 {
 public:
@@ -12,6 +14,9 @@ public:
     static QString defaultFolder();
 
     explicit SingleInstance(const QString &folder = defaultFolder());
+    ~SingleInstance();
+    SingleInstance(const SingleInstance &) = delete;
+    SingleInstance &operator=(const SingleInstance &) = delete;
 
     // False when another program holds the lock (a lock left by a program that died is taken
     // over).
@@ -23,5 +28,6 @@ public:
 
 private:
     QString m_portFile;
-    QLockFile m_lock;
+    QString m_lockFile;
+    int m_lockDescriptor = -1; // open and locked while this program holds the lock
 };

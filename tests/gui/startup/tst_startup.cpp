@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 class TestStartup : public QObject
@@ -37,6 +39,7 @@ private Q_SLOTS:
     void languageOptionIsKept();
     void secondStartSaysItRuns();
     void singleInstanceLock();
+    void lockGoesWithItsHolder();
     void settingsRoundTrip();
     void emptyTextsLeaveTruncatedFile();
     void oneEmptyTextDropsItsKey();
@@ -307,6 +310,23 @@ void TestStartup::singleInstanceLock()
     garbled.write("99999");
     garbled.close();
     QCOMPARE(second.runningPort(), quint16(0));
+}
+
+void TestStartup::lockGoesWithItsHolder()
+{
+    QTemporaryDir folder;
+    auto first = std::make_unique<SingleInstance>(folder.path());
+    QVERIFY(first->acquire());
+    first->publishPort(6000);
+    // The holder ends (as a program that is killed does: the system closes its files).
+    first.reset();
+    SingleInstance next(folder.path());
+    QVERIFY(next.acquire());
+    // Its port is gone with it: the next holder has published none yet.
+    QCOMPARE(next.runningPort(), quint16(0));
+    next.publishPort(6100);
+    QCOMPARE(next.runningPort(), quint16(6100));
+    QVERIFY(!QFile::exists(folder.filePath(u"HalvionIpConfigurator.port.new"_s)));
 }
 
 void TestStartup::settingsRoundTrip()
