@@ -522,6 +522,35 @@ Commands:
     </message>
 </context>
 <context>
+    <name>ConfigurationSaver</name>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>Save configuration</source>
+        <translation>Сохранение конфигурации</translation>
+    </message>
+    <message>
+        <source>Configuration files (*.xml)</source>
+        <translation>Файлы конфигурации (*.xml)</translation>
+    </message>
+    <message>
+        <source>Confirmation</source>
+        <translation>Подтверждение</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 уже существует.
+Заменить его?</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+</context>
+<context>
     <name>ConsoleMessages</name>
     <message>
         <source>(not confirmed: add --yes to answer such questions with yes)</source>
@@ -1541,6 +1570,17 @@ Commands:
     </message>
 </context>
 <context>
+    <name>LanguageButton</name>
+    <message>
+        <source>Lan&amp;guage</source>
+        <translation>&amp;Язык</translation>
+    </message>
+    <message>
+        <source>The language of the window; it changes at the next start</source>
+        <translation>Язык окна; меняется при следующем запуске</translation>
+    </message>
+</context>
+<context>
     <name>LineMeasurement</name>
     <message>
         <source>Failed to connect to %1: %2</source>
@@ -1613,6 +1653,18 @@ Commands:
         <source>Info</source>
         <translation>Информация</translation>
     </message>
+    <message>
+        <source>Measure links</source>
+        <translation>Измерение линий</translation>
+    </message>
+    <message>
+        <source>Measure sound lines</source>
+        <translation>Измерить звуковые линии</translation>
+    </message>
+    <message>
+        <source>Measure light lines</source>
+        <translation>Измерить световые линии</translation>
+    </message>
 </context>
 <context>
     <name>MainDlg</name>
@@ -1657,18 +1709,6 @@ Commands:
         <translation>&amp;Далее &gt;</translation>
     </message>
     <message>
-        <source>Measure links</source>
-        <translation>Измерение линий</translation>
-    </message>
-    <message>
-        <source>Measure sound lines</source>
-        <translation>Измерить звуковые линии</translation>
-    </message>
-    <message>
-        <source>Measure light lines</source>
-        <translation>Измерить световые линии</translation>
-    </message>
-    <message>
         <source>Error</source>
         <translation>Ошибка</translation>
     </message>
@@ -1677,36 +1717,12 @@ Commands:
         <translation>Не удаётся открыть порт конфигурации</translation>
     </message>
     <message>
-        <source>Info</source>
-        <translation>Информация</translation>
-    </message>
-    <message>
-        <source>No supported devices selected for settings wizard</source>
-        <translation>Для мастера настройки не выбрано ни одного поддерживаемого устройства</translation>
-    </message>
-    <message>
         <source>Warning</source>
         <translation>Предупреждение</translation>
     </message>
     <message>
         <source>&amp;Copy config</source>
         <translation>&amp;Копировать конфигурацию</translation>
-    </message>
-    <message>
-        <source>Save configuration</source>
-        <translation>Сохранение конфигурации</translation>
-    </message>
-    <message>
-        <source>Configuration files (*.xml)</source>
-        <translation>Файлы конфигурации (*.xml)</translation>
-    </message>
-    <message>
-        <source>Lan&amp;guage</source>
-        <translation>&amp;Язык</translation>
-    </message>
-    <message>
-        <source>The language of the window; it changes at the next start</source>
-        <translation>Язык окна; меняется при следующем запуске</translation>
     </message>
     <message>
         <source>The language changes at the next start.</source>
@@ -1719,60 +1735,6 @@ Commands:
     <message>
         <source>Configuration saved to %1</source>
         <translation>Конфигурация сохранена в %1</translation>
-    </message>
-    <message>
-        <source>Confirmation</source>
-        <translation>Подтверждение</translation>
-    </message>
-    <message>
-        <source>The devices or users were edited since the configuration was last saved or copied to the devices. Close the program and lose the changes?</source>
-        <translation>Устройства или пользователи изменены после последнего сохранения или копирования конфигурации на устройства. Закрыть программу и потерять изменения?</translation>
-    </message>
-    <message>
-        <source>%1 already exists.
-Do you want to replace it?</source>
-        <translation>%1 уже существует.
-Заменить его?</translation>
-    </message>
-    <message numerus="yes">
-        <source>and %n more</source>
-        <translation>
-            <numerusform>и ещё %n</numerusform>
-            <numerusform>и ещё %n</numerusform>
-            <numerusform>и ещё %n</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n of these devices are hidden by the filter.</source>
-        <translation>
-            <numerusform>%n из этих устройств скрыто фильтром.</numerusform>
-            <numerusform>%n из этих устройств скрыты фильтром.</numerusform>
-            <numerusform>%n из этих устройств скрыто фильтром.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>This acts on %n device(s) hidden by the filter as well.</source>
-        <translation>
-            <numerusform>Действие затронет и %n устройство, скрытое фильтром.</numerusform>
-            <numerusform>Действие затронет и %n устройства, скрытые фильтром.</numerusform>
-            <numerusform>Действие затронет и %n устройств, скрытых фильтром.</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Continue?</source>
-        <translation>Продолжить?</translation>
-    </message>
-    <message numerus="yes">
-        <source>Install the device software %1 on %n device(s)? They restart when it is installed.</source>
-        <translation>
-            <numerusform>Установить ПО устройств %1 на %n устройство? После установки оно перезагрузится.</numerusform>
-            <numerusform>Установить ПО устройств %1 на %n устройства? После установки они перезагрузятся.</numerusform>
-            <numerusform>Установить ПО устройств %1 на %n устройств? После установки они перезагрузятся.</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Reboot this device?</source>
-        <translation>Перезагрузить это устройство?</translation>
     </message>
 </context>
 <context>
@@ -1968,6 +1930,53 @@ Do you want to replace it?</source>
     <message>
         <source>Not all recommended values are filled. Do you want to continue?</source>
         <translation>Заполнены не все рекомендуемые значения. Продолжить?</translation>
+    </message>
+</context>
+<context>
+    <name>OperationConfirmations</name>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>и ещё %n</numerusform>
+            <numerusform>и ещё %n</numerusform>
+            <numerusform>и ещё %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of these devices are hidden by the filter.</source>
+        <translation>
+            <numerusform>%n из этих устройств скрыто фильтром.</numerusform>
+            <numerusform>%n из этих устройств скрыты фильтром.</numerusform>
+            <numerusform>%n из этих устройств скрыто фильтром.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Confirmation</source>
+        <translation>Подтверждение</translation>
+    </message>
+    <message numerus="yes">
+        <source>This acts on %n device(s) hidden by the filter as well.</source>
+        <translation>
+            <numerusform>Действие затронет и %n устройство, скрытое фильтром.</numerusform>
+            <numerusform>Действие затронет и %n устройства, скрытые фильтром.</numerusform>
+            <numerusform>Действие затронет и %n устройств, скрытых фильтром.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Continue?</source>
+        <translation>Продолжить?</translation>
+    </message>
+    <message numerus="yes">
+        <source>Install the device software %1 on %n device(s)? They restart when it is installed.</source>
+        <translation>
+            <numerusform>Установить ПО устройств %1 на %n устройство? После установки оно перезагрузится.</numerusform>
+            <numerusform>Установить ПО устройств %1 на %n устройства? После установки они перезагрузятся.</numerusform>
+            <numerusform>Установить ПО устройств %1 на %n устройств? После установки они перезагрузятся.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Reboot this device?</source>
+        <translation>Перезагрузить это устройство?</translation>
     </message>
 </context>
 <context>
@@ -2568,6 +2577,21 @@ Continue anyway?</source>
     </message>
 </context>
 <context>
+    <name>SetupController</name>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>No supported devices selected for settings wizard</source>
+        <translation>Для мастера настройки не выбрано ни одного поддерживаемого устройства</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareWriter</name>
     <message>
         <source>Unable to write %1: %2</source>
@@ -2616,6 +2640,17 @@ Do you want to replace it?</source>
     <message>
         <source>Halvion Ip Configurator</source>
         <translation>Halvion Ip Configurator</translation>
+    </message>
+</context>
+<context>
+    <name>UnsavedWorkWatch</name>
+    <message>
+        <source>Confirmation</source>
+        <translation>Подтверждение</translation>
+    </message>
+    <message>
+        <source>The devices or users were edited since the configuration was last saved or copied to the devices. Close the program and lose the changes?</source>
+        <translation>Устройства или пользователи изменены после последнего сохранения или копирования конфигурации на устройства. Закрыть программу и потерять изменения?</translation>
     </message>
 </context>
 <context>

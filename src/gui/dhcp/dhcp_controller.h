@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHostAddress>
+#include <QIcon>
 #include <QObject>
 
 #include <functional>
@@ -24,6 +25,8 @@ public:
 
     DhcpServerSlot &serverSlot() const { return *m_slot; }
     void openDialog();
+    // The mark of the window's DHCP button: a green circle while a server runs, else a red one.
+    static QIcon statusIcon(bool running);
 
 Q_SIGNALS:
     void runningChanged(bool running);

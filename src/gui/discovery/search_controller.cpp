@@ -1,6 +1,7 @@
 #include "gui/discovery/search_controller.h"
 
 #include "core/discovery/device_search.h"
+#include "gui/app/configurator_app.h"
 #include "gui/network/network_dialogs.h"
 
 #include <QDialog>
@@ -71,9 +72,11 @@ void SearchController::startRefresh()
     m_search->startRefresh();
 }
 
-void SearchController::openAnotherNetwork(QString &lastNetwork, QString &lastRange)
+void SearchController::openAnotherNetwork()
 {
-    NetworkScanDlg dialog(lastNetwork, lastRange, m_messages, m_window);
+    ConfiguratorApp *app = ConfiguratorApp::instance();
+    NetworkScanDlg dialog(app ? app->scanNetwork : m_lastNetwork,
+                          app ? app->scanRange : m_lastRange, m_messages, m_window);
     connect(&dialog, &NetworkScanDlg::startScan, this,
             [this](quint32 network, int mask, quint32 first, quint32 last) {
                 m_search->startRangeProbe(network, mask, first, last);

@@ -29,9 +29,9 @@ public:
     QDialog &searchingDialog() const { return *m_searchingDialog; }
 
     void startRefresh();
-    // The network and range dialog; an accepted one starts the range probe. `lastNetwork` and
-    // `lastRange` are the texts remembered between openings.
-    void openAnotherNetwork(QString &lastNetwork, QString &lastRange);
+    // The network and range dialog; an accepted one starts the range probe. The texts typed are
+    // remembered between openings (by the application, which keeps them in its settings file).
+    void openAnotherNetwork();
 
 Q_SIGNALS:
     // From the start of a search until its end steps are done (the key exchange after it is
@@ -46,4 +46,7 @@ private:
     DeviceSearch *m_search;
     QDialog *m_searchingDialog = nullptr;
     QLabel *m_progressLabel = nullptr;
+    // Where there is no application object (tests).
+    QString m_lastNetwork;
+    QString m_lastRange;
 };

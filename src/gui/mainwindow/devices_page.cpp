@@ -78,7 +78,7 @@ void DevicesPage::connectControls()
     });
     connect(m_ui->anotherNetworkBut, &QPushButton::clicked, this,
             &DevicesPage::anotherNetworkRequested);
-    connect(m_ui->clearTableBut, &QPushButton::clicked, this, &DevicesPage::clearRequested);
+    connect(m_ui->clearTableBut, &QPushButton::clicked, this, &DevicesPage::clearTable);
     connect(m_ui->m_quickSetupButton, &QPushButton::clicked, this,
             &DevicesPage::quickSetupRequested);
     connect(m_ui->m_scannerButton, &QPushButton::clicked, this, &DevicesPage::scannerRequested);
@@ -174,6 +174,18 @@ QList<int> DevicesPage::selectedRows() const
     return rows;
 }
 
+WorkList DevicesPage::workList() const
+{
+    return buildWorkList(m_table, isSelectionEnabled(), selectedRows());
+}
+
+void DevicesPage::clearTable()
+{
+    m_table.clearDevices();
+    setTotal(0);
+    Q_EMIT tableCleared();
+}
+
 bool DevicesPage::isSelectionEnabled() const
 {
     return m_ui->canSelectCheckBox->isChecked();
@@ -191,17 +203,19 @@ void DevicesPage::pointAt(int row, int column, bool focusTable)
         m_ui->table->setFocus();
 }
 
-void DevicesPage::setInterfaceChoices(const QStringList &texts)
+void DevicesPage::setInterfaceChoices(const QList<InterfaceEntry> &entries)
 {
+    m_interfaces = entries;
     QComboBox *choice = m_ui->selectNetworkBut;
     const QSignalBlocker quiet(choice); // the window binds the link to the choice it makes
     choice->clear();
-    choice->addItems(texts);
+    for (const InterfaceEntry &entry : entries)
+        choice->addItem(entry.text());
 }
 
-int DevicesPage::chosenInterface() const
+QHostAddress DevicesPage::chosenAddress() const
 {
-    return m_ui->selectNetworkBut->currentIndex();
+    return m_interfaces.value(m_ui->selectNetworkBut->currentIndex()).address;
 }
 
 void DevicesPage::setInterfaceChoiceEnabled(bool enabled)
@@ -238,29 +252,26 @@ std::unique_ptr<QMenu> DevicesPage::contextMenuAt(const QPoint &viewportPosition
     auto menu = std::make_unique<QMenu>(this);
     const QModelIndex index = m_ui->table->indexAt(viewportPosition);
     if (!index.isValid()) {
-        connect(menu->addAction(tr("&Clear")), &QAction::triggered, this,
-                &DevicesPage::clearRequested);
+        connect(menu->addAction(tr("&Clear")), &QAction::triggered, this, &DevicesPage::clearTable);
         return menu;
     }
     const int row = index.row();
-    Q_EMIT rowMenuOpened(row);
+    WorkList clicked; // follows its row if the table changes while the menu is open
+    clicked.rows.append(QPersistentModelIndex(m_table.index(row, 0)));
+    Q_EMIT rowMenuOpened(clicked);
     const QString version = m_table.versionOf(row);
     if (!offersConfigDownloadAndNetworkSetup(version))
         return nullptr;
-    // The actions name their row as it was when the menu opened; rows may move meanwhile.
-    const QPersistentModelIndex clicked(m_table.index(row, 0));
     const auto request = [this, clicked](Operation operation) {
-        if (clicked.isValid())
-            Q_EMIT operationRequested(operation, clicked.row());
+        const bool fromSelection = operation != Operation::ConfigRemoval && isSelectionEnabled();
+        Q_EMIT operationRequested(operation, fromSelection ? workList() : clicked);
     };
     const bool holdsConfig = !m_table.textOf(row, ConfigHashColumn).isEmpty();
     QAction *download = menu->addAction(tr("&Get device config"));
     download->setEnabled(holdsConfig);
     connect(download, &QAction::triggered, this, [request] { request(Operation::ConfigDownload); });
-    connect(menu->addAction(tr("Set &network")), &QAction::triggered, this, [this, clicked] {
-        if (clicked.isValid())
-            Q_EMIT networkSetupRequested(clicked.row());
-    });
+    connect(menu->addAction(tr("Set &network")), &QAction::triggered, this,
+            [this, clicked] { Q_EMIT networkSetupRequested(clicked); });
     if (offersRebootAndConfigRemoval(version)) {
         connect(menu->addAction(tr("&Reboot")), &QAction::triggered, this,
                 [request] { request(Operation::Reboot); });

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "core/devices/work_list.h"
+#include "core/link/interface_entries.h"
 #include "core/operations/operation.h"
 
 #include <QList>
-#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -19,9 +20,9 @@ class DevicesPage;
 }
 
 // The first page: the device table with the count per kind, the filter, the selection switch,
-// the interface choice and the search buttons. It edits the table's cells itself (names, the
-// shared configuration passwords, a row removed with Delete) and tells the window what the user
-// asked for; the window and its controllers do the rest.
+// the interface choice and the search buttons. It edits the table itself (names, the shared
+// configuration passwords, a row removed with Delete, a clear) and tells the window what the user
+// asked for, with the work list it acts on; the window and its controllers do the rest.
 class DevicesPage final : public QWidget
 {
     Q_OBJECT
@@ -39,15 +40,18 @@ public:
     bool isSelectionEnabled() const;
     // The selected rows, in table order.
     QList<int> selectedRows() const;
+    // The rows the next check or operation acts on: with selection enabled the selected rows,
+    // otherwise (or with none selected) every row in table order.
+    WorkList workList() const;
     // The filter hides the row.
     bool isFilteredOut(int row) const;
     // Makes the cell current, and gives the table the focus when asked (a failed row check).
     void pointAt(int row, int column, bool focusTable);
 
-    // The computer's addresses the device link may work from ("%1 on %2"), and which one is
-    // chosen (-1: none).
-    void setInterfaceChoices(const QStringList &texts);
-    int chosenInterface() const;
+    // The computer's addresses the device link may work from, and the one chosen (none without
+    // any).
+    void setInterfaceChoices(const QList<InterfaceEntry> &entries);
+    QHostAddress chosenAddress() const;
     // Fixed while the DHCP server runs on the chosen address.
     void setInterfaceChoiceEnabled(bool enabled);
 
@@ -63,18 +67,19 @@ Q_SIGNALS:
     void refreshRequested();
     void quickSetupTestRequested();
     void anotherNetworkRequested();
-    // "C&lear", or "&Clear" in the context menu.
-    void clearRequested();
+    // "C&lear", or "&Clear" in the context menu, emptied the table.
+    void tableCleared();
     void quickSetupRequested();
     void scannerRequested();
-    void interfaceChosen(int index);
+    void interfaceChosen();
     // A double click on a row's Settings cell, or Enter while that cell is current.
     void settingsRequested(int row);
     // The context menu opened on a row: the work list becomes that row alone.
-    void rowMenuOpened(int row);
-    // A device command of the row's context menu (download, reboot, removal).
-    void operationRequested(Operation operation, int row);
-    void networkSetupRequested(int row);
+    void rowMenuOpened(const WorkList &row);
+    // A device command of a row's context menu: removal acts on the row, download and reboot
+    // on the work list when selection is enabled (on its first row), else on the row.
+    void operationRequested(Operation operation, const WorkList &workList);
+    void networkSetupRequested(const WorkList &row);
     // The Delete key removed the current row (only with selection enabled).
     void rowRemoved();
 
@@ -84,6 +89,7 @@ protected:
 private:
     // Shows the rows matching the filter text (all for an empty text).
     void applyFilter(const QString &text);
+    void clearTable();
     void connectControls();
     void removeCurrentRow();
     // Titles and texts of the table and the summary get the room they need.
@@ -94,5 +100,6 @@ private:
     QTimer m_fitTimer;
     std::unique_ptr<Ui::DevicesPage> m_ui;
     DeviceTableModel &m_table;
+    QList<InterfaceEntry> m_interfaces;
     PasswordDelegate *m_passwordDelegate;
 };

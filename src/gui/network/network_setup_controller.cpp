@@ -19,6 +19,8 @@ NetworkSetupController::NetworkSetupController(OperationsController &operations,
 
 void NetworkSetupController::openFor(const WorkList &workList)
 {
+    if (!m_operations.confirmations().hiddenRows(workList))
+        return;
     const bool wholeTable = workList.rows.size() == m_table.rowCount();
     NetworkDlg dialog(int(workList.rows.size()), wholeTable, m_messages, m_window);
     if (dialog.exec() != QDialog::Accepted)

@@ -20,6 +20,7 @@ public:
     NetworkSetupController(OperationsController &operations, const DeviceTableModel &table,
                            MessageService &messages, QWidget *window);
 
+    // Asks first when the filter hides rows of the work list.
     void openFor(const WorkList &workList);
     // The values of the last accepted dialog.
     const Command::NetworkSetup &networkSetup() const { return m_networkSetup; }

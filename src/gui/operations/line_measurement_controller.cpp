@@ -4,6 +4,7 @@
 #include "core/operations/line_measurement.h"
 #include "gui/operations/measure_link_dlg.h"
 
+#include <QMenu>
 #include <QPushButton>
 #include <QWidget>
 
@@ -15,7 +16,14 @@ LineMeasurementController::LineMeasurementController(DeviceTableModel &table, co
     , m_window(window)
     , m_measurement(new LineMeasurement(table, keys, this))
     , m_stopButton(new QPushButton(tr("Stop measuring"), window))
+    , m_menu(new QMenu(tr("Measure links"), window))
+    , m_soundAction(m_menu->addAction(tr("Measure sound lines")))
+    , m_lightAction(m_menu->addAction(tr("Measure light lines")))
 {
+    connect(m_soundAction, &QAction::triggered, this,
+            [this] { start(true, m_workList ? m_workList() : WorkList()); });
+    connect(m_lightAction, &QAction::triggered, this,
+            [this] { start(false, m_workList ? m_workList() : WorkList()); });
     m_stopButton->setObjectName(QStringLiteral("stopMeasuringButton"));
     m_stopButton->hide();
     connect(m_stopButton, &QPushButton::clicked, m_measurement, &LineMeasurement::stop);
@@ -53,4 +61,10 @@ void LineMeasurementController::start(bool sound, const WorkList &workList)
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_measurement->start(sound, dialog.choices());
+}
+
+void LineMeasurementController::setLinesOffered(bool sound, bool light)
+{
+    m_soundAction->setEnabled(sound);
+    m_lightAction->setEnabled(light);
 }

@@ -21,6 +21,7 @@ OperationsController::OperationsController(DeviceLink &link, DeviceTableModel &t
     , m_table(table)
     , m_users(users)
     , m_messages(messages)
+    , m_confirmations(table, messages)
     , m_engine(new OperationEngine(link, table, keys, timing, this))
     , m_progressView(new OperationProgressView(*m_engine, window))
 {
@@ -65,6 +66,13 @@ bool OperationsController::run(Operation operation, const WorkList &workList)
     return false;
 }
 
+bool OperationsController::runAsked(Operation operation, const WorkList &workList)
+{
+    if (operation == Operation::Reboot && !m_confirmations.reboot(workList))
+        return false;
+    return run(operation, workList);
+}
+
 void OperationsController::tellOutcome(const OperationOutcome &outcome)
 {
     // The engine tells the outcome from the event loop, idle: a box here nests in nothing of it.
@@ -86,22 +94,26 @@ void OperationsController::tellOutcome(const OperationOutcome &outcome)
         mergeDownloaded(outcome.downloadedPath);
 }
 
-void OperationsController::startUpload(const DocumentSources &sources, const UsersModel &users,
-                                       bool selectionEnabled, const QString &newConfigPassword,
-                                       std::function<QByteArray(int)> configExtra)
+void OperationsController::startUpload(const DocumentSources &sources, bool selectionEnabled,
+                                       const QHash<QString, QByteArray> &civdefFiles)
 {
-    const std::optional<QByteArray> document
-            = UploadPreparation::prepareConfigUpload(users, sources, selectionEnabled, m_messages);
+    if (!m_confirmations.hiddenRows(sources.workList))
+        return;
+    const std::optional<QByteArray> document = UploadPreparation::prepareConfigUpload(
+            m_users, sources, selectionEnabled, m_messages);
     if (!document || document->isEmpty())
         return;
     m_engine->setConfigDocument(*document);
-    m_engine->setNewConfigPassword(newConfigPassword);
-    m_engine->setConfigExtraSource(std::move(configExtra));
+    m_engine->setNewConfigPassword(sources.newConfigPassword);
+    m_engine->setConfigExtraSource(UploadPreparation::configExtraSource(
+            m_table, sources.workList, sources.commonMessage, civdefFiles));
     run(Operation::ConfigUpload, sources.workList);
 }
 
 void OperationsController::startSoftwareUpdate(const WorkList &workList)
 {
+    if (!m_confirmations.softwareUpdate(workList))
+        return;
     if (!UploadPreparation::confirmSoftwareUpdate(m_table, workList, m_messages))
         return;
     QFile archive(CarriedSoftware::resourcePath(CarriedItem::DeviceSoftware));

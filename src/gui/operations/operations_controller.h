@@ -4,6 +4,7 @@
 #include "core/document/configuration_document.h"
 #include "core/link/link_timing.h"
 #include "core/operations/operation.h"
+#include "gui/operations/operation_confirmations.h"
 
 #include <QFutureWatcher>
 #include <QObject>
@@ -21,8 +22,9 @@ class RunKeys;
 class UsersModel;
 
 // Operations over many devices from the window: owns the operation engine and its progress
-// view, asks the questions before an upload or a software update, tells how each operation
-// ended, and merges a configuration read back from a device into the table and the users.
+// view, asks the questions before an upload, a software update or a reboot, tells how each
+// operation ended, and merges a configuration read back from a device into the table and the
+// users.
 class OperationsController final : public QObject
 {
     Q_OBJECT
@@ -39,14 +41,19 @@ public:
     // A device is being contacted.
     bool isContacting() const;
 
+    // The questions before an operation; the window tells them which rows its filter hides.
+    OperationConfirmations &confirmations() { return m_confirmations; }
+
     // Runs an operation over the work list with the values already given to the engine. False
     // when nothing was started; a refusal is told.
     bool run(Operation operation, const WorkList &workList);
-    // The upload after its checks and confirmations; `configExtra` gives the array sent after
-    // the document to a row.
-    void startUpload(const DocumentSources &sources, const UsersModel &users, bool selectionEnabled,
-                     const QString &newConfigPassword,
-                     std::function<QByteArray(int row)> configExtra);
+    // As run, after the question the operation asks the user first (a reboot names its device).
+    bool runAsked(Operation operation, const WorkList &workList);
+    // The upload of the document the sources make, with the users, after its checks and
+    // confirmations; `civdefFiles` are the alarm files of the civil-emergency interfaces the row
+    // checks read, sent after the document.
+    void startUpload(const DocumentSources &sources, bool selectionEnabled,
+                     const QHash<QString, QByteArray> &civdefFiles);
     // The software update of the work list with the archive the program carries.
     void startSoftwareUpdate(const WorkList &workList);
     // Why the software update cannot run in this build (it carries no archive); empty when it can.
@@ -69,6 +76,7 @@ private:
     DeviceTableModel &m_table;
     UsersModel &m_users;
     MessageService &m_messages;
+    OperationConfirmations m_confirmations;
     OperationEngine *m_engine;
     OperationProgressView *m_progressView;
     CommonMessageState *m_commonMessage = nullptr;

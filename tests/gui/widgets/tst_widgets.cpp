@@ -7,6 +7,7 @@
 #include "gui/widgets/desk_select_dialog.h"
 #include "gui/widgets/file_or_text_dlg.h"
 #include "gui/widgets/label.h"
+#include "gui/widgets/language_button.h"
 #include "gui/widgets/q_check_list.h"
 
 #include <QAbstractItemView>
@@ -16,6 +17,7 @@
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -67,6 +69,7 @@ private Q_SLOTS:
     void checkListPopupTicks();
     void clickableLabel();
     void linkLabel();
+    void languageButton();
     void deskSelectOffers();
     void deskSelectDoubleClickTakesOne();
     void deskSelectEmpty();
@@ -152,6 +155,28 @@ void TestWidgets::clickableLabel()
     QSignalSpy clicks(&label, &ClickableLabel::clicked);
     QTest::mousePress(&label, Qt::LeftButton);
     QCOMPARE(clicks.size(), 1);
+}
+
+// Each language in its own words, the one running marked; a choice tells its code.
+void TestWidgets::languageButton()
+{
+    LanguageButton button(u"ru"_s);
+    QCOMPARE(button.menu(), &button.languageMenu());
+    QStringList names;
+    QStringList checked;
+    for (const QAction *action : button.languageMenu().actions()) {
+        names.append(action->text());
+        if (action->isChecked())
+            checked.append(action->data().toString());
+    }
+    QCOMPARE(names, (QStringList{u"English"_s, u"Русский"_s}));
+    QCOMPARE(checked, QStringList{u"ru"_s});
+    QSignalSpy chosen(&button, &LanguageButton::languageChosen);
+    button.languageMenu().actions().first()->trigger();
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(chosen.first().first().toString(), u"en"_s);
+    QVERIFY(button.languageMenu().actions().first()->isChecked());
+    QVERIFY(!button.languageMenu().actions().last()->isChecked());
 }
 
 void TestWidgets::linkLabel()

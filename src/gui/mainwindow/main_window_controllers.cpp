@@ -1,0 +1,74 @@
+#include "gui/mainwindow/main_window_controllers.h"
+
+#include "core/discovery/device_search.h"
+#include "core/link/device_link.h"
+#include "core/operations/operation_engine.h"
+#include "gui/archiver/archiver_controller.h"
+#include "gui/dhcp/dhcp_controller.h"
+#include "gui/discovery/search_controller.h"
+#include "gui/editors/editors_controller.h"
+#include "gui/editors/setup_controller.h"
+#include "gui/mainwindow/main_window_options.h"
+#include "gui/network/network_setup_controller.h"
+#include "gui/operations/line_measurement_controller.h"
+#include "gui/operations/operations_controller.h"
+#include "gui/scanner/scanner_controller.h"
+#include "gui/voices/voice_controller.h"
+
+MainWindowControllers::MainWindowControllers(const Shared &shared, const MainWindowOptions &options,
+                                             QWidget *window)
+    : m_search(new SearchController(shared.link, shared.table, shared.messages, options.timing,
+                                    window))
+    , m_operations(new OperationsController(shared.link, shared.table, shared.users, shared.keys,
+                                            shared.messages, options.timing, window))
+    , m_networkSetup(
+              new NetworkSetupController(*m_operations, shared.table, shared.messages, window))
+    , m_lineMeasurement(
+              new LineMeasurementController(shared.table, shared.keys, shared.messages, window))
+    , m_dhcp(new DhcpController([link = &shared.link] { return link->boundAddress(); },
+                                shared.messages, window))
+    , m_scanner(new ScannerController(
+              shared.keys, options.messages,
+              [operations = m_operations] { return operations->isContacting(); }, window))
+    , m_archiver(new ArchiverController(options.messages, options.files, window))
+    , m_editors(new EditorsController(shared.table, shared.messages, shared.files, shared.workList,
+                                      shared.common, window))
+    , m_setup(new SetupController(shared.table, shared.users, *m_editors, shared.messages,
+                                  options.autofillPath, shared.common, window))
+    , m_voices(std::make_unique<VoiceController>(shared.table, shared.keys, shared.messages,
+                                                 options.timing, options.voiceRepository,
+                                                 options.voiceCaCertificates))
+{
+    const std::function<const WorkList &()> workList = shared.workList;
+    m_search->search().setWorkListBuilder([workList] { return workList(); });
+    m_search->search().setFakeDevicesFile(options.fakeDevicesFile);
+    m_operations->setCommonMessage(&shared.common);
+    m_operations->engine().setConcurrentDevices(options.concurrentDevices);
+    m_lineMeasurement->setWorkListSource([workList] { return workList(); });
+    m_editors->setVoiceControlOpener(
+            [voices = m_voices.get()](int row, QWidget *editor) { voices->open(row, editor); });
+}
+
+MainWindowState::Probes MainWindowControllers::stateProbes() const
+{
+    OperationsController *operations = m_operations;
+    LineMeasurementController *measurement = m_lineMeasurement;
+    return {[operations] { return operations->isBusy(); },
+            [operations] { return operations->isContacting(); },
+            [measurement] { return measurement->isRunning(); },
+            OperationsController::softwareUpdateUnavailableReason().isEmpty()};
+}
+
+MainWindowControllers::~MainWindowControllers()
+{
+    // The controllers' engines talk to the link and the table: they go first, the ones that use
+    // the operations before them.
+    delete m_setup;
+    delete m_editors;
+    delete m_scanner;
+    delete m_dhcp;
+    delete m_lineMeasurement;
+    delete m_networkSetup;
+    delete m_operations;
+    delete m_search;
+}
