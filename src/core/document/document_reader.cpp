@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QThreadPool>
 #include <QXmlStreamReader>
+#include <QtConcurrent>
 
 using namespace Qt::StringLiterals;
 using Enums::DeviceType;
@@ -583,11 +585,24 @@ ReadResult readDocumentBytes(const QByteArray &bytes, ParsedConfiguration &confi
         return ReadResult::Unreadable;
     }
 
+    // The digest of a large document is made beside the parse, on a thread of its own (alone it
+    // costs a fifth of the parse); a pool of its own, so that it never waits behind a sweep.
+    static constexpr qsizetype digestBesideBytes = 256 * 1024;
+    QFuture<QByteArray> digest;
+    if (bytes.size() >= digestBesideBytes) {
+        static QThreadPool digestPool;
+        digest = QtConcurrent::run(&digestPool, [bytes] {
+            return QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
+        });
+    }
     ParsedConfiguration parsed;
     const ReadResult result = StreamReader(bytes).read(parsed, problem);
-    if (result == ReadResult::Unreadable)
+    if (result == ReadResult::Unreadable) {
+        digest.waitForFinished(); // it holds the bytes until it is done
         return result;
-    parsed.md5 = QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
+    }
+    parsed.md5 = digest.isValid() ? digest.result()
+                                  : QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
 
     bool ownFound = false;
     for (int i = 0; i < parsed.devices.size(); ++i) {
