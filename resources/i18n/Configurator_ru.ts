@@ -1985,6 +1985,42 @@ Do you want to replace it?</source>
         <source>The downloaded configuration could not be saved to %1: %2</source>
         <translation>Загруженную конфигурацию не удалось сохранить в %1: %2</translation>
     </message>
+    <message>
+        <source>The reply did not finish within %1 s</source>
+        <translation>Ответ не завершился за %1 с</translation>
+    </message>
+    <message>
+        <source>No connection to the device within %1 s</source>
+        <translation>Соединение с устройством не установлено за %1 с</translation>
+    </message>
+    <message>
+        <source>The device stopped taking the request: nothing could be sent for %1 s</source>
+        <translation>Устройство перестало принимать запрос: за %1 с ничего не удалось отправить</translation>
+    </message>
+    <message>
+        <source>The reply was cut short: the rest did not come within %1 s</source>
+        <translation>Ответ оборвался: остаток не пришёл за %1 с</translation>
+    </message>
+    <message>
+        <source>The device stopped answering: nothing more came for %1 s</source>
+        <translation>Устройство перестало отвечать: за %1 с больше ничего не пришло</translation>
+    </message>
+    <message>
+        <source>No answer within %1 s</source>
+        <translation>Нет ответа в течение %1 с</translation>
+    </message>
+    <message>
+        <source>The device refused the connection</source>
+        <translation>Устройство отклонило соединение</translation>
+    </message>
+    <message>
+        <source>The device could not be reached: %1</source>
+        <translation>Не удалось связаться с устройством: %1</translation>
+    </message>
+    <message>
+        <source>The device closed the connection before its reply was complete</source>
+        <translation>Устройство закрыло соединение, не завершив ответ</translation>
+    </message>
 </context>
 <context>
     <name>OperationProgressView</name>

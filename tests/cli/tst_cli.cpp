@@ -348,10 +348,13 @@ private Q_SLOTS:
         QTest::newRow("answers another command")
                 << QStringList{u"remove-config"_s} << u"Booster@127.0.61.2"_s << u"wrongType"_s
                 << QString();
-        // An old device's failure is a line without ": reason"; it still fails.
-        QTest::newRow("old device refuses")
+        // An old device does not answer a network set-up: the line says so.
+        QTest::newRow("old device stays silent")
                 << QStringList{u"set-network"_s, u"--dhcp"_s} << u"Booster@127.0.61.2:79.3"_s
-                << u"password=secret"_s << QString();
+                << u"password=secret"_s << u"No answer within 10 s"_s;
+        QTest::newRow("connection refused")
+                << QStringList{u"reboot"_s} << u"Booster@127.0.61.2"_s << u"refuseConnections"_s
+                << u"The device refused the connection"_s;
         QTest::newRow("too old to reboot")
                 << QStringList{u"reboot"_s} << u"Booster@127.0.61.2:79.3"_s << QString()
                 << u"does not offer this"_s;

@@ -345,6 +345,9 @@ void TestDeviceSimulator::faults_data()
             << u"takeAndClose"_s << u"closed without a reply"_s;
     QTest::newRow("answers twice") << u"answerTwice"_s << u"twice"_s;
     QTest::newRow("trickles") << u"trickle=2"_s << u"trickled"_s;
+    QTest::newRow("trickles with pauses drawn anew") << u"trickle=1-4"_s << u"trickled"_s;
+    QTest::newRow("stalls mid-reply") << u"stallMidReply"_s << u"half, then nothing"_s;
+    QTest::newRow("refuses connections") << u"refuseConnections"_s << u"connection refused"_s;
     QTest::newRow("no key in the handshake") << u"handshakeKey=empty"_s << u"empty key"_s;
     QTest::newRow("garbage key in the handshake") << u"handshakeKey=garbage"_s << u"garbage key"_s;
     QTest::newRow("never takes the key") << u"noKeyAlways"_s << u"always no key"_s;
@@ -363,6 +366,13 @@ void TestDeviceSimulator::faults()
                              1),
              qPrintable(simulator.output));
     DeviceClient client;
+    if (behaviour == u"connection refused"_s) {
+        // Announced all the same: only the command port is closed.
+        simulator.probe(u"127.0.21.1"_s);
+        QVERIFY(simulator.waitForAnnouncements(1));
+        QVERIFY(!client.connectTo(u"127.0.21.1"_s));
+        return;
+    }
     QVERIFY(client.connectTo(u"127.0.21.1"_s));
 
     if (behaviour == u"no reply"_s) {
@@ -388,6 +398,13 @@ void TestDeviceSimulator::faults()
         client.sendPlain(Command::handshakeRequest(testKeys(0).publicKeyDer));
         QVERIFY(!client.readReply(3000));
         QVERIFY(client.bufferedBytes() > 0); // half a frame came, then the connection closed
+        return;
+    }
+    if (behaviour == u"half, then nothing"_s) {
+        client.sendPlain(Command::handshakeRequest(testKeys(0).publicKeyDer));
+        QVERIFY(!client.readReply(1500));
+        QVERIFY(client.bufferedBytes() > 0);
+        QVERIFY(!client.isClosed());
         return;
     }
     if (behaviour == u"reply, then closed"_s) {

@@ -22,7 +22,7 @@ void TestFleetFile::fleetFileWithFaults()
          "faults": {"silent": true, "delay": 250, "password": "pw",
                     "refuse": {"Reboot": "Removing failed", "Config": "Unable to save file"}}},
         {"kind": "Assist", "address": "127.0.0.10", "version": "56.3",
-         "faults": {"wrongIdentifiers": true, "forgetKey": false}}
+         "faults": {"wrongIdentifiers": true, "forgetKey": false, "trickle": "50-300"}}
     ])";
     QString error;
     const auto fleet = FleetFile::parseFleet(json, &error);
@@ -41,6 +41,8 @@ void TestFleetFile::fleetFileWithFaults()
     QCOMPARE(assist.versionText(), u"56.3"_s);
     QVERIFY(assist.faults.wrongIdentifiers);
     QVERIFY(!assist.faults.forgetKey);
+    QCOMPARE(assist.faults.trickleMs, 50);
+    QCOMPARE(assist.faults.trickleMaxMs, 300);
 }
 
 void TestFleetFile::fleetFileErrors_data()
@@ -54,6 +56,9 @@ void TestFleetFile::fleetFileErrors_data()
     QTest::newRow("bad fault") << QByteArray(
             R"([{"kind": "Hub", "address": "127.0.0.1", "faults": {"delay": -5}}])")
                                << u"Delay"_s;
+    QTest::newRow("trickle range backwards") << QByteArray(
+            R"([{"kind": "Hub", "address": "127.0.0.1", "faults": {"trickle": "300-50"}}])")
+                                             << u"Trickle"_s;
 }
 
 void TestFleetFile::fleetFileErrors()

@@ -93,6 +93,10 @@ bool FleetFile::setFault(DeviceFaults &faults, const QString &name, const QStrin
         faults.garbageReply = true;
     else if (name == u"closeMidReply"_s)
         faults.closeMidReply = true;
+    else if (name == u"stallMidReply"_s)
+        faults.stallMidReply = true;
+    else if (name == u"refuseConnections"_s)
+        faults.refuseConnections = true;
     else if (name == u"closeAfterReply"_s)
         faults.closeAfterReply = true;
     else if (name == u"answerTwice"_s)
@@ -119,11 +123,18 @@ bool FleetFile::setFault(DeviceFaults &faults, const QString &name, const QStrin
         }
         faults.handshakeKey = value;
     } else if (name == u"trickle"_s) {
+        // "MS", or "MIN-MAX" for a pause drawn anew for every byte.
+        const QStringList bounds = value.split(u'-');
         bool ok = false;
-        faults.trickleMs = value.toInt(&ok);
-        if (!ok || faults.trickleMs < 1 || faults.trickleMs > 1000) {
-            *error = QString::fromUtf8(
-                             "Trickle \"%1\" is not a number of milliseconds from 1 to 1000.")
+        bool okMax = bounds.size() <= 2;
+        faults.trickleMs = bounds.first().toInt(&ok);
+        faults.trickleMaxMs = faults.trickleMs;
+        if (bounds.size() == 2)
+            faults.trickleMaxMs = bounds.at(1).toInt(&okMax);
+        if (!ok || !okMax || faults.trickleMs < 1 || faults.trickleMaxMs > 1000
+            || faults.trickleMaxMs < faults.trickleMs) {
+            *error = QString::fromUtf8("Trickle \"%1\" is not a number of milliseconds from 1 to "
+                                       "1000, or two such numbers MIN-MAX.")
                              .arg(value);
             return false;
         }
@@ -166,8 +177,8 @@ QString FleetFile::knownFaults()
     return QString::fromUtf8(
             "silent, wrongIdentifiers, forgetKey, garbage, closeMidReply, closeAfterReply, "
             "answerTwice, acceptOnly, reportsOnly, wrongType, noKeyAlways, takeAndClose, "
-            "refuseMidRequest, resetMidRequest, "
-            "handshakeKey=empty|garbage, trickle=MS, delay=MS, setupReports=N, "
+            "refuseMidRequest, resetMidRequest, stallMidReply, refuseConnections, "
+            "handshakeKey=empty|garbage, trickle=MS|MIN-MAX, delay=MS, setupReports=N, "
             "refuse=COMMAND/REASON, password=TEXT");
 }
 

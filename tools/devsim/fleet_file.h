@@ -18,6 +18,7 @@ struct DeviceFaults
     bool forgetKey = false; // forgets the configurator's key after each request
     bool garbageReply = false; // answers with bytes that are no message
     bool closeMidReply = false; // sends half of each reply, then closes
+    bool stallMidReply = false; // sends half of each reply, then nothing (the connection stays)
     bool closeAfterReply = false; // closes the connection right after each reply it sends
     bool answerTwice = false; // sends every reply twice
     bool acceptOnly = false; // of a multi-step answer sends only the first reply, then nothing
@@ -29,8 +30,10 @@ struct DeviceFaults
             = false; // refuses a request over 64 KiB after its first 64 KiB, reads no more
     bool resetMidRequest
             = false; // resets the connection after the first 64 KiB of a request over 64 KiB
+    bool refuseConnections = false; // announces itself, but nothing listens on its command port
     QString handshakeKey; // "empty" or "garbage": the key its handshake reply carries
-    int trickleMs = 0; // sends its replies one byte at a time, this many ms apart
+    int trickleMs = 0; // sends its replies one byte at a time, this many ms apart ...
+    int trickleMaxMs = 0; // ... or, when above trickleMs, a pause drawn anew up to this
     int delayMs = 0; // waits this long before each reply
     int setupReports = 0; // "Report" replies before the answer to a network set-up
     QMap<QString, QString> refuse; // command -> reason it is refused with

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QNetworkDatagram>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -64,7 +65,9 @@ bool SimulatedDevice::start(QString *error)
     connect(m_probeSocket, &QUdpSocket::readyRead, this, &SimulatedDevice::readProbes);
 
     m_commandServer = new QTcpServer(this);
-    if (!m_commandServer->listen(m_device.address, m_device.commandPort())) {
+    // A device whose command service is down: connections to its command port are refused.
+    if (!m_device.faults.refuseConnections
+        && !m_commandServer->listen(m_device.address, m_device.commandPort())) {
         *error = u"cannot listen for commands on %1:%2: %3"_s.arg(where)
                          .arg(m_device.commandPort())
                          .arg(m_commandServer->errorString());
@@ -360,14 +363,19 @@ void SimulatedDevice::writeReply(QTcpSocket *socket, const QByteArray &bytes, bo
     auto *timer = socket->findChild<QTimer *>(u"trickle"_s);
     if (timer)
         return;
+    // A pause drawn anew for every byte when the fault gives a range.
+    const auto pause = [min = faults.trickleMs, max = faults.trickleMaxMs] {
+        return max > min ? min + int(QRandomGenerator::global()->bounded(max - min + 1)) : min;
+    };
     timer = new QTimer(socket);
     timer->setObjectName(u"trickle"_s);
-    timer->setInterval(faults.trickleMs);
-    connect(timer, &QTimer::timeout, this, [this, socket, timer] {
+    timer->setInterval(pause());
+    connect(timer, &QTimer::timeout, this, [this, socket, timer, pause] {
         QByteArray &pending = m_trickle[socket];
         if (!pending.isEmpty()) {
             socket->write(pending.left(1));
             pending.remove(0, 1);
+            timer->setInterval(pause());
         }
         if (pending.isEmpty()) {
             timer->stop();
@@ -406,9 +414,10 @@ void SimulatedDevice::send(QTcpSocket *socket, const QList<PlannedReply> &replie
                 const QByteArray bytes = encodeReply(reply);
                 log(u"-> %1 %2"_s.arg(reply.map.value(u"type"_s).toString(),
                                       reply.map.value(u"status"_s).toString()));
-                if (m_device.faults.closeMidReply) {
+                if (m_device.faults.closeMidReply || m_device.faults.stallMidReply) {
                     target->write(bytes.left(bytes.size() / 2));
-                    target->disconnectFromHost();
+                    if (m_device.faults.closeMidReply)
+                        target->disconnectFromHost();
                 } else {
                     writeReply(target, bytes, last && closeAfterLast);
                 }
@@ -471,7 +480,8 @@ void SimulatedDevice::moveTo(const QHostAddress &address, int prefixLength)
     m_webPort = nullptr;
     const bool bound = probeSocket->bind(address, Probe::devicePort,
                                          QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)
-            && commandServer->listen(address, m_device.commandPort())
+            && (m_device.faults.refuseConnections
+                || commandServer->listen(address, m_device.commandPort()))
             && (!m_device.acceptsPort80 || listenOnWebPort(address, &error));
     if (!bound) {
         // Stays where it is: the new address is not one this computer has.

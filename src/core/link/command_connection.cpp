@@ -127,6 +127,16 @@ bool CommandConnection::isConnected() const
     return m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
+bool CommandConnection::isSending() const
+{
+    return m_writer || m_socket->bytesToWrite() > 0;
+}
+
+QAbstractSocket::SocketError CommandConnection::socketError() const
+{
+    return m_socket->error();
+}
+
 QString CommandConnection::peerText() const
 {
     return m_peer;
@@ -248,9 +258,12 @@ CommandConnection::Judged CommandConnection::judgeBytes(QByteArray &buffer, bool
             break; // the rest is on its way
         if (check != Wire::FrameCheck::Complete) {
             // No frame, or one the close cut short.
+            Reply reply;
+            reply.kind = check == Wire::FrameCheck::Incomplete ? Reply::Kind::CutShort
+                                                               : Reply::Kind::Unreadable;
             buffer.clear();
             judged.refused = true;
-            judged.replies.append(Reply());
+            judged.replies.append(reply);
             return judged;
         }
         const std::optional<Wire::Frame> frame = Wire::decodeFrame(rest.left(length));

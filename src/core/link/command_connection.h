@@ -2,6 +2,7 @@
 
 #include "core/wire/device_reply.h"
 
+#include <QAbstractSocket>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -34,7 +35,8 @@ public:
             Legacy, // the old 8-byte reply: `legacyStatus`
             Empty, // a frame without payload
             Undecryptable, // a sealed frame that does not open with this run's key
-            Unreadable, // bytes that are no frame, a frame without a map, or a frame cut short
+            Unreadable, // bytes that are no frame, or a frame without a map
+            CutShort, // the device closed the connection in the middle of a frame
         };
         Kind kind = Kind::Unreadable;
         DeviceReply message;
@@ -87,6 +89,12 @@ public:
 
     bool isConnected() const;
     bool isClosing() const { return m_closing; }
+    // Request bytes are still on their way out (queued, or a sealed request still being written).
+    bool isSending() const;
+    // Bytes of a reply came that are not yet a whole frame.
+    bool holdsPartialReply() const { return !m_buffer.isEmpty(); }
+    // Why the connection could not be made (after connectFailed).
+    QAbstractSocket::SocketError socketError() const;
     QString peerText() const;
     QString errorString() const;
 

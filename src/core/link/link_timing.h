@@ -9,4 +9,7 @@ struct LinkTiming
     int silenceLimitMs = 10000; // a device silent this long has failed
     int replyWaitMs = 30; // wait for the rest of a device reply
     int voiceReplyWaitMs = 10; // the same for the voice commands
+    // A device whose reply keeps coming is not silent, but its reply must be whole this long
+    // after the request went out (a byte every 300 ms brings a sealed reply in under two minutes).
+    int replyLimitMs = 120000;
 };

@@ -185,6 +185,7 @@ void AddressChanger::onReply(const CommandConnection::Reply &reply)
         fail(tr("Failed to decrypt response"));
         return;
     case Kind::Unreadable:
+    case Kind::CutShort:
     case Kind::Legacy:
         fail(tr("Device responded in unknown format"));
         return;

@@ -16,6 +16,12 @@ void DeviceErrorList::recordError(int workListEntry, const QString &address, con
     m_lines[workListEntry].append(u"%1: %2"_s.arg(address, translateDeviceReason(reason)));
 }
 
+void DeviceErrorList::recordTranslated(int workListEntry, const QString &address,
+                                       const QString &reason)
+{
+    m_lines[workListEntry].append(u"%1: %2"_s.arg(address, reason));
+}
+
 void DeviceErrorList::recordFailure(int workListEntry, const QString &address, int statusCode)
 {
     if (m_failureNamed.value(workListEntry))

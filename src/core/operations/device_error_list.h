@@ -17,6 +17,8 @@ public:
 
     // "address: reason", the reason in the user's language.
     void recordError(int workListEntry, const QString &address, const QString &reason);
+    // The same for a reason that is already in the user's language.
+    void recordTranslated(int workListEntry, const QString &address, const QString &reason);
     // The address alone (code 2 adds the wrong password), once per work-list entry.
     void recordFailure(int workListEntry, const QString &address, int statusCode);
 

@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QNetworkInterface>
 #include <QSaveFile>
@@ -46,6 +47,12 @@ const char *const keyNotTaken = QT_TRANSLATE_NOOP(
 qint64 now()
 {
     return QDateTime::currentMSecsSinceEpoch();
+}
+
+// A limit in seconds as the summary names it: "10", "1.5".
+QString seconds(int milliseconds)
+{
+    return QLocale().toString(milliseconds / 1000.0, 'g', 6);
 }
 
 } // namespace
@@ -257,6 +264,15 @@ void OperationEngine::openConnection(Contact &contact)
             });
     connect(connection, &CommandConnection::closed, this,
             [this, index, connection] { onClosed(index, connection); });
+    connect(connection, &CommandConnection::connectFailed, this, [this, index, connection] {
+        if (Contact *owner = contactOf(index, connection))
+            onConnectFailed(*owner);
+    });
+    // A device whose bytes keep coming is not silent, however slowly they come.
+    connect(connection, &CommandConnection::bytesArrived, this, [this, index, connection] {
+        if (Contact *owner = contactOf(index, connection))
+            owner->activity.restart();
+    });
     connect(connection, &CommandConnection::sendFailed, this,
             [this, index, connection](const QString &error) {
                 Contact *owner = contactOf(index, connection);
@@ -271,11 +287,14 @@ void OperationEngine::openConnection(Contact &contact)
                 if (!owner)
                     return;
                 owner->activity.restart();
+                owner->sinceWritten.restart();
                 Q_EMIT bytesSent(bytes, index);
             });
     contact.connection = connection;
     contact.stepAnswered = false;
+    contact.connected = false;
     contact.activity.start();
+    contact.sinceWritten.start();
     connection->open(m_link.boundAddress(), contact.address,
                      ownHelmPort ? Command::helmCommandPort : Command::commandPort);
 }
@@ -384,10 +403,15 @@ void OperationEngine::recordError(const Contact &contact, const QString &reason)
     m_errors.recordError(contact.index, contact.address, reason);
 }
 
+void OperationEngine::recordOwnReason(const Contact &contact, const QString &reason)
+{
+    m_errors.recordTranslated(contact.index, contact.address, reason);
+}
+
 void OperationEngine::onCheckTimer()
 {
-    // Each device in flight has its own silence limit. A contact given up is dropped here, so
-    // the indexes are taken first.
+    // Each device in flight has its own limits. A contact given up is dropped here, so the
+    // indexes are taken first.
     const QList<int> indexes = devicesInFlight();
     for (int index : indexes) {
         const auto found = m_contacts.find(index);
@@ -395,12 +419,19 @@ void OperationEngine::onCheckTimer()
             continue;
         Contact &contact = *found->second;
         CommandConnection *connection = contact.connection;
-        if (!connection || contact.activity.elapsed() <= m_timing.silenceLimitMs)
+        if (!connection)
+            continue;
+        const bool silent = contact.activity.elapsed() > m_timing.silenceLimitMs;
+        const bool overdue = contact.sinceWritten.elapsed() > m_timing.replyLimitMs;
+        if (!silent && !overdue)
             continue;
         // A device already listed with its reason (it refused, then its close stalled) keeps
         // that one line.
         if (!contact.answered && !contact.skipped && !m_errors.hasLine(contact.index))
-            m_errors.recordFailure(contact.index, contact.address, 1);
+            recordOwnReason(contact,
+                            silent ? silenceReason(contact)
+                                   : tr("The reply did not finish within %1 s")
+                                             .arg(seconds(m_timing.replyLimitMs)));
         contact.timedOut = true;
         if (connection->isConnected() && !connection->isClosing()) {
             // Its closing moves on to the next device.
@@ -414,6 +445,35 @@ void OperationEngine::onCheckTimer()
         contact.connection = nullptr;
         dropContact(index);
     }
+}
+
+QString OperationEngine::silenceReason(const Contact &contact) const
+{
+    const QString limit = seconds(m_timing.silenceLimitMs);
+    const CommandConnection *connection = contact.connection;
+    if (!contact.connected)
+        return tr("No connection to the device within %1 s").arg(limit);
+    if (connection && connection->isSending())
+        return tr("The device stopped taking the request: nothing could be sent for %1 s")
+                .arg(limit);
+    if (connection && connection->holdsPartialReply())
+        return tr("The reply was cut short: the rest did not come within %1 s").arg(limit);
+    if (contact.repliesSeen > 0)
+        return tr("The device stopped answering: nothing more came for %1 s").arg(limit);
+    return tr("No answer within %1 s").arg(limit);
+}
+
+void OperationEngine::onConnectFailed(Contact &contact)
+{
+    const CommandConnection *connection = contact.connection;
+    const bool refused
+            = connection && connection->socketError() == QAbstractSocket::ConnectionRefusedError;
+    if (!m_errors.hasLine(contact.index))
+        recordOwnReason(contact,
+                        refused ? tr("The device refused the connection")
+                                : tr("The device could not be reached: %1")
+                                          .arg(connection ? connection->errorString() : QString()));
+    endContact(contact);
 }
 
 void OperationEngine::closeContact(Contact &contact)
@@ -467,6 +527,7 @@ void OperationEngine::dropContact(int workListIndex)
 
 void OperationEngine::onConnected(Contact &contact)
 {
+    contact.connected = true;
     if (contact.reconnects == 0)
         Q_EMIT deviceConnected(contact.index, contact.address);
     // On a new connection after "No RSA PubKey" the handshake goes first.
@@ -474,6 +535,7 @@ void OperationEngine::onConnected(Contact &contact)
         contact.connection->write(
                 Wire::plainFrame(Command::handshakeRequest(m_keys.keyPair().publicKeyDer)));
         contact.activity.restart();
+        contact.sinceWritten.restart();
         return;
     }
     sendOperationRequest(contact);
@@ -508,6 +570,7 @@ void OperationEngine::sendOperationRequest(Contact &contact)
     if (m_operation == Operation::SoftwareUpdate)
         Q_EMIT uploadStarted(length, contact.index);
     contact.activity.restart();
+    contact.sinceWritten.restart();
 }
 
 QList<MessagePiece> OperationEngine::largeRequestPieces(int row) const
@@ -564,6 +627,7 @@ void OperationEngine::sendHandshake(Contact &contact)
     contact.connection->write(
             Wire::plainFrame(Command::handshakeRequest(m_keys.keyPair().publicKeyDer)));
     contact.activity.restart();
+    contact.sinceWritten.restart();
 }
 
 QList<int> OperationEngine::rowsWithPeerAddress(const Contact &contact) const
@@ -580,6 +644,7 @@ void OperationEngine::onReply(Contact &contact, const CommandConnection::Reply &
         return;
     if (rowsWithPeerAddress(contact).isEmpty())
         return;
+    ++contact.repliesSeen;
     using Kind = CommandConnection::Reply::Kind;
     switch (reply.kind) {
     case Kind::Legacy:
@@ -598,6 +663,11 @@ void OperationEngine::onReply(Contact &contact, const CommandConnection::Reply &
         qCDebug(lcOperation) << "Wrong data 1"
                              << "null:" << (reply.kind == Kind::Empty) << "object:" << false;
         recordError(contact, QString::fromLatin1(unknownFormat));
+        closeContact(contact);
+        return;
+    case Kind::CutShort:
+        recordOwnReason(contact,
+                        tr("The device closed the connection before its reply was complete"));
         closeContact(contact);
         return;
     case Kind::Message:

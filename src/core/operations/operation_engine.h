@@ -39,6 +39,8 @@ public:
                     LinkTiming timing = {}, QObject *parent = nullptr);
     ~OperationEngine() override;
 
+    const LinkTiming &timing() const { return m_timing; }
+
     // What the next operation acts on and sends.
     void setWorkList(const WorkList &workList) { m_workList = workList; }
     const WorkList &workList() const { return m_workList; }
@@ -142,7 +144,12 @@ private:
         int index = -1;
         QString address;
         QPointer<CommandConnection> connection;
-        QElapsedTimer activity; // since the connection began or bytes were last written
+        // The silence limit counts from the connection's start and from the last bytes written
+        // or received; the reply limit from the start and the last bytes written only.
+        QElapsedTimer activity;
+        QElapsedTimer sinceWritten;
+        bool connected = false;
+        int repliesSeen = 0; // whole replies of any kind on this contact
         bool answered = false; // the reply that answers the request came
         bool skipped = false; // nothing to send it after all
         bool timedOut = false;
@@ -180,6 +187,11 @@ private:
     void sendHandshake(Contact &contact);
     void closeContact(Contact &contact);
     void recordError(const Contact &contact, const QString &reason);
+    // A reason of the configurator's own, already in the user's language.
+    void recordOwnReason(const Contact &contact, const QString &reason);
+    // Why a device fell silent, from what it sent and took.
+    QString silenceReason(const Contact &contact) const;
+    void onConnectFailed(Contact &contact);
     // The reply that answers the request came (it may still carry a failure).
     void markAnswered(Contact &contact);
 

@@ -112,7 +112,7 @@ void TestCommandLink::repliesAreGathered_data()
             << QStringList{u"Report"_s, u"Reboot"_s} << false;
     QTest::newRow("cut short by the close")
             << QList<Step>{{0, reboot.left(reboot.size() - 4)}, {0, {}, true}} << false
-            << QStringList{u"unreadable"_s} << true;
+            << QStringList{u"cut short"_s} << true;
     QTest::newRow("bytes that are no frame") << QList<Step>{{0, QByteArray("HTTP/1.1 400")}}
                                              << false << QStringList{u"unreadable"_s} << false;
     QTest::newRow("old reply") << QList<Step>{{0, Command::legacyReply(2)}, {0, {}, true}} << true
@@ -168,6 +168,9 @@ void TestCommandLink::repliesAreGathered()
                     break;
                 case Kind::Unreadable:
                     seen.append(u"unreadable"_s);
+                    break;
+                case Kind::CutShort:
+                    seen.append(u"cut short"_s);
                     break;
                 }
             });

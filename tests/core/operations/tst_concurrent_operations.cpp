@@ -101,7 +101,8 @@ void TestConcurrentOperations::initTestCase()
     QVERIFY(m_rig->find(u"127.0.55.0"_s, 1, 6));
     QCOMPARE(m_rig->table.rowCount(), 6);
     // The key exchange of the search ran four at a time: only the silent device is listed.
-    QCOMPARE(m_rig->lastMessage(), u"Error establishing secure connection:\n127.0.55.6"_s);
+    QCOMPARE(m_rig->lastMessage(),
+             u"Error establishing secure connection:\n127.0.55.6: No answer within 1.5 s"_s);
 }
 
 void TestConcurrentOperations::summaryKeepsWorkListOrder_data()
@@ -130,7 +131,7 @@ void TestConcurrentOperations::summaryKeepsWorkListOrder()
              "127.0.55.1: Received config is not valid\n"
              "127.0.55.3: Wrong reply\n"
              "127.0.55.5: Can't save received config\n"
-             "127.0.55.6"_s);
+             "127.0.55.6: No answer within 1.5 s"_s);
     // Done only when the answer came: the devices that took it hold its hash.
     const QString hash = QString::fromLatin1(
             QCryptographicHash::hash("<HalvionData/>", QCryptographicHash::Md5).toHex());
@@ -162,8 +163,9 @@ void TestConcurrentOperations::silentDeviceDoesNotHoldUpTheOthers()
     // The silent device first: the others are served while it is waited for.
     const Watch watch(rig.engine);
     QVERIFY(rig.run(Operation::ConfigUpload, rows({6, 2, 4, 3})));
-    QCOMPARE(rig.lastMessage(),
-             u"Not all devices config copied:\n127.0.55.6\n127.0.55.3: Wrong reply"_s);
+    QCOMPARE(
+            rig.lastMessage(),
+            u"Not all devices config copied:\n127.0.55.6: No answer within 1.5 s\n127.0.55.3: Wrong reply"_s);
     QCOMPARE(watch.finished.size(), 4);
     QCOMPARE(watch.finished.last(), 0);
 
@@ -173,7 +175,8 @@ void TestConcurrentOperations::silentDeviceDoesNotHoldUpTheOthers()
     const Watch sequential(rig.engine);
     QVERIFY(rig.run(Operation::ConfigUpload, rows({6, 2})));
     QCOMPARE(sequential.finished, (QList<int>{0, 1}));
-    QCOMPARE(rig.lastMessage(), u"Not all devices config copied:\n127.0.55.6"_s);
+    QCOMPARE(rig.lastMessage(),
+             u"Not all devices config copied:\n127.0.55.6: No answer within 1.5 s"_s);
 }
 
 void TestConcurrentOperations::networkSetupAddressesFollowTheWorkList()

@@ -37,6 +37,7 @@ private Q_SLOTS:
     void misbehavingDevice();
     void newHandshakeWithADeviceThatClosesAfterEachReply();
     void largeRequestRefusedWhileSent();
+    void drippingReplyIsBoundedInTime();
 
 private:
     std::unique_ptr<EngineRig> m_faultRig; // the misbehaving fleet, found once
@@ -405,9 +406,9 @@ void TestOperationEngine::failurePaths()
     // The search's key exchange already meets the silent, the garbled and the broken-off replies.
     QVERIFY(rig.find(u"127.0.28.0"_s, 51, 56));
     QCOMPARE(rig.lastMessage(),
-             u"Error establishing secure connection:\n127.0.28.51\n"
+             u"Error establishing secure connection:\n127.0.28.51: No answer within 1.5 s\n"
              "127.0.28.54: Device responsed in unknown format\n"
-             "127.0.28.55: Device responsed in unknown format"_s);
+             "127.0.28.55: The device closed the connection before its reply was complete"_s);
 
     QElapsedTimer clock;
     clock.start();
@@ -419,12 +420,15 @@ void TestOperationEngine::failurePaths()
     QVERIFY(clock.elapsed() >= EngineRig::shortTiming().silenceLimitMs);
     QCOMPARE(rig.contacted.size(), 5);
     const QString summary = rig.lastMessage();
-    QVERIFY2(summary.startsWith(u"Not all devices changed:\n127.0.28.51\n"_s), qPrintable(summary));
+    QVERIFY2(summary.startsWith(
+                     u"Not all devices changed:\n127.0.28.51: No answer within 1.5 s\n"_s),
+             qPrintable(summary));
     QVERIFY2(!summary.contains(u"127.0.28.52"_s),
              qPrintable(summary)); // the lost key was exchanged anew
     QVERIFY2(summary.contains(u"\n127.0.28.54: Device responsed in unknown format"_s),
              qPrintable(summary));
-    QVERIFY2(summary.contains(u"\n127.0.28.55: Device responsed in unknown format"_s),
+    QVERIFY2(summary.contains(u"\n127.0.28.55: The device closed the connection before its reply "
+                              "was complete"_s),
              qPrintable(summary));
     QVERIFY2(!summary.contains(u"127.0.28.53"_s), qPrintable(summary));
 
@@ -531,18 +535,29 @@ void TestOperationEngine::misbehavingDevice_data()
     row("reports, then close", Operation::NetworkSetup, 4, 100,
         setupFailed + u"127.0.32.4: Device closed the connection without answering"_s);
     row("drops out mid-reply", Operation::NetworkSetup, 5, 100,
-        setupFailed + u"127.0.32.5: Device responsed in unknown format"_s);
+        setupFailed
+                + u"127.0.32.5: The device closed the connection before its reply was complete"_s);
     row("answers another command", Operation::NetworkSetup, 6, 100,
         setupFailed + u"127.0.32.6: Wrong reply"_s);
-    row("silent", Operation::NetworkSetup, 12, 100, setupFailed + u"127.0.32.12"_s);
+    // 3: every device that does not answer in time says how it fell silent.
+    row("silent", Operation::NetworkSetup, 12, 100,
+        setupFailed + u"127.0.32.12: No answer within 4 s"_s);
     row("first report, then silence", Operation::SoftwareUpdate, 13, 102,
-        u"Not all devices updated:\n127.0.32.13"_s);
+        u"Not all devices updated:\n127.0.32.13: The device stopped answering: nothing more came "
+        "for 4 s"_s);
+    row("half a reply, then silence", Operation::NetworkSetup, 14, 100,
+        setupFailed + u"127.0.32.14: The reply was cut short: the rest did not come within 4 s"_s);
+    row("refuses the connection", Operation::NetworkSetup, 15, 100,
+        setupFailed + u"127.0.32.15: The device refused the connection"_s);
     // 3: one new handshake, then the device is listed.
     row("No RSA PubKey every time", Operation::NetworkSetup, 7, 100,
         setupFailed
                 + u"127.0.32.7: Device does not accept the configurator's key (No RSA PubKey after a new key exchange)"_s);
     // 4: slow bytes and doubled replies neither freeze nor confuse.
     row("trickles its reply", Operation::NetworkSetup, 8, 100, changed);
+    // Some 360 bytes a few milliseconds apart take longer than the silence limit, and are taken.
+    row("drips its reply for longer than the silence limit", Operation::NetworkSetup, 16, 100,
+        changed);
     row("answers twice", Operation::NetworkSetup, 9, 100, changed);
     // 6: a key that is none is not kept.
     row("garbage key in the handshake", Operation::KeyExchange, 10, 100,
@@ -562,21 +577,23 @@ void TestOperationEngine::misbehavingDevice()
         LinkTiming timing = EngineRig::shortTiming();
         timing.silenceLimitMs = 4000;
         m_faultRig = std::make_unique<EngineRig>(timing);
-        const QStringList fleet{u"Booster@127.0.32.1"_s,      u"Booster@127.0.32.2:70"_s,
-                                u"Booster@127.0.32.3"_s,      u"Booster@127.0.32.4"_s,
-                                u"Booster@127.0.32.5"_s,      u"Booster@127.0.32.6"_s,
-                                u"Booster@127.0.32.7"_s,      u"Booster@127.0.32.8"_s,
-                                u"Booster@127.0.32.9"_s,      u"Booster@127.0.32.10"_s,
-                                u"Booster@127.0.32.11"_s,     u"Booster@127.0.32.12"_s,
-                                u"Booster@127.0.32.13:84"_s,  u"Booster@127.0.32.100"_s,
-                                u"Booster@127.0.32.101:70"_s, u"Booster@127.0.32.102:84"_s};
-        const QStringList faults{u"1:closeAfterReply"_s,     u"2:closeAfterReply"_s,
-                                 u"3:takeAndClose"_s,        u"4:reportsOnly"_s,
-                                 u"5:closeMidReply"_s,       u"6:wrongType"_s,
-                                 u"7:noKeyAlways"_s,         u"8:trickle=1"_s,
-                                 u"9:answerTwice"_s,         u"10:handshakeKey=garbage"_s,
-                                 u"11:handshakeKey=empty"_s, u"12:silent"_s,
-                                 u"13:acceptOnly"_s};
+        const QStringList fleet{u"Booster@127.0.32.1"_s,     u"Booster@127.0.32.2:70"_s,
+                                u"Booster@127.0.32.3"_s,     u"Booster@127.0.32.4"_s,
+                                u"Booster@127.0.32.5"_s,     u"Booster@127.0.32.6"_s,
+                                u"Booster@127.0.32.7"_s,     u"Booster@127.0.32.8"_s,
+                                u"Booster@127.0.32.9"_s,     u"Booster@127.0.32.10"_s,
+                                u"Booster@127.0.32.11"_s,    u"Booster@127.0.32.12"_s,
+                                u"Booster@127.0.32.13:84"_s, u"Booster@127.0.32.14"_s,
+                                u"Booster@127.0.32.15"_s,    u"Booster@127.0.32.16"_s,
+                                u"Booster@127.0.32.100"_s,   u"Booster@127.0.32.101:70"_s,
+                                u"Booster@127.0.32.102:84"_s};
+        const QStringList faults{
+                u"1:closeAfterReply"_s,       u"2:closeAfterReply"_s,     u"3:takeAndClose"_s,
+                u"4:reportsOnly"_s,           u"5:closeMidReply"_s,       u"6:wrongType"_s,
+                u"7:noKeyAlways"_s,           u"8:trickle=1"_s,           u"9:answerTwice"_s,
+                u"10:handshakeKey=garbage"_s, u"11:handshakeKey=empty"_s, u"12:silent"_s,
+                u"13:acceptOnly"_s,           u"14:stallMidReply"_s,      u"15:refuseConnections"_s,
+                u"16:trickle=8-30"_s};
         QStringList arguments;
         for (const QString &entry : fleet)
             arguments << u"--device"_s << entry;
@@ -745,6 +762,29 @@ void TestOperationEngine::largeRequestRefusedWhileSent()
     }
     for (const QString &address : {u"127.0.28.82"_s, u"127.0.28.84"_s})
         QCOMPARE(rig.deviceFile(address, u"configuration.xml"_s), QByteArray());
+}
+
+// A reply that keeps dripping is never silent, but it must be whole within the reply limit after
+// the request: the device is listed with that reason, and the next one is still contacted.
+void TestOperationEngine::drippingReplyIsBoundedInTime()
+{
+    LinkTiming timing = EngineRig::shortTiming();
+    timing.replyLimitMs = 3000; // some 360 bytes 8 to 30 ms apart take twice as long
+    EngineRig rig(timing);
+    QVERIFY2(rig.startFleet({u"--device"_s, u"Booster@127.0.28.91"_s, u"--device"_s,
+                             u"Booster@127.0.28.92"_s, u"--fault"_s, u"127.0.28.91:trickle=8-30"_s},
+                            2),
+             qPrintable(rig.simulator.output));
+    QVERIFY(rig.find(u"127.0.28.0"_s, 91, 92));
+    QCOMPARE(rig.lastMessage(),
+             u"Error establishing secure connection:\n127.0.28.91: The reply "
+             "did not finish within 3 s"_s);
+    rig.engine.setNetworkSetup(Command::NetworkSetup::dhcp());
+    QVERIFY(rig.run(Operation::NetworkSetup,
+                    {rig.row(u"127.0.28.91"_s), rig.row(u"127.0.28.92"_s)}));
+    QCOMPARE(rig.lastMessage(),
+             u"Not all devices changed:\n127.0.28.91: The reply did not finish within 3 s"_s);
+    QCOMPARE(rig.contacted, (QStringList{u"127.0.28.91"_s, u"127.0.28.92"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestOperationEngine)
