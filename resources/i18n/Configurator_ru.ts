@@ -851,6 +851,14 @@ Do you want to replace it?</source>
         <source>The configuration password the devices are given (or $HALVION_NEW_PASSWORD, which other users of this computer cannot see).</source>
         <translation>Пароль конфигурации, который получат устройства (или $HALVION_NEW_PASSWORD, который не видят другие пользователи этого компьютера).</translation>
     </message>
+    <message>
+        <source>(not confirmed: add --remove-password to remove it, or give the new password with --new-password)</source>
+        <translation>(не подтверждено: добавьте --remove-password, чтобы снять пароль, или задайте новый пароль через --new-password)</translation>
+    </message>
+    <message>
+        <source>Without a new password, take the configuration password off the devices that hold one.</source>
+        <translation>Без нового пароля снять пароль конфигурации с устройств, на которых он установлен.</translation>
+    </message>
 </context>
 <context>
     <name>DeviceErrorList</name>
@@ -1935,14 +1943,6 @@ Do you want to replace it?</source>
 <context>
     <name>OperationConfirmations</name>
     <message numerus="yes">
-        <source>and %n more</source>
-        <translation>
-            <numerusform>и ещё %n</numerusform>
-            <numerusform>и ещё %n</numerusform>
-            <numerusform>и ещё %n</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%n of these devices are hidden by the filter.</source>
         <translation>
             <numerusform>%n из этих устройств скрыто фильтром.</numerusform>
@@ -2048,6 +2048,33 @@ Do you want to replace it?</source>
     <message>
         <source>Connecting...</source>
         <translation>Подключение...</translation>
+    </message>
+</context>
+<context>
+    <name>OperationQuestions</name>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>и ещё %n</numerusform>
+            <numerusform>и ещё %n</numerusform>
+            <numerusform>и ещё %n</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Remove the configuration of this device?</source>
+        <translation>Удалить конфигурацию этого устройства?</translation>
+    </message>
+    <message numerus="yes">
+        <source>Remove the configuration of these %n devices?</source>
+        <translation>
+            <numerusform>Удалить конфигурацию устройств (%n)?</numerusform>
+            <numerusform>Удалить конфигурацию устройств (%n)?</numerusform>
+            <numerusform>Удалить конфигурацию устройств (%n)?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Confirmation</source>
+        <translation>Подтверждение</translation>
     </message>
 </context>
 <context>
@@ -2177,6 +2204,16 @@ Do you want to replace it?</source>
     <message>
         <source>Desk list is empty</source>
         <translation>Список пультов пуст</translation>
+    </message>
+    <message>
+        <source>Confirmation</source>
+        <translation>Подтверждение</translation>
+    </message>
+    <message>
+        <source>The users table holds users with passwords. The quick setup replaces them with its default users.
+Continue?</source>
+        <translation>В таблице есть пользователи с паролями. Быстрая настройка заменит их пользователями по умолчанию.
+Продолжить?</translation>
     </message>
 </context>
 <context>
@@ -2742,6 +2779,14 @@ Continue?</source>
         <translation>Конфигурация не отправлена: эти файлы невозможно прочитать.
 
 %1</translation>
+    </message>
+    <message>
+        <source>Confirmation</source>
+        <translation>Подтверждение</translation>
+    </message>
+    <message>
+        <source>The devices are protected by a configuration password; the upload removes it. Continue?</source>
+        <translation>Устройства защищены паролем конфигурации; загрузка снимет его. Продолжить?</translation>
     </message>
 </context>
 <context>

@@ -41,7 +41,7 @@ MessageService::Button ConsoleMessages::show(Icon, const QString &title, const Q
 {
     const bool question = buttons.contains(Button::Yes) || buttons.size() > 1;
     QString shown = title.isEmpty() ? text : title + QStringLiteral(": ") + text;
-    if (question && m_confirm) {
+    if (question && (m_confirm || m_confirmed.contains(text))) {
         ConsoleOutput::message(shown);
         return buttons.contains(Button::Yes) ? Button::Yes : buttons.first();
     }

@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 // What the command-line program prints: results for scripts on standard output, one JSON object
 // per line, and messages for the person at the shell on standard error, in their language.
@@ -25,8 +26,11 @@ public:
                 const QList<Button> &buttons) override;
     // A question was answered No for want of --yes.
     bool declinedQuestion() const { return m_declined; }
+    // The question with this text is answered yes without --yes: an option of its own said so.
+    void answerYesTo(const QString &question) { m_confirmed.append(question); }
 
 private:
     bool m_confirm;
     bool m_declined = false;
+    QStringList m_confirmed;
 };

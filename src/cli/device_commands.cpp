@@ -13,6 +13,7 @@
 #include "core/devices/row_checks.h"
 #include "core/document/configuration_document.h"
 #include "core/operations/line_measurement.h"
+#include "core/operations/operation_questions.h"
 #include "core/operations/upload_preparation.h"
 
 #include <QDir>
@@ -53,6 +54,11 @@ public:
         return tr("It has no lines of that kind; nothing was measured.");
     }
     static QString notSent() { return tr("Nothing was sent: the checks did not pass."); }
+    static QString passwordRemovalHint()
+    {
+        return tr("(not confirmed: add --remove-password to remove it, or give the new password "
+                  "with --new-password)");
+    }
     static QString fake() { return tr("A fake device: nothing is sent to it."); }
     static QString tooOld(const QString &version)
     {
@@ -153,7 +159,12 @@ int runEachDevice(const QCommandLineParser &parser, ConsoleMessages &messages, O
     const std::unique_ptr<DeviceSession> started = startSession(parser, messages, true);
     DeviceSession &session = *started;
     bool anyFailed = false;
-    for (int row : offeredRows(session, operation, &anyFailed))
+    const QList<int> rows = offeredRows(session, operation, &anyFailed);
+    // As in the window, a removal is asked first; without --yes the answer is no.
+    if (operation == Operation::ConfigRemoval && !rows.isEmpty()
+        && !OperationQuestions::confirmConfigRemoval(session.table(), rows, messages))
+        return ExitUsage;
+    for (int row : rows)
         anyFailed = !runAndReport(session, operation, {row}) || anyFailed;
     return anyFailed ? ExitDeviceFailed : ExitSucceeded;
 }
@@ -300,6 +311,14 @@ int upload(const QCommandLineParser &parser, ConsoleMessages &messages)
         return ExitUsage;
     const QString newPassword
             = CliOptions::secret(parser, u"new-password"_s, "HALVION_NEW_PASSWORD");
+    // Taking the password off protected devices is asked for by its own option; --yes is not
+    // enough for it.
+    if (UploadPreparation::removesConfigPassword(table, workList, newPassword)) {
+        if (!parser.isSet(u"remove-password"_s))
+            throw EarlyExit{UploadPreparation::passwordRemovalQuestion() + u'\n'
+                            + DeviceCommandTexts::passwordRemovalHint()};
+        messages.answerYesTo(UploadPreparation::passwordRemovalQuestion());
+    }
     DocumentSources sources = documentSources(session, workList, common.message);
     sources.newConfigPassword = newPassword;
     sources.confirmConfigPassword = newPassword;
@@ -548,7 +567,10 @@ QList<CliCommand> deviceCommands()
                DeviceCommandTexts::tr("The configuration password the devices are given (or "
                                       "$HALVION_NEW_PASSWORD, "
                                       "which other users of this computer cannot see)."),
-               u"P"_s}},
+               u"P"_s},
+              {u"remove-password"_s,
+               DeviceCommandTexts::tr("Without a new password, take the configuration password "
+                                      "off the devices that hold one.")}},
              upload},
             {u"download"_s,
              DeviceCommandTexts::tr("Reads each device's configuration into the folder, one file "

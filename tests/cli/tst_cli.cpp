@@ -340,14 +340,14 @@ private Q_SLOTS:
                 << QStringList{u"reboot"_s} << u"Booster@127.0.61.2"_s
                 << u"refuse=Reboot/Removing failed"_s << u"Removing failed"_s;
         QTest::newRow("removal refused")
-                << QStringList{u"remove-config"_s} << u"Booster@127.0.61.2"_s
+                << QStringList{u"remove-config"_s, u"--yes"_s} << u"Booster@127.0.61.2"_s
                 << u"refuse=RemoveConfig/Removing failed"_s << u"Removing failed"_s;
         QTest::newRow("closes without a reply")
                 << QStringList{u"reboot"_s} << u"Booster@127.0.61.2"_s << u"takeAndClose"_s
                 << QString();
         QTest::newRow("answers another command")
-                << QStringList{u"remove-config"_s} << u"Booster@127.0.61.2"_s << u"wrongType"_s
-                << QString();
+                << QStringList{u"remove-config"_s, u"--yes"_s} << u"Booster@127.0.61.2"_s
+                << u"wrongType"_s << QString();
         // An old device does not answer a network set-up: the line says so.
         QTest::newRow("old device stays silent")
                 << QStringList{u"set-network"_s, u"--dhcp"_s} << u"Booster@127.0.61.2:79.3"_s
@@ -386,6 +386,58 @@ private Q_SLOTS:
         QVERIFY2(failed.value(u"message"_s).toString().contains(message),
                  qPrintable(failed.value(u"message"_s).toString()));
         QVERIFY(!failed.value(u"message"_s).toString().isEmpty());
+    }
+
+    // What cannot be undone on the devices is asked, as the window asks: the removal of their
+    // configuration needs --yes, an upload that takes their configuration password off needs
+    // --remove-password. Without them the run stops with status 2 and the devices keep theirs.
+    void destructiveCommandsNeedConfirmation()
+    {
+        seedConfiguration(u"127.0.61.1"_s);
+        QVERIFY(startDevices({u"Booster@127.0.61.1"_s}));
+        const CliRun declined = run({u"remove-config"_s}, true, u"1-1"_s);
+        QCOMPARE(declined.exitCode, 2);
+        QVERIFY2(declined.messages.contains(u"Remove the configuration of this device?"_s)
+                         && declined.messages.contains(u"--yes"_s),
+                 qPrintable(declined.messages));
+        QVERIFY(declined.lines.isEmpty());
+        QVERIFY(QFileInfo(statePath(u"127.0.61.1"_s, u"configuration.xml"_s)).size() > 0);
+
+        // A configuration with a password, then an upload without a new one.
+        const QString configuration = m_folder.filePath(u"site.xml"_s);
+        QVERIFY(run({u"quick-setup"_s, u"--user-password"_s, u"secret"_s, u"--out"_s,
+                     configuration},
+                    true, u"1-1"_s)
+                        .exitCode
+                == 0);
+        const CliRun protectedUpload
+                = run({u"upload"_s, u"--config"_s, configuration, u"--new-password"_s, u"pw1"_s},
+                      true, u"1-1"_s);
+        QVERIFY2(protectedUpload.exitCode == 0, qPrintable(protectedUpload.messages));
+        const QStringList unprotect{u"upload"_s,   u"--config"_s,
+                                    configuration, u"--device-password"_s,
+                                    u"pw1"_s,      u"--yes"_s};
+        const CliRun refused = run(unprotect, true, u"1-1"_s);
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY2(refused.messages.contains(u"The devices are protected by a configuration "
+                                           "password; the upload removes it. Continue?"_s)
+                         && refused.messages.contains(u"--remove-password"_s),
+                 qPrintable(refused.messages));
+        // The device still holds its password: a command without it is refused.
+        const CliRun withoutPassword = run({u"reboot"_s}, true, u"1-1"_s);
+        QCOMPARE(withoutPassword.exitCode, 1);
+        QVERIFY2(lineFor(withoutPassword, u"127.0.61.1"_s)
+                         .value(u"message"_s)
+                         .toString()
+                         .contains(u"Wrong configuration password"_s),
+                 qPrintable(withoutPassword.messages));
+
+        const CliRun removed = run(unprotect + QStringList{u"--remove-password"_s}, true, u"1-1"_s);
+        QVERIFY2(removed.exitCode == 0, qPrintable(removed.messages));
+        QCOMPARE(run({u"reboot"_s}, true, u"1-1"_s).exitCode, 0); // no password any more
+        const CliRun confirmed = run({u"remove-config"_s, u"--yes"_s}, true, u"1-1"_s);
+        QVERIFY2(confirmed.exitCode == 0, qPrintable(confirmed.messages));
+        QCOMPARE(QFileInfo(statePath(u"127.0.61.1"_s, u"configuration.xml"_s)).size(), 0);
     }
 
     // Bad input: exit status 2, a message, no result line, nothing sent. PORT stands for the

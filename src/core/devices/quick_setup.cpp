@@ -1,6 +1,7 @@
 #include "core/devices/quick_setup.h"
 
 #include "core/common/device_kinds.h"
+#include "core/common/message_service.h"
 #include "core/devices/device_editing.h"
 #include "core/devices/device_table_model.h"
 #include "core/devices/module_editing.h"
@@ -271,4 +272,22 @@ QuickSetup::Outcome QuickSetup::run(DeviceTableModel &table, UsersModel &users,
     }
     users.fillDefaultUsers(test);
     return outcome;
+}
+
+bool QuickSetup::confirmReplacingUsers(const UsersModel &users, MessageService &messages)
+{
+    bool withPasswords = false;
+    for (int row = 0; row < users.userCount() && !withPasswords; ++row) {
+        const QStandardItem *password = users.item(row, UsersModel::PasswordColumn);
+        withPasswords = password
+                && (!password->text().isEmpty()
+                    || !password->data(UsersModel::StoredPasswordRole).toByteArray().isEmpty());
+    }
+    if (!withPasswords)
+        return true;
+    return messages.show(MessageService::Icon::Question, tr("Confirmation"),
+                         tr("The users table holds users with passwords. The quick setup replaces "
+                            "them with its default users.\nContinue?"),
+                         {MessageService::Button::Yes, MessageService::Button::No})
+            == MessageService::Button::Yes;
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class DeviceTableModel;
+class MessageService;
 class UsersModel;
 
 // The quick setup: usable default settings for many rows in one step, so that an installation
@@ -50,6 +51,10 @@ public:
     static Outcome run(DeviceTableModel &table, UsersModel &users, const QList<int> &rows,
                        const WorkList &workList, Form form, const QString &autofillPath,
                        Common common);
+
+    // Both forms replace the users with their own: users that have passwords are replaced only
+    // when the user confirms it. True when the quick setup may go on.
+    static bool confirmReplacingUsers(const UsersModel &users, MessageService &messages);
 
     // The default name of a row whose Name cell is empty: its serial, else "<kind> <last number>".
     static QString defaultName(const DeviceTableModel &table, int row);

@@ -374,6 +374,7 @@ void OperationEngine::finish()
     }
     m_contacts.clear();
     m_configDocument.clear();
+    m_newConfigPassword.clear(); // kept no longer than the upload needs it
     m_configExtra = nullptr;
 
     OperationOutcome outcome;
@@ -765,8 +766,12 @@ void OperationEngine::handleAnswer(Contact &contact, const DeviceReply &reply)
     const QString &type = reply.type;
     if (type == Command::Type::config) {
         if (reply.isSuccess()) {
-            for (int peerRow : rowsWithPeerAddress(contact))
+            // The device now holds the new password (none when it was empty): the next command
+            // to it carries that one.
+            for (int peerRow : rowsWithPeerAddress(contact)) {
                 m_table.setConfigHeld(peerRow, reply.configHash);
+                m_table.setConfigPassword(peerRow, m_newConfigPassword);
+            }
         } else {
             recordError(contact, reply.descritpion);
         }

@@ -46,7 +46,8 @@ public:
     const WorkList &workList() const { return m_workList; }
     // The document of the upload; emptied at the end of every operation.
     void setConfigDocument(const QByteArray &document) { m_configDocument = document; }
-    // The new configuration password the upload gives the devices (plain; empty for none).
+    // The new configuration password the upload gives the devices (plain; empty for none). The
+    // rows of the devices that took it hold it afterwards; the engine forgets it at the end.
     void setNewConfigPassword(const QString &password) { m_newConfigPassword = password; }
     // The array sent after the document for a row (attachment or alarm file); null for none.
     // Dropped at the end of every operation, with what it holds (an upload's file cache).

@@ -73,10 +73,36 @@ std::optional<QByteArray> UploadPreparation::prepareConfigUpload(const UsersMode
             != Button::Ok)
             return std::nullopt;
     }
+    if (removesConfigPassword(*sources.table, sources.workList, sources.newConfigPassword)
+        && messages.show(Icon::Question, tr("Confirmation"), passwordRemovalQuestion(),
+                         {Button::Yes, Button::No})
+                != Button::Yes)
+        return std::nullopt;
     const ConfigurationDocument::Built built = ConfigurationDocument::build(users, sources);
     if (built.bytes.isEmpty())
         return std::nullopt;
     return built.bytes;
+}
+
+bool UploadPreparation::removesConfigPassword(const DeviceTableModel &table,
+                                              const WorkList &workList,
+                                              const QString &newConfigPassword)
+{
+    if (!newConfigPassword.isEmpty())
+        return false;
+    for (int row : workList.rowNumbers()) {
+        // A device without a configuration holds no password, whatever was typed for it.
+        if (!table.textOf(row, DeviceTable::ConfigPassColumn).isEmpty()
+            && !table.textOf(row, DeviceTable::ConfigHashColumn).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+QString UploadPreparation::passwordRemovalQuestion()
+{
+    return tr("The devices are protected by a configuration password; the upload removes it. "
+              "Continue?");
 }
 
 QStringList UploadPreparation::unreadableFiles(const DeviceTableModel &table,

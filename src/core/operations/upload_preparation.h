@@ -29,6 +29,12 @@ public:
                                                          bool selectionEnabled,
                                                          MessageService &messages);
 
+    // An empty new configuration password removes the password of the devices that hold one
+    // (those whose configuration's password was typed into their Config pass cell).
+    static bool removesConfigPassword(const DeviceTableModel &table, const WorkList &workList,
+                                      const QString &newConfigPassword);
+    static QString passwordRemovalQuestion();
+
     // The files the upload of the work list would send that cannot be sent, with their reasons:
     // the attachments' files and the alarm files of the Civdefs that send theirs.
     static QStringList unreadableFiles(const DeviceTableModel &table, const WorkList &workList,

@@ -22,6 +22,8 @@ SetupController::SetupController(DeviceTableModel &table, UsersModel &users,
 
 void SetupController::runQuickSetup(QuickSetup::Form form, const WorkList &workList)
 {
+    if (!QuickSetup::confirmReplacingUsers(m_users, m_messages))
+        return;
     // The normal form acts on the work list (the selected rows, or all); the test form on all.
     QList<int> rows;
     if (form == QuickSetup::Form::Normal) {

@@ -4,6 +4,7 @@
 #include "core/common/message_service.h"
 #include "core/devices/device_table_model.h"
 #include "core/operations/operation_engine.h"
+#include "core/operations/operation_questions.h"
 
 using namespace Qt::StringLiterals;
 using namespace DeviceTable;
@@ -13,22 +14,6 @@ OperationConfirmations::OperationConfirmations(const DeviceTableModel &table,
     : m_table(table)
     , m_messages(messages)
 { }
-
-QString OperationConfirmations::deviceLines(const QList<int> &rows) const
-{
-    constexpr int shown = 10;
-    QStringList lines;
-    for (int row : rows.mid(0, shown)) {
-        const QString name = m_table.textOf(row, NameColumn);
-        const QString address = m_table.textOf(row, AddressColumn);
-        lines.append(name.isEmpty()
-                             ? u"%1 (%2)"_s.arg(m_table.textOf(row, TypeColumn), address)
-                             : u"%1 %2 (%3)"_s.arg(m_table.textOf(row, TypeColumn), name, address));
-    }
-    if (rows.size() > shown)
-        lines.append(tr("and %n more", nullptr, int(rows.size() - shown)));
-    return lines.join(u'\n');
-}
 
 int OperationConfirmations::hiddenCount(const QList<int> &rows) const
 {
@@ -76,7 +61,7 @@ bool OperationConfirmations::softwareUpdate(const WorkList &workList) const
                       "installed.",
                       nullptr, int(rows.size()))
                            .arg(carriedSoftwareMajor)
-            + u'\n' + deviceLines(rows);
+            + u'\n' + OperationQuestions::deviceLines(m_table, rows);
     if (const QString note = hiddenNote(workList.rowNumbers()); !note.isEmpty())
         text += u"\n\n"_s + note;
     return ask(text);
@@ -87,8 +72,16 @@ bool OperationConfirmations::reboot(const WorkList &workList) const
     const QList<int> rows = workList.rowNumbers().mid(0, 1); // a reboot acts on the first row only
     if (rows.isEmpty())
         return false;
-    QString text = tr("Reboot this device?") + u'\n' + deviceLines(rows);
+    QString text
+            = tr("Reboot this device?") + u'\n' + OperationQuestions::deviceLines(m_table, rows);
     if (const QString note = hiddenNote(rows); !note.isEmpty())
         text += u"\n\n"_s + note;
     return ask(text);
+}
+
+bool OperationConfirmations::configRemoval(const WorkList &workList) const
+{
+    // The command line asks the same; the clicked row is in view, so no filter note.
+    return OperationQuestions::confirmConfigRemoval(m_table, workList.rowNumbers().mid(0, 1),
+                                                    m_messages);
 }

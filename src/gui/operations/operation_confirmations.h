@@ -30,10 +30,10 @@ public:
     bool softwareUpdate(const WorkList &workList) const;
     // A reboot, naming the device (it acts on the first row of the work list only).
     bool reboot(const WorkList &workList) const;
+    // The removal of a device's configuration, naming it (the first row of the work list only).
+    bool configRemoval(const WorkList &workList) const;
 
 private:
-    // Lines "Evac Hall (10.0.0.5)" naming the rows, at most ten, then how many more.
-    QString deviceLines(const QList<int> &rows) const;
     int hiddenCount(const QList<int> &rows) const;
     // The sentence about hidden rows for a confirmation; empty when the filter hides none.
     QString hiddenNote(const QList<int> &rows) const;

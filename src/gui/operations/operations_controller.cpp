@@ -70,6 +70,8 @@ bool OperationsController::runAsked(Operation operation, const WorkList &workLis
 {
     if (operation == Operation::Reboot && !m_confirmations.reboot(workList))
         return false;
+    if (operation == Operation::ConfigRemoval && !m_confirmations.configRemoval(workList))
+        return false;
     return run(operation, workList);
 }
 

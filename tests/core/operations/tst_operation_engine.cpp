@@ -26,6 +26,7 @@ private Q_SLOTS:
     void errorListLines();
     void keyExchangeContactsOnlyChangedKeys();
     void uploadDownloadAndRemoval();
+    void uploadLeavesTheNewPasswordOnTheRows();
     void networkSetupMovesTheAddressOn();
     void workListSurvivesSorting();
     void updateWithReportsOldFormAndCancel();
@@ -239,6 +240,59 @@ void TestOperationEngine::uploadDownloadAndRemoval()
             rig.lastMessage(),
             u"Error downloading config or config doesn't exist:\n127.0.28.12: No configuration stored"_s);
     QVERIFY(!rig.outcomes.last().offersDownload());
+}
+
+// The devices hold the password of the configuration they took: the rows then carry it, so the
+// next command is accepted; an upload without one leaves them without.
+void TestOperationEngine::uploadLeavesTheNewPasswordOnTheRows()
+{
+    EngineRig rig;
+    QVERIFY2(rig.startFleet({u"--device"_s, u"Booster@127.0.28.16"_s, u"--device"_s,
+                             u"Booster@127.0.28.17"_s, u"--device"_s, u"Booster@127.0.28.18"_s},
+                            3),
+             qPrintable(rig.simulator.output));
+    QVERIFY(rig.find(u"127.0.28.0"_s, 16, 18));
+    const QList<int> uploaded{rig.row(u"127.0.28.16"_s), rig.row(u"127.0.28.17"_s)};
+    const int other = rig.row(u"127.0.28.18"_s);
+    const auto upload = [&rig, &uploaded](const QString &password) {
+        DocumentSources sources;
+        sources.table = &rig.table;
+        for (int row : uploaded)
+            sources.workList.rows.append(QPersistentModelIndex(rig.table.index(row, 0)));
+        sources.newConfigPassword = password;
+        sources.confirmConfigPassword = password;
+        rig.engine.setConfigDocument(writeDocument(sources));
+        rig.engine.setNewConfigPassword(password);
+        return rig.run(Operation::ConfigUpload, uploaded);
+    };
+
+    QVERIFY(upload(u"s3cret"_s));
+    QCOMPARE(rig.lastMessage(), u"Copying completed"_s);
+    for (int row : uploaded)
+        QCOMPARE(rig.table.textOf(row, ConfigPassColumn), u"s3cret"_s);
+    QCOMPARE(rig.table.textOf(other, ConfigPassColumn), QString());
+    // The next command to each is accepted.
+    for (int row : uploaded) {
+        QVERIFY(rig.run(Operation::ConfigDownload, {row}));
+        QCOMPARE(rig.lastMessage(), u"Config has been downloaded"_s);
+    }
+
+    // A wrong password is what the devices would have refused without it.
+    rig.table.setConfigPassword(uploaded.first(), u"old"_s);
+    QVERIFY(rig.run(Operation::ConfigDownload, {uploaded.first()}));
+    QCOMPARE(rig.lastMessage(),
+             u"Error downloading config or config doesn't exist:\n127.0.28.16: Wrong "
+             "configuration password"_s);
+    rig.table.setConfigPassword(uploaded.first(), u"s3cret"_s);
+
+    // Uploaded again without one: the devices hold none, and neither do the rows.
+    QVERIFY(upload(QString()));
+    QCOMPARE(rig.lastMessage(), u"Copying completed"_s);
+    for (int row : uploaded) {
+        QCOMPARE(rig.table.textOf(row, ConfigPassColumn), QString());
+        QVERIFY(rig.run(Operation::Reboot, {row}));
+        QCOMPARE(rig.lastMessage(), u"Sucessfully rebooted"_s);
+    }
 }
 
 void TestOperationEngine::networkSetupMovesTheAddressOn()

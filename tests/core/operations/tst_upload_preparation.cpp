@@ -21,6 +21,8 @@ private Q_SLOTS:
     void init() { chooseDeviceTypeNames(u"en_US"_s); }
     void configUpload_data();
     void configUpload();
+    void passwordRemovalIsAsked_data();
+    void passwordRemovalIsAsked();
     void softwareUpdateWarnings_data();
     void softwareUpdateWarnings();
     void extraArrayByKind();
@@ -119,6 +121,65 @@ void TestUploadPreparation::configUpload()
     }
     if (selection && !shown.isEmpty() && messages.shown.last().text.startsWith(u"Будут"_s))
         QCOMPARE(messages.shown.last().title, u"Предупреждение"_s);
+}
+
+// An upload without a new password takes the password off the devices that hold one: asked first.
+void TestUploadPreparation::passwordRemovalIsAsked_data()
+{
+    QTest::addColumn<QString>("held"); // the Config pass typed for the second device
+    QTest::addColumn<bool>("holdsConfiguration");
+    QTest::addColumn<QString>("newPassword");
+    QTest::addColumn<QList<Button>>("answers");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("built");
+    QTest::newRow("no device holds a password")
+            << QString() << true << QString() << QList<Button>{} << false << true;
+    QTest::newRow("a new password replaces it")
+            << u"old"_s << true << u"new"_s << QList<Button>{} << false << true;
+    QTest::newRow("removed, confirmed")
+            << u"old"_s << true << QString() << QList<Button>{Button::Yes} << true << true;
+    QTest::newRow("removed, declined")
+            << u"old"_s << true << QString() << QList<Button>{Button::No} << true << false;
+    // A password typed for a device that holds no configuration protects nothing.
+    QTest::newRow("typed for a device without configuration")
+            << u"old"_s << false << QString() << QList<Button>{} << false << true;
+}
+
+void TestUploadPreparation::passwordRemovalIsAsked()
+{
+    QFETCH(QString, held);
+    QFETCH(bool, holdsConfiguration);
+    QFETCH(QString, newPassword);
+    QFETCH(QList<Button>, answers);
+    QFETCH(bool, asked);
+    QFETCH(bool, built);
+    DeviceTableModel table;
+    fill(table, {u"85"_s, u"85"_s});
+    if (holdsConfiguration)
+        table.setConfigHeld(1, u"hash"_s);
+    table.setConfigPassword(1, held);
+    UsersModel users;
+    users.appendUser(u"admin"_s, u"pw"_s, u"1"_s, 1);
+    ScriptedMessages messages;
+    for (Button answer : answers)
+        messages.setNextAnswer(answer);
+    DocumentSources sources;
+    sources.table = &table;
+    sources.workList = buildWorkList(table, false, {});
+    sources.newConfigPassword = newPassword;
+    sources.confirmConfigPassword = newPassword;
+
+    const std::optional<QByteArray> document
+            = UploadPreparation::prepareConfigUpload(users, sources, false, messages);
+    QCOMPARE(document.has_value(), built);
+    QCOMPARE(messages.texts(),
+             asked ? QStringList{u"The devices are protected by a configuration password; the "
+                                 "upload removes it. Continue?"_s}
+                   : QStringList());
+    if (asked) {
+        QCOMPARE(messages.shown.first().title, u"Confirmation"_s);
+        QCOMPARE(messages.shown.first().buttons, (QList<Button>{Button::Yes, Button::No}));
+    }
 }
 
 void TestUploadPreparation::softwareUpdateWarnings_data()

@@ -246,6 +246,7 @@ private Q_SLOTS:
     void sortingByValue();
     void tabLeavesTheDeviceTable();
     void confirmationsNameDevicesAndHiddenRows();
+    void destructiveCommandsAsk();
     void summaryCountsTheTable();
     void listenFailure();
     void scannerFromTheDevicesPage();
@@ -1115,6 +1116,62 @@ void TestMainWindow::confirmationsNameDevicesAndHiddenRows()
     QCOMPARE(rig.messages.shown.size(), 1);
     QCOMPARE(rig.messages.shown.first().text,
              u"This acts on 1 device(s) hidden by the filter as well.\nContinue?"_s);
+}
+
+// Removing a device's configuration, and a quick setup over users that have passwords, are asked
+// first; "No" leaves everything as it was.
+void TestMainWindow::destructiveCommandsAsk()
+{
+    WindowRig rig;
+    DeviceTableModel &table = rig.window->deviceTable();
+    addRow(table, DeviceType::Evac, u"10.0.0.5"_s, 85, 0, u"held"_s);
+    addRow(table, DeviceType::Booster, u"10.0.0.6"_s, 85, 0);
+    const int evac = table.findRowByAddress(u"10.0.0.5"_s);
+    const int booster = table.findRowByAddress(u"10.0.0.6"_s);
+    QTableView *view = rig.window->devicesPage().table();
+    std::unique_ptr<QMenu> menu = rig.window->contextMenuAt(cellCentre(view, evac, 0));
+    QAction *remove = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == u"R&emove current config"_s)
+            remove = action;
+    }
+    QVERIFY(remove && remove->isEnabled());
+    rig.messages.setNextAnswer(MessageService::Button::No);
+    remove->trigger();
+    QCOMPARE(rig.messages.shown.size(), 1);
+    QCOMPARE(rig.messages.shown.first().title, u"Confirmation"_s);
+    QCOMPARE(rig.messages.shown.first().text,
+             u"Remove the configuration of this device?\nEvac dev 10.0.0.5 (10.0.0.5)"_s);
+    QCOMPARE(rig.messages.shown.first().buttons,
+             (QList<MessageService::Button>{MessageService::Button::Yes,
+                                            MessageService::Button::No}));
+    QVERIFY(!rig.window->isBusy());
+    QCOMPARE(table.textOf(evac, ConfigHashColumn), u"held"_s);
+
+    // The quick setup replaces the users: asked only when some have passwords.
+    UsersModel &users = rig.window->users();
+    users.appendUser(u"operator"_s, u"pw"_s, u"3"_s, 1);
+    QPushButton *quickSetup = rig.pageWidget<QPushButton>(u"m_quickSetupButton"_s);
+    rig.messages.shown.clear();
+    rig.messages.setNextAnswer(MessageService::Button::No);
+    quickSetup->click();
+    QCOMPARE(rig.messages.texts(),
+             QStringList{u"The users table holds users with passwords. The quick setup replaces "
+                         "them with its default users.\nContinue?"_s});
+    QCOMPARE(users.userCount(), 1);
+    QCOMPARE(users.item(0, UsersModel::NameColumn)->text(), u"operator"_s);
+    QCOMPARE(table.textOf(booster, PriorityColumn), QString());
+    rig.messages.shown.clear();
+    rig.messages.setNextAnswer(MessageService::Button::Yes);
+    quickSetup->click();
+    QCOMPARE(rig.messages.shown.size(), 1);
+    QCOMPARE(users.userCount(), 2);
+    QCOMPARE(users.item(0, UsersModel::NameColumn)->text(), u"user"_s);
+    QCOMPARE(table.textOf(booster, PriorityColumn), u"1"_s);
+    // The default users have no passwords: the next quick setup asks nothing.
+    rig.messages.shown.clear();
+    quickSetup->click();
+    QVERIFY(rig.messages.shown.isEmpty());
 }
 
 // The summary counts the devices of the table: a range searched twice counts each device once.
