@@ -45,9 +45,9 @@ QString macOf(int i)
             .arg(i % 256, 2, 16, QChar(u'0'));
 }
 
-QVariantList fullInputs(int count, int variant)
+QList<ConfAlarmInput> fullInputs(int count, int variant)
 {
-    QVariantList inputs;
+    QList<ConfAlarmInput> inputs;
     for (int i = 0; i < count; ++i) {
         ConfAlarmInput input;
         input.settings.boosters = {macOf(1), macOf(2), macOf(3)};
@@ -58,7 +58,7 @@ QVariantList fullInputs(int count, int variant)
                    u"Attention, alarm on line %1. Please leave the building (%2)."_s.arg(i).arg(
                            variant),
                    false};
-        inputs.append(QVariant::fromValue(input));
+        inputs.append(input);
     }
     return inputs;
 }
@@ -76,30 +76,31 @@ void fill(DeviceTableModel &table, int devices, int variant)
         identity.name = u"Device %1"_s.arg(i);
         identity.versionMajor = 85;
         const int row = table.applyReport(identity);
-        const DeviceType kind = identity.kind;
-        switch (kind) {
+        DeviceRecord record = table.record(row);
+        record.settingsFilled = true;
+        switch (identity.kind) {
         case DeviceType::Desk: {
-            DeskDevice desk;
+            ModuleSettings &desk = record.settingsFor<ModuleSettings>();
             desk.responseWaitTime = 30 + variant;
-            table.setSlot(row, DeskOrTargetRole, QVariant::fromValue(desk));
-            table.setSlot(row, OutpostResetCodeRole, u"12%1"_s.arg(34 + variant));
-            table.setSlot(row, InputsRole, fullInputs(3, variant));
+            desk.resetCode = u"12%1"_s.arg(34 + variant);
+            desk.inputs = fullInputs(3, variant);
             break;
         }
-        case DeviceType::Evac:
-            table.setSlot(row, InputsRole, fullInputs(10, variant));
-            table.setSlot(row, EvacWorkModeRole,
-                          QVariant::fromValue(EvacDevice::WorkMode(variant)));
-            table.setSlot(row, MicrophoneDevicesRole, QStringList{macOf(0)});
+        case DeviceType::Evac: {
+            ModuleSettings &evac = record.settingsFor<ModuleSettings>();
+            evac.inputs = fullInputs(10, variant);
+            evac.workMode = EvacDevice::WorkMode(variant);
+            evac.microphoneDevices = {macOf(0)};
             break;
+        }
         case DeviceType::Outpost: {
-            table.setSlot(row, InputsRole, fullInputs(10, variant));
-            table.setSlot(row, AlertDevicesRole, QStringList{macOf(7 + variant)});
-            table.setSlot(row, RemoteNotifyRole,
-                          QVariantList{QVariant::fromValue(OutpostRemoteData{
-                                  macOf((i + 15) % devices),
-                                  10 + variant,
-                                  {ReactionType::Text, u"Come %1"_s.arg(variant), false}})});
+            ModuleSettings &outpost = record.settingsFor<ModuleSettings>();
+            outpost.inputs = fullInputs(10, variant);
+            outpost.alertDevices = {macOf(7 + variant)};
+            outpost.remoteNotifications
+                    = {OutpostRemoteData{macOf((i + 15) % devices),
+                                         10 + variant,
+                                         {ReactionType::Text, u"Come %1"_s.arg(variant), false}}};
             ConfIssIntegrationData reaction;
             reaction.camId = 5 + variant;
             reaction.detectorType = Iss::DetectorType::LineCross;
@@ -107,58 +108,60 @@ void fill(DeviceTableModel &table, int devices, int variant)
             reaction.zoneType = ReactionType::Text;
             reaction.zoneString = u"Leave %1"_s.arg(variant);
             reaction.personnelType = ReactionType::VoiceOver;
-            table.setSlot(row, IssServerRole, QVariant::fromValue(QHostAddress(u"10.200.0.1"_s)));
-            table.setSlot(row, IssReactionsRole, QVariantList{QVariant::fromValue(reaction)});
+            outpost.iss.serverAddress = QHostAddress(u"10.200.0.1"_s);
+            outpost.iss.reactions = {reaction};
             break;
         }
-        case DeviceType::Expander:
-            table.setSlot(row, InputsRole, fullInputs(12, variant));
-            table.setExpanderTarget(row, macOf(6 + variant * 15));
+        case DeviceType::Expander: {
+            ModuleSettings &expander = record.settingsFor<ModuleSettings>();
+            expander.inputs = fullInputs(12, variant);
+            expander.expanderTarget = macOf(6 + variant * 15);
             break;
-        case DeviceType::Civdef:
-            table.setSlot(row, CivdefAlarmFileRole, u"/alarms/siren%1.mp3"_s.arg(variant));
-            table.setSlot(row, LaunchDevicesRole, QStringList{macOf(5)});
+        }
+        case DeviceType::Civdef: {
+            CivdefSettings &civdef = record.settingsFor<CivdefSettings>();
+            civdef.alarmFile = u"/alarms/siren%1.mp3"_s.arg(variant);
+            civdef.launchDevices = {macOf(5)};
             break;
+        }
         case DeviceType::Callpoint: {
-            CallpointDevice callpoint;
+            CallpointDevice &callpoint = record.settingsFor<CallpointDevice>();
             callpoint.consoleQueue = {macOf(0)};
             callpoint.responseWaitTime = 30 + variant;
-            table.setSlot(row, CallpointSettingsRole, QVariant::fromValue(callpoint));
             break;
         }
         case DeviceType::AssistPanel: {
-            AssistDevice assist;
+            AssistDevice &assist = record.settingsFor<AssistDevice>();
             assist.consoleQueue = {macOf(0)};
             assist.bannerMode = 1 + variant;
-            table.setSlot(row, AssistSettingsRole, QVariant::fromValue(assist));
             break;
         }
         case DeviceType::Sentinel: {
-            SentinelDevice sentinel;
+            SentinelDevice &sentinel = record.settingsFor<SentinelDevice>();
             sentinel.link1Deflection = 20 + variant;
             sentinel.controlDevice = macOf(5);
-            table.setSlot(row, SentinelSettingsRole, QVariant::fromValue(sentinel));
             break;
         }
         case DeviceType::BoosterX: {
-            BoosterXDevice limits;
-            limits.overallLineLoad = 200 + variant;
-            limits.leastSpeakerLoad = 10;
-            table.setSlot(row, BoosterMeasurementRole, QVariant::fromValue(limits));
-            table.item(row, PriorityColumn)->setText(QString::number(5 + variant));
-            table.item(row, SettingsColumn)->setText(u"+"_s);
+            AmplifierSettings &amplifier = record.settingsFor<AmplifierSettings>();
+            amplifier.lineControl = LineControl{200 + variant, 10};
+            amplifier.minPriority = 5 + variant;
             break;
         }
         case DeviceType::Booster:
         case DeviceType::BoosterM:
         case DeviceType::BoosterL:
-        case DeviceType::BoosterS:
-            table.item(row, PriorityColumn)->setText(QString::number(5 + variant));
-            table.item(row, SettingsColumn)->setText(u"%1%"_s.arg(10 + variant));
-            break;
-        default:
+        case DeviceType::BoosterS: {
+            AmplifierSettings &amplifier = record.settingsFor<AmplifierSettings>();
+            amplifier.minPriority = 5 + variant;
+            amplifier.linkDeflection = 10 + variant;
             break;
         }
+        default:
+            record.settingsFilled = false;
+            break;
+        }
+        table.setRecord(row, record);
     }
 }
 

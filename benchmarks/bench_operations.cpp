@@ -169,9 +169,9 @@ void runOperation(OperationEngine &engine, Operation operation)
         loop.exec();
 }
 
-QVariantList fileInputs(int count, const QStringList &files)
+QList<ConfAlarmInput> fileInputs(int count, const QStringList &files)
 {
-    QVariantList inputs;
+    QList<ConfAlarmInput> inputs;
     for (int i = 0; i < count; ++i) {
         ConfAlarmInput input;
         input.settings.boosters = {u"02:00:00:00:00:01"_s};
@@ -182,7 +182,7 @@ QVariantList fileInputs(int count, const QStringList &files)
             input.message
                     = {ReactionType::Text,
                        u"Attention, alarm on line %1. Please leave the building."_s.arg(i), false};
-        inputs.append(QVariant::fromValue(input));
+        inputs.append(input);
     }
     return inputs;
 }
@@ -196,28 +196,31 @@ QHash<QString, QByteArray> fillSettings(DeviceTableModel &table, const QStringLi
     civdefFile.open(QIODevice::ReadOnly);
     const QByteArray civdefBytes = civdefFile.readAll();
     for (int row = 0; row < table.rowCount(); ++row) {
-        switch (table.kindOf(row)) {
-        case DeviceType::Desk:
-            table.setSlot(row, DeskOrTargetRole, QVariant::fromValue(DeskDevice{}));
-            table.setSlot(row, InputsRole, fileInputs(3, files.mid(0, 1)));
-            break;
-        case DeviceType::Evac:
-            table.setSlot(row, InputsRole, fileInputs(10, files.mid(0, 2)));
-            break;
-        case DeviceType::Outpost:
-            table.setSlot(row, InputsRole, fileInputs(10, files.mid(1, 1)));
-            break;
-        case DeviceType::Expander:
-            table.setSlot(row, InputsRole, fileInputs(12, {}));
-            break;
-        case DeviceType::Civdef:
-            table.setSlot(row, CivdefAlarmFileRole, files.last());
-            table.setSlot(row, CivdefSendFileRole, true);
-            civdefFiles.insert(table.textOf(row, AddressColumn), civdefBytes);
-            break;
-        default:
-            break;
-        }
+        table.update(row, [&](DeviceRecord &record) {
+            switch (record.kind) {
+            case DeviceType::Desk:
+                record.settingsFor<ModuleSettings>().inputs = fileInputs(3, files.mid(0, 1));
+                break;
+            case DeviceType::Evac:
+                record.settingsFor<ModuleSettings>().inputs = fileInputs(10, files.mid(0, 2));
+                break;
+            case DeviceType::Outpost:
+                record.settingsFor<ModuleSettings>().inputs = fileInputs(10, files.mid(1, 1));
+                break;
+            case DeviceType::Expander:
+                record.settingsFor<ModuleSettings>().inputs = fileInputs(12, {});
+                break;
+            case DeviceType::Civdef: {
+                CivdefSettings &civdef = record.settingsFor<CivdefSettings>();
+                civdef.alarmFile = files.last();
+                civdef.sendFile = true;
+                civdefFiles.insert(record.address, civdefBytes);
+                break;
+            }
+            default:
+                break;
+            }
+        });
     }
     return civdefFiles;
 }
@@ -321,7 +324,7 @@ Size measureFleet(int devices, const QList<int> &concurrencies, const QStringLis
         engine.setConcurrentDevices(concurrent);
         // Every device is asked for its key again.
         for (int row = 0; row < table.rowCount(); ++row)
-            table.setSlot(row, ExchangedKeyRole, QByteArray());
+            table.setExchangedKey(row, QByteArray());
         run.exchange = measure([&] { runOperation(engine, Operation::KeyExchange); },
                                simulator.processId());
         run.failed = !engine.errorText().isEmpty();

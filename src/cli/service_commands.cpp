@@ -176,9 +176,7 @@ VoiceAnswer askDevice(DeviceSession &session, int row,
     target.address = table.textOf(row, AddressColumn);
     target.port = Command::commandPort;
     target.password = table.textOf(row, ConfigPassColumn);
-    target.deviceKey = table.slot(row, ExchangedKeyRole).toByteArray();
-    if (target.deviceKey.isEmpty())
-        target.deviceKey = table.slot(row, AnnouncedKeyRole).toByteArray();
+    target.deviceKey = table.record(row).commandKey();
     VoiceDeviceClient client(session.keys(), target);
     client.setTiming(session.timing().voiceReplyWaitMs, session.timing().silenceLimitMs);
     VoiceAnswer answer;

@@ -108,7 +108,7 @@ void TestMainWindowLab::refreshFindsDevicesByBroadcast()
     QVERIFY(table.findRowByAddress(u"10.78.0.6"_s) >= 0);
     QCOMPARE(window.devicesPage().findChild<QLabel *>(u"totalDevicesLabel"_s)->text(), u"2"_s);
     for (int row = 0; row < 2; ++row)
-        QCOMPARE(table.slot(row, ExchangedKeyRole), table.slot(row, AnnouncedKeyRole));
+        QCOMPARE(table.record(row).exchangedKey, table.record(row).announcedKey);
     QVERIFY(messages.shown.isEmpty());
 }
 

@@ -5,20 +5,9 @@
 #include <QSet>
 
 using namespace Qt::StringLiterals;
-using namespace DeviceTable;
 using Enums::DeviceType;
 
 namespace DeviceEditing {
-
-namespace {
-
-template<typename Record> Record slotRecord(const DeviceTableModel &table, int row, Role role)
-{
-    const QVariant value = table.slot(row, role);
-    return value.canConvert<Record>() ? value.value<Record>() : Record();
-}
-
-} // namespace
 
 QList<Console> consolesOf(const DeviceTableModel &table, const QList<int> &rows)
 {
@@ -28,11 +17,11 @@ QList<Console> consolesOf(const DeviceTableModel &table, const QList<int> &rows)
         const DeviceType kind = table.kindOf(row);
         if (kind != DeviceType::Desk && kind != DeviceType::Helm)
             continue;
-        const QString mac = table.textOf(row, MacColumn);
-        if (mac.isEmpty() || seen.contains(mac))
+        const DeviceRecord &record = table.record(row);
+        if (record.mac.isEmpty() || seen.contains(record.mac))
             continue;
-        seen.insert(mac);
-        consoles.append({mac, table.textOf(row, NameColumn)});
+        seen.insert(record.mac);
+        consoles.append({record.mac, record.name});
     }
     return consoles;
 }
@@ -61,104 +50,102 @@ QueueCleaning cleanQueue(const QStringList &queue, const QList<Console> &console
 
 CallpointDevice callpoint(const DeviceTableModel &table, int row)
 {
-    return slotRecord<CallpointDevice>(table, row, CallpointSettingsRole);
+    return table.record(row).settingsOr<CallpointDevice>();
 }
 
 AssistDevice assist(const DeviceTableModel &table, int row)
 {
-    return slotRecord<AssistDevice>(table, row, AssistSettingsRole);
+    return table.record(row).settingsOr<AssistDevice>();
 }
 
 SentinelDevice sentinel(const DeviceTableModel &table, int row)
 {
-    return slotRecord<SentinelDevice>(table, row, SentinelSettingsRole);
+    return table.record(row).settingsOr<SentinelDevice>();
 }
+
+namespace {
+
+template<typename Record>
+void storeRecord(DeviceTableModel &table, int row, const Record &stored, bool mark)
+{
+    table.update(row, [&](DeviceRecord &record) {
+        record.settingsFor<Record>() = stored;
+        record.settingsFilled = mark;
+    });
+}
+
+} // namespace
 
 bool storeCallpoint(DeviceTableModel &table, int row, const CallpointDevice &record)
 {
-    table.setSlot(row, CallpointSettingsRole, QVariant::fromValue(record));
-    table.setCellText(row, SettingsColumn, record.consoleQueue.isEmpty() ? QString() : u"+"_s);
+    storeRecord(table, row, record, !record.consoleQueue.isEmpty());
     return !record.consoleQueue.isEmpty();
 }
 
 bool storeAssist(DeviceTableModel &table, int row, const AssistDevice &record)
 {
-    table.setSlot(row, AssistSettingsRole, QVariant::fromValue(record));
-    table.setCellText(row, SettingsColumn, record.consoleQueue.isEmpty() ? QString() : u"+"_s);
+    storeRecord(table, row, record, !record.consoleQueue.isEmpty());
     return !record.consoleQueue.isEmpty();
 }
 
 void storeSentinel(DeviceTableModel &table, int row, const SentinelDevice &record)
 {
-    table.setSlot(row, SentinelSettingsRole, QVariant::fromValue(record));
-    table.setCellText(row, SettingsColumn, u"+"_s);
+    storeRecord(table, row, record, true);
 }
 
 BoosterSettings booster(const DeviceTableModel &table, int row)
 {
+    const DeviceRecord &record = table.record(row);
+    const AmplifierSettings amplifier = record.settingsOr<AmplifierSettings>();
     BoosterSettings settings;
-    bool ok = false;
-    const int priority = table.textOf(row, PriorityColumn).toInt(&ok, 10);
-    settings.minPriority = ok && priority > 0 ? priority : 1;
-    const DeviceType kind = table.kindOf(row);
-    const auto lineClass = amplifierLineClass(kind);
-    if (lineClass == Enums::AmplifierLineClass::LinkDeflection) {
-        QString cell = table.textOf(row, SettingsColumn);
-        cell.chop(1); // the "%"
-        const int deflection = cell.toInt(&ok, 10);
-        settings.linkDeflection = ok && deflection > 0 ? deflection : -1;
-    } else if (lineClass == Enums::AmplifierLineClass::LineLoad) {
-        const QVariant value = table.slot(row, BoosterMeasurementRole);
-        if (value.canConvert<BoosterXDevice>()) {
-            const auto limits = value.value<BoosterXDevice>();
-            settings.overallLineLoad = limits.overallLineLoad;
-            settings.leastSpeakerLoad = limits.leastSpeakerLoad;
-        }
+    settings.minPriority = amplifier.minPriority.value_or(0) > 0 ? *amplifier.minPriority : 1;
+    const auto lineClass = amplifierLineClass(record.kind);
+    if (lineClass == Enums::AmplifierLineClass::LinkDeflection && record.settingsFilled)
+        settings.linkDeflection = amplifier.linkDeflection >= 1 ? amplifier.linkDeflection : -1;
+    else if (lineClass == Enums::AmplifierLineClass::LineLoad && amplifier.lineControl) {
+        settings.overallLineLoad = amplifier.lineControl->overallLineLoad;
+        settings.leastSpeakerLoad = amplifier.lineControl->leastSpeakerLoad;
     }
     return settings;
 }
 
 void storeBooster(DeviceTableModel &table, int row, const BoosterSettings &settings)
 {
-    table.setCellText(row, PriorityColumn, QString::number(settings.minPriority));
-    const auto lineClass = amplifierLineClass(table.kindOf(row));
-    if (lineClass == Enums::AmplifierLineClass::LinkDeflection && settings.linkDeflection >= 1) {
-        table.setCellText(row, SettingsColumn, QString::number(settings.linkDeflection) + u'%');
-        return;
-    }
-    if (lineClass == Enums::AmplifierLineClass::LineLoad) {
-        BoosterXDevice limits;
-        limits.minPriority = settings.minPriority;
-        const bool on = settings.overallLineLoad >= 0 && settings.leastSpeakerLoad >= 0;
-        limits.overallLineLoad = on ? settings.overallLineLoad : -1;
-        limits.leastSpeakerLoad = on ? settings.leastSpeakerLoad : -1;
-        table.setSlot(row, BoosterMeasurementRole, QVariant::fromValue(limits));
-    }
-    table.setCellText(row, SettingsColumn, u"+"_s);
+    table.update(row, [&settings](DeviceRecord &record) {
+        AmplifierSettings &amplifier = record.settingsFor<AmplifierSettings>();
+        amplifier.minPriority = settings.minPriority;
+        const auto lineClass = amplifierLineClass(record.kind);
+        if (lineClass == Enums::AmplifierLineClass::LinkDeflection)
+            amplifier.linkDeflection = settings.linkDeflection >= 1 ? settings.linkDeflection : -1;
+        if (lineClass == Enums::AmplifierLineClass::LineLoad) {
+            const bool on = settings.overallLineLoad >= 0 && settings.leastSpeakerLoad >= 0;
+            amplifier.lineControl = on
+                    ? LineControl{settings.overallLineLoad, settings.leastSpeakerLoad}
+                    : LineControl();
+        }
+        record.settingsFilled = true;
+    });
 }
 
 CivdefSettings civdef(const DeviceTableModel &table, int row)
 {
-    CivdefSettings settings;
-    settings.launchDevices = table.slot(row, LaunchDevicesRole).toStringList();
-    settings.microphoneDevices = table.slot(row, CivdefMicrophoneDevicesRole).toStringList();
-    settings.alertDevices = table.slot(row, CivdefAlertDevicesRole).toStringList();
-    settings.alarmFile = table.slot(row, CivdefAlarmFileRole).toString();
-    settings.sendFile = table.slot(row, CivdefSendFileRole).toBool();
-    return settings;
+    return table.record(row).settingsOr<CivdefSettings>();
 }
 
 void storeCivdef(DeviceTableModel &table, int row, const CivdefSettings &lists,
                  const QString &chosenFile)
 {
-    table.setSlot(row, LaunchDevicesRole, lists.launchDevices);
-    table.setSlot(row, CivdefMicrophoneDevicesRole, lists.microphoneDevices);
-    table.setSlot(row, CivdefAlertDevicesRole, lists.alertDevices);
-    if (!chosenFile.isEmpty()) {
-        table.setSlot(row, CivdefSendFileRole, true);
-        table.setSlot(row, CivdefAlarmFileRole, chosenFile);
-    }
-    table.setCellText(row, SettingsColumn, u"+"_s);
+    table.update(row, [&](DeviceRecord &record) {
+        CivdefSettings &stored = record.settingsFor<CivdefSettings>();
+        stored.launchDevices = lists.launchDevices;
+        stored.microphoneDevices = lists.microphoneDevices;
+        stored.alertDevices = lists.alertDevices;
+        if (!chosenFile.isEmpty()) {
+            stored.sendFile = true;
+            stored.alarmFile = chosenFile;
+        }
+        record.settingsFilled = true;
+    });
 }
 
 } // namespace DeviceEditing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/devices/row_settings.h"
 #include "core/devices/work_list.h"
 #include "core/model/device_settings.h"
 
@@ -46,9 +47,8 @@ bool storeCallpoint(DeviceTableModel &table, int row, const CallpointDevice &rec
 bool storeAssist(DeviceTableModel &table, int row, const AssistDevice &record);
 void storeSentinel(DeviceTableModel &table, int row, const SentinelDevice &record);
 
-// An amplifier's settings as its row shows them: the minimal priority in the hidden cell 8, the
-// link deflection as "N%" in the Settings cell (line class 1), the line loads in
-// BoosterMeasurementRole (line class 2).
+// An amplifier's settings as its editor shows them: the minimal priority (1 when none is set),
+// the link deflection (line class 1), the line loads (line class 2; -1 when off or never set).
 struct BoosterSettings
 {
     int minPriority = 1;
@@ -62,15 +62,7 @@ void storeBooster(DeviceTableModel &table, int row, const BoosterSettings &setti
 
 // A civil-emergency interface's three amplifier lists and its alarm file. The file belongs to
 // its row alone; `sendFile` says that it was chosen here and is to be sent.
-struct CivdefSettings
-{
-    QStringList launchDevices;
-    QStringList microphoneDevices;
-    QStringList alertDevices;
-    QString alarmFile;
-    bool sendFile = false;
-    bool operator==(const CivdefSettings &) const = default;
-};
+using CivdefSettings = ::CivdefSettings;
 CivdefSettings civdef(const DeviceTableModel &table, int row);
 // Stores the three lists; a non-empty `chosenFile` becomes the row's file to send, an empty one
 // keeps what the row had.

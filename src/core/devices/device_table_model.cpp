@@ -1,10 +1,10 @@
 #include "core/devices/device_table_model.h"
 
 #include "core/common/device_version.h"
+#include "core/devices/device_record_slots.h"
+#include "core/devices/kind_rules.h"
 
 #include <QBrush>
-#include <QHash>
-#include <QSignalBlocker>
 
 #include <algorithm>
 #include <optional>
@@ -13,10 +13,17 @@ using namespace Qt::StringLiterals;
 using namespace DeviceTable;
 using Enums::DeviceType;
 
-namespace {
+struct DeviceTableModel::Entry
+{
+    DeviceRecord record;
+    int row = 0;
+    QString sortKey; // of the kept order's column
+    // The Type cell's text: the kind's name as the table named kinds when the row took its kind;
+    // the summary counts the row under it.
+    QString typeText;
+};
 
-constexpr Qt::ItemFlags readOnly = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-constexpr Qt::ItemFlags editable = readOnly | Qt::ItemIsEditable;
+namespace {
 
 QString configPassToolTip()
 {
@@ -24,14 +31,7 @@ QString configPassToolTip()
             "DeviceTableModel", "Password for current configuraion. Leave blank if no password.");
 }
 
-std::optional<QString> textKey(const QString &text)
-{
-    if (text.isEmpty())
-        return std::nullopt;
-    return text;
-}
-
-std::optional<quint32> ipv4Key(const QString &text)
+std::optional<quint32> ipv4Of(const QString &text)
 {
     if (text.isEmpty())
         return std::nullopt;
@@ -42,174 +42,336 @@ std::optional<quint32> ipv4Key(const QString &text)
     return address;
 }
 
-// The rows of the table by a key drawn from one column's text. Entries are persistent indexes,
-// so sorting and removals carry them along; a changed cell adds its new key at once, and the
-// entry under its old key is dropped when that key is next looked up (every hit is checked
-// against the cell, so an entry can be stale but never wrong).
-template<typename Key> class RowIndex
+template<typename Key, typename Entry>
+void addTo(QHash<Key, QList<Entry *>> &lookup, const Key &key, Entry *entry)
 {
-public:
-    using KeyOf = std::optional<Key> (*)(const QString &);
-    RowIndex(const QStandardItemModel &model, int column, KeyOf keyOf)
-        : m_model(model)
-        , m_column(column)
-        , m_keyOf(keyOf)
-    { }
+    lookup[key].append(entry);
+}
 
-    int column() const { return m_column; }
+template<typename Key, typename Entry>
+void removeFrom(QHash<Key, QList<Entry *>> &lookup, const Key &key, Entry *entry)
+{
+    const auto found = lookup.find(key);
+    if (found == lookup.end())
+        return;
+    found->removeOne(entry);
+    if (found->isEmpty())
+        lookup.erase(found);
+}
 
-    void add(int row)
-    {
-        const std::optional<Key> key = keyAt(row);
-        if (!key)
-            return;
-        QList<QPersistentModelIndex> &entries = m_entries[*key];
-        for (const QPersistentModelIndex &entry : std::as_const(entries)) {
-            if (entry.isValid() && entry.row() == row)
-                return;
-        }
-        entries.append(QPersistentModelIndex(m_model.index(row, 0)));
-    }
+template<typename Key, typename Entry>
+QList<int> rowsIn(const QHash<Key, QList<Entry *>> &lookup, const Key &key)
+{
+    const auto found = lookup.constFind(key);
+    if (found == lookup.cend())
+        return {};
+    QList<int> rows;
+    rows.reserve(found->size());
+    for (const Entry *entry : *found)
+        rows.append(entry->row);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
 
-    void forget(int row)
-    {
-        const std::optional<Key> key = keyAt(row);
-        if (!key)
-            return;
-        const auto found = m_entries.find(*key);
-        if (found == m_entries.end())
-            return;
-        found->removeIf([row](const QPersistentModelIndex &entry) {
-            return !entry.isValid() || entry.row() == row;
-        });
-        if (found->isEmpty())
-            m_entries.erase(found);
-    }
-
-    void rebuild()
-    {
-        m_entries.clear();
-        for (int row = 0; row < m_model.rowCount(); ++row)
-            add(row);
-    }
-
-    QList<int> rows(const Key &key) const
-    {
-        const auto found = m_entries.find(key);
-        if (found == m_entries.end())
-            return {};
-        QList<int> rows;
-        found->removeIf([&](const QPersistentModelIndex &entry) {
-            if (!entry.isValid() || keyAt(entry.row()) != key)
-                return true;
-            rows.append(entry.row());
-            return false;
-        });
-        if (found->isEmpty())
-            m_entries.erase(found);
-        std::sort(rows.begin(), rows.end());
-        return rows;
-    }
-
-    int firstRow(const Key &key) const
-    {
-        const QList<int> found = rows(key);
-        return found.isEmpty() ? -1 : found.first();
-    }
-
-private:
-    std::optional<Key> keyAt(int row) const
-    {
-        const QStandardItem *cell = m_model.item(row, m_column);
-        return cell ? m_keyOf(cell->text()) : std::nullopt;
-    }
-
-    const QStandardItemModel &m_model;
-    const int m_column;
-    const KeyOf m_keyOf;
-    mutable QHash<Key, QList<QPersistentModelIndex>> m_entries;
-};
+template<typename Key, typename Entry>
+int firstRowIn(const QHash<Key, QList<Entry *>> &lookup, const Key &key)
+{
+    const auto found = lookup.constFind(key);
+    if (found == lookup.cend())
+        return -1;
+    int first = -1;
+    for (const Entry *entry : *found)
+        first = first < 0 ? entry->row : std::min(first, entry->row);
+    return first;
+}
 
 } // namespace
 
-class DeviceTableModel::Indexes
-{
-public:
-    explicit Indexes(const QStandardItemModel &model)
-        : byMac(model, MacColumn, textKey)
-        , byAddress(model, AddressColumn, textKey)
-        , byConfigHash(model, ConfigHashColumn, textKey)
-        , byPeer(model, AddressColumn, ipv4Key)
-    { }
-
-    template<typename Visit> void forEach(Visit visit)
-    {
-        visit(byMac);
-        visit(byAddress);
-        visit(byConfigHash);
-        visit(byPeer);
-    }
-
-    RowIndex<QString> byMac;
-    RowIndex<QString> byAddress;
-    RowIndex<QString> byConfigHash;
-    RowIndex<quint32> byPeer;
-};
-
 DeviceTableModel::DeviceTableModel(QObject *parent)
-    : QStandardItemModel(0, ColumnCount, parent)
+    : QAbstractTableModel(parent)
     , m_summary(new QStandardItemModel(0, 2, this))
-    , m_indexes(std::make_unique<Indexes>(*this))
 {
-    setHorizontalHeaderLabels({tr("Type"), tr("Version"), tr("Serial"), tr("Address"), tr("Mac"),
-                               tr("Name"), tr("Config hash"), tr("Config pass"),
-                               tr("Min. pr/Hidden calls"), tr("Settings")});
     m_summary->setHorizontalHeaderLabels({tr("Type"), tr("Qty.")});
-    setSortRole(SortKeyRole);
-
-    // The indexes follow every change of the model, whoever makes it (views, editors, tests).
-    connect(this, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &under, int first, int last) {
-                if (under.isValid())
-                    return;
-                m_indexes->forEach([&](auto &index) {
-                    for (int row = first; row <= last; ++row)
-                        index.add(row);
-                });
-            });
-    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-            [this](const QModelIndex &under, int first, int last) {
-                if (under.isValid())
-                    return;
-                m_indexes->forEach([&](auto &index) {
-                    for (int row = first; row <= last; ++row)
-                        index.forget(row);
-                });
-                for (int row = first; row <= last; ++row)
-                    adjustCount(textOf(row, TypeColumn), -1);
-            });
-    connect(this, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight,
-                   const QList<int> &roles) {
-                if (topLeft.parent().isValid())
-                    return;
-                if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole)
-                    && !roles.contains(Qt::EditRole))
-                    return;
-                m_indexes->forEach([&](auto &index) {
-                    if (index.column() < topLeft.column() || index.column() > bottomRight.column())
-                        return;
-                    for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
-                        index.add(row);
-                });
-            });
-    connect(this, &QAbstractItemModel::modelReset, this, [this] {
-        m_indexes->forEach([](auto &index) { index.rebuild(); });
-        recountSummary();
-    });
+    // Rows whose sort column an edit changed move once the event loop turns, so that a caller
+    // going through rows by number sees them stay where they were meanwhile.
+    m_placeTimer.setSingleShot(true);
+    m_placeTimer.setInterval(0);
+    connect(&m_placeTimer, &QTimer::timeout, this, &DeviceTableModel::placeMisplaced);
 }
 
 DeviceTableModel::~DeviceTableModel() = default;
+
+int DeviceTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int DeviceTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant DeviceTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case TypeColumn:
+        return tr("Type");
+    case VersionColumn:
+        return tr("Version");
+    case SerialColumn:
+        return tr("Serial");
+    case AddressColumn:
+        return tr("Address");
+    case MacColumn:
+        return tr("Mac");
+    case NameColumn:
+        return tr("Name");
+    case ConfigHashColumn:
+        return tr("Config hash");
+    case ConfigPassColumn:
+        return tr("Config pass");
+    case PriorityColumn:
+        return tr("Min. pr/Hidden calls");
+    case SettingsColumn:
+        return tr("Settings");
+    default:
+        return {};
+    }
+}
+
+QString DeviceTableModel::cellText(const DeviceRecord &record, int column) const
+{
+    switch (column) {
+    case TypeColumn:
+        return deviceTypeName(record.kind);
+    case VersionColumn:
+        return record.version;
+    case SerialColumn:
+        return record.serial;
+    case AddressColumn:
+        return record.address;
+    case MacColumn:
+        return record.mac;
+    case NameColumn:
+        return record.name;
+    case ConfigHashColumn:
+        return record.configHash;
+    case ConfigPassColumn:
+        return record.configPassword;
+    case PriorityColumn:
+        return KindRules::of(record.kind).priorityText(*this, record);
+    case SettingsColumn:
+        return KindRules::of(record.kind).settingsText(record);
+    default:
+        return {};
+    }
+}
+
+QString DeviceTableModel::entryText(const Entry &entry, int column) const
+{
+    return column == TypeColumn ? entry.typeText : cellText(entry.record, column);
+}
+
+QVariant DeviceTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!isCell(index))
+        return {};
+    const Entry &entry = *m_rows[size_t(index.row())];
+    const DeviceRecord &row = entry.record;
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return entryText(entry, column);
+    case Qt::ForegroundRole:
+        if (column == VersionColumn && !isUpToDate(row.version))
+            return QBrush(Qt::red);
+        return {};
+    case Qt::ToolTipRole:
+        return column == ConfigPassColumn ? QVariant(configPassToolTip()) : QVariant();
+    default:
+        break;
+    }
+    if (column == NameColumn && role == FakeMarkRole)
+        return row.fake ? QVariant(true) : QVariant();
+    if (column == PriorityColumn && role == ExpanderTargetsRole)
+        return row.kind == DeviceType::Expander ? QVariant(m_expanderChoices) : QVariant();
+    if (column == TypeColumn && role >= LastReportRole && role <= DeskOrTargetRole)
+        return DeviceRecordSlots::value(row, Role(role));
+    return {};
+}
+
+Qt::ItemFlags DeviceTableModel::flags(const QModelIndex &index) const
+{
+    if (!isCell(index))
+        return Qt::NoItemFlags;
+    const DeviceRecord &row = m_rows[size_t(index.row())]->record;
+    Qt::ItemFlags flags = Qt::ItemIsSelectable;
+    if (row.enabled)
+        flags |= Qt::ItemIsEnabled;
+    if (index.column() == NameColumn
+        || (index.column() == ConfigPassColumn && row.configPasswordEditable))
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool DeviceTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!isCell(index) || (role != Qt::EditRole && role != Qt::DisplayRole))
+        return false;
+    DeviceRecord changed = record(index.row());
+    const QString text = value.toString();
+    switch (index.column()) {
+    case TypeColumn:
+        changed.kind = deviceTypeFromText(text);
+        break;
+    case VersionColumn:
+        changed.version = text;
+        break;
+    case SerialColumn:
+        changed.serial = text;
+        break;
+    case AddressColumn:
+        changed.address = text;
+        break;
+    case MacColumn:
+        changed.mac = text;
+        break;
+    case NameColumn:
+        changed.name = text;
+        break;
+    case ConfigHashColumn:
+        changed.configHash = text;
+        break;
+    case ConfigPassColumn:
+        changed.configPassword = text;
+        break;
+    case PriorityColumn:
+        if (!KindRules::of(changed.kind).setPriorityText(changed, text))
+            return false;
+        break;
+    case SettingsColumn:
+        KindRules::of(changed.kind).setSettingsText(changed, text);
+        break;
+    default:
+        return false;
+    }
+    setRecord(index.row(), changed);
+    return true;
+}
+
+const DeviceRecord &DeviceTableModel::record(int row) const
+{
+    static const DeviceRecord none;
+    return isRow(row) ? m_rows[size_t(row)]->record : none;
+}
+
+void DeviceTableModel::setRecord(int row, const DeviceRecord &record)
+{
+    if (!isRow(row))
+        return;
+    if (replace(*m_rows[size_t(row)], record, false))
+        Q_EMIT rowEdited(row);
+}
+
+int DeviceTableModel::appendRecord(const DeviceRecord &record)
+{
+    return insertEntry(record);
+}
+
+bool DeviceTableModel::replace(Entry &entry, const DeviceRecord &record, bool placeNow)
+{
+    const DeviceRecord &old = entry.record;
+    if (old == record)
+        return false;
+    int first = ColumnCount;
+    int last = -1;
+    const bool allCells = old.enabled != record.enabled;
+    for (int column = 0; column < ColumnCount; ++column) {
+        const bool textChanged = column == TypeColumn
+                ? old.kind != record.kind
+                : cellText(old, column) != cellText(record, column);
+        if (allCells || textChanged
+            || (column == ConfigPassColumn
+                && old.configPasswordEditable != record.configPasswordEditable)) {
+            first = std::min(first, column);
+            last = column;
+        }
+    }
+    const bool keysChanged = old.mac != record.mac || old.address != record.address
+            || old.configHash != record.configHash;
+    const bool kindChanged = old.kind != record.kind;
+    if (keysChanged)
+        removeFromLookups(entry);
+    entry.record = record;
+    if (keysChanged)
+        addToLookups(entry);
+    if (kindChanged) {
+        adjustCount(entry.typeText, -1);
+        entry.typeText = deviceTypeName(record.kind);
+        adjustCount(entry.typeText, +1);
+    }
+    if (last >= 0)
+        Q_EMIT dataChanged(createIndex(entry.row, first), createIndex(entry.row, last));
+    refreshSortKey(entry, placeNow);
+    return true;
+}
+
+int DeviceTableModel::insertEntry(const DeviceRecord &record)
+{
+    auto entry = std::make_unique<Entry>();
+    entry->record = record;
+    int position = int(m_rows.size());
+    if (m_sortColumn >= 0) {
+        entry->sortKey = sortKey(m_sortColumn, cellText(record, m_sortColumn));
+        // After the rows it ties with, as a stable sort of the appended row would put it.
+        const auto after
+                = std::upper_bound(m_rows.cbegin(), m_rows.cend(), entry->sortKey,
+                                   [this](const QString &key, const std::unique_ptr<Entry> &other) {
+                                       return sortsBefore(key, other->sortKey);
+                                   });
+        position = int(after - m_rows.cbegin());
+    }
+    beginInsertRows({}, position, position);
+    Entry &added = **m_rows.insert(m_rows.begin() + position, std::move(entry));
+    renumber(position, int(m_rows.size()) - 1);
+    addToLookups(added);
+    added.typeText = deviceTypeName(record.kind);
+    adjustCount(added.typeText, +1);
+    endInsertRows();
+    return position;
+}
+
+void DeviceTableModel::addToLookups(Entry &entry)
+{
+    const DeviceRecord &record = entry.record;
+    if (!record.mac.isEmpty())
+        addTo(m_byMac, record.mac, &entry);
+    if (!record.address.isEmpty())
+        addTo(m_byAddress, record.address, &entry);
+    if (!record.configHash.isEmpty())
+        addTo(m_byConfigHash, record.configHash, &entry);
+    if (const std::optional<quint32> peer = ipv4Of(record.address))
+        addTo(m_byPeer, *peer, &entry);
+}
+
+void DeviceTableModel::removeFromLookups(Entry &entry)
+{
+    const DeviceRecord &record = entry.record;
+    removeFrom(m_byMac, record.mac, &entry);
+    removeFrom(m_byAddress, record.address, &entry);
+    removeFrom(m_byConfigHash, record.configHash, &entry);
+    if (const std::optional<quint32> peer = ipv4Of(record.address))
+        removeFrom(m_byPeer, *peer, &entry);
+}
+
+void DeviceTableModel::renumber(int first, int last)
+{
+    for (int row = std::max(0, first); row <= last && row < int(m_rows.size()); ++row)
+        m_rows[size_t(row)]->row = row;
+}
 
 QString DeviceTableModel::sortKey(int column, const QString &text)
 {
@@ -232,127 +394,402 @@ QString DeviceTableModel::sortKey(int column, const QString &text)
     return text;
 }
 
+bool DeviceTableModel::sortsBefore(const QString &left, const QString &right) const
+{
+    return m_sortOrder == Qt::AscendingOrder ? left < right : right < left;
+}
+
 void DeviceTableModel::sort(int column, Qt::SortOrder order)
 {
-    if (column < 0 || column >= columnCount())
+    if (column >= ColumnCount)
         return;
-    {
-        // The keys are no change of the row: nobody hears of them.
-        const QSignalBlocker quiet(this);
-        for (int row = 0; row < rowCount(); ++row) {
-            if (QStandardItem *found = cell(row, column))
-                found->setData(sortKey(column, found->text()), SortKeyRole);
-        }
+    m_sortColumn = column;
+    m_sortOrder = order;
+    m_misplaced.clear();
+    if (column < 0)
+        return;
+    for (const std::unique_ptr<Entry> &entry : m_rows)
+        entry->sortKey = sortKey(column, entryText(*entry, column));
+
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::stable_sort(
+            m_rows.begin(), m_rows.end(),
+            [this](const std::unique_ptr<Entry> &left, const std::unique_ptr<Entry> &right) {
+                return sortsBefore(left->sortKey, right->sortKey);
+            });
+    // Entries still carry their old row: that maps the persistent indexes.
+    std::vector<int> newRowOf(m_rows.size());
+    for (size_t row = 0; row < m_rows.size(); ++row)
+        newRowOf[size_t(m_rows[row]->row)] = int(row);
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex &index : from)
+        to.append(createIndex(newRowOf[size_t(index.row())], index.column()));
+    changePersistentIndexList(from, to);
+    renumber(0, int(m_rows.size()) - 1);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void DeviceTableModel::refreshSortKey(Entry &entry, bool placeNow)
+{
+    if (m_sortColumn < 0)
+        return;
+    QString key = sortKey(m_sortColumn, entryText(entry, m_sortColumn));
+    if (key == entry.sortKey)
+        return;
+    entry.sortKey = std::move(key);
+    if (placeNow) {
+        m_misplaced.remove(&entry);
+        place(entry);
+    } else {
+        m_misplaced.insert(&entry);
+        m_placeTimer.start();
     }
-    QStandardItemModel::sort(column, order);
 }
 
-QStandardItem *DeviceTableModel::cell(int row, int column) const
+void DeviceTableModel::place(Entry &entry)
 {
-    return item(row, column);
-}
-
-void DeviceTableModel::setCellText(int row, int column, const QString &text)
-{
-    ensureCell(row, column, Qt::ItemIsSelectable | Qt::ItemIsEnabled)->setText(text);
-}
-
-QStandardItem *DeviceTableModel::ensureCell(int row, int column, Qt::ItemFlags flags)
-{
-    QStandardItem *existing = item(row, column);
-    if (!existing) {
-        existing = new QStandardItem;
-        existing->setFlags(flags);
-        setItem(row, column, existing);
+    const int from = entry.row;
+    const int count = int(m_rows.size());
+    const auto keyAt = [&](int row) -> const QString & {
+        return m_rows[size_t(row)]->sortKey;
+    };
+    const bool afterPrevious = from == 0 || !sortsBefore(entry.sortKey, keyAt(from - 1));
+    const bool beforeNext = from == count - 1 || !sortsBefore(keyAt(from + 1), entry.sortKey);
+    if (afterPrevious && beforeNext)
+        return;
+    // Where a stable sort would put it: among the rows it ties with, on the side it came from.
+    // Positions count the other rows only.
+    const auto otherKey = [&](int position) -> const QString & {
+        return keyAt(position < from ? position : position + 1);
+    };
+    int low = 0; // first other row that does not sort before it
+    int high = count - 1;
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (sortsBefore(otherKey(middle), entry.sortKey))
+            low = middle + 1;
+        else
+            high = middle;
     }
-    return existing;
+    int tiesEnd = low; // first other row that sorts after it
+    high = count - 1;
+    while (tiesEnd < high) {
+        const int middle = (tiesEnd + high) / 2;
+        if (sortsBefore(entry.sortKey, otherKey(middle)))
+            high = middle;
+        else
+            tiesEnd = middle + 1;
+    }
+    const int to = std::clamp(from, low, tiesEnd);
+    if (to == from)
+        return;
+    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+    std::unique_ptr<Entry> moving = std::move(m_rows[size_t(from)]);
+    m_rows.erase(m_rows.begin() + from);
+    m_rows.insert(m_rows.begin() + to, std::move(moving));
+    renumber(std::min(from, to), std::max(from, to));
+    endMoveRows();
 }
 
-int DeviceTableModel::rowForAddress(const QString &address)
+void DeviceTableModel::placeMisplaced()
 {
-    const int row = findRowByAddress(address);
-    if (row >= 0)
-        return row;
-    appendRow(QList<QStandardItem *>{});
-    return rowCount() - 1;
+    const QSet<Entry *> misplaced = std::exchange(m_misplaced, {});
+    if (m_sortColumn < 0 || misplaced.isEmpty())
+        return;
+    // Many at once: one sort is cheaper than moving them one by one.
+    if (misplaced.size() > 16 && misplaced.size() * 8 > qsizetype(m_rows.size())) {
+        sort(m_sortColumn, m_sortOrder);
+        return;
+    }
+    for (Entry *entry : misplaced)
+        place(*entry);
 }
 
 int DeviceTableModel::applyReport(const DeviceIdentity &identity)
 {
-    Q_EMIT bulkUpdateStarted();
-    const int row = rowForAddress(identity.address);
-
-    QStandardItem *type = ensureCell(row, TypeColumn, readOnly);
-    setTypeText(type, deviceTypeName(identity.kind));
-    type->setData(identity.lastSeen, LastReportRole);
-    type->setData(identity.publicKey, AnnouncedKeyRole);
-
-    QStandardItem *version = ensureCell(row, VersionColumn, readOnly);
-    version->setText(identity.versionText());
-    if (isUpToDate(version->text()))
-        version->setData(QVariant(), Qt::ForegroundRole);
-    else
-        version->setForeground(QBrush(Qt::red));
-
-    ensureCell(row, SerialColumn, readOnly)->setText(identity.serial);
-    ensureCell(row, AddressColumn, readOnly)->setText(identity.address);
-    ensureCell(row, MacColumn, readOnly)->setText(identity.mac);
-    QStandardItem *name = ensureCell(row, NameColumn, editable);
+    const int row = findRowByAddress(identity.address);
+    DeviceRecord changed = row >= 0 ? record(row) : DeviceRecord();
+    changed.kind = identity.kind;
+    changed.version = identity.versionText();
+    changed.serial = identity.serial;
+    changed.address = identity.address;
+    changed.mac = identity.mac;
     if (!identity.name.isEmpty())
-        name->setText(identity.name);
-    ensureCell(row, ConfigHashColumn, readOnly)->setText(identity.configHash);
-    ensureConfigPassCell(row, !identity.configHash.isEmpty());
-    fillKindColumns(row, identity.kind);
-
-    Q_EMIT bulkUpdateFinished();
-    return row;
+        changed.name = identity.name;
+    changed.lastReport = identity.lastSeen;
+    changed.announcedKey = identity.publicKey;
+    changed.configHash = identity.configHash;
+    // Once a configuration was seen its password can be typed; it never becomes read-only again.
+    changed.configPasswordEditable
+            = changed.configPasswordEditable || !identity.configHash.isEmpty();
+    if (row < 0)
+        return insertEntry(changed);
+    Entry &entry = *m_rows[size_t(row)];
+    replace(entry, changed, true);
+    return entry.row;
 }
 
-void DeviceTableModel::ensureConfigPassCell(int row, bool makeEditable)
+int DeviceTableModel::addFakeDevice(const FakeDevice &device, qint64 nowMilliseconds)
 {
-    QStandardItem *pass = ensureCell(row, ConfigPassColumn, readOnly);
-    // Once a configuration was seen its password can be typed; it never becomes read-only again.
-    if (makeEditable)
-        pass->setFlags(editable);
-    pass->setToolTip(configPassToolTip());
+    const int row = findRowByAddress(device.address);
+    DeviceRecord changed = row >= 0 ? record(row) : DeviceRecord();
+    // Only a row made here carries the fake mark: a real device at the same address stays real.
+    if (row < 0)
+        changed.fake = true;
+    changed.kind = deviceTypeFromText(device.kindText);
+    changed.lastReport = nowMilliseconds;
+    changed.version = u"85.0"_s;
+    changed.serial = device.serial;
+    changed.address = device.address;
+    changed.mac = device.mac;
+    changed.name = device.name;
+    changed.configHash = fakeConfigHash;
+    if (changed.kind == DeviceType::Civdef)
+        changed.settingsFor<CivdefSettings>().sendFile = true;
+    if (row < 0)
+        return insertEntry(changed);
+    Entry &entry = *m_rows[size_t(row)];
+    replace(entry, changed, true);
+    return entry.row;
+}
+
+bool DeviceTableModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || row < 0 || count < 1 || row + count > rowCount())
+        return false;
+    beginRemoveRows({}, row, row + count - 1);
+    for (int i = row; i < row + count; ++i) {
+        Entry &entry = *m_rows[size_t(i)];
+        removeFromLookups(entry);
+        adjustCount(entry.typeText, -1);
+        m_misplaced.remove(&entry);
+    }
+    m_rows.erase(m_rows.begin() + row, m_rows.begin() + row + count);
+    renumber(row, int(m_rows.size()) - 1);
+    endRemoveRows();
+    return true;
+}
+
+void DeviceTableModel::moveToBottom(const QList<int> &rows)
+{
+    Q_EMIT layoutAboutToBeChanged();
+    std::vector<std::unique_ptr<Entry>> kept;
+    std::vector<std::unique_ptr<Entry>> moved;
+    kept.reserve(m_rows.size());
+    qsizetype next = 0;
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        if (next < rows.size() && rows.at(next) == int(row)) {
+            moved.push_back(std::move(m_rows[row]));
+            ++next;
+        } else {
+            kept.push_back(std::move(m_rows[row]));
+        }
+    }
+    for (std::unique_ptr<Entry> &entry : moved)
+        kept.push_back(std::move(entry));
+    m_rows = std::move(kept);
+    std::vector<int> newRowOf(m_rows.size());
+    for (size_t row = 0; row < m_rows.size(); ++row)
+        newRowOf[size_t(m_rows[row]->row)] = int(row);
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex &index : from)
+        to.append(createIndex(newRowOf[size_t(index.row())], index.column()));
+    changePersistentIndexList(from, to);
+    renumber(0, int(m_rows.size()) - 1);
+    Q_EMIT layoutChanged();
+}
+
+int DeviceTableModel::removeRowsReportedBefore(qint64 millisecondsSinceEpoch)
+{
+    QList<int> stale;
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        if (m_rows[row]->record.lastReport < millisecondsSinceEpoch)
+            stale.append(int(row));
+    }
+    if (stale.isEmpty())
+        return 0;
+    // Scattered rows go in one removal from the bottom, not in one removal (and one shift of
+    // every row below) each.
+    if (stale.last() - stale.first() + 1 == stale.size()) {
+        removeRows(stale.first(), int(stale.size()));
+    } else {
+        moveToBottom(stale);
+        removeRows(rowCount() - int(stale.size()), int(stale.size()));
+    }
+    return int(stale.size());
+}
+
+void DeviceTableModel::clearDevices()
+{
+    if (rowCount() > 0)
+        removeRows(0, rowCount());
+    recountSummary();
+}
+
+int DeviceTableModel::removeRowKeepingPosition(int row)
+{
+    if (!isRow(row))
+        return -1;
+    removeRows(row, 1);
+    return row < rowCount() ? row : rowCount() - 1;
+}
+
+int DeviceTableModel::findRowByAddress(const QString &address) const
+{
+    return firstRowIn(m_byAddress, address);
+}
+
+int DeviceTableModel::findRowByMac(const QString &mac) const
+{
+    return firstRowIn(m_byMac, mac);
+}
+
+QList<int> DeviceTableModel::rowsWithAddress(const QString &address) const
+{
+    return rowsIn(m_byAddress, address);
+}
+
+QList<int> DeviceTableModel::rowsWithMac(const QString &mac) const
+{
+    return rowsIn(m_byMac, mac);
+}
+
+QList<int> DeviceTableModel::rowsWithConfigHash(const QString &configHash) const
+{
+    return rowsIn(m_byConfigHash, configHash);
+}
+
+QList<int> DeviceTableModel::rowsForPeer(const QHostAddress &peer) const
+{
+    bool ok = false;
+    const quint32 address = peer.toIPv4Address(&ok);
+    return ok ? rowsIn(m_byPeer, address) : QList<int>();
+}
+
+QString DeviceTableModel::textOf(int row, Column column) const
+{
+    return isRow(row) ? entryText(*m_rows[size_t(row)], column) : QString();
+}
+
+DeviceType DeviceTableModel::kindOf(int row) const
+{
+    return record(row).kind;
+}
+
+QString DeviceTableModel::versionOf(int row) const
+{
+    return record(row).version;
+}
+
+bool DeviceTableModel::isFake(int row) const
+{
+    return record(row).fake;
+}
+
+void DeviceTableModel::setConfigPassword(int row, const QString &password)
+{
+    if (!isRow(row))
+        return;
+    update(row, [&](DeviceRecord &changed) { changed.configPassword = password; });
+    const QString hash = record(row).configHash;
+    if (hash.isEmpty())
+        return;
+    for (int other : rowsWithConfigHash(hash)) {
+        if (other != row)
+            update(other, [&](DeviceRecord &changed) { changed.configPassword = password; });
+    }
 }
 
 void DeviceTableModel::setConfigHeld(int row, const QString &configHash)
 {
-    ensureCell(row, ConfigHashColumn, readOnly)->setText(configHash);
-    ensureConfigPassCell(row, true);
+    update(row, [&](DeviceRecord &changed) {
+        changed.configHash = configHash;
+        changed.configPasswordEditable = true;
+    });
 }
 
 void DeviceTableModel::clearConfigHeld(int row)
 {
-    ensureCell(row, ConfigHashColumn, readOnly)->setText({});
-    QStandardItem *pass = ensureCell(row, ConfigPassColumn, readOnly);
-    pass->setText({});
-    pass->setFlags(readOnly);
+    update(row, [](DeviceRecord &changed) {
+        changed.configHash.clear();
+        changed.configPassword.clear();
+        changed.configPasswordEditable = false;
+    });
+}
+
+void DeviceTableModel::setExchangedKey(int row, const QByteArray &key)
+{
+    update(row, [&](DeviceRecord &changed) { changed.exchangedKey = key; });
 }
 
 void DeviceTableModel::disableRow(int row)
 {
-    for (int column = 0; column < columnCount(); ++column) {
-        if (QStandardItem *item = cell(row, column))
-            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
-    }
+    update(row, [](DeviceRecord &changed) { changed.enabled = false; });
 }
 
-void DeviceTableModel::fillKindColumns(int row, DeviceType kind)
+bool DeviceTableModel::rowMatchesFilter(int row, const QString &text) const
 {
-    if (kind == DeviceType::Callpoint || kind == DeviceType::AssistPanel) {
-        // No widget and no value in column 8 for call points.
-        setItem(row, PriorityColumn, new QStandardItem);
-        cell(row, PriorityColumn)->setFlags(readOnly);
-    } else if (kind == DeviceType::Expander) {
-        QStandardItem *target = ensureCell(row, PriorityColumn, readOnly);
-        if (!target->data(ExpanderTargetsRole).isValid())
-            target->setData(QStringList(), ExpanderTargetsRole);
-    } else {
-        ensureCell(row, PriorityColumn, readOnly);
+    if (text.isEmpty())
+        return true;
+    for (Column column : {TypeColumn, NameColumn, SerialColumn, AddressColumn, MacColumn}) {
+        if (textOf(row, column).contains(text, Qt::CaseInsensitive))
+            return true;
     }
-    ensureCell(row, SettingsColumn, readOnly);
+    return false;
+}
+
+QStringList DeviceTableModel::outpostAddresses() const
+{
+    QStringList addresses;
+    for (const std::unique_ptr<Entry> &entry : m_rows) {
+        if (entry->record.kind == DeviceType::Outpost)
+            addresses.append(entry->record.address);
+    }
+    return addresses;
+}
+
+QString DeviceTableModel::outpostAddressOf(const QString &mac) const
+{
+    if (mac.isEmpty())
+        return {};
+    for (int row : rowsWithMac(mac)) {
+        if (kindOf(row) == DeviceType::Outpost)
+            return record(row).address;
+    }
+    return {};
+}
+
+QString DeviceTableModel::expanderTarget(int row) const
+{
+    if (kindOf(row) != DeviceType::Expander)
+        return {};
+    const auto *module = record(row).settingsAs<ModuleSettings>();
+    return module ? module->expanderTarget : QString();
+}
+
+void DeviceTableModel::setExpanderTarget(int row, const QString &outpostMac)
+{
+    // Only an Expander's row takes a target.
+    if (kindOf(row) != DeviceType::Expander)
+        return;
+    update(row, [&](DeviceRecord &changed) {
+        changed.settingsFor<ModuleSettings>().expanderTarget = outpostMac;
+    });
+}
+
+void DeviceTableModel::refreshExpanderTargets()
+{
+    m_expanderChoices = outpostAddresses();
+    for (const std::unique_ptr<Entry> &entry : m_rows) {
+        if (entry->record.kind == DeviceType::Expander) {
+            const QModelIndex cell = createIndex(entry->row, PriorityColumn);
+            Q_EMIT dataChanged(cell, cell);
+        }
+    }
 }
 
 void DeviceTableModel::adjustCount(const QString &typeText, int delta)
@@ -380,212 +817,10 @@ void DeviceTableModel::adjustCount(const QString &typeText, int delta)
     m_summary->appendRow({type, quantity});
 }
 
-void DeviceTableModel::setTypeText(QStandardItem *type, const QString &text)
-{
-    // The summary counts the devices in the table: a repeated report changes nothing there.
-    if (type->text() == text)
-        return;
-    adjustCount(type->text(), -1);
-    type->setText(text);
-    adjustCount(text, +1);
-}
-
 void DeviceTableModel::recountSummary()
 {
     m_summary->removeRows(0, m_summary->rowCount());
-    for (int row = 0; row < rowCount(); ++row)
-        adjustCount(textOf(row, TypeColumn), +1);
-}
-
-int DeviceTableModel::addFakeDevice(const FakeDevice &device, qint64 nowMilliseconds)
-{
-    Q_EMIT bulkUpdateStarted();
-    const int row = rowForAddress(device.address);
-    const DeviceType kind = deviceTypeFromText(device.kindText);
-
-    QStandardItem *type = ensureCell(row, TypeColumn, readOnly);
-    setTypeText(type, deviceTypeName(kind));
-    type->setData(nowMilliseconds, LastReportRole);
-    ensureCell(row, VersionColumn, readOnly)->setText(u"85.0"_s);
-    ensureCell(row, SerialColumn, readOnly)->setText(device.serial);
-    ensureCell(row, AddressColumn, readOnly)->setText(device.address);
-    ensureCell(row, MacColumn, readOnly)->setText(device.mac);
-    // Only a Name cell made here carries the fake mark: a real device at the same address
-    // stays real.
-    if (!cell(row, NameColumn)) {
-        QStandardItem *name = ensureCell(row, NameColumn, editable);
-        name->setData(true, FakeMarkRole);
-    }
-    cell(row, NameColumn)->setText(device.name);
-    ensureCell(row, ConfigHashColumn, readOnly)->setText(fakeConfigHash);
-    ensureConfigPassCell(row, false);
-    fillKindColumns(row, kind);
-    if (kind == DeviceType::Civdef)
-        type->setData(true, CivdefSendFileRole);
-    Q_EMIT bulkUpdateFinished();
-    return row;
-}
-
-int DeviceTableModel::removeRowsReportedBefore(qint64 millisecondsSinceEpoch)
-{
-    int removed = 0;
-    for (int row = rowCount() - 1; row >= 0; --row) {
-        const QStandardItem *type = cell(row, TypeColumn);
-        if (!type || type->data(LastReportRole).toLongLong() < millisecondsSinceEpoch) {
-            removeRow(row);
-            ++removed;
-        }
-    }
-    return removed;
-}
-
-void DeviceTableModel::clearDevices()
-{
-    removeRows(0, rowCount());
-    recountSummary();
-}
-
-int DeviceTableModel::removeRowKeepingPosition(int row)
-{
-    if (row < 0 || row >= rowCount())
-        return -1;
-    removeRow(row);
-    return row < rowCount() ? row : rowCount() - 1;
-}
-
-int DeviceTableModel::findRowByAddress(const QString &address) const
-{
-    return m_indexes->byAddress.firstRow(address);
-}
-
-int DeviceTableModel::findRowByMac(const QString &mac) const
-{
-    return m_indexes->byMac.firstRow(mac);
-}
-
-QList<int> DeviceTableModel::rowsWithAddress(const QString &address) const
-{
-    return m_indexes->byAddress.rows(address);
-}
-
-QList<int> DeviceTableModel::rowsWithMac(const QString &mac) const
-{
-    return m_indexes->byMac.rows(mac);
-}
-
-QList<int> DeviceTableModel::rowsWithConfigHash(const QString &configHash) const
-{
-    return m_indexes->byConfigHash.rows(configHash);
-}
-
-QList<int> DeviceTableModel::rowsForPeer(const QHostAddress &peer) const
-{
-    bool ok = false;
-    const quint32 address = peer.toIPv4Address(&ok);
-    return ok ? m_indexes->byPeer.rows(address) : QList<int>();
-}
-
-QString DeviceTableModel::textOf(int row, Column column) const
-{
-    const QStandardItem *found = cell(row, column);
-    return found ? found->text() : QString();
-}
-
-DeviceType DeviceTableModel::kindOf(int row) const
-{
-    return deviceTypeFromText(textOf(row, TypeColumn));
-}
-
-QString DeviceTableModel::versionOf(int row) const
-{
-    return textOf(row, VersionColumn);
-}
-
-bool DeviceTableModel::isFake(int row) const
-{
-    const QStandardItem *name = cell(row, NameColumn);
-    return name && name->data(FakeMarkRole).toBool();
-}
-
-QVariant DeviceTableModel::slot(int row, Role role) const
-{
-    const QStandardItem *type = cell(row, TypeColumn);
-    return type ? type->data(role) : QVariant();
-}
-
-void DeviceTableModel::setSlot(int row, Role role, const QVariant &value)
-{
-    ensureCell(row, TypeColumn, readOnly)->setData(value, role);
-}
-
-void DeviceTableModel::setConfigPassword(int row, const QString &password)
-{
-    if (row < 0 || row >= rowCount())
-        return;
-    ensureCell(row, ConfigPassColumn, readOnly)->setText(password);
-    const QString hash = textOf(row, ConfigHashColumn);
-    if (hash.isEmpty())
-        return;
-    for (int other : rowsWithConfigHash(hash)) {
-        if (other != row)
-            ensureCell(other, ConfigPassColumn, readOnly)->setText(password);
-    }
-}
-
-bool DeviceTableModel::rowMatchesFilter(int row, const QString &text) const
-{
-    if (text.isEmpty())
-        return true;
-    for (Column column : {TypeColumn, NameColumn, SerialColumn, AddressColumn, MacColumn}) {
-        if (textOf(row, column).contains(text, Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
-
-QStringList DeviceTableModel::outpostAddresses() const
-{
-    QStringList addresses;
-    for (int row = 0; row < rowCount(); ++row) {
-        if (kindOf(row) == DeviceType::Outpost)
-            addresses.append(textOf(row, AddressColumn));
-    }
-    return addresses;
-}
-
-QString DeviceTableModel::outpostAddressOf(const QString &mac) const
-{
-    for (int row : rowsWithMac(mac)) {
-        if (kindOf(row) == DeviceType::Outpost)
-            return textOf(row, AddressColumn);
-    }
-    return {};
-}
-
-QString DeviceTableModel::expanderTarget(int row) const
-{
-    const QVariant target = slot(row, DeskOrTargetRole);
-    return target.typeId() == QMetaType::QString ? target.toString() : QString();
-}
-
-void DeviceTableModel::setExpanderTarget(int row, const QString &outpostMac)
-{
-    // The same role holds a console's record: only an Expander's row takes a target.
-    if (row < 0 || row >= rowCount() || kindOf(row) != DeviceType::Expander)
-        return;
-    setSlot(row, DeskOrTargetRole, outpostMac.isEmpty() ? QVariant() : QVariant(outpostMac));
-    ensureCell(row, PriorityColumn, readOnly)->setText(outpostAddressOf(outpostMac));
-}
-
-void DeviceTableModel::refreshExpanderTargets()
-{
-    const QStringList outposts = outpostAddresses();
-    for (int row = 0; row < rowCount(); ++row) {
-        if (kindOf(row) != DeviceType::Expander)
-            continue;
-        QStandardItem *target = ensureCell(row, PriorityColumn, readOnly);
-        target->setData(outposts, ExpanderTargetsRole);
-        // Only a view of the target: no Outpost is ever chosen for the user here.
-        target->setText(outpostAddressOf(expanderTarget(row)));
+    for (const std::unique_ptr<Entry> &entry : m_rows) {
+        adjustCount(entry->typeText, +1);
     }
 }

@@ -1,17 +1,22 @@
 #pragma once
 
 #include "core/common/device_identity.h"
+#include "core/devices/device_record.h"
 
+#include <QAbstractTableModel>
 #include <QCoreApplication>
+#include <QHash>
 #include <QHostAddress>
-#include <QPersistentModelIndex>
+#include <QSet>
 #include <QStandardItemModel>
+#include <QTimer>
 
 #include <memory>
+#include <vector>
 
-// The device table: one row per device address, its identity in the cells and everything the
-// user edits for it as item data of the row's Type cell. Every part of the program reads and
-// writes devices here, so it works the same with or without a window.
+// The device table: one row per device address, each a DeviceRecord. Every part of the program
+// reads and writes devices here through the records, so it works the same with or without a
+// window; the cells are what the table shows of them.
 namespace DeviceTable {
 
 enum Column {
@@ -28,7 +33,8 @@ enum Column {
     ColumnCount
 };
 
-// Item data of the Type cell, counted from the first user role (256).
+// The numbered item data of the Type cell, counted from the first user role (256): a read-only
+// view of the record for whoever reads the table as an item model. Nothing is stored under them.
 enum Role {
     LastReportRole = Qt::UserRole, // ms since the epoch
     AnnouncedKeyRole, // the device's public key from its last announcement
@@ -60,14 +66,10 @@ enum Role {
 
 // On the Name cell: true for a fake device, to which nothing is ever sent.
 inline constexpr int FakeMarkRole = Qt::UserRole;
-// On column 8 of an Expander row: the Outpost addresses its target can be chosen from. The cell's
-// text only shows the chosen Outpost's address; the target itself is the MAC under
-// DeskOrTargetRole (DeviceTableModel::expanderTarget).
+// On column 8 of an Expander row: the Outpost addresses its target can be chosen from, as the
+// last search end listed them. The cell's text only shows the chosen Outpost's address; the
+// target itself is the MAC in the row's record (DeviceTableModel::expanderTarget).
 inline constexpr int ExpanderTargetsRole = Qt::UserRole + 1;
-
-// On every cell of the sorted column while the table sorts: the key it sorts by (addresses and
-// versions by value, the rest by text).
-inline constexpr int SortKeyRole = Qt::UserRole + 100;
 
 inline const QString fakeConfigHash = QStringLiteral("FAKE DEV");
 
@@ -83,7 +85,7 @@ struct FakeDevice
     QString name;
 };
 
-class DeviceTableModel final : public QStandardItemModel
+class DeviceTableModel final : public QAbstractTableModel
 {
     Q_OBJECT
 
@@ -91,12 +93,40 @@ public:
     explicit DeviceTableModel(QObject *parent = nullptr);
     ~DeviceTableModel() override;
 
-    // The report-to-row rule: updates the row of the identity's address (or appends one),
-    // keeps the settings data and the user's name when the report has none, and counts the
-    // report in the summary.
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // A cell's text sets what the cell shows of the record (the Priority and Settings cells by
+    // their kind's rules); the view lets the user edit only Name and, once a configuration was
+    // seen, Config pass.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
+
+    // The record of a row (an empty record for a row that does not exist).
+    const DeviceRecord &record(int row) const;
+    // Replaces the row's record; the cells that show a changed value tell their views.
+    void setRecord(int row, const DeviceRecord &record);
+    // Changes the row's record in place: `change` gets a copy to change, which is then stored.
+    template<typename Change> void update(int row, Change &&change)
+    {
+        if (row < 0 || row >= rowCount())
+            return;
+        DeviceRecord changed = record(row);
+        std::forward<Change>(change)(changed);
+        setRecord(row, changed);
+    }
+    // Adds a row at the bottom (at its place when the table keeps an order); returns its row.
+    int appendRecord(const DeviceRecord &record);
+
+    // The report-to-row rule: updates the row of the identity's address (or adds one), keeps the
+    // settings and the user's name when the report has none, and counts the device in the
+    // summary. Returns the row.
     int applyReport(const DeviceIdentity &identity);
     int addFakeDevice(const FakeDevice &device, qint64 nowMilliseconds);
-    // Rows whose last report is older than the time, from the last row up; returns how many.
+    // Rows whose last report is older than the time; returns how many.
     int removeRowsReportedBefore(qint64 millisecondsSinceEpoch);
     // Empties the table and the summary.
     void clearDevices();
@@ -105,9 +135,9 @@ public:
     // same index, or the one before when the last row went), -1 when the table is empty.
     int removeRowKeepingPosition(int row);
 
-    // Lookups through indexes that follow rows as they are added, removed, changed or sorted, so
-    // that reports, replies, password sharing and merges cost the same with 10 or 5000 rows. The
-    // "find" forms give the first row in table order, -1 when none; the lists are in table order.
+    // Lookups through hashes kept in step with the rows, so that reports, replies, password
+    // sharing and merges cost the same with 10 or 5000 rows. The "find" forms give the first row
+    // in table order, -1 when none; the lists are in table order.
     int findRowByAddress(const QString &address) const;
     int findRowByMac(const QString &mac) const;
     QList<int> rowsWithAddress(const QString &address) const;
@@ -121,62 +151,94 @@ public:
     QString textOf(int row, DeviceTable::Column column) const;
     bool isFake(int row) const;
 
-    QVariant slot(int row, DeviceTable::Role role) const;
-    void setSlot(int row, DeviceTable::Role role, const QVariant &value);
-
     // The password typed into a Config pass cell, given to every row holding the same
     // configuration (same Config hash).
-    // The text of a cell the user does not edit (Priority, Settings), made read-only when missing.
-    void setCellText(int row, int column, const QString &text);
     void setConfigPassword(int row, const QString &password);
     // A configuration was stored on the device: its identifier, and its password can be typed.
     void setConfigHeld(int row, const QString &configHash);
     // The device holds no configuration any more: hash and password emptied, password read-only.
     void clearConfigHeld(int row);
+    // The key the last key exchange returned (empty when it failed).
+    void setExchangedKey(int row, const QByteArray &key);
     // Every cell of the row becomes disabled (a device that is not of this family).
     void disableRow(int row);
 
     // The filter rule: Type, Name, Serial, Address or Mac contains the text, ignoring case.
     bool rowMatchesFilter(int row, const QString &text) const;
 
-    // The one place an Expander's target Outpost lives: its MAC under DeskOrTargetRole. The
-    // document's Target and the routing of the Expander's files both read it; the hidden column-8
-    // cell only shows the address of the Outpost it names. An empty MAC unsets the target; rows of
-    // other kinds are left alone.
+    // An Expander's target Outpost: the MAC in its record. The document's Target and the routing
+    // of the Expander's files both read it; the hidden column-8 cell only shows the address of
+    // the Outpost it names. An empty MAC unsets the target; rows of other kinds are left alone.
     QString expanderTarget(int row) const;
     void setExpanderTarget(int row, const QString &outpostMac);
+    // The address of the Outpost row with that MAC; empty when there is none.
+    QString outpostAddressOf(const QString &mac) const;
 
-    // Refills every Expander's target choice with the Outpost addresses and shows the address of
-    // its target (empty when the target is no Outpost of the table); the target is never changed.
+    // Refills every Expander's target choice with the Outpost addresses; the target is never
+    // changed.
     void refreshExpanderTargets();
     QStringList outpostAddresses() const;
 
-    // Addresses and versions by value, the other columns by their text.
+    // Sorts by the column (addresses and versions by value, the other columns by their text) and
+    // keeps that order from then on: a report puts its row in place at once, other changes
+    // (edits, stored settings) move their rows once the event loop turns. -1 keeps rows where
+    // they are.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
     static QString sortKey(int column, const QString &text);
 
     // The devices of the table per kind: "Type" and "Qty." columns, in the order the kinds
     // first appeared.
     QStandardItemModel *summary() const { return m_summary; }
-    // The summary counted afresh from the rows (after a search emptied it).
+    // The summary counted afresh from the rows.
     void recountSummary();
 
 Q_SIGNALS:
-    // Around changes of many cells: a sorting view switches sorting off and on again.
-    void bulkUpdateStarted();
-    void bulkUpdateFinished();
+    // The row's record was changed other than by a report: an edit, stored settings, an
+    // operation's result.
+    void rowEdited(int row);
 
 private:
-    int rowForAddress(const QString &address);
-    QStandardItem *cell(int row, int column) const;
-    QStandardItem *ensureCell(int row, int column, Qt::ItemFlags flags);
-    void fillKindColumns(int row, Enums::DeviceType kind);
-    void ensureConfigPassCell(int row, bool editable);
-    void adjustCount(const QString &typeText, int delta);
-    void setTypeText(QStandardItem *type, const QString &text);
-    QString outpostAddressOf(const QString &mac) const;
+    struct Entry;
+    template<typename Key> using Lookup = QHash<Key, QList<Entry *>>;
 
+    bool isRow(int row) const { return row >= 0 && row < rowCount(); }
+    bool isCell(const QModelIndex &index) const
+    {
+        return index.isValid() && index.model() == this && !index.parent().isValid()
+                && isRow(index.row()) && index.column() < DeviceTable::ColumnCount;
+    }
+    // What a cell of the record shows (the Type cell of a new row); entryText() is what the row's
+    // cell shows now.
+    QString cellText(const DeviceRecord &record, int column) const;
+    QString entryText(const Entry &entry, int column) const;
+    // Stores the record on the entry and tells the views; with `placeNow` the row moves to its
+    // place in the kept order at once, otherwise when the event loop turns. False when nothing
+    // changed.
+    bool replace(Entry &entry, const DeviceRecord &record, bool placeNow);
+    int insertEntry(const DeviceRecord &record);
+    void addToLookups(Entry &entry);
+    void removeFromLookups(Entry &entry);
+    void renumber(int first, int last);
+    void adjustCount(const QString &typeText, int delta);
+
+    bool sortsBefore(const QString &left, const QString &right) const;
+    void refreshSortKey(Entry &entry, bool placeNow);
+    void place(Entry &entry);
+    void placeMisplaced();
+    // Moves the rows in `rows` (ascending) to the bottom, keeping the order of the others.
+    void moveToBottom(const QList<int> &rows);
+
+    std::vector<std::unique_ptr<Entry>> m_rows;
+    Lookup<QString> m_byMac;
+    Lookup<QString> m_byAddress;
+    Lookup<QString> m_byConfigHash;
+    Lookup<quint32> m_byPeer;
+    QStringList m_expanderChoices;
     QStandardItemModel *m_summary;
-    class Indexes;
-    std::unique_ptr<Indexes> m_indexes;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QSet<Entry *> m_misplaced;
+    QTimer m_placeTimer;
 };

@@ -6,29 +6,11 @@
 #include <QSet>
 
 using namespace Qt::StringLiterals;
-using namespace DeviceTable;
 using Enums::DeviceType;
 
 namespace ModuleEditing {
 
 namespace {
-
-template<typename T> QList<T> listSlot(const DeviceTableModel &table, int row, Role role)
-{
-    QList<T> values;
-    const QVariantList list = table.slot(row, role).toList();
-    for (const QVariant &value : list)
-        values.append(value.value<T>());
-    return values;
-}
-
-template<typename T> QVariantList variantList(const QList<T> &values)
-{
-    QVariantList list;
-    for (const T &value : values)
-        list.append(QVariant::fromValue(value));
-    return list;
-}
 
 bool inRange(int index, int count)
 {
@@ -51,59 +33,54 @@ int pairingCount(DeviceType kind)
 
 ModuleSettings read(const DeviceTableModel &table, int row)
 {
-    ModuleSettings settings;
-    const DeviceType kind = table.kindOf(row);
-    settings.inputs = listSlot<ConfAlarmInput>(table, row, InputsRole);
-    settings.inputs.resize(inputCountOf(kind));
-    const QVariant workMode = table.slot(row, EvacWorkModeRole);
-    if (workMode.canConvert<EvacDevice::WorkMode>())
-        settings.workMode = workMode.value<EvacDevice::WorkMode>();
-    settings.microphoneDevices = table.slot(row, MicrophoneDevicesRole).toStringList();
-    settings.alertDevices = table.slot(row, AlertDevicesRole).toStringList();
-    settings.invertFaultRelay = table.slot(row, InvertFaultRelayRole).toBool();
-    settings.invertFireRelay = table.slot(row, InvertFireRelayRole).toBool();
-    settings.remoteNotifications = listSlot<OutpostRemoteData>(table, row, RemoteNotifyRole);
-    const QVariant resetCode = table.slot(row, OutpostResetCodeRole);
-    if (resetCode.typeId() == QMetaType::QString)
-        settings.resetCode = resetCode.toString();
-    if (kind == DeviceType::Expander)
-        settings.expanderTarget = table.expanderTarget(row);
+    const DeviceRecord &record = table.record(row);
+    ModuleSettings settings = record.settingsOr<ModuleSettings>();
+    settings.inputs.resize(inputCountOf(record.kind));
+    if (record.kind != DeviceType::Expander)
+        settings.expanderTarget.clear();
     return settings;
 }
 
 void store(DeviceTableModel &table, int row, const ModuleSettings &settings)
 {
-    const DeviceType kind = table.kindOf(row);
-    QList<ConfAlarmInput> inputs = settings.inputs;
-    for (ConfAlarmInput &input : inputs)
-        syncText(input);
-    table.setSlot(row, InputsRole, variantList(inputs));
-    switch (kind) {
-    case DeviceType::Desk:
-        table.setSlot(row, OutpostResetCodeRole, settings.resetCode);
-        break;
-    case DeviceType::Evac:
-    case DeviceType::Outpost:
-        table.setSlot(row, EvacWorkModeRole, QVariant::fromValue(settings.workMode));
-        table.setSlot(row, MicrophoneDevicesRole, settings.microphoneDevices);
-        table.setSlot(row, AlertDevicesRole, settings.alertDevices);
-        table.setSlot(row, InvertFaultRelayRole, settings.invertFaultRelay);
-        table.setSlot(row, InvertFireRelayRole, settings.invertFireRelay);
-        table.setSlot(row, RemoteNotifyRole, variantList(settings.remoteNotifications));
-        break;
-    case DeviceType::Expander:
-        table.setExpanderTarget(row, settings.expanderTarget);
-        break;
-    default:
-        break;
-    }
-    QStandardItem *mark = table.item(row, SettingsColumn);
-    if (!mark) {
-        mark = new QStandardItem;
-        mark->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-        table.setItem(row, SettingsColumn, mark);
-    }
-    mark->setText(u"+"_s);
+    table.update(row, [&settings](DeviceRecord &record) {
+        ModuleSettings &stored = record.settingsFor<ModuleSettings>();
+        stored.inputs = settings.inputs;
+        for (ConfAlarmInput &input : stored.inputs)
+            syncText(input);
+        switch (record.kind) {
+        case DeviceType::Desk:
+            stored.resetCode = settings.resetCode;
+            break;
+        case DeviceType::Evac:
+        case DeviceType::Outpost:
+            stored.workMode = settings.workMode;
+            stored.microphoneDevices = settings.microphoneDevices;
+            stored.alertDevices = settings.alertDevices;
+            stored.invertFaultRelay = settings.invertFaultRelay;
+            stored.invertFireRelay = settings.invertFireRelay;
+            stored.remoteNotifications = settings.remoteNotifications;
+            break;
+        case DeviceType::Expander:
+            stored.expanderTarget = settings.expanderTarget;
+            break;
+        default:
+            break;
+        }
+        record.settingsFilled = true;
+    });
+}
+
+IssIntegration issIntegration(const DeviceTableModel &table, int row)
+{
+    return table.record(row).settingsOr<ModuleSettings>().iss;
+}
+
+void storeIssIntegration(DeviceTableModel &table, int row, const IssIntegration &integration)
+{
+    table.update(row, [&integration](DeviceRecord &record) {
+        record.settingsFor<ModuleSettings>().iss = integration;
+    });
 }
 
 void syncText(ConfAlarmInput &input)
@@ -180,14 +157,14 @@ QList<ListedDevice> workListDevices(const DeviceTableModel &table, const WorkLis
         const DeviceType kind = table.kindOf(row);
         if (!offered(kind))
             continue;
-        const QString mac = table.textOf(row, MacColumn);
+        const DeviceRecord &record = table.record(row);
+        const QString &mac = record.mac;
         if (options.validMacOnly && !isValidMac(mac))
             continue;
         if (options.uniqueMac && seen.contains(mac))
             continue;
         seen.insert(mac);
-        devices.append({row, kind, mac, table.textOf(row, AddressColumn),
-                        table.textOf(row, NameColumn), table.textOf(row, SerialColumn)});
+        devices.append({row, kind, mac, record.address, record.name, record.serial});
     }
     return devices;
 }

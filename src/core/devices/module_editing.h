@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/device_kinds.h"
+#include "core/devices/row_settings.h"
 #include "core/devices/work_list.h"
 #include "core/model/alarm_input.h"
 #include "core/model/device_settings.h"
@@ -16,20 +17,6 @@ class DeviceTableModel;
 // What the module editors (evacuation module, Outpost, Expander and console) take from a row of
 // the device table and give back to it. The editors work on a copy; only an accepted edit is
 // stored, so a cancelled one leaves the row as it was.
-struct ModuleSettings
-{
-    QList<ConfAlarmInput> inputs;
-    EvacDevice::WorkMode workMode = EvacDevice::WorkMode::Normal; // Evac
-    QStringList microphoneDevices; // Evac
-    QStringList alertDevices; // Outpost
-    bool invertFaultRelay = false; // Evac, Outpost
-    bool invertFireRelay = false; // Evac, Outpost
-    QList<OutpostRemoteData> remoteNotifications; // Outpost
-    QString resetCode; // Desk: as typed, empty keeps none
-    QString expanderTarget; // Expander: the Outpost's MAC
-    bool operator==(const ModuleSettings &) const = default;
-};
-
 namespace ModuleEditing {
 
 // Entries of an evacuation module's or Outpost's input list after the eight alarm inputs.
@@ -43,8 +30,15 @@ int pairingCount(Enums::DeviceType kind);
 // The row's settings, its input list sized to the kind (inputs beyond the stored ones in their
 // default state).
 ModuleSettings read(const DeviceTableModel &table, int row);
-// Stores an accepted edit into the slots of the row's kind and marks its Settings cell.
+// Stores what the module editors set of an accepted edit (the inputs with their texts following
+// their messages, and the kind's own fields) and marks its Settings cell; what the editors do not
+// set (the ISS integration, what a console holds) stays as the row has it.
 void store(DeviceTableModel &table, int row, const ModuleSettings &settings);
+
+// An Outpost's ISS integration (the defaults for a row that holds none), and one the integration
+// dialog accepted, stored at once.
+IssIntegration issIntegration(const DeviceTableModel &table, int row);
+void storeIssIntegration(DeviceTableModel &table, int row, const IssIntegration &integration);
 
 // The typed text follows the message: an input's text is its message string when the message is
 // a text, and empty otherwise, so that the document written from the row says what was edited.

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 class DeviceTableModel;
@@ -25,9 +26,10 @@ public:
         bool focusTable = true; // some failures only move the current cell
     };
 
-    // The row checks over the work list, in order. A Civdef that sends its alarm file has the
-    // file read here and held for the upload, each Civdef its own.
-    Result checkDeviceRows(DeviceTableModel &table, const WorkList &workList);
+    // The row checks over the work list, in order: the name, then the check of the row's kind
+    // (core/devices/kind_rules.h). A Civdef that sends its alarm file has the file read here and
+    // held for the upload, each Civdef its own.
+    Result checkDeviceRows(const DeviceTableModel &table, const WorkList &workList);
     // The two configuration password fields must be equal (two empty fields are).
     static Result checkPasswordConfirmation(const QString &newPassword,
                                             const QString &confirmation);
@@ -36,7 +38,7 @@ public:
     const QHash<QString, QByteArray> &heldCivdefFiles() const { return m_civdefFiles; }
 
 private:
-    Result checkRow(DeviceTableModel &table, const WorkList &workList, int row);
+    Result checkRow(const DeviceTableModel &table, const QSet<int> &workListRows, int row);
 
     QHash<QString, QByteArray> m_civdefFiles;
 };

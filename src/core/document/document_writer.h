@@ -3,6 +3,7 @@
 #include "core/devices/work_list.h"
 #include "core/model/alarm_input.h"
 #include "core/model/users_model.h"
+#include "core/model/xml_text.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -25,14 +26,7 @@ struct DocumentSources
 };
 
 // The configuration document (root HalvionData) as UTF-8 text, written line by line from
-// fixed templates in a fixed order, so that the same settings always give the same bytes.
+// fixed templates in a fixed order, so that the same settings always give the same bytes. Each
+// device's element is its kind's part (core/devices/kind_rules.h); the quoting rules are in
+// core/model/xml_text.h.
 QByteArray writeDocument(const DocumentSources &sources);
-
-// The attribute-quoting rule: single quotes around a value holding a double quote, double
-// quotes otherwise; & < > always escaped; with both kinds of quote, " becomes &quot; inside
-// double quotes. Tab, line feed and carriage return become character references, and characters
-// no XML document may hold are left out.
-QString quotedAttribute(const QString &value);
-// Values inside a template's double quotes: & < > " escaped, tab, line feed and carriage return
-// as character references, characters no XML document may hold left out.
-QString escapedText(const QString &text);

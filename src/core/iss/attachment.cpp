@@ -16,13 +16,10 @@ using Enums::DeviceType;
 
 namespace {
 
-template<typename T> QList<T> slotList(const DeviceTableModel &table, int row, Role role)
+// The module settings of a row (an empty record for a row that keeps none).
+ModuleSettings moduleOf(const DeviceTableModel &table, int row)
 {
-    QList<T> values;
-    const QVariantList list = table.slot(row, role).toList();
-    for (const QVariant &value : list)
-        values.append(value.value<T>());
-    return values;
+    return table.record(row).settingsOr<ModuleSettings>();
 }
 
 // Where the files of an attachment go: read into it, or only checked before an upload starts.
@@ -82,8 +79,7 @@ QJsonObject remoteAlarms(const DeviceTableModel &table, int row, const WorkList 
     for (int other : workList.rowNumbers()) {
         if (other == row || table.kindOf(other) != DeviceType::Outpost)
             continue;
-        for (const OutpostRemoteData &notification :
-             slotList<OutpostRemoteData>(table, other, RemoteNotifyRole)) {
+        for (const OutpostRemoteData &notification : moduleOf(table, other).remoteNotifications) {
             if (notification.targetMac != ownMac)
                 continue;
             const AlarmMessage &message = notification.message;
@@ -108,9 +104,8 @@ QJsonArray expanderFiles(const DeviceTableModel &table, int row, const WorkList 
         if (table.kindOf(other) != DeviceType::Expander || ownMac.isEmpty()
             || table.expanderTarget(other) != ownMac)
             continue;
-        expanders.append(QJsonObject{
-                {table.textOf(other, MacColumn),
-                 inputFiles(slotList<ConfAlarmInput>(table, other, InputsRole), files)}});
+        expanders.append(QJsonObject{{table.textOf(other, MacColumn),
+                                      inputFiles(moduleOf(table, other).inputs, files)}});
     }
     return expanders;
 }
@@ -147,12 +142,11 @@ void addReactionFile(QJsonObject &entry, const QString &prefix, ReactionType kin
 
 QJsonArray issIntegration(const DeviceTableModel &table, int row, const Files &files)
 {
-    const QList<IssRename> zoneRenames = slotList<IssRename>(table, row, IssZoneRenamesRole);
-    const QList<IssRename> personnelRenames
-            = slotList<IssRename>(table, row, IssPersonnelRenamesRole);
+    const IssIntegration iss = moduleOf(table, row).iss;
+    const QList<IssRename> &zoneRenames = iss.zoneRenames;
+    const QList<IssRename> &personnelRenames = iss.personnelRenames;
     QJsonArray reactions;
-    for (const ConfIssIntegrationData &reaction :
-         slotList<ConfIssIntegrationData>(table, row, IssReactionsRole)) {
+    for (const ConfIssIntegrationData &reaction : iss.reactions) {
         // One substitution for all: a "%N" inside a path must stay as it is.
         qDebug().noquote()
                 << u"ConfIssIntegrationData: Detector type: %1, CamId: %2\nZone data: "
@@ -178,7 +172,7 @@ QJsonArray issIntegration(const DeviceTableModel &table, int row, const Files &f
 QJsonObject attachment(const DeviceTableModel &table, int row, const WorkList &workList,
                        const AlarmMessage &commonMessage, const Files &files)
 {
-    const QList<ConfAlarmInput> inputs = slotList<ConfAlarmInput>(table, row, InputsRole);
+    const QList<ConfAlarmInput> inputs = moduleOf(table, row).inputs;
     QJsonArray preserveFlags;
     for (const ConfAlarmInput &input : inputs)
         preserveFlags.append(input.message.preserve);

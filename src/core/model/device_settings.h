@@ -14,13 +14,15 @@
 
 #include <variant>
 
-// The settings record of every kind of device. Documents are read into one DeviceSettings per
-// device; several records are also the value types of the device table's slots.
+// The settings record of every kind of device as documents carry it. Documents are read into one
+// DeviceSettings per device; the device table keeps several of the records unchanged in its rows
+// (core/devices/row_settings.h). Records compare equal when every setting is the same.
 
 // The input list shared by consoles, evacuation modules and expanders.
 struct EvacDeviceCommon
 {
     QList<AlarmInputSettings> inputs;
+    bool operator==(const EvacDeviceCommon &) const = default;
 };
 
 struct DeskDevice : EvacDeviceCommon
@@ -28,6 +30,7 @@ struct DeskDevice : EvacDeviceCommon
     virtual ~DeskDevice() = default;
     QByteArray outpostResetCode; // stored hash form of a 4-digit code; empty when none
     int responseWaitTime = 30; // seconds
+    bool operator==(const DeskDevice &) const = default;
 };
 
 struct EvacDevice : EvacDeviceCommon
@@ -41,6 +44,7 @@ struct EvacDevice : EvacDeviceCommon
     QStringList alertDevices; // Civdef
     bool invertFaultRelay = false; // Evac
     bool invertFireRelay = false; // Evac
+    bool operator==(const EvacDevice &) const = default;
 };
 
 struct OutpostDevice : EvacDeviceCommon
@@ -80,6 +84,7 @@ struct OutpostDevice : EvacDeviceCommon
     QMap<QString, QString> remoteTexts; // other Outpost's MAC -> its notification text
     bool invertFaultRelay = false;
     bool invertFireRelay = false;
+    bool operator==(const OutpostDevice &) const = default;
 };
 
 struct ExpanderDevice : EvacDeviceCommon
@@ -90,6 +95,7 @@ struct ExpanderDevice : EvacDeviceCommon
     bool deviceFlag1 = false, deviceFlag2 = false, deviceFlag3 = true, deviceFlag4 = true;
     bool deviceFlag5 = true;
     int deviceValue = 0;
+    bool operator==(const ExpanderDevice &) const = default;
 };
 
 struct CallpointDeviceCommon
@@ -99,6 +105,7 @@ struct CallpointDeviceCommon
     QStringList consoleQueue; // console MACs, ordered, without duplicates
     int responseWaitTime = 30;
     int queueCallCycles = 1;
+    bool operator==(const CallpointDeviceCommon &) const = default;
 };
 
 struct CallpointDevice : CallpointDeviceCommon
@@ -107,12 +114,14 @@ struct CallpointDevice : CallpointDeviceCommon
     bool openOnFire = false;
     bool openOnCivdef = false;
     QString controlDevice;
+    bool operator==(const CallpointDevice &) const = default;
 };
 
 struct AssistDevice : CallpointDeviceCommon
 {
     bool externalButtonSpeaks = false;
     int bannerMode = 0; // 0 not set, 1 Continue, 2 Off
+    bool operator==(const AssistDevice &) const = default;
 };
 
 struct BoosterDevice
@@ -123,12 +132,14 @@ struct BoosterDevice
     // Device-side fields no document carries.
     int deviceValue = -1;
     bool deviceFlag = false;
+    bool operator==(const BoosterDevice &) const = default;
 };
 
 struct BoosterXDevice : BoosterDevice
 {
     int overallLineLoad = -1; // watts, 50..600; -1 line control off
     int leastSpeakerLoad = -1; // watts, 5..50; -1 line control off
+    bool operator==(const BoosterXDevice &) const = default;
 };
 
 struct SentinelDevice
@@ -147,6 +158,7 @@ struct SentinelDevice
     bool open1OnCivdef = false;
     bool open2OnFire = false;
     bool open2OnCivdef = false;
+    bool operator==(const SentinelDevice &) const = default;
 };
 
 using DeviceSettings

@@ -3,6 +3,7 @@
 #include "core/model/alarm_input.h"
 
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -83,3 +84,16 @@ struct IssRename
     bool operator==(const IssRename &) const = default;
 };
 Q_DECLARE_METATYPE(IssRename)
+
+// What an Outpost holds of the integration: its reactions, the server they came from, and the file
+// renames the next upload carries.
+struct IssIntegration
+{
+    QList<ConfIssIntegrationData> reactions;
+    QHostAddress serverAddress; // null: no camera list was downloaded
+    IssServerData serverData;
+    QList<IssRename> zoneRenames;
+    QList<IssRename> personnelRenames;
+
+    bool operator==(const IssIntegration &) const = default;
+};

@@ -143,7 +143,7 @@ void LineMeasurement::sendRequest(int index)
         return;
     }
     const QString password = m_table.textOf(entry.row, ConfigPassColumn);
-    const QByteArray deviceKey = m_table.slot(entry.row, ExchangedKeyRole).toByteArray();
+    const QByteArray deviceKey = m_table.record(entry.row).exchangedKey;
     entry.connection->write(
             Wire::sealedFrame(Command::measureLinksRequest(password, entry.channelMask), deviceKey,
                               m_keys.aesKey(), QDateTime::currentMSecsSinceEpoch()));

@@ -186,10 +186,10 @@ bool OperationEngine::shouldContact(int row) const
     if (row < 0 || m_table.isFake(row))
         return false;
     const bool currentProtocol = speaksCurrentProtocol(m_table.versionOf(row));
-    const QByteArray announced = m_table.slot(row, AnnouncedKeyRole).toByteArray();
+    const QByteArray &announced = m_table.record(row).announcedKey;
     if (m_operation == Operation::KeyExchange)
         return currentProtocol && !announced.isEmpty()
-                && m_table.slot(row, ExchangedKeyRole).toByteArray() != announced;
+                && m_table.record(row).exchangedKey != announced;
     return !(currentProtocol && announced.isEmpty());
 }
 
@@ -562,9 +562,8 @@ void OperationEngine::sendOperationRequest(Contact &contact)
     qint64 length = request.size();
     if (request.isNull()) {
         // A configuration or an archive: streamed as the device takes it.
-        length = contact.connection->writeSealed(largeRequestPieces(row),
-                                                 m_table.slot(row, ExchangedKeyRole).toByteArray(),
-                                                 m_keys.aesKey(), now());
+        length = contact.connection->writeSealed(
+                largeRequestPieces(row), m_table.record(row).exchangedKey, m_keys.aesKey(), now());
     } else {
         contact.connection->write(request);
     }
@@ -588,7 +587,7 @@ QByteArray OperationEngine::buildRequest(const Contact &contact, int row, bool *
     const QString version = m_table.versionOf(row);
     const bool currentProtocol = speaksCurrentProtocol(version);
     if (currentProtocol && m_operation != Operation::KeyExchange
-        && m_table.slot(row, AnnouncedKeyRole).toByteArray().isEmpty()) {
+        && m_table.record(row).announcedKey.isEmpty()) {
         *skip = true;
         return {};
     }
@@ -618,8 +617,7 @@ QByteArray OperationEngine::buildRequest(const Contact &contact, int row, bool *
     case Operation::KeyExchange:
         break;
     }
-    return Wire::sealedFrame(message, m_table.slot(row, ExchangedKeyRole).toByteArray(),
-                             m_keys.aesKey(), now());
+    return Wire::sealedFrame(message, m_table.record(row).exchangedKey, m_keys.aesKey(), now());
 }
 
 void OperationEngine::sendHandshake(Contact &contact)
@@ -732,7 +730,7 @@ void OperationEngine::handleHandshake(Contact &contact, const DeviceReply &reply
         recordError(contact, QString::fromLatin1(badHandshake));
         if (row >= 0) {
             m_table.disableRow(row);
-            m_table.setSlot(row, ExchangedKeyRole, QByteArray());
+            m_table.setExchangedKey(row, QByteArray());
         }
         closeContact(contact);
         return;
@@ -744,12 +742,12 @@ void OperationEngine::handleHandshake(Contact &contact, const DeviceReply &reply
         qCDebug(lcOperation) << "---Received public key is not valid";
         recordError(contact, QString::fromLatin1(invalidKey));
         if (row >= 0)
-            m_table.setSlot(row, ExchangedKeyRole, QByteArray());
+            m_table.setExchangedKey(row, QByteArray());
         closeContact(contact);
         return;
     }
     if (row >= 0)
-        m_table.setSlot(row, ExchangedKeyRole, deviceKey);
+        m_table.setExchangedKey(row, deviceKey);
     if (m_operation == Operation::KeyExchange) {
         markAnswered(contact);
         closeContact(contact);

@@ -115,10 +115,11 @@ QStringList UploadPreparation::unreadableFiles(const DeviceTableModel &table,
         const DeviceType kind = table.kindOf(row);
         if (kind == DeviceType::Desk || kind == DeviceType::Evac || kind == DeviceType::Outpost)
             problems += Attachment::unreadableFiles(table, row, workList, commonMessage);
-        else if (kind == DeviceType::Civdef
-                 && table.slot(row, DeviceTable::CivdefSendFileRole).toBool())
-            problems += alarmFileProblem(
-                    table.slot(row, DeviceTable::CivdefAlarmFileRole).toString());
+        else if (kind == DeviceType::Civdef) {
+            const CivdefSettings civdef = table.record(row).settingsOr<CivdefSettings>();
+            if (civdef.sendFile.value_or(false))
+                problems += alarmFileProblem(civdef.alarmFile);
+        }
     }
     problems.removeAll(QString());
     problems.removeDuplicates();
@@ -142,8 +143,9 @@ QByteArray UploadPreparation::configExtraFor(const DeviceTableModel &table, int 
             qWarning().noquote() << line;
         return attachment;
     }
-    if (kind == DeviceType::Civdef && table.slot(row, DeviceTable::CivdefSendFileRole).toBool())
-        return civdefFiles.value(table.textOf(row, DeviceTable::AddressColumn));
+    if (kind == DeviceType::Civdef
+        && table.record(row).settingsOr<CivdefSettings>().sendFile.value_or(false))
+        return civdefFiles.value(table.record(row).address);
     return {};
 }
 

@@ -60,7 +60,7 @@ CivdefDlg::CivdefDlg(const EditorContext &context, QWidget *parent)
     select->setMaximumWidth(40);
     // The stored file is kept until another is chosen; a file chosen earlier is what the
     // placeholder names.
-    m_preserved = !m_stored.sendFile;
+    m_preserved = !m_stored.sendFile.value_or(false);
     if (m_preserved) {
         m_file->setEnabled(false);
         m_file->setText(tr("File will be preserved"));

@@ -100,7 +100,7 @@ QDialog *EditorsController::createEditor(int row, QWidget *parent)
         connect(module, &EvacDlg::issIntegrationAccepted, this,
                 [this, edited](const IssIntegration &integration) {
                     if (edited.isValid())
-                        integration.store(m_table, edited.row());
+                        ModuleEditing::storeIssIntegration(m_table, edited.row(), integration);
                 });
     }
     return editor;

@@ -741,7 +741,7 @@ void EvacDlg::updateIssIcon()
 {
     const QPixmap image(u":/integrations/iss/iss.png"_s);
     const QPixmap mark = circle(stateColour(
-            !m_context.table->slot(m_context.row, IssReactionsRole).toList().isEmpty()));
+            !ModuleEditing::issIntegration(*m_context.table, m_context.row).reactions.isEmpty()));
     QPixmap icon(mark.width() + 5 + image.width(), std::max(mark.height(), image.height()));
     icon.fill(Qt::transparent);
     QPainter painter(&icon);

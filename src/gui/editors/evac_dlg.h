@@ -3,7 +3,7 @@
 #include "core/devices/module_editing.h"
 #include "core/devices/work_list.h"
 #include "core/document/configuration_document.h"
-#include "core/iss/iss_integration.h"
+#include "core/model/iss_records.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "core/devices/work_list.h"
 #include "core/iss/iss_client.h"
-#include "core/iss/iss_integration.h"
+#include "core/model/iss_records.h"
 
 #include <QDialog>
 #include <QPointer>

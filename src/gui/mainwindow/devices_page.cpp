@@ -41,12 +41,6 @@ DevicesPage::DevicesPage(DeviceTableModel &table, QWidget *parent)
     view->setItemDelegateForColumn(ConfigPassColumn, m_passwordDelegate);
     setSelectionEnabled(false);
 
-    // The model switches sorting off around changes of many cells, so rows do not jump meanwhile.
-    connect(&table, &DeviceTableModel::bulkUpdateStarted, this,
-            [view] { view->setSortingEnabled(false); });
-    connect(&table, &DeviceTableModel::bulkUpdateFinished, this,
-            [view] { view->setSortingEnabled(true); });
-
     // The widths above are minimums: titles and texts of either language get the room they need,
     // once the changes of an event-loop turn are in (a search brings many reports at once).
     m_fitTimer.setSingleShot(true);

@@ -5,23 +5,18 @@
 #include "core/model/users_model.h"
 #include "core/operations/operation_engine.h"
 
-#include <algorithm>
-
-using namespace DeviceTable;
-
 UnsavedWorkWatch::UnsavedWorkWatch(const DeviceTableModel &table, const UsersModel &users,
                                    const OperationEngine &engine, std::function<bool()> busy,
                                    QObject *parent)
     : QObject(parent)
     , m_busy(std::move(busy))
 {
-    connect(&table, &DeviceTableModel::bulkUpdateStarted, this, [this] { m_bulkUpdate = true; });
-    connect(&table, &DeviceTableModel::bulkUpdateFinished, this, [this] { m_bulkUpdate = false; });
-    connect(&table, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight,
-                   const QList<int> &roles) {
-                onTableChanged(topLeft.column(), bottomRight.column(), roles);
-            });
+    // A row's record changes other than by a report: an edit, stored settings, or (while busy)
+    // an operation's result.
+    connect(&table, &DeviceTableModel::rowEdited, this, [this] {
+        if (!m_busy())
+            m_unsaved = true;
+    });
     const auto edited = [this] {
         m_unsaved = true;
     };
@@ -33,22 +28,6 @@ UnsavedWorkWatch::UnsavedWorkWatch(const DeviceTableModel &table, const UsersMod
                 if (outcome.operation == Operation::ConfigUpload && outcome.succeeded())
                     m_unsaved = false;
             });
-}
-
-void UnsavedWorkWatch::onTableChanged(int firstColumn, int lastColumn, const QList<int> &roles)
-{
-    if (m_bulkUpdate || m_busy())
-        return;
-    for (int column = firstColumn; column <= lastColumn; ++column) {
-        if (column == NameColumn || column == ConfigPassColumn || column == PriorityColumn
-            || column == SettingsColumn) {
-            m_unsaved = true;
-            return;
-        }
-    }
-    if (firstColumn == TypeColumn
-        && std::any_of(roles.cbegin(), roles.cend(), [](int role) { return role >= InputsRole; }))
-        m_unsaved = true;
 }
 
 bool UnsavedWorkWatch::allowsClosing(MessageService &messages) const

@@ -29,9 +29,6 @@ public:
     bool allowsClosing(MessageService &messages) const;
 
 private:
-    void onTableChanged(int firstColumn, int lastColumn, const QList<int> &roles);
-
     std::function<bool()> m_busy;
-    bool m_bulkUpdate = false;
     bool m_unsaved = false;
 };

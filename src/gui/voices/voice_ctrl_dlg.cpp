@@ -67,9 +67,7 @@ VoiceDeviceTarget targetOf(const VoiceCtrlContext &context)
     target.port = Command::commandPort;
     target.password = context.table->textOf(context.row, ConfigPassColumn);
     // The key of the last exchange; the announced one when no exchange has been made yet.
-    target.deviceKey = context.table->slot(context.row, ExchangedKeyRole).toByteArray();
-    if (target.deviceKey.isEmpty())
-        target.deviceKey = context.table->slot(context.row, AnnouncedKeyRole).toByteArray();
+    target.deviceKey = context.table->record(context.row).commandKey();
     return target;
 }
 

@@ -29,6 +29,17 @@ DeviceIdentity report(DeviceType kind, const QString &address, quint16 major = 8
     return identity;
 }
 
+bool editable(const DeviceTableModel &table, int row, Column column)
+{
+    return table.flags(table.index(row, column)).testFlag(Qt::ItemIsEditable);
+}
+
+// The item data of a row's Type cell, as a reader of the table as an item model finds it.
+QVariant slot(const DeviceTableModel &table, int row, Role role)
+{
+    return table.data(table.index(row, TypeColumn), role);
+}
+
 } // namespace
 
 class TestDeviceTableModel : public QObject
@@ -90,14 +101,15 @@ void TestDeviceTableModel::reportMakesRow()
     QCOMPARE(table.textOf(0, AddressColumn), u"10.0.0.5"_s);
     QCOMPARE(table.textOf(0, MacColumn), u"02:00:00:00:00:05"_s);
     QCOMPARE(table.textOf(0, NameColumn), u"Hall"_s);
-    QCOMPARE(table.slot(0, LastReportRole).toLongLong(), 1000);
-    QCOMPARE(table.slot(0, AnnouncedKeyRole).toByteArray(), QByteArray("key of 10.0.0.5"));
+    QCOMPARE(table.record(0).lastReport, 1000);
+    QCOMPARE(table.record(0).announcedKey, QByteArray("key of 10.0.0.5"));
+    QCOMPARE(slot(table, 0, LastReportRole).toLongLong(), 1000);
     QCOMPARE(table.kindOf(0), DeviceType::Evac);
 
-    QVERIFY(table.item(0, NameColumn)->isEditable());
-    QVERIFY(!table.item(0, AddressColumn)->isEditable());
-    QVERIFY(!table.item(0, ConfigPassColumn)->isEditable()); // no configuration yet
-    QCOMPARE(table.item(0, ConfigPassColumn)->toolTip(),
+    QVERIFY(editable(table, 0, NameColumn));
+    QVERIFY(!editable(table, 0, AddressColumn));
+    QVERIFY(!editable(table, 0, ConfigPassColumn)); // no configuration yet
+    QCOMPARE(table.data(table.index(0, ConfigPassColumn), Qt::ToolTipRole).toString(),
              u"Password for current configuraion. Leave blank if no password."_s);
 
     // The Russian system locale shows display names; the kind still reads back.
@@ -105,7 +117,7 @@ void TestDeviceTableModel::reportMakesRow()
     table.applyReport(report(DeviceType::Outpost, u"10.0.0.6"_s, 85, 0, {}, u"h1"_s));
     QCOMPARE(table.textOf(1, TypeColumn), deviceTypeDisplayName(DeviceType::Outpost));
     QCOMPARE(table.kindOf(1), DeviceType::Outpost);
-    QVERIFY(table.item(1, ConfigPassColumn)->isEditable());
+    QVERIFY(editable(table, 1, ConfigPassColumn));
     QCOMPARE(table.findRowByMac(u"02:00:00:00:00:06"_s), 1);
     QCOMPARE(table.findRowByAddress(u"10.0.0.7"_s), -1);
 }
@@ -153,20 +165,23 @@ void TestDeviceTableModel::kindColumns()
     QFETCH(bool, expanderTargets);
     DeviceTableModel table;
     table.applyReport(report(kind, u"10.0.0.3"_s));
-    QVERIFY(table.item(0, PriorityColumn));
-    QVERIFY(!table.item(0, PriorityColumn)->isEditable());
-    QVERIFY(table.item(0, SettingsColumn));
-    QCOMPARE(table.item(0, PriorityColumn)->data(ExpanderTargetsRole).isValid(), expanderTargets);
+    QVERIFY(table.index(0, PriorityColumn).isValid());
+    QVERIFY(!editable(table, 0, PriorityColumn));
+    QVERIFY(table.index(0, SettingsColumn).isValid());
+    QCOMPARE(table.data(table.index(0, PriorityColumn), ExpanderTargetsRole).isValid(),
+             expanderTargets);
 }
 
 void TestDeviceTableModel::laterReportKeepsUserData()
 {
     DeviceTableModel table;
     table.applyReport(report(DeviceType::Evac, u"10.0.0.5"_s));
-    table.item(0, NameColumn)->setText(u"Typed by the user"_s);
-    table.setSlot(0, EvacWorkModeRole, 2);
-    table.setSlot(0, ExchangedKeyRole, QByteArray("exchanged"));
-    table.item(0, SettingsColumn)->setText(u"+"_s);
+    table.setData(table.index(0, NameColumn), u"Typed by the user"_s);
+    table.update(0, [](DeviceRecord &record) {
+        record.settingsFor<ModuleSettings>().workMode = EvacDevice::WorkMode::InputOpen;
+    });
+    table.setExchangedKey(0, QByteArray("exchanged"));
+    table.setData(table.index(0, SettingsColumn), u"+"_s);
 
     DeviceIdentity again = report(DeviceType::Evac, u"10.0.0.5"_s, 85, 0, {}, u"abc"_s);
     again.publicKey = "new key";
@@ -174,17 +189,18 @@ void TestDeviceTableModel::laterReportKeepsUserData()
     QCOMPARE(table.applyReport(again), 0);
     QCOMPARE(table.rowCount(), 1);
     QCOMPARE(table.textOf(0, NameColumn), u"Typed by the user"_s);
-    QCOMPARE(table.slot(0, EvacWorkModeRole).toInt(), 2);
-    QCOMPARE(table.slot(0, ExchangedKeyRole).toByteArray(), QByteArray("exchanged"));
-    QCOMPARE(table.slot(0, AnnouncedKeyRole).toByteArray(), QByteArray("new key"));
+    QCOMPARE(table.record(0).settingsOr<ModuleSettings>().workMode,
+             EvacDevice::WorkMode::InputOpen);
+    QCOMPARE(table.record(0).exchangedKey, QByteArray("exchanged"));
+    QCOMPARE(table.record(0).announcedKey, QByteArray("new key"));
     QCOMPARE(table.textOf(0, SettingsColumn), u"+"_s);
     QCOMPARE(table.textOf(0, ConfigHashColumn), u"abc"_s);
-    QVERIFY(table.item(0, ConfigPassColumn)->isEditable());
+    QVERIFY(editable(table, 0, ConfigPassColumn));
 
     // A name in the report replaces the cell; the hash going away leaves the pass editable.
     table.applyReport(report(DeviceType::Evac, u"10.0.0.5"_s, 85, 0, u"From device"_s));
     QCOMPARE(table.textOf(0, NameColumn), u"From device"_s);
-    QVERIFY(table.item(0, ConfigPassColumn)->isEditable());
+    QVERIFY(editable(table, 0, ConfigPassColumn));
 }
 
 // The summary counts devices in the table, not reports: a device heard by two searches counts
@@ -229,13 +245,13 @@ void TestDeviceTableModel::fakeDevices()
     QCOMPARE(table.textOf(0, ConfigHashColumn), u"FAKE DEV"_s);
     QCOMPARE(table.textOf(0, NameColumn), u"Fake amp"_s);
     QVERIFY(table.isFake(0));
-    QVERIFY(!table.item(0, ConfigPassColumn)->isEditable());
+    QVERIFY(!editable(table, 0, ConfigPassColumn));
     QCOMPARE(table.kindOf(0), DeviceType::Booster);
-    QVERIFY(table.slot(0, AnnouncedKeyRole).isNull());
+    QVERIFY(table.record(0).announcedKey.isEmpty());
 
     table.addFakeDevice({u"Civdef"_s, u"F2"_s, u"10.0.0.10"_s, u"aa:bb:cc:dd:ee:01"_s, QString()},
                         5);
-    QCOMPARE(table.slot(1, CivdefSendFileRole).toBool(), true);
+    QCOMPARE(table.record(1).settingsOr<CivdefSettings>().sendFile, std::optional<bool>(true));
     QCOMPARE(table.summary()->rowCount(), 2);
 }
 
@@ -412,18 +428,18 @@ void TestDeviceTableModel::expanderTargets()
     table.applyReport(report(DeviceType::Outpost, u"10.0.0.3"_s));
     table.applyReport(report(DeviceType::Evac, u"10.0.0.5"_s));
     table.refreshExpanderTargets();
-    QStandardItem *target = table.item(0, PriorityColumn);
-    QCOMPARE(target->data(ExpanderTargetsRole).toStringList(),
+    const QModelIndex target = table.index(0, PriorityColumn);
+    QCOMPARE(table.data(target, ExpanderTargetsRole).toStringList(),
              (QStringList{u"10.0.0.2"_s, u"10.0.0.3"_s}));
     // Nothing is chosen for the user: no target, no address shown.
     QCOMPARE(table.expanderTarget(0), QString());
-    QCOMPARE(target->text(), QString());
-    QVERIFY(!table.slot(0, DeskOrTargetRole).isValid());
+    QCOMPARE(table.data(target).toString(), QString());
+    QVERIFY(!slot(table, 0, DeskOrTargetRole).isValid());
 
     table.setExpanderTarget(0, u"02:00:00:00:00:03"_s);
     QCOMPARE(table.expanderTarget(0), u"02:00:00:00:00:03"_s);
-    QCOMPARE(table.slot(0, DeskOrTargetRole).toString(), u"02:00:00:00:00:03"_s);
-    QCOMPARE(target->text(), u"10.0.0.3"_s);
+    QCOMPARE(slot(table, 0, DeskOrTargetRole).toString(), u"02:00:00:00:00:03"_s);
+    QCOMPARE(table.data(target).toString(), u"10.0.0.3"_s);
     table.applyReport(report(DeviceType::Outpost, u"10.0.0.4"_s));
     table.sort(AddressColumn, Qt::DescendingOrder);
     table.refreshExpanderTargets();
@@ -443,13 +459,16 @@ void TestDeviceTableModel::expanderTargets()
     table.setExpanderTarget(expander, u"02:00:00:00:00:05"_s);
     QCOMPARE(table.textOf(expander, PriorityColumn), QString());
     table.setExpanderTarget(expander, QString());
-    QVERIFY(!table.slot(expander, DeskOrTargetRole).isValid());
-    // A console's record under the same role is no target, and is never replaced by one.
+    QVERIFY(!slot(table, expander, DeskOrTargetRole).isValid());
+    // A console's record is no target, and is never replaced by one.
     const int desk = table.applyReport(report(DeviceType::Desk, u"10.0.0.6"_s));
-    table.setSlot(desk, DeskOrTargetRole, QVariant::fromValue(7));
+    table.update(desk, [](DeviceRecord &record) {
+        record.settingsFor<ModuleSettings>().responseWaitTime = 7;
+    });
     QCOMPARE(table.expanderTarget(desk), QString());
     table.setExpanderTarget(desk, u"02:00:00:00:00:02"_s);
-    QCOMPARE(table.slot(desk, DeskOrTargetRole), QVariant::fromValue(7));
+    QCOMPARE(slot(table, desk, DeskOrTargetRole).value<DeskDevice>().responseWaitTime, 7);
+    QCOMPARE(table.record(desk).settingsOr<ModuleSettings>().expanderTarget, QString());
 }
 
 namespace {
@@ -475,6 +494,7 @@ void TestDeviceTableModel::indexesFollowTheRows_data()
     QTest::newRow("sorted, then rows removed") << u"sort remove"_s;
     QTest::newRow("rows removed from the middle") << u"remove"_s;
     QTest::newRow("stale rows removed") << u"stale"_s;
+    QTest::newRow("sorted, then stale rows removed from all over") << u"sort stale"_s;
     QTest::newRow("cells edited") << u"edit"_s;
     QTest::newRow("cells replaced") << u"replace"_s;
     QTest::newRow("row inserted at the top") << u"insert"_s;
@@ -507,24 +527,36 @@ void TestDeviceTableModel::indexesFollowTheRows()
         table.removeRow(table.rowCount() - 1);
         table.removeRow(0);
     }
-    if (change == u"stale"_s)
+    if (change.contains(u"stale"_s))
         QCOMPARE(table.removeRowsReportedBefore(20), 19);
     if (change == u"edit"_s) {
-        table.item(3, MacColumn)->setText(u"02:00:00:00:01:ff"_s);
-        table.item(4, AddressColumn)->setText(u"10.9.9.9"_s);
-        table.item(5, MacColumn)->setText(table.textOf(6, MacColumn)); // two rows, one MAC
-        table.item(7, ConfigHashColumn)->setText(QString());
+        table.setData(table.index(3, MacColumn), u"02:00:00:00:01:ff"_s);
+        table.setData(table.index(4, AddressColumn), u"10.9.9.9"_s);
+        table.setData(table.index(5, MacColumn), table.textOf(6, MacColumn)); // two rows, one MAC
+        table.setData(table.index(7, ConfigHashColumn), QString());
         table.setConfigHeld(8, u"hash 9"_s);
     }
     if (change == u"replace"_s) {
-        table.setItem(3, MacColumn, new QStandardItem(u"02:00:00:00:01:fe"_s));
-        table.setItem(4, AddressColumn, new QStandardItem(u"10.8.8.8"_s));
+        for (const auto &[row, mac, address] : {std::tuple{3, u"02:00:00:00:01:fe"_s, QString()},
+                                                std::tuple{4, QString(), u"10.8.8.8"_s}}) {
+            DeviceRecord replaced = table.record(row);
+            if (!mac.isEmpty())
+                replaced.mac = mac;
+            if (!address.isEmpty())
+                replaced.address = address;
+            table.setRecord(row, replaced);
+        }
     }
     if (change == u"insert"_s) {
-        table.insertRow(0,
-                        {new QStandardItem(u"Evac"_s), new QStandardItem(u"85"_s),
-                         new QStandardItem(u"S"_s), new QStandardItem(u"10.7.7.7"_s),
-                         new QStandardItem(u"02:00:00:00:01:0a"_s)});
+        // Kept in descending order of address, the new row goes to the top.
+        table.sort(AddressColumn, Qt::DescendingOrder);
+        DeviceRecord added;
+        added.kind = DeviceType::Evac;
+        added.version = u"85"_s;
+        added.serial = u"S"_s;
+        added.address = u"10.7.7.7"_s;
+        added.mac = u"02:00:00:00:01:0a"_s;
+        QCOMPARE(table.appendRecord(added), 0);
     }
     if (change == u"clear"_s) {
         table.clearDevices();

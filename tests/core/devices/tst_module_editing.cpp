@@ -55,6 +55,33 @@ QList<int> partnersOf(const QList<ConfAlarmInput> &inputs)
     return pairs;
 }
 
+// The field of a module's settings that the item-data slot of the row's Type cell shows.
+QVariant fieldOf(const ModuleSettings &settings, Role role)
+{
+    switch (role) {
+    case InputsRole: // stored with their texts following their messages
+        return !settings.inputs.isEmpty();
+    case EvacWorkModeRole:
+        return int(settings.workMode);
+    case MicrophoneDevicesRole:
+        return settings.microphoneDevices;
+    case InvertFaultRelayRole:
+        return settings.invertFaultRelay;
+    case InvertFireRelayRole:
+        return settings.invertFireRelay;
+    case RemoteNotifyRole:
+        return QVariant::fromValue(settings.remoteNotifications);
+    case OutpostResetCodeRole:
+        return settings.resetCode;
+    case AlertDevicesRole:
+        return settings.alertDevices;
+    case DeskOrTargetRole:
+        return settings.expanderTarget;
+    default:
+        return QVariant::fromValue(settings.iss == IssIntegration());
+    }
+}
+
 } // namespace
 
 class TestModuleEditing : public QObject
@@ -393,12 +420,12 @@ void TestModuleEditing::storeAndReadBack()
     settings.expanderTarget = outpostMac;
     ModuleEditing::store(table, table.findRowByAddress(u"10.0.0.1"_s), settings);
 
+    // The fields of the kind take the edit; every other field keeps its default.
     const int stored = table.findRowByAddress(u"10.0.0.1"_s);
-    for (int role : roles)
-        QVERIFY2(table.slot(stored, Role(role)).isValid(), qPrintable(QString::number(role)));
+    const ModuleSettings kept = table.record(stored).settingsOr<ModuleSettings>();
     for (int role = InputsRole; role <= DeskOrTargetRole; ++role) {
-        if (!roles.contains(role))
-            QVERIFY2(!table.slot(stored, Role(role)).isValid(), qPrintable(QString::number(role)));
+        QCOMPARE(fieldOf(kept, Role(role)),
+                 fieldOf(roles.contains(role) ? settings : ModuleSettings(), Role(role)));
     }
     QCOMPARE(table.textOf(stored, SettingsColumn), u"+"_s);
 
@@ -428,8 +455,9 @@ void TestModuleEditing::readSizesTheInputList()
     DeviceTableModel table;
     const int row = addRow(table, DeviceType::Outpost, u"10.0.0.1"_s);
     ConfAlarmInput first = fileInput(m_goodFile, {u"aa"_s}, 9);
-    table.setSlot(row, InputsRole,
-                  QVariantList{QVariant::fromValue(first), QVariant::fromValue(first)});
+    table.update(row, [&first](DeviceRecord &record) {
+        record.settingsFor<ModuleSettings>().inputs = {first, first};
+    });
     const ModuleSettings settings = ModuleEditing::read(table, row);
     QCOMPARE(settings.inputs.size(), 10);
     QCOMPARE(settings.inputs.at(1), first);
@@ -446,13 +474,14 @@ void TestModuleEditing::expanderTargetIsOneValue()
     QCOMPARE(table.expanderTarget(expander), QString());
 
     table.setExpanderTarget(expander, u"02:00:00:00:00:06"_s);
-    QCOMPARE(table.slot(expander, DeskOrTargetRole).toString(), u"02:00:00:00:00:06"_s);
+    QCOMPARE(table.record(expander).settingsOr<ModuleSettings>().expanderTarget,
+             u"02:00:00:00:00:06"_s);
     QCOMPARE(table.textOf(expander, PriorityColumn), u"10.0.0.6"_s);
     // The refresh after a search follows the stored target, not the first Outpost.
     table.refreshExpanderTargets();
     expander = table.findRowByAddress(u"10.0.0.9"_s);
     QCOMPARE(table.textOf(expander, PriorityColumn), u"10.0.0.6"_s);
-    QCOMPARE(table.item(expander, PriorityColumn)->data(ExpanderTargetsRole).toStringList(),
+    QCOMPARE(table.data(table.index(expander, PriorityColumn), ExpanderTargetsRole).toStringList(),
              (QStringList{u"10.0.0.5"_s, u"10.0.0.6"_s}));
     // A MAC that is no Outpost of the table shows no address.
     table.setExpanderTarget(expander, u"02:00:00:00:00:09"_s);

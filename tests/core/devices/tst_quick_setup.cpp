@@ -3,6 +3,7 @@
 #include "core/devices/work_list.h"
 #include "core/model/device_settings.h"
 #include "core/model/users_model.h"
+#include "support/row_records.h"
 
 #include <QTest>
 
@@ -43,20 +44,12 @@ QList<int> allRows(const DeviceTableModel &table)
 
 QList<ConfAlarmInput> inputsOf(const DeviceTableModel &table, int row)
 {
-    QList<ConfAlarmInput> inputs;
-    const QVariantList list = table.slot(row, InputsRole).toList();
-    for (const QVariant &value : list)
-        inputs.append(value.value<ConfAlarmInput>());
-    return inputs;
+    return RowRecords::of<ModuleSettings>(table, row).inputs;
 }
 
 QList<OutpostRemoteData> notificationsOf(const DeviceTableModel &table, int row)
 {
-    QList<OutpostRemoteData> notifications;
-    const QVariantList list = table.slot(row, RemoteNotifyRole).toList();
-    for (const QVariant &value : list)
-        notifications.append(value.value<OutpostRemoteData>());
-    return notifications;
+    return RowRecords::of<ModuleSettings>(table, row).remoteNotifications;
 }
 
 struct UserRow
@@ -137,14 +130,16 @@ void TestQuickSetup::normalFormOverAllRows()
     const int hub = addRow(table, DeviceType::Hub, 14);
     const int secondDesk = addRow(table, DeviceType::Desk, 15);
     // What a console held before: replaced on every run.
-    table.setSlot(desk, OutpostResetCodeRole, u"1234"_s);
-    table.item(desk, PriorityColumn)->setText(u"9"_s);
-    table.item(helm, PriorityColumn)->setText(u"9"_s);
+    RowRecords::change<ModuleSettings>(
+            table, desk, [](ModuleSettings &console) { console.resetCode = u"1234"_s; });
+    table.setData(table.index(desk, PriorityColumn), u"9"_s);
+    table.setData(table.index(helm, PriorityColumn), u"9"_s);
     // A panel whose external button was set to call: quick setup puts it on notification.
     AssistDevice voicePanel;
     voicePanel.externalButtonSpeaks = true;
     voicePanel.responseWaitTime = 45;
-    table.setSlot(assist, AssistSettingsRole, QVariant::fromValue(voicePanel));
+    RowRecords::change<AssistDevice>(table, assist,
+                                     [&](AssistDevice &changed) { changed = voicePanel; });
 
     const QuickSetup::Outcome outcome = rig.run(allRows(table), QuickSetup::Form::Normal);
     QCOMPARE(outcome.warning, QString());
@@ -156,7 +151,7 @@ void TestQuickSetup::normalFormOverAllRows()
         QCOMPARE(inputsOf(table, row), deskInputs);
         QCOMPARE(table.textOf(row, SettingsColumn), u"+"_s);
     }
-    QCOMPARE(table.slot(desk, OutpostResetCodeRole), QVariant(QString()));
+    QCOMPARE(RowRecords::of<ModuleSettings>(table, desk).resetCode, QString());
     QCOMPARE(table.textOf(desk, PriorityColumn), QString());
     QCOMPARE(table.textOf(helm, PriorityColumn), QString());
     QCOMPARE(table.textOf(helm, SettingsColumn), u"+"_s);
@@ -166,20 +161,21 @@ void TestQuickSetup::normalFormOverAllRows()
         QCOMPARE(table.textOf(row, PriorityColumn), u"1"_s);
         QCOMPARE(table.textOf(row, SettingsColumn), u"+"_s);
     }
-    const auto limits = table.slot(boosterX, BoosterMeasurementRole).value<BoosterXDevice>();
+    const LineControl limits = RowRecords::of<AmplifierSettings>(table, boosterX)
+                                       .lineControl.value_or(LineControl{1, 1});
     QCOMPARE(limits.overallLineLoad, -1);
     QCOMPARE(limits.leastSpeakerLoad, -1);
 
     // Call points call the consoles in table order; the first controlling device is the Civdef.
     const QStringList consoles{macOf(1), macOf(2), macOf(15)};
-    const auto point = table.slot(callpoint, CallpointSettingsRole).value<CallpointDevice>();
+    const auto point = RowRecords::of<CallpointDevice>(table, callpoint);
     QVERIFY(point.hiddenCalls);
     QCOMPARE(point.consoleQueue, consoles);
     QCOMPARE(point.controlDevice, macOf(10));
     QCOMPARE(point.responseWaitTime, 30);
     QCOMPARE(point.queueCallCycles, 1);
     QCOMPARE(table.textOf(callpoint, SettingsColumn), u"+"_s);
-    const auto panel = table.slot(assist, AssistSettingsRole).value<AssistDevice>();
+    const auto panel = RowRecords::of<AssistDevice>(table, assist);
     QVERIFY(panel.hiddenCalls);
     QVERIFY(!panel.externalButtonSpeaks);
     QCOMPARE(panel.responseWaitTime, 45); // the rest of the stored record is kept
@@ -187,7 +183,7 @@ void TestQuickSetup::normalFormOverAllRows()
     QCOMPARE(panel.consoleQueue, consoles);
     QCOMPARE(table.textOf(assist, SettingsColumn), u"+"_s);
 
-    const auto watch = table.slot(sentinel, SentinelSettingsRole).value<SentinelDevice>();
+    const auto watch = RowRecords::of<SentinelDevice>(table, sentinel);
     QCOMPARE(watch.standByMode1, Indicator::Off);
     QCOMPARE(watch.activeMode1, Indicator::Glow);
     QCOMPARE(watch.standByMode2, Indicator::Glow);
@@ -200,11 +196,11 @@ void TestQuickSetup::normalFormOverAllRows()
     // The modules, the Civdef and the Hub are not touched by the normal form.
     for (int row : {civdef, evac, outpost, expander, hub}) {
         QCOMPARE(table.textOf(row, SettingsColumn), QString());
-        QVERIFY(!table.slot(row, InputsRole).isValid());
+        QVERIFY(!RowRecords::holds<ModuleSettings>(table, row));
         QVERIFY(!outcome.filledRows.contains(row));
     }
-    QVERIFY(!table.slot(civdef, CivdefSendFileRole).isValid());
-    QVERIFY(!table.slot(expander, DeskOrTargetRole).isValid());
+    QVERIFY(!RowRecords::of<CivdefSettings>(table, civdef).sendFile);
+    QVERIFY(table.expanderTarget(expander).isEmpty());
 
     // The users are the ordinary defaults, without passwords.
     QCOMPARE(usersOf(rig.users),
@@ -222,12 +218,13 @@ void TestQuickSetup::selectionLeavesOtherRowsAlone()
     const int otherDesk = addRow(table, DeviceType::Desk, 3, {});
     const int otherBooster = addRow(table, DeviceType::BoosterM, 4);
     const int otherPoint = addRow(table, DeviceType::Callpoint, 5);
-    table.item(otherBooster, PriorityColumn)->setText(u"7"_s);
-    table.item(otherBooster, SettingsColumn)->setText(u"12%"_s);
+    table.setData(table.index(otherBooster, PriorityColumn), u"7"_s);
+    table.setData(table.index(otherBooster, SettingsColumn), u"12%"_s);
     CallpointDevice stored;
     stored.consoleQueue = {u"aa:aa:aa:aa:aa:aa"_s};
     stored.responseWaitTime = 0;
-    table.setSlot(otherPoint, CallpointSettingsRole, QVariant::fromValue(stored));
+    RowRecords::change<CallpointDevice>(table, otherPoint,
+                                        [&](CallpointDevice &changed) { changed = stored; });
 
     rig.run({booster, desk}, QuickSetup::Form::Normal);
 
@@ -235,12 +232,12 @@ void TestQuickSetup::selectionLeavesOtherRowsAlone()
     QCOMPARE(inputsOf(table, desk).size(), 3);
     QCOMPARE(table.textOf(booster, PriorityColumn), u"1"_s);
     // The rows it was not given: no inputs, no name, their own priority, their own record.
-    QVERIFY(!table.slot(otherDesk, InputsRole).isValid());
+    QVERIFY(!RowRecords::holds<ModuleSettings>(table, otherDesk));
     QCOMPARE(table.textOf(otherDesk, NameColumn), QString());
     QCOMPARE(table.textOf(otherDesk, SettingsColumn), QString());
     QCOMPARE(table.textOf(otherBooster, PriorityColumn), u"7"_s);
     QCOMPARE(table.textOf(otherBooster, SettingsColumn), u"12%"_s);
-    const auto point = table.slot(otherPoint, CallpointSettingsRole).value<CallpointDevice>();
+    const auto point = RowRecords::of<CallpointDevice>(table, otherPoint);
     QCOMPARE(point.consoleQueue, stored.consoleQueue);
     QCOMPARE(point.responseWaitTime, 0);
     QVERIFY(!point.hiddenCalls);
@@ -254,12 +251,12 @@ void TestQuickSetup::callPointsWithoutConsoles()
     Rig rig;
     const int first = addRow(rig.table, DeviceType::Callpoint, 1);
     const int second = addRow(rig.table, DeviceType::AssistPanel, 2);
-    rig.table.item(first, SettingsColumn)->setText(u"+"_s);
+    rig.table.setData(rig.table.index(first, SettingsColumn), u"+"_s);
     const QuickSetup::Outcome outcome = rig.run(allRows(rig.table), QuickSetup::Form::Normal);
     QCOMPARE(outcome.warning, u"Desk list is empty"_s);
     for (int row : {first, second})
         QCOMPARE(rig.table.textOf(row, SettingsColumn), QString());
-    QVERIFY(rig.table.slot(first, CallpointSettingsRole).value<CallpointDevice>().hiddenCalls);
+    QVERIFY(RowRecords::of<CallpointDevice>(rig.table, first).hiddenCalls);
 }
 
 void TestQuickSetup::callpointWaitTime_data()
@@ -285,9 +282,10 @@ void TestQuickSetup::callpointWaitTime()
     stored.responseWaitTime = storedWait;
     stored.queueCallCycles = storedCycles;
     stored.workMode = 1;
-    rig.table.setSlot(point, CallpointSettingsRole, QVariant::fromValue(stored));
+    RowRecords::change<CallpointDevice>(rig.table, point,
+                                        [&](CallpointDevice &changed) { changed = stored; });
     rig.run({point}, QuickSetup::Form::Normal);
-    const auto record = rig.table.slot(point, CallpointSettingsRole).value<CallpointDevice>();
+    const auto record = RowRecords::of<CallpointDevice>(rig.table, point);
     QTEST(record.responseWaitTime, "wait");
     QTEST(record.queueCallCycles, "cycles");
     QCOMPARE(record.workMode, 1); // what the quick setup does not set stays
@@ -321,9 +319,10 @@ void TestQuickSetup::sentinelControllingDevice()
     stored.open1OnCivdef = true;
     stored.open2OnFire = true;
     stored.link1Deflection = 20;
-    rig.table.setSlot(sentinel, SentinelSettingsRole, QVariant::fromValue(stored));
+    RowRecords::change<SentinelDevice>(rig.table, sentinel,
+                                       [&](SentinelDevice &changed) { changed = stored; });
     rig.run({sentinel}, QuickSetup::Form::Normal);
-    const auto record = rig.table.slot(sentinel, SentinelSettingsRole).value<SentinelDevice>();
+    const auto record = RowRecords::of<SentinelDevice>(rig.table, sentinel);
     QTEST(record.controlDevice, "expected");
     // The other two opening flags and the limits stay as they were.
     QVERIFY(record.open1OnFire && record.open1OnCivdef && record.open2OnFire
@@ -370,8 +369,11 @@ void TestQuickSetup::testForm()
     kept.settings.duplicateInput = 1;
     kept.message.kind = ReactionType::Text;
     kept.message.string = u"old text"_s;
-    table.setSlot(evac, InputsRole, QVariantList(12, QVariant::fromValue(kept)));
-    table.setSlot(expander, InputsRole, QVariantList{QVariant::fromValue(kept)});
+    RowRecords::change<ModuleSettings>(table, evac, [&](ModuleSettings &module) {
+        module.inputs = QList<ConfAlarmInput>(12, kept);
+    });
+    RowRecords::change<ModuleSettings>(table, expander,
+                                       [&](ModuleSettings &module) { module.inputs = {kept}; });
 
     rig.run(allRows(table), QuickSetup::Form::Test, base);
     const QStringList amplifiers{macOf(1), macOf(6)};
@@ -416,8 +418,8 @@ void TestQuickSetup::testForm()
     QCOMPARE(table.expanderTarget(expander), macOf(3));
     QCOMPARE(table.textOf(expander, SettingsColumn), u"+"_s);
 
-    QCOMPARE(table.slot(civdef, CivdefAlarmFileRole).toString(), base + u"/Outpost/1.mp3"_s);
-    QCOMPARE(table.slot(civdef, CivdefSendFileRole), QVariant(true));
+    QCOMPARE(RowRecords::of<CivdefSettings>(table, civdef).alarmFile, base + u"/Outpost/1.mp3"_s);
+    QCOMPARE(RowRecords::of<CivdefSettings>(table, civdef).sendFile, std::optional<bool>(true));
     QCOMPARE(table.textOf(civdef, SettingsColumn), u"+"_s);
 
     // The test users: "1" to "10", passwords their names, "1" the only one on level 0.

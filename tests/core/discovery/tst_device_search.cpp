@@ -1,3 +1,4 @@
+#include "support/row_records.h"
 #include "support/scripted_messages.h"
 #include "support/simulator_process.h"
 #include "support/test_keys.h"
@@ -88,7 +89,7 @@ void TestDeviceSearch::rangeSearchFindsEveryForm()
     QCOMPARE(rig.table.kindOf(evac), Enums::DeviceType::Evac);
     QCOMPARE(rig.table.textOf(evac, MacColumn), u"02:00:7f:00:18:01"_s);
     QCOMPARE(rig.table.textOf(evac, NameColumn), u"Evac 127.0.24.1"_s);
-    QVERIFY(!rig.table.slot(evac, AnnouncedKeyRole).toByteArray().isEmpty());
+    QVERIFY(!rig.table.record(evac).announcedKey.isEmpty());
     const int booster = rig.table.findRowByAddress(u"127.0.24.2"_s);
     QCOMPARE(rig.table.textOf(booster, VersionColumn), u"70.2"_s);
     QCOMPARE(rig.table.textOf(booster, SerialColumn), u"SIM802"_s);
@@ -159,9 +160,10 @@ void TestDeviceSearch::laterSearchesKeepUserData()
     rig.search.startRangeProbe(ipv4("127.0.24.0"), 24, 5, 6);
     QVERIFY(rig.waitForFinish(finished));
     const int hub = rig.table.findRowByAddress(u"127.0.24.5"_s);
-    rig.table.item(hub, NameColumn)->setText(u"Rack 1 switch"_s);
-    rig.table.setSlot(rig.table.findRowByAddress(u"127.0.24.6"_s), MicrophoneDevicesRole,
-                      QStringList{u"02:00:00:00:00:01"_s});
+    rig.table.setData(rig.table.index(hub, NameColumn), u"Rack 1 switch"_s);
+    RowRecords::change<ModuleSettings>(
+            rig.table, rig.table.findRowByAddress(u"127.0.24.6"_s),
+            [](ModuleSettings &evac) { evac.microphoneDevices = {u"02:00:00:00:00:01"_s}; });
 
     finished.clear();
     rig.search.startRangeProbe(ipv4("127.0.24.0"), 24, 5, 6);
@@ -169,8 +171,8 @@ void TestDeviceSearch::laterSearchesKeepUserData()
     QCOMPARE(rig.table.rowCount(), 2);
     QCOMPARE(rig.table.textOf(rig.table.findRowByAddress(u"127.0.24.5"_s), NameColumn),
              u"Rack 1 switch"_s);
-    QCOMPARE(rig.table.slot(rig.table.findRowByAddress(u"127.0.24.6"_s), MicrophoneDevicesRole)
-                     .toStringList(),
+    QCOMPARE(RowRecords::of<ModuleSettings>(rig.table, rig.table.findRowByAddress(u"127.0.24.6"_s))
+                     .microphoneDevices,
              QStringList{u"02:00:00:00:00:01"_s});
 }
 

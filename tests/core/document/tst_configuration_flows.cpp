@@ -1,4 +1,5 @@
 #include "support/document_fixture.h"
+#include "support/row_records.h"
 
 #include "core/devices/row_checks.h"
 #include "core/document/configuration_document.h"
@@ -101,28 +102,35 @@ void TestConfigurationFlows::rowChecks()
     InstallationFixture fixture;
     DeviceTableModel &table = fixture.table;
     for (int r = 0; r < table.rowCount(); ++r)
-        table.item(r, SettingsColumn)->setText(u"+"_s);
-    table.setSlot(7, CivdefSendFileRole, false);
+        table.setData(table.index(r, SettingsColumn), u"+"_s);
+    const auto sendFile = [&table](int civdefRow, std::optional<bool> send) {
+        RowRecords::change<CivdefSettings>(table, civdefRow,
+                                           [&](CivdefSettings &civdef) { civdef.sendFile = send; });
+    };
+    sendFile(7, false);
     WorkList workList = buildWorkList(table, false, {});
 
     if (breakage == u"name"_s)
-        table.item(0, NameColumn)->setText(QString());
+        table.setData(table.index(0, NameColumn), QString());
     if (breakage == u"deskInputs"_s)
-        table.setSlot(0, InputsRole, QVariantList());
+        RowRecords::change<ModuleSettings>(table, 0,
+                                           [](ModuleSettings &console) { console.inputs.clear(); });
     if (breakage == u"priorityEmpty"_s)
-        table.item(1, PriorityColumn)->setText(QString());
+        table.setData(table.index(1, PriorityColumn), QString());
     if (breakage == u"priorityZero"_s)
-        table.item(1, PriorityColumn)->setText(u"0"_s);
+        table.setData(table.index(1, PriorityColumn), u"0"_s);
     if (breakage == u"linkTest"_s)
-        table.item(2, SettingsColumn)->setText(QString());
+        table.setData(table.index(2, SettingsColumn), QString());
     if (breakage == u"lineControl"_s)
-        table.setSlot(3, BoosterMeasurementRole, QVariant());
+        RowRecords::change<AmplifierSettings>(
+                table, 3, [](AmplifierSettings &amplifier) { amplifier.lineControl.reset(); });
     if (breakage == u"callpointQueue"_s)
-        table.setSlot(4, CallpointSettingsRole, QVariant::fromValue(CallpointDevice{}));
+        RowRecords::change<CallpointDevice>(
+                table, 4, [](CallpointDevice &callpoint) { callpoint = CallpointDevice{}; });
     if (breakage == u"civdefUnset"_s)
-        table.setSlot(7, CivdefSendFileRole, QVariant());
+        sendFile(7, std::nullopt);
     if (breakage == u"civdefMissing"_s)
-        table.setSlot(7, CivdefSendFileRole, true);
+        sendFile(7, true);
     QTemporaryDir dir;
     QString path;
     if (breakage == u"civdefEmpty"_s) {
@@ -138,18 +146,20 @@ void TestConfigurationFlows::rowChecks()
     }
     if (breakage.startsWith(u"civdef"_s) && breakage != u"civdefUnset"_s
         && breakage != u"civdefMissing"_s) {
-        table.setSlot(7, CivdefSendFileRole, true);
-        table.setSlot(7, CivdefAlarmFileRole, path);
+        RowRecords::change<CivdefSettings>(table, 7, [&](CivdefSettings &civdef) {
+            civdef.sendFile = true;
+            civdef.alarmFile = path;
+        });
         message = message.arg(path);
     }
     if (breakage == u"priorityBlank"_s)
-        table.item(1, PriorityColumn)->setText(u" 3"_s);
+        table.setData(table.index(1, PriorityColumn), u" 3"_s);
     if (breakage == u"priorityHuge"_s)
-        table.item(1, PriorityColumn)->setText(u"4294967299"_s);
+        table.setData(table.index(1, PriorityColumn), u"4294967299"_s);
     if (breakage == u"expanderUnset"_s)
-        table.setSlot(10, DeskOrTargetRole, QVariant());
+        table.setExpanderTarget(10, QString());
     if (breakage == u"expanderEvac"_s)
-        table.setSlot(10, DeskOrTargetRole, u"02:00:00:00:00:06"_s);
+        table.setExpanderTarget(10, u"02:00:00:00:00:06"_s);
     if (breakage == u"assistConsole"_s)
         workList = buildWorkList(table, true, {12});
 
@@ -172,14 +182,19 @@ void TestConfigurationFlows::civdefFileIsHeldForTheUpload()
         return file.fileName();
     };
     InstallationFixture fixture;
-    fixture.table.setSlot(7, CivdefSendFileRole, true);
-    fixture.table.setSlot(7, CivdefAlarmFileRole, alarmFile(u"siren.mp3"_s, "SIREN"));
-    fixture.table.item(7, SettingsColumn)->setText(u"+"_s);
+    const auto sendFile = [&fixture](int row, const QString &path) {
+        RowRecords::change<CivdefSettings>(fixture.table, row, [&](CivdefSettings &civdef) {
+            civdef.sendFile = !path.isEmpty();
+            if (!path.isEmpty())
+                civdef.alarmFile = path;
+        });
+    };
+    sendFile(7, alarmFile(u"siren.mp3"_s, "SIREN"));
+    fixture.table.setData(fixture.table.index(7, SettingsColumn), u"+"_s);
     // A second Civdef with a file of its own: each keeps its own.
     const int second = fixture.add(DeviceType::Civdef, u"15"_s, u"Sirens 2"_s);
-    fixture.table.setSlot(second, CivdefSendFileRole, true);
-    fixture.table.setSlot(second, CivdefAlarmFileRole, alarmFile(u"horn.mp3"_s, "HORN"));
-    fixture.table.item(second, SettingsColumn)->setText(u"+"_s);
+    sendFile(second, alarmFile(u"horn.mp3"_s, "HORN"));
+    fixture.table.setData(fixture.table.index(second, SettingsColumn), u"+"_s);
     const WorkList workList = buildWorkList(fixture.table, true, {7, second});
     ConfigurationChecks checks;
     QVERIFY(checks.checkDeviceRows(fixture.table, workList).passed);
@@ -192,7 +207,7 @@ void TestConfigurationFlows::civdefFileIsHeldForTheUpload()
                  file);
     }
     // Checked again after one of them stopped sending its file: only the other is held.
-    fixture.table.setSlot(7, CivdefSendFileRole, false);
+    sendFile(7, QString());
     QVERIFY(checks.checkDeviceRows(fixture.table, workList).passed);
     QCOMPARE(checks.heldCivdefFiles().size(), 1);
 }
@@ -282,12 +297,14 @@ void TestConfigurationFlows::mergeDownloaded()
 
     InstallationFixture target;
     const int hub = 8;
-    target.table.setSlot(6, InputsRole, QVariantList());
+    RowRecords::change<ModuleSettings>(target.table, 6,
+                                       [](ModuleSettings &evac) { evac.inputs.clear(); });
     // The document's Sentinel has the MAC of a row that holds an amplifier here: its settings
     // would not fit that row.
     const int sentinel = 11;
-    target.table.item(sentinel, TypeColumn)->setText(deviceTypeName(DeviceType::BoosterX));
-    target.table.setSlot(sentinel, SentinelSettingsRole, QVariant());
+    target.table.setData(target.table.index(sentinel, TypeColumn),
+                         deviceTypeName(DeviceType::BoosterX));
+    target.table.update(sentinel, [](DeviceRecord &record) { record.settings = {}; });
     UsersModel users;
     users.appendUser(u"old"_s, u"x"_s, u"1"_s, 0);
     CommonMessageState common;
@@ -295,7 +312,7 @@ void TestConfigurationFlows::mergeDownloaded()
             = ConfigurationDocument::mergeDownloaded(path, target.table, users, common, lab);
     QVERIFY(merge.merged);
 
-    QCOMPARE(target.table.slot(6, InputsRole).toList().size(), 10); // applied by MAC
+    QCOMPARE(RowRecords::of<ModuleSettings>(target.table, 6).inputs.size(), 10); // applied by MAC
     QVERIFY(common.severalOutposts);
     QVERIFY(common.message.preserve);
     QCOMPARE(users.userCount(), 1);
@@ -307,7 +324,7 @@ void TestConfigurationFlows::mergeDownloaded()
     QCOMPARE(merge.refusedDevices,
              deviceTypeDisplayName(DeviceType::Sentinel)
                      + u", S/N: SN12, MAC address: 02:00:00:00:00:0c\n"_s);
-    QVERIFY(!target.table.slot(sentinel, SentinelSettingsRole).isValid());
+    QVERIFY(!RowRecords::holds<SentinelDevice>(target.table, sentinel));
     QCOMPARE(target.table.kindOf(sentinel), DeviceType::BoosterX);
 }
 

@@ -239,18 +239,11 @@ void TestDocument::olderForms()
 namespace {
 
 // Everything the table and the users hold, to see that a refused document changed nothing.
-QString tableState(const DeviceTableModel &table)
+QList<DeviceRecord> tableState(const DeviceTableModel &table)
 {
-    QString state;
-    QDebug out(&state);
-    for (int row = 0; row < table.rowCount(); ++row) {
-        for (int column = 0; column < table.columnCount(); ++column) {
-            if (const QStandardItem *cell = table.item(row, column))
-                out << cell->text() << cell->flags();
-        }
-        for (int role = DeviceTable::LastReportRole; role <= DeviceTable::DeskOrTargetRole; ++role)
-            out << table.slot(row, DeviceTable::Role(role));
-    }
+    QList<DeviceRecord> state;
+    for (int row = 0; row < table.rowCount(); ++row)
+        state.append(table.record(row));
     return state;
 }
 
@@ -329,12 +322,8 @@ void TestDocument::textsKeepLineBreaksAndTabs()
 {
     InstallationFixture fixture;
     const QString text = u"Line one\nLine two\r\n\tindented  twice  spaced \"quoted\" & <marked>"_s;
-    QVariantList evacInputs = fixture.table.slot(5, DeviceTable::InputsRole).toList();
-    auto input = evacInputs.first().value<ConfAlarmInput>();
-    input.message.string = text;
-    evacInputs.first() = QVariant::fromValue(input);
-    fixture.table.setSlot(5, DeviceTable::InputsRole, evacInputs);
-    fixture.table.item(5, DeviceTable::NameColumn)->setText(u"Hall\t1\n"_s);
+    fixture.module(5, [&](ModuleSettings &evac) { evac.inputs.first().message.string = text; });
+    fixture.table.setData(fixture.table.index(5, DeviceTable::NameColumn), u"Hall\t1\n"_s);
     fixture.sources.commonMessage.string = text;
     fixture.sources.users.first().name = u"ad\tmin"_s;
 
@@ -353,14 +342,13 @@ void TestDocument::deviceSuppliedTextsCannotBreakTheDocument()
     // What a device might report about itself, were it not checked on arrival; and control
     // characters, which no XML document may hold.
     const QString hostileMac = u"02:00:00:00:00:09\" Type=\"Desk"_s;
-    fixture.table.item(8, DeviceTable::MacColumn)->setText(hostileMac);
-    fixture.table.item(8, DeviceTable::NameColumn)->setText(u"Sw\x01itch\x1b"_s);
-    fixture.table.item(8, DeviceTable::SerialColumn)->setText(u"S'N\"9"_s);
+    fixture.table.setData(fixture.table.index(8, DeviceTable::MacColumn), hostileMac);
+    fixture.table.setData(fixture.table.index(8, DeviceTable::NameColumn), u"Sw\x01itch\x1b"_s);
+    fixture.table.setData(fixture.table.index(8, DeviceTable::SerialColumn), u"S'N\"9"_s);
     fixture.table.setExpanderTarget(10, u"02:00:00:00:00:07\" Evil=\"1"_s);
-    CallpointDevice callpoint
-            = fixture.table.slot(4, DeviceTable::CallpointSettingsRole).value<CallpointDevice>();
+    CallpointDevice callpoint = fixture.table.record(4).settingsOr<CallpointDevice>();
     callpoint.controlDevice = u"a\"><Device Type=\"Hub\"/><x y=\""_s;
-    fixture.table.setSlot(4, DeviceTable::CallpointSettingsRole, QVariant::fromValue(callpoint));
+    fixture.store(4, callpoint);
 
     const QByteArray bytes = writeDocument(fixture.sources);
     ParsedConfiguration parsed;
@@ -439,13 +427,13 @@ void TestDocument::hostileDocuments()
     UsersModel users;
     users.appendUser(u"keep"_s, u"x"_s, u"1"_s, 1);
     CommonMessageState common;
-    const QString tableBefore = tableState(target.table);
+    const QList<DeviceRecord> tableBefore = tableState(target.table);
     const QString usersBefore = usersState(users);
     const ConfigurationDocument::Merge merge = ConfigurationDocument::mergeDownloaded(
             file.fileName(), target.table, users, common, addresses);
     QVERIFY(!merge.merged);
     QVERIFY2(merge.error.startsWith(u"Error parsing Config\n\n"_s), qPrintable(merge.error));
-    QCOMPARE(tableState(target.table), tableBefore);
+    QVERIFY(tableState(target.table) == tableBefore);
     QCOMPARE(usersState(users), usersBefore);
     QCOMPARE(common.message, AlarmMessage{});
     QVERIFY(!common.severalOutposts);

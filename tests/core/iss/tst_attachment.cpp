@@ -1,4 +1,5 @@
 #include "support/log_capture.h"
+#include "support/row_records.h"
 
 #include "core/devices/device_table_model.h"
 #include "core/iss/attachment.h"
@@ -38,12 +39,9 @@ ConfAlarmInput input(ReactionType kind, const QString &string, bool preserve,
     return editing;
 }
 
-QVariantList inputs(const QList<ConfAlarmInput> &list)
+QList<ConfAlarmInput> inputs(const QList<ConfAlarmInput> &list)
 {
-    QVariantList values;
-    for (const ConfAlarmInput &value : list)
-        values.append(QVariant::fromValue(value));
-    return values;
+    return list;
 }
 
 QCborMap decode(const QByteArray &cbor)
@@ -90,7 +88,9 @@ void TestAttachment::exactBytesOfASmallCase()
 {
     DeviceTableModel table;
     const int evac = addRow(table, DeviceType::Evac, u"10.0.0.1"_s, u"02:00:00:00:00:01"_s);
-    table.setSlot(evac, InputsRole, inputs({input(ReactionType::File, QString(), true)}));
+    RowRecords::change<ModuleSettings>(table, evac, [&](ModuleSettings &changed) {
+        changed.inputs = inputs({input(ReactionType::File, QString(), true)});
+    });
     const QByteArray cbor
             = Attachment::build(table, evac, buildWorkList(table, false, {}), {}, nullptr);
     // {"filesOutpost": [true], "preserveFilesOutpost": [true]}
@@ -104,13 +104,15 @@ void TestAttachment::inputFiles()
 {
     DeviceTableModel table;
     const int evac = addRow(table, DeviceType::Evac, u"10.0.0.1"_s, u"m1"_s);
-    table.setSlot(evac, InputsRole,
-                  inputs({input(ReactionType::File, QString(), true), // preserved
+    RowRecords::change<ModuleSettings>(table, evac, [&](ModuleSettings &changed) {
+        changed.inputs
+                = inputs({input(ReactionType::File, QString(), true), // preserved
                           input(ReactionType::Text, u"Leave"_s, false), // text: no file
                           input(ReactionType::File, m_sound, false), // read
                           input(ReactionType::File, m_sound, false, true), // line input audio
                           input(ReactionType::File, m_dir.filePath(u"none.mp3"_s), false),
-                          input(ReactionType::None, QString(), false)}));
+                          input(ReactionType::None, QString(), false)});
+    });
     QStringList errors;
     const QCborMap map
             = decode(Attachment::build(table, evac, buildWorkList(table, false, {}), {}, &errors));
@@ -141,9 +143,10 @@ void TestAttachment::oneReadOfEachFilePerUpload()
     QList<int> evacs;
     for (const QString &mac : {u"m1"_s, u"m2"_s}) {
         evacs.append(addRow(table, DeviceType::Evac, u"10.0.0.%1"_s.arg(evacs.size() + 1), mac));
-        table.setSlot(evacs.last(), InputsRole,
-                      inputs({input(ReactionType::File, changing, false),
-                              input(ReactionType::File, missing, false)}));
+        RowRecords::change<ModuleSettings>(table, evacs.last(), [&](ModuleSettings &changed) {
+            changed.inputs = inputs({input(ReactionType::File, changing, false),
+                                     input(ReactionType::File, missing, false)});
+        });
     }
     const WorkList workList = buildWorkList(table, false, {});
     const auto filesOf = [&](int row, Attachment::FileCache *cache, QStringList *errors) {
@@ -186,20 +189,25 @@ void TestAttachment::outpostMembers()
     const int third = addRow(table, DeviceType::Outpost, u"10.0.0.3"_s, u"o3"_s);
     const int expander = addRow(table, DeviceType::Expander, u"10.0.0.4"_s, u"e1"_s);
     const int elsewhere = addRow(table, DeviceType::Expander, u"10.0.0.5"_s, u"e2"_s);
-    table.setSlot(outpost, InputsRole,
-                  inputs({input(ReactionType::File, QString(), true),
-                          input(ReactionType::Text, u"t"_s, false)}));
-    table.setSlot(other, RemoteNotifyRole,
-                  QVariantList{QVariant::fromValue(
-                          OutpostRemoteData{u"o1"_s, 5, {ReactionType::File, m_sound, false}})});
-    table.setSlot(third, RemoteNotifyRole,
-                  QVariantList{QVariant::fromValue(
-                          OutpostRemoteData{u"o1"_s, 0, {ReactionType::File, QString(), true}})});
+    RowRecords::change<ModuleSettings>(table, outpost, [&](ModuleSettings &changed) {
+        changed.inputs = inputs({input(ReactionType::File, QString(), true),
+                                 input(ReactionType::Text, u"t"_s, false)});
+    });
+    RowRecords::change<ModuleSettings>(table, other, [&](ModuleSettings &changed) {
+        changed.remoteNotifications
+                = {OutpostRemoteData{u"o1"_s, 5, {ReactionType::File, m_sound, false}}};
+    });
+    RowRecords::change<ModuleSettings>(table, third, [&](ModuleSettings &changed) {
+        changed.remoteNotifications
+                = {OutpostRemoteData{u"o1"_s, 0, {ReactionType::File, QString(), true}}};
+    });
     table.setExpanderTarget(expander, u"o1"_s);
     table.setExpanderTarget(elsewhere, u"o2"_s);
     // The hidden cell only shows the target; what it shows never routes a file.
-    table.item(elsewhere, PriorityColumn)->setText(u"10.0.0.1"_s);
-    table.setSlot(expander, InputsRole, inputs({input(ReactionType::File, QString(), true)}));
+    table.setData(table.index(elsewhere, PriorityColumn), u"10.0.0.1"_s);
+    RowRecords::change<ModuleSettings>(table, expander, [&](ModuleSettings &changed) {
+        changed.inputs = inputs({input(ReactionType::File, QString(), true)});
+    });
 
     const WorkList workList = buildWorkList(table, false, {});
     QStringList errors;
@@ -239,7 +247,8 @@ void TestAttachment::missingReactionFile()
     reaction.detectorType = Iss::DetectorType::Intrusion;
     reaction.zoneType = ReactionType::File;
     reaction.zoneString = m_dir.filePath(u"missing %1.mp3"_s);
-    table.setSlot(outpost, IssReactionsRole, QVariantList{QVariant::fromValue(reaction)});
+    RowRecords::change<ModuleSettings>(
+            table, outpost, [&](ModuleSettings &changed) { changed.iss.reactions = {reaction}; });
     QStringList errors;
     const LogCapture log;
     const QCborMap map = decode(
@@ -277,11 +286,13 @@ void TestAttachment::reactionRenamesAndTexts()
     texts.detectorType = Iss::DetectorType::Crowd;
     texts.zoneType = ReactionType::Text;
     texts.personnelType = ReactionType::VoiceOver;
-    table.setSlot(outpost, IssReactionsRole,
-                  QVariantList{QVariant::fromValue(renamed), QVariant::fromValue(texts)});
-    table.setSlot(outpost, IssZoneRenamesRole,
-                  QVariantList{QVariant::fromValue(IssRename{3, int(Iss::DetectorType::Loitering),
-                                                             7, int(Iss::DetectorType::Running)})});
+    RowRecords::change<ModuleSettings>(table, outpost, [&](ModuleSettings &changed) {
+        changed.iss.reactions = {renamed, texts};
+    });
+    RowRecords::change<ModuleSettings>(table, outpost, [&](ModuleSettings &changed) {
+        changed.iss.zoneRenames = {IssRename{3, int(Iss::DetectorType::Loitering), 7,
+                                             int(Iss::DetectorType::Running)}};
+    });
     const LogCapture log;
     const QCborArray reactions
             = decode(Attachment::build(table, outpost, buildWorkList(table, false, {}), {},

@@ -143,7 +143,7 @@ void TestShippedConstants::keyExchangeWithAHandWrittenDevice()
                      + "RsaHandShake" + QByteArray::fromHex("00000126") + ownKey);
 
     const auto outcome = finished.first().first().value<OperationOutcome>();
-    const QByteArray kept = table.slot(row, DeviceTable::ExchangedKeyRole).toByteArray();
+    const QByteArray kept = table.record(row).exchangedKey;
     if (accepted) {
         QVERIFY2(outcome.succeeded(), qPrintable(outcome.failures.join(u'\n')));
         QCOMPARE(kept, deviceKey);

@@ -1,5 +1,6 @@
 #include "core/devices/device_table_model.h"
 #include "core/document/apply_to_row.h"
+#include "support/row_records.h"
 
 #include <QTest>
 
@@ -269,7 +270,8 @@ void TestDeviceSettings::boosterXLineControl()
     boosterX.overallLineLoad = overall;
     boosterX.leastSpeakerLoad = least;
     applyToRow(parsed(DeviceType::BoosterX, boosterX), row.table, 0);
-    const auto stored = row.table.slot(0, BoosterMeasurementRole).value<BoosterXDevice>();
+    const LineControl stored = RowRecords::of<AmplifierSettings>(row.table, 0)
+                                       .lineControl.value_or(LineControl{0, 0});
     QCOMPARE(stored.overallLineLoad, storedOverall);
     QCOMPARE(stored.leastSpeakerLoad, storedLeast);
     QCOMPARE(row.table.textOf(0, PriorityColumn), u"3"_s);
@@ -293,36 +295,36 @@ void TestDeviceSettings::outpostReadBack()
     outpost.personnelTexts = {{u"Check camera 5"_s, {0}}};
     applyToRow(parsed(DeviceType::Outpost, outpost), row.table, 0);
 
-    const QVariantList inputs = row.table.slot(0, InputsRole).toList();
+    const ModuleSettings read = RowRecords::of<ModuleSettings>(row.table, 0);
+    const QList<ConfAlarmInput> &inputs = read.inputs;
     QCOMPARE(inputs.size(), 2);
-    QCOMPARE(inputs.at(0).value<ConfAlarmInput>().message.kind, ReactionType::Text);
-    QCOMPARE(inputs.at(1).value<ConfAlarmInput>().message.kind, ReactionType::File);
+    QCOMPARE(inputs.at(0).message.kind, ReactionType::Text);
+    QCOMPARE(inputs.at(1).message.kind, ReactionType::File);
 
-    const QVariantList notifications = row.table.slot(0, RemoteNotifyRole).toList();
+    const QList<OutpostRemoteData> &notifications = read.remoteNotifications;
     QCOMPARE(notifications.size(), 2);
-    const auto notification = notifications.first().value<OutpostRemoteData>();
+    const OutpostRemoteData &notification = notifications.first();
     QCOMPARE(notification.targetMac, u"02:00:00:00:00:07"_s);
     QCOMPARE(notification.delay, 15);
     QCOMPARE(notification.message,
              (AlarmMessage{ReactionType::None, QString(), true})); // the file stays
     // A text notification comes back as its text, so that sending again keeps it.
-    QCOMPARE(notifications.at(1).value<OutpostRemoteData>().message,
-             (AlarmMessage{ReactionType::Text, u"Come"_s, false}));
+    QCOMPARE(notifications.at(1).message, (AlarmMessage{ReactionType::Text, u"Come"_s, false}));
 
-    QCOMPARE(row.table.slot(0, AlertDevicesRole).toStringList(), QStringList{u"c1"_s});
-    QCOMPARE(row.table.slot(0, InvertFireRelayRole).toBool(), true);
-    QCOMPARE(row.table.slot(0, InvertFaultRelayRole).toBool(), false);
-    QCOMPARE(row.table.slot(0, IssServerRole).value<QHostAddress>(), QHostAddress(u"10.0.0.50"_s));
+    QCOMPARE(read.alertDevices, QStringList{u"c1"_s});
+    QCOMPARE(read.invertFireRelay, true);
+    QCOMPARE(read.invertFaultRelay, false);
+    QCOMPARE(read.iss.serverAddress, QHostAddress(u"10.0.0.50"_s));
 
-    const QVariantList reactions = row.table.slot(0, IssReactionsRole).toList();
+    const QList<ConfIssIntegrationData> &reactions = read.iss.reactions;
     QCOMPARE(reactions.size(), 2);
-    const auto first = reactions.at(0).value<ConfIssIntegrationData>();
+    const ConfIssIntegrationData &first = reactions.at(0);
     QCOMPARE(first.camId, 5);
     QCOMPARE(first.detectorType, Iss::DetectorType::LineCross);
     QVERIFY(first.zonePreserve);
     QCOMPARE(first.personnelString, u"Check camera 5"_s);
     QCOMPARE(first.zones, QStringList{u"a1"_s});
-    const auto second = reactions.at(1).value<ConfIssIntegrationData>();
+    const ConfIssIntegrationData &second = reactions.at(1);
     QCOMPARE(second.zoneString, u"Leave the zone"_s);
     QVERIFY(!second.zonePreserve);
     QCOMPARE(row.table.textOf(0, SettingsColumn), u"+"_s);
@@ -337,25 +339,24 @@ void TestDeviceSettings::otherKindsReadBack()
         desk.inputs[0].autoOff = true;
         desk.responseWaitTime = 45;
         desk.outpostResetCode = "abcdefghABCDEFGH$01234567890123456789";
-        row.table.setSlot(0, OutpostResetCodeRole, u"1111"_s); // typed before the read-back
+        // typed before the read-back
+        RowRecords::change<ModuleSettings>(
+                row.table, 0, [](ModuleSettings &console) { console.resetCode = u"1111"_s; });
         applyToRow(parsed(DeviceType::Desk, desk), row.table, 0);
-        QCOMPARE(row.table.slot(0, DeskOrTargetRole).value<DeskDevice>().responseWaitTime, 45);
+        const ModuleSettings console = RowRecords::of<ModuleSettings>(row.table, 0);
+        QCOMPARE(console.responseWaitTime, 45);
         // The device's code (its hash) is what the console holds now; the typed one is gone.
-        QCOMPARE(row.table.slot(0, DeskOrTargetRole).value<DeskDevice>().outpostResetCode,
-                 desk.outpostResetCode);
-        QVERIFY(!row.table.slot(0, OutpostResetCodeRole).isValid());
-        QVERIFY(row.table.slot(0, InputsRole)
-                        .toList()
-                        .at(0)
-                        .value<ConfAlarmInput>()
-                        .settings.autoOff);
+        QCOMPARE(console.heldResetCode, desk.outpostResetCode);
+        QVERIFY(console.resetCode.isEmpty());
+        QVERIFY(console.inputs.at(0).settings.autoOff);
     }
     {
         OneRow row(DeviceType::Expander);
         ExpanderDevice expander;
         expander.target = u"02:00:00:00:00:09"_s;
         applyToRow(parsed(DeviceType::Expander, expander), row.table, 0);
-        QCOMPARE(row.table.slot(0, DeskOrTargetRole).toString(), u"02:00:00:00:00:09"_s);
+        QCOMPARE(RowRecords::of<ModuleSettings>(row.table, 0).expanderTarget,
+                 u"02:00:00:00:00:09"_s);
         QCOMPARE(row.table.expanderTarget(0), u"02:00:00:00:00:09"_s);
     }
     {
@@ -364,9 +365,10 @@ void TestDeviceSettings::otherKindsReadBack()
         civdef.alarmFile = u"/alarms/siren.mp3"_s;
         civdef.launchDevices = {u"l1"_s};
         applyToRow(parsed(DeviceType::Civdef, civdef), row.table, 0);
-        QCOMPARE(row.table.slot(0, CivdefAlarmFileRole).toString(), u"/alarms/siren.mp3"_s);
-        QCOMPARE(row.table.slot(0, LaunchDevicesRole).toStringList(), QStringList{u"l1"_s});
-        QCOMPARE(row.table.slot(0, CivdefSendFileRole).toBool(), false);
+        const CivdefSettings read = RowRecords::of<CivdefSettings>(row.table, 0);
+        QCOMPARE(read.alarmFile, u"/alarms/siren.mp3"_s);
+        QCOMPARE(read.launchDevices, QStringList{u"l1"_s});
+        QCOMPARE(read.sendFile, std::optional<bool>(false));
     }
     {
         OneRow row(DeviceType::Evac);
@@ -374,16 +376,17 @@ void TestDeviceSettings::otherKindsReadBack()
         evac.workMode = EvacDevice::WorkMode::InputOpen;
         evac.microphoneDevices = {u"d1"_s};
         applyToRow(parsed(DeviceType::Evac, evac), row.table, 0);
-        QCOMPARE(row.table.slot(0, EvacWorkModeRole).value<EvacDevice::WorkMode>(),
+        QCOMPARE(RowRecords::of<ModuleSettings>(row.table, 0).workMode,
                  EvacDevice::WorkMode::InputOpen);
-        QCOMPARE(row.table.slot(0, MicrophoneDevicesRole).toStringList(), QStringList{u"d1"_s});
+        QCOMPARE(RowRecords::of<ModuleSettings>(row.table, 0).microphoneDevices,
+                 QStringList{u"d1"_s});
     }
     {
         OneRow row(DeviceType::AssistPanel);
         AssistDevice assist;
         assist.consoleQueue = {u"m3"_s, u"m1"_s};
         applyToRow(parsed(DeviceType::AssistPanel, assist), row.table, 0);
-        QCOMPARE(row.table.slot(0, AssistSettingsRole).value<AssistDevice>().consoleQueue,
+        QCOMPARE(RowRecords::of<AssistDevice>(row.table, 0).consoleQueue,
                  (QStringList{u"m3"_s, u"m1"_s}));
         QCOMPARE(row.table.textOf(0, SettingsColumn), u"+"_s);
     }
@@ -392,14 +395,13 @@ void TestDeviceSettings::otherKindsReadBack()
         SentinelDevice sentinel;
         sentinel.controlDevice = u"e1"_s;
         applyToRow(parsed(DeviceType::Sentinel, sentinel), row.table, 0);
-        QCOMPARE(row.table.slot(0, SentinelSettingsRole).value<SentinelDevice>().controlDevice,
-                 u"e1"_s);
+        QCOMPARE(RowRecords::of<SentinelDevice>(row.table, 0).controlDevice, u"e1"_s);
     }
     {
         // A Helm and a Hub get nothing back.
         OneRow row(DeviceType::Helm);
         applyToRow(parsed(DeviceType::Helm, DeskDevice{}), row.table, 0);
-        QVERIFY(!row.table.slot(0, InputsRole).isValid());
+        QVERIFY(!RowRecords::holds<ModuleSettings>(row.table, 0));
         QCOMPARE(row.table.textOf(0, SettingsColumn), QString());
     }
 }
@@ -408,7 +410,7 @@ void TestDeviceSettings::wrongRecordIsSkipped()
 {
     OneRow row(DeviceType::Evac);
     applyToRow(parsed(DeviceType::Evac, SentinelDevice{}), row.table, 0);
-    QVERIFY(!row.table.slot(0, InputsRole).isValid());
+    QVERIFY(!row.table.record(0).hasSettings());
     QCOMPARE(row.table.textOf(0, SettingsColumn), QString());
     applyToRow(parsed(DeviceType::Evac, EvacDevice{}), row.table, 5); // no such row
 }

@@ -1,5 +1,6 @@
 #include "support/engine_rig.h"
 #include "support/log_capture.h"
+#include "support/row_records.h"
 
 #include "core/document/configuration_document.h"
 #include "core/model/users_model.h"
@@ -79,25 +80,23 @@ void TestConfigurationReadBack::sentReadBackAndSentAgainIsTheSame()
     QVERIFY(desk >= 0 && outpost >= 0 && other >= 0);
     // The values a read-back used to lose: the console's reset code, an Outpost's text to
     // another Outpost, texts with line breaks and tabs.
-    DeskDevice deskRecord;
-    deskRecord.responseWaitTime = 40;
-    rig.table.setSlot(desk, DeskOrTargetRole, QVariant::fromValue(deskRecord));
-    rig.table.setSlot(desk, OutpostResetCodeRole, u"4321"_s);
+    RowRecords::change<ModuleSettings>(rig.table, desk, [](ModuleSettings &console) {
+        console.responseWaitTime = 40;
+        console.resetCode = u"4321"_s;
+    });
     QList<ConfAlarmInput> inputs(10);
     inputs[0].settings.boosters = {u"02:00:00:00:36:11"_s};
     inputs[0].settings.duration = 60;
     inputs[0].message = {ReactionType::Text, u"Line one\n\tLine two & \"three\""_s, false};
-    QVariantList inputList;
-    for (const ConfAlarmInput &input : std::as_const(inputs))
-        inputList.append(QVariant::fromValue(input));
     for (int row : {outpost, other}) {
-        rig.table.setSlot(row, InputsRole, inputList);
-        rig.table.item(row, SettingsColumn)->setText(u"+"_s);
+        RowRecords::change<ModuleSettings>(
+                rig.table, row, [&](ModuleSettings &changed) { changed.inputs = inputs; });
+        rig.table.setData(rig.table.index(row, SettingsColumn), u"+"_s);
     }
-    rig.table.setSlot(
-            outpost, RemoteNotifyRole,
-            QVariantList{QVariant::fromValue(OutpostRemoteData{
-                    u"02:00:00:00:36:13"_s, 12, {ReactionType::Text, u"Come\nnow"_s, false}})});
+    RowRecords::change<ModuleSettings>(rig.table, outpost, [&](ModuleSettings &changed) {
+        changed.remoteNotifications = {OutpostRemoteData{
+                u"02:00:00:00:36:13"_s, 12, {ReactionType::Text, u"Come\nnow"_s, false}}};
+    });
 
     UsersModel users;
     users.appendUser(u"Ann Lee"_s, u"pw"_s, u"3"_s, 1);

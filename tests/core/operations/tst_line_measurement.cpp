@@ -90,9 +90,9 @@ void TestLineMeasurement::failuresAreListedInChoiceOrder()
              qPrintable(rig.simulator.output));
     QVERIFY(rig.find(u"127.0.30.0"_s, 11, 15));
     // A key the device does not hold: it cannot open the request.
-    rig.table.setSlot(rig.row(u"127.0.30.13"_s), ExchangedKeyRole, testKeys(1).publicKeyDer);
+    rig.table.setExchangedKey(rig.row(u"127.0.30.13"_s), testKeys(1).publicKeyDer);
     // No device at all at the address of this row.
-    rig.table.item(rig.row(u"127.0.30.15"_s), AddressColumn)->setText(u"127.0.30.99"_s);
+    rig.table.setData(rig.table.index(rig.row(u"127.0.30.15"_s), AddressColumn), u"127.0.30.99"_s);
 
     LineMeasurement measurement(rig.table, rig.keys);
     QSignalSpy finished(&measurement, &LineMeasurement::finished);
@@ -138,7 +138,7 @@ void TestLineMeasurement::devicesThatNeverFinish()
     QVERIFY(rig.find(u"127.0.33.0"_s, 1, 6));
     for (int host = 1; host <= 6; ++host) {
         const int row = rig.row(u"127.0.33.%1"_s.arg(host));
-        rig.table.setSlot(row, ExchangedKeyRole, rig.table.slot(row, AnnouncedKeyRole));
+        rig.table.setExchangedKey(row, rig.table.record(row).announcedKey);
     }
 
     QList<LineMeasurement::Choice> choices;

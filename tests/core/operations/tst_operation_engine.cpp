@@ -145,10 +145,10 @@ void TestOperationEngine::keyExchangeContactsOnlyChangedKeys()
     QCOMPARE(contactedBySearch.count(), 2);
     for (const QString &address : {u"127.0.28.1"_s, u"127.0.28.2"_s}) {
         const int row = rig.row(address);
-        QVERIFY(!rig.table.slot(row, ExchangedKeyRole).toByteArray().isEmpty());
-        QCOMPARE(rig.table.slot(row, ExchangedKeyRole), rig.table.slot(row, AnnouncedKeyRole));
+        QVERIFY(!rig.table.record(row).exchangedKey.isEmpty());
+        QCOMPARE(rig.table.record(row).exchangedKey, rig.table.record(row).announcedKey);
     }
-    QVERIFY(rig.table.slot(rig.row(u"127.0.28.3"_s), ExchangedKeyRole).toByteArray().isEmpty());
+    QVERIFY(rig.table.record(rig.row(u"127.0.28.3"_s)).exchangedKey.isEmpty());
 
     // All keys match: nobody is contacted and nothing is said.
     QVERIFY(rig.run(Operation::KeyExchange));
@@ -157,11 +157,11 @@ void TestOperationEngine::keyExchangeContactsOnlyChangedKeys()
     QVERIFY(rig.lastMessage().isEmpty());
 
     // One key that differs: only that device.
-    rig.table.setSlot(rig.row(u"127.0.28.2"_s), ExchangedKeyRole, QByteArray("stale"));
+    rig.table.setExchangedKey(rig.row(u"127.0.28.2"_s), QByteArray("stale"));
     QVERIFY(rig.run(Operation::KeyExchange));
     QCOMPARE(rig.contacted, QStringList{u"127.0.28.2"_s});
-    QCOMPARE(rig.table.slot(rig.row(u"127.0.28.2"_s), ExchangedKeyRole),
-             rig.table.slot(rig.row(u"127.0.28.2"_s), AnnouncedKeyRole));
+    QCOMPARE(rig.table.record(rig.row(u"127.0.28.2"_s)).exchangedKey,
+             rig.table.record(rig.row(u"127.0.28.2"_s)).announcedKey);
     QVERIFY(rig.lastMessage().isEmpty());
 }
 
@@ -205,7 +205,8 @@ void TestOperationEngine::uploadDownloadAndRemoval()
     for (const QString &address : {u"127.0.28.11"_s, u"127.0.28.12"_s, u"127.0.28.13"_s}) {
         QCOMPARE(rig.deviceFile(address, u"configuration.xml"_s), document);
         QCOMPARE(rig.table.textOf(rig.row(address), ConfigHashColumn), hash);
-        QVERIFY(rig.table.item(rig.row(address), ConfigPassColumn)->isEditable());
+        QVERIFY(rig.table.flags(rig.table.index(rig.row(address), ConfigPassColumn))
+                        .testFlag(Qt::ItemIsEditable));
     }
     QCOMPARE(rig.deviceFile(u"127.0.28.11"_s, u"attachment.bin"_s),
              QByteArray("attachment of the evac"));
@@ -229,7 +230,8 @@ void TestOperationEngine::uploadDownloadAndRemoval()
     QCOMPARE(rig.lastMessage(), u"Sucessfully removed"_s);
     QCOMPARE(rig.table.textOf(booster, ConfigHashColumn), QString());
     QCOMPARE(rig.table.textOf(booster, ConfigPassColumn), QString());
-    QVERIFY(!rig.table.item(booster, ConfigPassColumn)->isEditable());
+    QVERIFY(!rig.table.flags(rig.table.index(booster, ConfigPassColumn))
+                     .testFlag(Qt::ItemIsEditable));
     QCOMPARE(rig.table.textOf(evac, ConfigHashColumn), hash);
     QCOMPARE(rig.deviceState(u"127.0.28.12"_s).value(u"configHash"_s).toString(), QString());
 
@@ -510,9 +512,9 @@ void TestOperationEngine::failurePaths()
     QCOMPARE(
             other.lastMessage(),
             u"Error establishing secure connection:\n127.0.28.57: Bad handshake, invalid device"_s);
-    QVERIFY(other.table.slot(wrong, ExchangedKeyRole).toByteArray().isEmpty());
-    QVERIFY(!(other.table.item(wrong, TypeColumn)->flags() & Qt::ItemIsEnabled));
-    QVERIFY(!(other.table.item(wrong, AddressColumn)->flags() & Qt::ItemIsEnabled));
+    QVERIFY(other.table.record(wrong).exchangedKey.isEmpty());
+    QVERIFY(!(other.table.flags(other.table.index(wrong, TypeColumn)) & Qt::ItemIsEnabled));
+    QVERIFY(!(other.table.flags(other.table.index(wrong, AddressColumn)) & Qt::ItemIsEnabled));
 }
 
 void TestOperationEngine::emptyWorkListStartsNothing()
@@ -675,7 +677,7 @@ void TestOperationEngine::misbehavingDevice()
         if (Operation(operation) == Operation::KeyExchange) {
             // The key exchange contacts only devices whose key is not the announced one.
             for (int each : rows)
-                rig.table.setSlot(each, ExchangedKeyRole, QByteArray("stale"));
+                rig.table.setExchangedKey(each, QByteArray("stale"));
         }
         for (int each : rows)
             rig.table.setConfigHeld(each, QString());
@@ -691,16 +693,15 @@ void TestOperationEngine::misbehavingDevice()
         if (!next.isEmpty()) {
             QVERIFY2(rig.contacted.contains(next), qPrintable(rig.contacted.join(u", "_s)));
             if (Operation(operation) == Operation::KeyExchange)
-                QCOMPARE(rig.table.slot(rig.row(next), ExchangedKeyRole),
-                         rig.table.slot(rig.row(next), AnnouncedKeyRole));
+                QCOMPARE(rig.table.record(rig.row(next)).exchangedKey,
+                         rig.table.record(rig.row(next)).announcedKey);
         }
         if (Operation(operation) == Operation::KeyExchange) {
             // The device's own key when it came, none when it was no key.
-            const QByteArray key = rig.table.slot(rig.row(device), ExchangedKeyRole).toByteArray();
+            const QByteArray key = rig.table.record(rig.row(device)).exchangedKey;
             QCOMPARE(key,
-                     summary.isEmpty()
-                             ? rig.table.slot(rig.row(device), AnnouncedKeyRole).toByteArray()
-                             : QByteArray());
+                     summary.isEmpty() ? rig.table.record(rig.row(device)).announcedKey
+                                       : QByteArray());
         }
         if (Operation(operation) == Operation::ConfigDownload) {
             QFile downloaded(rig.outcomes.last().downloadedPath);

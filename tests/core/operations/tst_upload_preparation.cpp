@@ -1,3 +1,4 @@
+#include "support/row_records.h"
 #include "support/scripted_messages.h"
 
 #include "core/common/device_version.h"
@@ -235,8 +236,10 @@ void TestUploadPreparation::extraArrayByKind()
         table.applyReport(identity);
     }
     const int civdefSending = table.findRowByAddress(u"10.0.0.3"_s);
-    table.setSlot(civdefSending, DeviceTable::CivdefSendFileRole, true);
-    table.setSlot(table.findRowByAddress(u"10.0.0.4"_s), DeviceTable::CivdefSendFileRole, false);
+    RowRecords::change<CivdefSettings>(table, civdefSending,
+                                       [&](CivdefSettings &changed) { changed.sendFile = true; });
+    RowRecords::change<CivdefSettings>(table, table.findRowByAddress(u"10.0.0.4"_s),
+                                       [&](CivdefSettings &changed) { changed.sendFile = false; });
     const WorkList workList = buildWorkList(table, false, {});
     const QByteArray file("alarm file");
     const QHash<QString, QByteArray> held{{u"10.0.0.3"_s, file}, {u"10.0.0.4"_s, "not sent"}};
@@ -276,20 +279,27 @@ void TestUploadPreparation::unreadableFilesStopTheUpload()
         ConfAlarmInput input;
         input.settings.boosters = {u"02:00:00:00:00:09"_s};
         input.message = {ReactionType::File, path, false};
-        return QVariant::fromValue(input);
+        return input;
     };
     const int evac = add(Enums::DeviceType::Evac, 1);
     const int outpost = add(Enums::DeviceType::Outpost, 2);
     const int expander = add(Enums::DeviceType::Expander, 3);
     const int civdef = add(Enums::DeviceType::Civdef, 4);
-    table.setSlot(
-            evac, DeviceTable::InputsRole,
-            QVariantList{fileInput(sound.fileName()), fileInput(dir.filePath(u"gone.mp3"_s))});
-    table.setSlot(outpost, DeviceTable::InputsRole, QVariantList{fileInput(empty.fileName())});
+    RowRecords::change<ModuleSettings>(table, evac, [&](ModuleSettings &changed) {
+        changed.inputs = {fileInput(sound.fileName()), fileInput(dir.filePath(u"gone.mp3"_s))};
+    });
+    RowRecords::change<ModuleSettings>(table, outpost, [&](ModuleSettings &changed) {
+        changed.inputs = {fileInput(empty.fileName())};
+    });
     table.setExpanderTarget(expander, u"02:00:00:00:00:02"_s);
-    table.setSlot(expander, DeviceTable::InputsRole, QVariantList{fileInput(dir.path())});
-    table.setSlot(civdef, DeviceTable::CivdefSendFileRole, true);
-    table.setSlot(civdef, DeviceTable::CivdefAlarmFileRole, dir.filePath(u"siren.mp3"_s));
+    RowRecords::change<ModuleSettings>(table, expander, [&](ModuleSettings &changed) {
+        changed.inputs = {fileInput(dir.path())};
+    });
+    RowRecords::change<CivdefSettings>(table, civdef,
+                                       [&](CivdefSettings &changed) { changed.sendFile = true; });
+    RowRecords::change<CivdefSettings>(table, civdef, [&](CivdefSettings &changed) {
+        changed.alarmFile = dir.filePath(u"siren.mp3"_s);
+    });
 
     UsersModel users;
     users.appendUser(u"admin"_s, u"pw"_s, u"1"_s, 1);
@@ -312,10 +322,17 @@ void TestUploadPreparation::unreadableFilesStopTheUpload()
                      + problems.join(u'\n'));
 
     // With every file in place the upload goes on.
-    table.setSlot(evac, DeviceTable::InputsRole, QVariantList{fileInput(sound.fileName())});
-    table.setSlot(outpost, DeviceTable::InputsRole, QVariantList{fileInput(sound.fileName())});
-    table.setSlot(expander, DeviceTable::InputsRole, QVariantList{fileInput(sound.fileName())});
-    table.setSlot(civdef, DeviceTable::CivdefAlarmFileRole, sound.fileName());
+    RowRecords::change<ModuleSettings>(table, evac, [&](ModuleSettings &changed) {
+        changed.inputs = {fileInput(sound.fileName())};
+    });
+    RowRecords::change<ModuleSettings>(table, outpost, [&](ModuleSettings &changed) {
+        changed.inputs = {fileInput(sound.fileName())};
+    });
+    RowRecords::change<ModuleSettings>(table, expander, [&](ModuleSettings &changed) {
+        changed.inputs = {fileInput(sound.fileName())};
+    });
+    RowRecords::change<CivdefSettings>(
+            table, civdef, [&](CivdefSettings &changed) { changed.alarmFile = sound.fileName(); });
     sources.commonMessage = {ReactionType::File, sound.fileName(), false};
     QCOMPARE(UploadPreparation::unreadableFiles(table, sources.workList, sources.commonMessage),
              QStringList());

@@ -97,9 +97,9 @@ VoiceDeviceTarget TestVoiceDevice::targetOf(const QString &address) const
     target.address = address;
     if (row >= 0) {
         target.password = m_rig->table.textOf(row, ConfigPassColumn);
-        target.deviceKey = m_rig->table.slot(row, ExchangedKeyRole).toByteArray();
+        target.deviceKey = m_rig->table.record(row).exchangedKey;
         if (target.deviceKey.isEmpty())
-            target.deviceKey = m_rig->table.slot(row, AnnouncedKeyRole).toByteArray();
+            target.deviceKey = m_rig->table.record(row).announcedKey;
     }
     return target;
 }

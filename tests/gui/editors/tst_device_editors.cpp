@@ -1,4 +1,5 @@
 #include "editor_rig.h"
+#include "support/row_records.h"
 
 #include "core/devices/device_editing.h"
 #include "core/devices/device_table_model.h"
@@ -336,7 +337,9 @@ void TestDeviceEditors::callpointOpening()
     Rig rig;
     rig.selected = selected;
     if (stored.isValid())
-        rig.table.setSlot(rig.row(21), CallpointSettingsRole, stored);
+        RowRecords::change<CallpointDevice>(rig.table, rig.row(21), [&](CallpointDevice &changed) {
+            changed = stored.value<CallpointDevice>();
+        });
     auto *editor = rig.open<CallpointDlg>(21);
     QVERIFY(editor);
     QCOMPARE(child<QTabWidget>(editor, {})->currentIndex(), 0);
@@ -424,7 +427,8 @@ void TestDeviceEditors::assistBanner()
     AssistDevice record;
     record.bannerMode = stored;
     record.consoleQueue = {macOf(31)};
-    rig.table.setSlot(rig.row(22), AssistSettingsRole, QVariant::fromValue(record));
+    RowRecords::change<AssistDevice>(rig.table, rig.row(22),
+                                     [&](AssistDevice &changed) { changed = record; });
     auto *editor = rig.open<AssistPanelDlg>(22);
     QVERIFY(editor);
     auto *box = child<QCheckBox>(editor, u"bannerLightUpBox"_s);
@@ -479,7 +483,8 @@ void TestDeviceEditors::sequenceButtons()
     Rig rig;
     CallpointDevice record;
     record.consoleQueue = {macOf(31)};
-    rig.table.setSlot(rig.row(21), CallpointSettingsRole, QVariant::fromValue(record));
+    RowRecords::change<CallpointDevice>(rig.table, rig.row(21),
+                                        [&](CallpointDevice &changed) { changed = record; });
     auto *editor = rig.open<CallpointDlg>(21);
     CallSequenceTab *tab = editor->sequence();
     QCOMPARE(tab->view()->selectionBehavior(), QAbstractItemView::SelectRows);
@@ -554,9 +559,8 @@ void TestDeviceEditors::emptySequenceWarns()
     QCOMPARE(rig.messages.texts(), QStringList{u"Desk list is empty"_s});
     QCOMPARE(rig.messages.shown.first().title, u"Warning"_s);
     QCOMPARE(rig.table.textOf(rig.row(host), SettingsColumn), QString());
-    const QVariant stored = rig.table.slot(rig.row(host),
-                                           host == 21 ? CallpointSettingsRole : AssistSettingsRole);
-    QVERIFY(stored.isValid());
+    QVERIFY(host == 21 ? RowRecords::holds<CallpointDevice>(rig.table, rig.row(host))
+                       : RowRecords::holds<AssistDevice>(rig.table, rig.row(host)));
 }
 
 void TestDeviceEditors::sentinelEditor_data()
@@ -598,7 +602,9 @@ void TestDeviceEditors::sentinelEditor()
     Rig rig;
     rig.selected = selected;
     if (stored.isValid())
-        rig.table.setSlot(rig.row(23), SentinelSettingsRole, stored);
+        RowRecords::change<SentinelDevice>(rig.table, rig.row(23), [&](SentinelDevice &changed) {
+            changed = stored.value<SentinelDevice>();
+        });
     auto *editor = rig.open<SentinelDlg>(23);
     QVERIFY(editor);
     QCOMPARE(describe(editor->record()), opened);
@@ -679,7 +685,10 @@ void TestDeviceEditors::boosterEditor()
     rig.table.setData(rig.table.index(row, PriorityColumn), priorityCell);
     rig.table.setData(rig.table.index(row, SettingsColumn), settingsCell);
     if (measurement.isValid())
-        rig.table.setSlot(row, BoosterMeasurementRole, measurement);
+        RowRecords::change<AmplifierSettings>(rig.table, row, [&](AmplifierSettings &changed) {
+            const auto limits = measurement.value<BoosterXDevice>();
+            changed.lineControl = LineControl{limits.overallLineLoad, limits.leastSpeakerLoad};
+        });
     auto *editor = rig.open<BoosterDlg>(host);
     QVERIFY(editor);
     auto *priority = child<QSpinBox>(editor, u"minPrioritySpin"_s);
@@ -728,7 +737,8 @@ void TestDeviceEditors::boosterEditor()
     QCOMPARE(rig.table.textOf(row, PriorityColumn) + u'|' + rig.table.textOf(row, SettingsColumn),
              cells);
     if (!loads.isEmpty()) {
-        const auto stored = rig.table.slot(row, BoosterMeasurementRole).value<BoosterXDevice>();
+        const LineControl stored = RowRecords::of<AmplifierSettings>(rig.table, row)
+                                           .lineControl.value_or(LineControl{0, 0});
         QCOMPARE(u"%1/%2"_s.arg(stored.overallLineLoad).arg(stored.leastSpeakerLoad), loads);
     }
 
@@ -743,7 +753,9 @@ void TestDeviceEditors::boosterEditor()
 void TestDeviceEditors::civdefEditor()
 {
     Rig rig;
-    rig.table.setSlot(rig.row(3), LaunchDevicesRole, QStringList{macOf(12), macOf(99)});
+    RowRecords::change<CivdefSettings>(rig.table, rig.row(3), [&](CivdefSettings &changed) {
+        changed.launchDevices = QStringList{macOf(12), macOf(99)};
+    });
     auto *editor = rig.open<CivdefDlg>(3);
     QVERIFY(editor);
     const QStringList names{u"launchTableWidget"_s, u"micTableWidget"_s, u"alertTableWidget"_s};
@@ -831,8 +843,11 @@ void TestDeviceEditors::civdefFileRefusals()
     QVERIFY(!message.isEmpty());
     Rig rig;
     // A file chosen before: the field is open for typing.
-    rig.table.setSlot(rig.row(3), CivdefSendFileRole, true);
-    rig.table.setSlot(rig.row(3), CivdefAlarmFileRole, m_alarms.file);
+    RowRecords::change<CivdefSettings>(rig.table, rig.row(3),
+                                       [&](CivdefSettings &changed) { changed.sendFile = true; });
+    RowRecords::change<CivdefSettings>(rig.table, rig.row(3), [&](CivdefSettings &changed) {
+        changed.alarmFile = m_alarms.file;
+    });
     auto *editor = rig.open<CivdefDlg>(3);
     auto *file = child<QLineEdit>(editor, u"alarmFileLineEdit"_s);
     if (typed) {
@@ -848,7 +863,7 @@ void TestDeviceEditors::civdefFileRefusals()
     }
     QCOMPARE(rig.messages.texts(), QStringList{message});
     QCOMPARE(rig.messages.shown.first().title, u"Warning"_s);
-    QCOMPARE(rig.table.slot(rig.row(3), CivdefAlarmFileRole).toString(), m_alarms.file);
+    QCOMPARE(RowRecords::of<CivdefSettings>(rig.table, rig.row(3)).alarmFile, m_alarms.file);
 }
 
 void TestDeviceEditors::civdefFilesStayWithTheirRow()
@@ -865,8 +880,8 @@ void TestDeviceEditors::civdefFilesStayWithTheirRow()
     editor = rig.open<CivdefDlg>(4);
     QCOMPARE(child<QLineEdit>(editor, u"alarmFileLineEdit"_s)->text(), u"File will be preserved"_s);
     ok(editor);
-    QVERIFY(!rig.table.slot(rig.row(4), CivdefSendFileRole).isValid());
-    QVERIFY(rig.table.slot(rig.row(4), CivdefAlarmFileRole).toString().isEmpty());
+    QVERIFY(!RowRecords::of<CivdefSettings>(rig.table, rig.row(4)).sendFile);
+    QVERIFY(RowRecords::of<CivdefSettings>(rig.table, rig.row(4)).alarmFile.isEmpty());
     QCOMPARE(rig.table.textOf(rig.row(4), SettingsColumn), u"+"_s);
 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -874,8 +889,8 @@ void TestDeviceEditors::civdefFilesStayWithTheirRow()
     rig.files.nextOpenNames = {m_alarms.otherFile};
     child<QPushButton>(editor, u"selectFileBut"_s)->click();
     ok(editor);
-    QCOMPARE(rig.table.slot(rig.row(3), CivdefAlarmFileRole).toString(), m_alarms.file);
-    QCOMPARE(rig.table.slot(rig.row(4), CivdefAlarmFileRole).toString(), m_alarms.otherFile);
+    QCOMPARE(RowRecords::of<CivdefSettings>(rig.table, rig.row(3)).alarmFile, m_alarms.file);
+    QCOMPARE(RowRecords::of<CivdefSettings>(rig.table, rig.row(4)).alarmFile, m_alarms.otherFile);
 
     // The row checks hold each interface's own file for the upload.
     ConfigurationChecks checks;
@@ -900,11 +915,10 @@ void TestDeviceEditors::cancelChangesNothing()
         QStringList cells;
         for (int column = 0; column < ColumnCount; ++column)
             cells.append(rig.table.textOf(row, Column(column)));
-        for (int role = CallpointSettingsRole; role <= BoosterMeasurementRole; ++role)
-            cells.append(QString::number(rig.table.slot(row, Role(role)).isValid()));
         return cells.join(u'|');
     };
     const QString before = snapshot();
+    const DeviceRecord recordBefore = rig.table.record(row);
     rig.controller.openEditor(row);
     QDialog *editor = rig.controller.openDialog();
     QVERIFY(editor);
@@ -917,6 +931,7 @@ void TestDeviceEditors::cancelChangesNothing()
         select->click();
     cancel(editor);
     QCOMPARE(snapshot(), before);
+    QVERIFY(rig.table.record(row) == recordBefore);
     QVERIFY(rig.messages.shown.isEmpty());
 }
 
@@ -956,7 +971,8 @@ void TestDeviceEditors::rangesCannotBeExceeded()
     CallpointDevice record;
     record.responseWaitTime = 500;
     record.queueCallCycles = 0;
-    rig.table.setSlot(rig.row(21), CallpointSettingsRole, QVariant::fromValue(record));
+    RowRecords::change<CallpointDevice>(rig.table, rig.row(21),
+                                        [&](CallpointDevice &changed) { changed = record; });
     auto *editor = rig.open<CallpointDlg>(21);
     QCOMPARE(editor->record().responseWaitTime, 120);
     QCOMPARE(editor->record().queueCallCycles, 1);

@@ -450,7 +450,7 @@ void TestEditors::expanderEditor()
     QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.texts().join(u'\n')));
 
     const int row = rig.row(41);
-    QCOMPARE(rig.table.slot(row, DeskOrTargetRole).toString(), macOf(3));
+    QCOMPARE(rig.table.expanderTarget(row), macOf(3));
     QCOMPARE(rig.table.textOf(row, PriorityColumn),
              u"10.0.0.3"_s); // the hidden cell shows the target
     const ModuleSettings stored = rig.stored(41);
@@ -794,7 +794,7 @@ void TestEditors::expanderWithoutOutpost()
     editor->form().m_ok->click();
     QCOMPARE(rig.messages.texts(), QStringList{u"Not selected target Outpost for Expander"_s});
     QVERIFY(editor->isVisible());
-    QVERIFY(!rig.table.slot(rig.row(41), DeskOrTargetRole).isValid());
+    QVERIFY(rig.table.expanderTarget(rig.row(41)).isEmpty());
 }
 
 void TestEditors::devicesOutsideTheWorkListAreKept()

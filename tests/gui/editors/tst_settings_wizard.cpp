@@ -1,3 +1,4 @@
+#include "support/row_records.h"
 #include "support/scripted_files.h"
 #include "support/scripted_messages.h"
 
@@ -218,11 +219,11 @@ void TestSettingsWizard::okAppliesEveryPageAndCloses()
     // empty, so its cell stays empty with the warning.
     QCOMPARE(rig.messages.texts(), QStringList{u"Desk list is empty"_s});
     QCOMPARE(rig.table.textOf(point, SettingsColumn), QString());
-    QVERIFY(rig.table.slot(point, CallpointSettingsRole).isValid());
+    QVERIFY(RowRecords::holds<CallpointDevice>(rig.table, point));
     QCOMPARE(rig.table.textOf(watch, SettingsColumn), u"+"_s);
-    QVERIFY(rig.table.slot(watch, SentinelSettingsRole).isValid());
+    QVERIFY(RowRecords::holds<SentinelDevice>(rig.table, watch));
     QCOMPARE(rig.table.textOf(amplifier, PriorityColumn), u"1"_s);
-    QVERIFY(rig.table.slot(amplifier, BoosterMeasurementRole).isValid());
+    QVERIFY(RowRecords::of<AmplifierSettings>(rig.table, amplifier).lineControl.has_value());
     QCOMPARE(rig.table.textOf(amplifierOutside, SettingsColumn), QString()); // not in the list
 }
 

@@ -9,7 +9,7 @@
 #include "core/document/apply_to_row.h"
 #include "core/document/document_reader.h"
 #include "core/document/document_writer.h"
-#include "core/iss/iss_integration.h"
+#include "core/model/iss_records.h"
 #include "gui/editors/editors_controller.h"
 #include "gui/editors/evac_dlg.h"
 #include "gui/iss/iss_integr_dialog.h"
@@ -310,7 +310,7 @@ void TestIssIntegrDialog::openingShowsStoredServerAndNoCameras()
     stored.serverAddress = QHostAddress(u"10.9.8.7"_s);
     stored.serverData = {8080, u"op"_s, u"pw"_s};
     stored.reactions = {reaction(3, DetectorType::Crowd)};
-    stored.store(rig.table, rig.row(2));
+    ModuleEditing::storeIssIntegration(rig.table, rig.row(2), stored);
 
     auto dialog = rig.open();
     const IssForm form(*dialog);
@@ -383,7 +383,7 @@ void TestIssIntegrDialog::acceptWithoutReactionsShownKeepsStored()
         stored.reactions = {reaction(3, DetectorType::Crowd), reaction(4, DetectorType::Dwelling)};
         stored.zoneRenames = {IssRename{3, 0, 4, 0}};
         stored.personnelRenames = {IssRename{5, 14, 6, 0}};
-        stored.store(rig.table, rig.row(2));
+        ModuleEditing::storeIssIntegration(rig.table, rig.row(2), stored);
     }
     auto dialog = rig.open();
     const IssForm form(*dialog);
@@ -605,8 +605,8 @@ void TestIssIntegrDialog::reactionsAddedEditedAndStored()
     QCOMPARE(dialog->result().reactions, (QList<ConfIssIntegrationData>{first, second}));
     QVERIFY(dialog->result().zoneRenames.isEmpty());
     const IssIntegration accepted = dialog->result();
-    accepted.store(rig.table, rig.row(2));
-    QCOMPARE(IssIntegration::read(rig.table, rig.row(2)), accepted);
+    ModuleEditing::storeIssIntegration(rig.table, rig.row(2), accepted);
+    QCOMPARE(ModuleEditing::issIntegration(rig.table, rig.row(2)), accepted);
 
     // Reopened: the same rows in the same order after the download, and OK keeps them.
     dialog = rig.open();
@@ -632,7 +632,7 @@ void TestIssIntegrDialog::reactionsAddedEditedAndStored()
     QVERIFY(index >= 0);
     Rig other;
     applyToRow(parsed.devices.at(index), other.table, other.row(2));
-    const IssIntegration back = IssIntegration::read(other.table, other.row(2));
+    const IssIntegration back = ModuleEditing::issIntegration(other.table, other.row(2));
     QCOMPARE(back.serverAddress, QHostAddress(u"127.0.44.1"_s));
     QCOMPARE(back.reactions, accepted.reactions);
 }
@@ -739,7 +739,7 @@ void TestIssIntegrDialog::storedReactionsOfGoneCamerasOrFilesDropped()
     fileOnDisk.personnelType = ReactionType::File;
     fileOnDisk.personnelString = file;
     stored.reactions = {disabledCamera, goneCamera, goneFile, keptFile, fileOnDisk};
-    stored.store(rig.table, rig.row(2));
+    ModuleEditing::storeIssIntegration(rig.table, rig.row(2), stored);
 
     auto dialog = rig.open();
     download(*dialog);
@@ -767,7 +767,7 @@ void TestIssIntegrDialog::keptFileMovedToNewKeyIsRenamed()
     staying.zones = {macOf(12)};
     stored.reactions = {moved, staying};
     stored.zoneRenames = {{1, 1, 2, 2}}; // an old rename, sent already
-    stored.store(rig.table, rig.row(2));
+    ModuleEditing::storeIssIntegration(rig.table, rig.row(2), stored);
 
     auto dialog = rig.open();
     download(*dialog);
@@ -802,7 +802,7 @@ void TestIssIntegrDialog::issButtonOfOutpostEditorStoresAtOnce()
     QTRY_VERIFY(!editor->openChildDialog());
 
     // On the row before the editor is closed, and the mark turned green.
-    const IssIntegration stored = IssIntegration::read(rig.table, rig.row(2));
+    const IssIntegration stored = ModuleEditing::issIntegration(rig.table, rig.row(2));
     QCOMPARE(stored.reactions.size(), 1);
     QCOMPARE(stored.reactions.first().personnelType, ReactionType::VoiceOver);
     QCOMPARE(stored.serverAddress, QHostAddress(u"127.0.44.1"_s));
@@ -810,7 +810,7 @@ void TestIssIntegrDialog::issButtonOfOutpostEditorStoresAtOnce()
             != before);
     // Cancelling the editor keeps it.
     formWidget<QPushButton>(*editor, u"m_cancel"_s)->click();
-    QCOMPARE(IssIntegration::read(rig.table, rig.row(2)).reactions.size(), 1);
+    QCOMPARE(ModuleEditing::issIntegration(rig.table, rig.row(2)).reactions.size(), 1);
 }
 
 QTEST_MAIN(TestIssIntegrDialog)

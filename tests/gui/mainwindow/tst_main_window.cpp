@@ -1,5 +1,6 @@
 #include "support/fake_sweeps.h"
 #include "support/form_widget.h"
+#include "support/row_records.h"
 #include "support/scripted_files.h"
 #include "support/scripted_messages.h"
 #include "support/simulator_process.h"
@@ -317,7 +318,7 @@ void TestMainWindow::quickSetupAndSettingsWizard()
     quickSetup->click();
     QCOMPARE(table.textOf(row(3), PriorityColumn), u"1"_s);
     QCOMPARE(table.textOf(row(1), SettingsColumn), QString());
-    QVERIFY(!table.slot(row(1), CallpointSettingsRole).isValid());
+    QVERIFY(!RowRecords::holds<CallpointDevice>(table, row(1)));
     QVERIFY(rig.messages.shown.isEmpty());
     QCOMPARE(rig.window->users().userCount(), 2);
     QCOMPARE(rig.window->users().item(1, UsersModel::NameColumn)->text(), u"admin"_s);
@@ -326,9 +327,10 @@ void TestMainWindow::quickSetupAndSettingsWizard()
     view->clearSelection();
     quickSetup->click();
     QCOMPARE(rig.messages.texts(), QStringList{u"Desk list is empty"_s});
-    QVERIFY(table.slot(row(1), CallpointSettingsRole).value<CallpointDevice>().hiddenCalls);
-    QVERIFY(table.slot(row(2), AssistSettingsRole).value<AssistDevice>().hiddenCalls);
-    QVERIFY(!table.slot(row(4), InputsRole).isValid()); // the normal form leaves modules alone
+    QVERIFY(RowRecords::of<CallpointDevice>(table, row(1)).hiddenCalls);
+    QVERIFY(RowRecords::of<AssistDevice>(table, row(2)).hiddenCalls);
+    // the normal form leaves modules alone
+    QVERIFY(!RowRecords::holds<ModuleSettings>(table, row(4)));
 
     // Ctrl and Shift on "&Refresh": no search, the test form over every row and the test users.
     rig.messages.shown.clear();
@@ -336,9 +338,9 @@ void TestMainWindow::quickSetupAndSettingsWizard()
                       Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(!rig.window->searchingDialog().isVisible());
     QVERIFY(!rig.window->isBusy());
-    const QVariantList inputs = table.slot(row(4), InputsRole).toList();
+    const QList<ConfAlarmInput> inputs = RowRecords::of<ModuleSettings>(table, row(4)).inputs;
     QCOMPARE(inputs.size(), 10);
-    QCOMPARE(inputs.first().value<ConfAlarmInput>().message.string,
+    QCOMPARE(inputs.first().message.string,
              u"/Outpost/1.mp3"_s); // AUTOFILL_PATH unset
     QCOMPARE(rig.window->users().userCount(), 10);
     QCOMPARE(rig.window->users().item(9, UsersModel::NameColumn)->text(), u"10"_s);
@@ -415,14 +417,19 @@ void TestMainWindow::mainFlowAgainstTheSimulator()
     const int evac = table.findRowByAddress(u"127.0.27.1"_s);
     const int booster = table.findRowByAddress(u"127.0.27.2"_s);
     const int boosterM = table.findRowByAddress(u"127.0.27.3"_s);
-    QCOMPARE(table.item(boosterM, VersionColumn)->foreground().color(), QColor(Qt::red));
-    QVERIFY(table.item(booster, VersionColumn)->foreground().color() != QColor(Qt::red));
+    const auto versionColour = [&table](int versionRow) {
+        return table.data(table.index(versionRow, VersionColumn), Qt::ForegroundRole)
+                .value<QBrush>()
+                .color();
+    };
+    QCOMPARE(versionColour(boosterM), QColor(Qt::red));
+    QVERIFY(versionColour(booster) != QColor(Qt::red));
     // The search's key exchange reached every device, as many at once as the program's setting
     // says.
     QCOMPARE(rig.window->operationsController().engine().concurrentDevices(),
              defaultConcurrentDevices);
     for (int row = 0; row < 4; ++row)
-        QCOMPARE(table.slot(row, ExchangedKeyRole), table.slot(row, AnnouncedKeyRole));
+        QCOMPARE(table.record(row).exchangedKey, table.record(row).announcedKey);
     QVERIFY(rig.button(u"m_networkBut"_s)->isEnabled());
     QVERIFY(rig.button(u"m_updateDevicesSoftBut"_s)->isEnabled());
     QVERIFY(rig.button(u"m_measureLinkBut"_s)->isEnabled());
@@ -438,15 +445,14 @@ void TestMainWindow::mainFlowAgainstTheSimulator()
     QCOMPARE(rig.window->devicesPage().table()->currentIndex(), table.index(evac, SettingsColumn));
 
     // What the editors would store.
-    QVariantList inputs;
-    for (int i = 0; i < 10; ++i)
-        inputs.append(QVariant::fromValue(ConfAlarmInput{}));
-    table.setSlot(evac, InputsRole, inputs);
-    table.item(evac, SettingsColumn)->setText(u"+"_s);
+    RowRecords::change<ModuleSettings>(table, evac, [](ModuleSettings &changed) {
+        changed.inputs = QList<ConfAlarmInput>(10);
+    });
+    table.setData(table.index(evac, SettingsColumn), u"+"_s);
     for (int row : {booster, boosterM})
-        table.item(row, PriorityColumn)->setText(u"5"_s);
-    table.item(booster, SettingsColumn)->setText(u"+"_s);
-    table.item(boosterM, SettingsColumn)->setText(u"10%"_s);
+        table.setData(table.index(row, PriorityColumn), u"5"_s);
+    table.setData(table.index(booster, SettingsColumn), u"+"_s);
+    table.setData(table.index(boosterM, SettingsColumn), u"10%"_s);
 
     rig.messages.shown.clear();
     rig.button(u"m_ok"_s)->click();
@@ -577,8 +583,8 @@ void TestMainWindow::editorsFlowAgainstTheSimulator()
     QCOMPARE(table.expanderTarget(row(4)), outpostMac);
 
     // The amplifier's editor comes later: its cells as that editor would leave them.
-    table.item(row(3), PriorityColumn)->setText(u"5"_s);
-    table.item(row(3), SettingsColumn)->setText(u"+"_s);
+    table.setData(table.index(row(3), PriorityColumn), u"5"_s);
+    table.setData(table.index(row(3), SettingsColumn), u"+"_s);
 
     QCOMPARE(rig.copyWithOneUser(), QStringList{u"Copying completed"_s});
 

@@ -1,4 +1,5 @@
 #include "support/engine_rig.h"
+#include "support/row_records.h"
 #include "support/scripted_messages.h"
 
 #include "core/devices/device_table_model.h"
@@ -497,11 +498,10 @@ void TestOperationWidgets::downloadedConfigurationIsReadAway()
              "AccessLevel=\"1\" />\n"
              "</HalvionData>\n");
     // The document is read away from the window's thread: nothing has changed yet.
-    QVERIFY(!table.slot(evac, EvacWorkModeRole).isValid());
+    QVERIFY(!RowRecords::holds<ModuleSettings>(table, evac));
     QCOMPARE(merged.count(), 0);
     QVERIFY(merged.wait(10000));
-    QCOMPARE(table.slot(evac, EvacWorkModeRole).value<EvacDevice::WorkMode>(),
-             EvacDevice::WorkMode::InputOpen);
+    QCOMPARE(RowRecords::of<ModuleSettings>(table, evac).workMode, EvacDevice::WorkMode::InputOpen);
     QCOMPARE(users.item(0, UsersModel::NameColumn)->text(), u"admin"_s);
     QCOMPARE(messages.shown.size(), 2);
     QCOMPARE(messages.shown.first().title, u"Info"_s);

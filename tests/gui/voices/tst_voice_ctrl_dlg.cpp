@@ -408,12 +408,11 @@ void TestVoiceCtrlDlg::removeVoices()
     small.close();
     for (const QString &voice :
          {u"/en/en_GB/alan/low/a.onnx.json"_s, u"/en/en_GB/alba/medium/a.onnx.json"_s}) {
-        VoiceDeviceClient client(
-                m_rig->keys,
-                {u"127.0.46.10"_s,
-                 6000,
-                 {},
-                 m_rig->table.slot(m_rig->row(u"127.0.46.10"_s), ExchangedKeyRole).toByteArray()});
+        VoiceDeviceClient client(m_rig->keys,
+                                 {u"127.0.46.10"_s,
+                                  6000,
+                                  {},
+                                  m_rig->table.record(m_rig->row(u"127.0.46.10"_s)).exchangedKey});
         QSignalSpy arrived(&client, &VoiceDeviceClient::voicesArrived);
         QVERIFY(client.addVoice({{voice, 2, path}}));
         QVERIFY(arrived.wait(10000));
