@@ -859,6 +859,14 @@ Do you want to replace it?</source>
         <source>Without a new password, take the configuration password off the devices that hold one.</source>
         <translation>Без нового пароля снять пароль конфигурации с устройств, на которых он установлен.</translation>
     </message>
+    <message>
+        <source>Not contacted: the run was stopped.</source>
+        <translation>Связь не устанавливалась: работа была остановлена.</translation>
+    </message>
+    <message>
+        <source>The run was stopped: the devices being contacted were finished, the others were not contacted.</source>
+        <translation>Работа остановлена: обмен с устройствами, с которыми он шёл, завершён, с остальными связь не устанавливалась.</translation>
+    </message>
 </context>
 <context>
     <name>DeviceErrorList</name>

@@ -159,6 +159,10 @@
         <source>The reply could not be decompressed: %1</source>
         <translation>Ответ не удалось распаковать: %1</translation>
     </message>
+    <message>
+        <source>The server refused the login and password</source>
+        <translation>Сервер не принял логин и пароль</translation>
+    </message>
 </context>
 <context>
     <name>IssIntegrDialog</name>

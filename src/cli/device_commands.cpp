@@ -25,6 +25,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -76,17 +77,46 @@ public:
     {
         return tr("The measurement was stopped after %n minute(s).", nullptr, minutes);
     }
+    static QString notContacted() { return tr("Not contacted: the run was stopped."); }
+    static QString stopped()
+    {
+        return tr("The run was stopped: the devices being contacted were finished, the others "
+                  "were not contacted.");
+    }
 };
+
+// The result field: one form whatever the language.
+const QString resultOk = u"ok"_s;
+const QString resultFailed = u"failed"_s;
+const QString resultNotContacted = u"not contacted"_s;
 
 QJsonObject resultLine(DeviceSession &session, int row, const std::optional<QString> &failure,
                        const QString &successMessage = {})
 {
+    // The kind as devices and configuration files name it, whatever the language.
     QJsonObject line{{u"address"_s, session.table().textOf(row, AddressColumn)},
                      {u"mac"_s, session.table().textOf(row, MacColumn)},
-                     {u"kind"_s, session.table().textOf(row, TypeColumn)}};
-    line.insert(u"result"_s, failure ? u"failed"_s : u"ok"_s);
+                     {u"kind"_s, deviceTypeKey(session.table().kindOf(row))}};
+    line.insert(u"result"_s, failure ? resultFailed : resultOk);
     line.insert(u"message"_s, failure ? *failure : successMessage);
     return line;
+}
+
+// The line of a device a stopped run did not reach.
+QJsonObject notContactedLine(DeviceSession &session, int row)
+{
+    QJsonObject line = resultLine(session, row, DeviceCommandTexts::notContacted());
+    line.insert(u"result"_s, resultNotContacted);
+    return line;
+}
+
+// Once the run is stopped, the rows not yet told are told as not contacted; true when there
+// were any.
+bool tellNotContacted(DeviceSession &session, const QList<int> &rows)
+{
+    for (int row : rows)
+        ConsoleOutput::result(notContactedLine(session, row));
+    return !rows.isEmpty();
 }
 
 // The rows an operation may contact: fake devices are listed and left out.
@@ -104,20 +134,52 @@ QList<int> contactableRows(DeviceSession &session, bool *anyFailed)
     return rows;
 }
 
-// Runs the operation over the rows and prints a line per row.
-bool runAndReport(DeviceSession &session, Operation operation, const QList<int> &rows)
+// Adds what a command tells beside the result to the line of the work-list entry.
+using LineExtras = std::function<void(int workListIndex, QJsonObject &line)>;
+
+// Runs the operation over the rows and prints each row's line as soon as its device is done
+// with, whatever order they finish in; the rows a stopped run did not reach come last. True when
+// every device succeeded.
+bool runAndReport(DeviceSession &session, Operation operation, const QList<int> &rows,
+                  const LineExtras &extras = {})
 {
-    const OperationOutcome outcome = session.run(operation, session.workListOf(rows));
+    if (session.isStopped())
+        return !tellNotContacted(session, rows);
     bool anyFailed = false;
-    for (int index = 0; index < rows.size(); ++index) {
-        const int row = rows.at(index);
-        const std::optional<QString> failure = session.failureOf(outcome, index);
+    QSet<int> told;
+    const auto tell = [&](int index, const std::optional<QString> &failure) {
+        if (index < 0 || index >= rows.size() || told.contains(index))
+            return;
+        told.insert(index);
         anyFailed = anyFailed || failure;
-        ConsoleOutput::result(resultLine(session, row, failure));
+        QJsonObject line = resultLine(session, rows.at(index), failure);
+        if (extras)
+            extras(index, line);
+        ConsoleOutput::result(line);
+    };
+    const QMetaObject::Connection settled = QObject::connect(
+            &session.engine(), &OperationEngine::deviceSettled, &session,
+            [&](int index, bool succeeded, const QString &failure) {
+                tell(index,
+                     succeeded ? std::nullopt : std::optional(DeviceSession::reasonOf(failure)));
+            });
+    const OperationOutcome outcome = session.run(operation, session.workListOf(rows));
+    QObject::disconnect(settled);
+    QList<int> notReached;
+    for (int index = 0; index < rows.size(); ++index) {
+        if (told.contains(index))
+            continue;
+        if (session.isStopped())
+            notReached.append(rows.at(index));
+        else
+            tell(index, session.failureOf(outcome, index)); // refused before anything was sent
     }
+    anyFailed = tellNotContacted(session, notReached) || anyFailed;
     // What the window's box says ("Copying completed", or the summary of the failures).
-    if (const QString told = outcome.message(); !told.isEmpty())
-        ConsoleOutput::message(told);
+    if (const QString summary = outcome.message(); !summary.isEmpty())
+        ConsoleOutput::message(summary);
+    if (session.isStopped())
+        ConsoleOutput::message(DeviceCommandTexts::stopped());
     return !anyFailed;
 }
 
@@ -156,7 +218,8 @@ QList<int> offeredRows(DeviceSession &session, Operation operation, bool *anyFai
 // Reboot and removal act on the first device of a work list: one run per device.
 int runEachDevice(const QCommandLineParser &parser, ConsoleMessages &messages, Operation operation)
 {
-    const std::unique_ptr<DeviceSession> started = startSession(parser, messages, true);
+    const std::unique_ptr<DeviceSession> started
+            = startSession(parser, messages, true, Stoppable::Yes);
     DeviceSession &session = *started;
     bool anyFailed = false;
     const QList<int> rows = offeredRows(session, operation, &anyFailed);
@@ -263,7 +326,8 @@ int upload(const QCommandLineParser &parser, ConsoleMessages &messages)
                         + (file.problem.isEmpty()
                                    ? ConfigurationDocument::tr("Error parsing Config")
                                    : file.problem)};
-    const std::unique_ptr<DeviceSession> started = startSession(parser, messages, true);
+    const std::unique_ptr<DeviceSession> started
+            = startSession(parser, messages, true, Stoppable::Yes);
     DeviceSession &session = *started;
     DeviceTableModel &table = session.table();
 
@@ -284,7 +348,7 @@ int upload(const QCommandLineParser &parser, ConsoleMessages &messages)
         ConsoleOutput::result(
                 {{u"address"_s, device.address.toString()},
                  {u"mac"_s, device.mac},
-                 {u"kind"_s, deviceTypeDisplayName(device.kind)},
+                 {u"kind"_s, deviceTypeKey(device.kind)},
                  {u"result"_s, u"failed"_s},
                  {u"message"_s,
                   row < 0 ? DeviceCommandTexts::notFound() : DeviceCommandTexts::otherKind()}});
@@ -346,13 +410,23 @@ int download(const QCommandLineParser &parser, ConsoleMessages &messages)
     if (!staging || !staging->isValid())
         throw EarlyExit{DeviceCommandTexts::tr("The folder %1 cannot be written to.")
                                 .arg(QDir::toNativeSeparators(out))};
-    const std::unique_ptr<DeviceSession> started = startSession(parser, messages, true);
+    const std::unique_ptr<DeviceSession> started
+            = startSession(parser, messages, true, Stoppable::Yes);
     DeviceSession &session = *started;
     session.engine().setDownloadFolder(staging->path());
     bool anyFailed = false;
     for (int row : offeredRows(session, Operation::ConfigDownload, &anyFailed)) {
+        if (session.isStopped()) {
+            anyFailed = tellNotContacted(session, {row}) || anyFailed;
+            continue;
+        }
         const OperationOutcome outcome
                 = session.run(Operation::ConfigDownload, session.workListOf({row}));
+        if (session.isStopped() && !outcome.succeededEntries.contains(0)
+            && !outcome.failureByEntry.contains(0)) {
+            anyFailed = tellNotContacted(session, {row}) || anyFailed;
+            continue;
+        }
         std::optional<QString> failure = session.failureOf(outcome, 0);
         QString target;
         if (!failure) {
@@ -392,22 +466,28 @@ int update(const QCommandLineParser &parser, ConsoleMessages &messages)
                                     6);
     if (archive.peek(xzMagic.size()) != xzMagic)
         throw EarlyExit{DeviceCommandTexts::notArchive(QDir::toNativeSeparators(archivePath))};
-    const std::unique_ptr<DeviceSession> started = startSession(parser, messages, true);
+    const std::unique_ptr<DeviceSession> started
+            = startSession(parser, messages, true, Stoppable::Yes);
     DeviceSession &session = *started;
     bool anyFailed = false;
     QList<int> rows;
-    for (int row : contactableRows(session, &anyFailed)) {
-        if (OperationEngine::needsUpdate(session.table(), row))
-            rows.append(row);
-        else
+    QList<int> upToDate;
+    for (int row : contactableRows(session, &anyFailed))
+        (OperationEngine::needsUpdate(session.table(), row) ? rows : upToDate).append(row);
+    // Their "ok" lines only once the update goes ahead: a run answered no has no results.
+    const auto tellUpToDate = [&session, &upToDate] {
+        for (int row : std::as_const(upToDate))
             ConsoleOutput::result(
                     resultLine(session, row, std::nullopt, DeviceCommandTexts::upToDate()));
-    }
-    if (rows.isEmpty())
+    };
+    if (rows.isEmpty()) {
+        tellUpToDate();
         return anyFailed ? ExitDeviceFailed : ExitSucceeded;
+    }
     if (!UploadPreparation::confirmSoftwareUpdate(session.table(), session.workListOf(rows),
                                                   messages))
         return ExitUsage; // answered no: nothing was sent
+    tellUpToDate();
     session.engine().setUpdateArchive(archive.readAll());
     return runAndReport(session, Operation::SoftwareUpdate, rows) && !anyFailed ? ExitSucceeded
                                                                                 : ExitDeviceFailed;
@@ -440,35 +520,31 @@ int setNetwork(const QCommandLineParser &parser, ConsoleMessages &messages)
             return ExitUsage;
         setup = checked.setup;
     }
-    const std::unique_ptr<DeviceSession> started = startSession(parser, messages, true);
+    const std::unique_ptr<DeviceSession> started
+            = startSession(parser, messages, true, Stoppable::Yes);
     DeviceSession &session = *started;
     bool anyFailed = false;
     const QList<int> rows = contactableRows(session, &anyFailed);
     session.engine().setNetworkSetup(setup);
     const WorkList workList = session.workListOf(rows);
     session.engine().setWorkList(workList);
-    const OperationOutcome outcome = session.run(Operation::NetworkSetup, workList);
-    for (int index = 0; index < rows.size(); ++index) {
-        const int row = rows.at(index);
-        const std::optional<QString> failure = session.failureOf(outcome, index);
-        anyFailed = anyFailed || failure;
-        QJsonObject line = resultLine(session, row, failure);
-        if (setup.address != 0) {
-            const Command::NetworkSetup given = session.engine().networkSetupFor(index);
-            line.insert(u"newAddress"_s, QHostAddress(given.address).toString());
-        }
-        ConsoleOutput::result(line);
-    }
-    if (const QString told = outcome.message(); !told.isEmpty())
-        ConsoleOutput::message(told);
-    return anyFailed ? ExitDeviceFailed : ExitSucceeded;
+    const bool allChanged = runAndReport(
+            session, Operation::NetworkSetup, rows,
+            [&session, &setup](int index, QJsonObject &line) {
+                if (setup.address != 0) {
+                    const Command::NetworkSetup given = session.engine().networkSetupFor(index);
+                    line.insert(u"newAddress"_s, QHostAddress(given.address).toString());
+                }
+            });
+    return allChanged && !anyFailed ? ExitSucceeded : ExitDeviceFailed;
 }
 
 int measure(const QCommandLineParser &parser, ConsoleMessages &messages)
 {
     const bool sound = !parser.isSet(u"light"_s);
     const int mask = CliOptions::readNumber(parser, u"lines"_s, 1, 15);
-    const std::unique_ptr<DeviceSession> started = startSession(parser, messages, true);
+    const std::unique_ptr<DeviceSession> started
+            = startSession(parser, messages, true, Stoppable::Yes);
     DeviceSession &session = *started;
     bool anyFailed = false;
     QList<LineMeasurement::Choice> choices;
@@ -486,18 +562,23 @@ int measure(const QCommandLineParser &parser, ConsoleMessages &messages)
         return anyFailed ? ExitDeviceFailed : ExitSucceeded;
     LineMeasurement measurement(session.table(), session.keys());
     measurement.setQuietMs(session.timing().replyWaitMs);
-    LineMeasurement::Outcome outcome;
     QEventLoop loop;
-    QObject::connect(&measurement, &LineMeasurement::finished, &loop,
-                     [&](const LineMeasurement::Outcome &ended) {
-                         outcome = ended;
-                         loop.quit();
-                     });
+    QObject::connect(&measurement, &LineMeasurement::finished, &loop, &QEventLoop::quit);
     QObject::connect(&measurement, &LineMeasurement::progressTextChanged, &loop,
                      [](const QString &text) {
                          if (!text.isEmpty())
                              ConsoleOutput::message(text);
                      });
+    // Each device's line as soon as it is done.
+    QObject::connect(
+            &measurement, &LineMeasurement::deviceDone, &loop,
+            [&](int row, const QString &failure) {
+                anyFailed = anyFailed || !failure.isEmpty();
+                ConsoleOutput::result(resultLine(
+                        session, row, failure.isEmpty() ? std::nullopt : std::optional(failure)));
+            });
+    // A stop signal ends it as the window's "Stop measuring" does.
+    QObject::connect(&session, &DeviceSession::stopRequested, &measurement, &LineMeasurement::stop);
     // A device that keeps reporting would keep the measurement open: the window has its "Stop
     // measuring" button, a script this limit.
     constexpr int limitMinutes = 15;
@@ -506,22 +587,19 @@ int measure(const QCommandLineParser &parser, ConsoleMessages &messages)
         stoppedByLimit = true;
         measurement.stop();
     });
+    if (session.isStopped()) {
+        QList<int> rows;
+        for (const LineMeasurement::Choice &choice : std::as_const(choices))
+            rows.append(choice.row);
+        tellNotContacted(session, rows);
+        return ExitDeviceFailed;
+    }
     runStep(loop, [&] {
         measurement.start(sound, choices);
         return true;
     });
     if (stoppedByLimit)
         ConsoleOutput::message(DeviceCommandTexts::measuringTooLong(limitMinutes));
-    for (const LineMeasurement::Choice &choice : std::as_const(choices)) {
-        const QString address = session.table().textOf(choice.row, AddressColumn);
-        std::optional<QString> failure;
-        for (const LineMeasurement::Failure &failed : std::as_const(outcome.failures)) {
-            if (failed.address == address)
-                failure = failed.text;
-        }
-        anyFailed = anyFailed || failure;
-        ConsoleOutput::result(resultLine(session, choice.row, failure));
-    }
     ConsoleOutput::message(LineMeasurement::completedText());
     return anyFailed ? ExitDeviceFailed : ExitSucceeded;
 }

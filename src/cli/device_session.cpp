@@ -1,12 +1,15 @@
 #include "cli/device_session.h"
 
 #include "cli/event_wait.h"
+#include "cli/stop_signals.h"
 
 #include "core/common/message_service.h"
 #include "core/link/interface_entries.h"
 
 #include <QEventLoop>
 #include <QJsonObject>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace DeviceTable;
@@ -93,6 +96,10 @@ QStringList DeviceSession::discover(bool exchangeKeys)
             m_search, &DeviceSearch::keyExchangeRequested, &loop, [&](const WorkList &workList) {
                 if (!exchangeKeys)
                     return;
+                if (m_stopped) {
+                    loop.quit();
+                    return;
+                }
                 m_engine->setWorkList(workList);
                 keyExchangeStarted = m_engine->startOperation(Operation::KeyExchange);
                 if (!keyExchangeStarted)
@@ -168,22 +175,44 @@ std::optional<QString> DeviceSession::failureOf(const OperationOutcome &outcome,
 {
     if (outcome.succeededEntries.contains(workListIndex))
         return std::nullopt;
-    const QString line = outcome.failureByEntry.value(workListIndex);
-    if (line.isEmpty())
+    return reasonOf(outcome.failureByEntry.value(workListIndex));
+}
+
+QString DeviceSession::reasonOf(const QString &failureLines)
+{
+    if (failureLines.isEmpty())
         return DeviceSessionTexts::tr("The device was not contacted: it announced no key.");
     // The summary's lines begin with the address, which the result line carries already.
-    const QString address = line.section(u':', 0, 0);
-    const QString reason
-            = QHostAddress(address).isNull() ? line : line.mid(address.size() + 1).trimmed();
+    const QString address = failureLines.section(u':', 0, 0);
+    const QString reason = QHostAddress(address).isNull()
+            ? failureLines
+            : failureLines.mid(address.size() + 1).trimmed();
     return reason.isEmpty() || reason == address
             ? DeviceSessionTexts::tr("The device failed without giving a reason.")
             : reason;
 }
 
+void DeviceSession::stopOnSignals()
+{
+    StopSignals &watcher = StopSignals::watch();
+    connect(&watcher, &StopSignals::stopRequested, this, &DeviceSession::stop);
+    if (watcher.isStopRequested())
+        stop();
+}
+
+void DeviceSession::stop()
+{
+    if (std::exchange(m_stopped, true))
+        return;
+    if (m_engine->isBusy())
+        m_engine->cancel();
+    Q_EMIT stopRequested();
+}
+
 QJsonObject DeviceSession::describe(int row) const
 {
     return QJsonObject{
-            {u"kind"_s, m_table.textOf(row, TypeColumn)},
+            {u"kind"_s, deviceTypeKey(m_table.kindOf(row))},
             {u"address"_s, m_table.textOf(row, AddressColumn)},
             {u"mac"_s, m_table.textOf(row, MacColumn)},
             {u"serial"_s, m_table.textOf(row, SerialColumn)},

@@ -54,6 +54,14 @@ public:
     // Why the device at the work-list index failed; nothing when its expected reply came without
     // a failure. A device the operation did not contact has failed too.
     std::optional<QString> failureOf(const OperationOutcome &outcome, int workListIndex) const;
+    // The reason of a device's summary lines, without the address they begin with; the reason
+    // for a device skipped when there are none.
+    static QString reasonOf(const QString &failureLines);
+
+    // From now on a stop signal (Ctrl+C, SIGTERM, SIGHUP) stops the run: no further device is
+    // contacted, the ones in flight are finished.
+    void stopOnSignals();
+    bool isStopped() const { return m_stopped; }
     // The device of a row as `discover` prints it.
     QJsonObject describe(int row) const;
 
@@ -64,8 +72,12 @@ public:
     const LinkTiming &timing() const { return m_timing; }
     const DeviceTargets &targets() const { return m_targets; }
 
+Q_SIGNALS:
+    void stopRequested();
+
 private:
     QHostAddress chooseBindAddress() const;
+    void stop();
 
     DeviceTargets m_targets;
     MessageService &m_messages;
@@ -76,4 +88,5 @@ private:
     DeviceLink m_link;
     DeviceSearch *m_search = nullptr;
     OperationEngine *m_engine = nullptr;
+    bool m_stopped = false;
 };

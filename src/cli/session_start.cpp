@@ -18,9 +18,12 @@ public:
 } // namespace
 
 std::unique_ptr<DeviceSession> startSession(const QCommandLineParser &parser,
-                                            ConsoleMessages &messages, bool exchangeKeys)
+                                            ConsoleMessages &messages, bool exchangeKeys,
+                                            Stoppable stoppable)
 {
     auto session = std::make_unique<DeviceSession>(CliOptions::readTargets(parser), messages);
+    if (stoppable == Stoppable::Yes)
+        session->stopOnSignals();
     QString error;
     if (!session->open(&error))
         throw EarlyExit{error, ExitDeviceFailed};

@@ -16,6 +16,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
+#include <sys/types.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -119,6 +123,14 @@ private:
                 return line;
         }
         return {};
+    }
+
+    // What the simulated device keeps (empty when it kept nothing).
+    QJsonObject deviceState(const QString &address) const
+    {
+        QFile state(statePath(address, u"state.json"_s));
+        return state.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(state.readAll()).object()
+                                               : QJsonObject();
     }
 
     // The device starts holding a configuration (what the simulator keeps across restarts).
@@ -254,6 +266,9 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(statePath(u"127.0.61.1"_s, u"configuration.xml"_s)));
         const QJsonObject missing = lineFor(uploaded, u"127.0.61.2"_s);
         QCOMPARE(missing.value(u"result"_s).toString(), u"failed"_s);
+        // The kind as devices and files name it, whatever the language.
+        QCOMPARE(missing.value(u"kind"_s).toString(), u"Booster"_s);
+        QCOMPARE(lineFor(uploaded, u"127.0.61.1"_s).value(u"kind"_s).toString(), u"Desk"_s);
         QVERIFY(missing.value(u"message"_s).toString().contains(u"not found"_s));
         const QJsonObject stranger = lineFor(uploaded, u"127.0.61.3"_s);
         QCOMPARE(stranger.value(u"result"_s).toString(), u"failed"_s);
@@ -293,11 +308,7 @@ private Q_SLOTS:
         const CliRun declined = run({u"update"_s, u"--archive"_s, archive}, true, u"1-3"_s);
         QCOMPARE(declined.exitCode, 2);
         QVERIFY2(declined.messages.contains(u"--yes"_s), qPrintable(declined.messages));
-        QCOMPARE(declined.lines.size(), 1); // only the up-to-date device's line: nothing was sent
-        QVERIFY(lineFor(declined, u"127.0.61.2"_s)
-                        .value(u"message"_s)
-                        .toString()
-                        .contains(u"needs no update"_s));
+        QVERIFY(declined.lines.isEmpty()); // nothing was sent: no "ok" for anyone
 
         const CliRun updated
                 = run({u"update"_s, u"--archive"_s, archive, u"--yes"_s}, true, u"1-3"_s);
@@ -306,6 +317,10 @@ private Q_SLOTS:
         for (const QJsonObject &line : updated.lines)
             QCOMPARE(line.value(u"result"_s).toString(), u"ok"_s);
         QVERIFY(updated.messages.contains(u"Updating on devices started"_s));
+        QVERIFY(lineFor(updated, u"127.0.61.2"_s)
+                        .value(u"message"_s)
+                        .toString()
+                        .contains(u"needs no update"_s));
     }
 
     // Speaker lines are measured on the amplifiers that have the channels asked for.
@@ -352,6 +367,11 @@ private Q_SLOTS:
         QTest::newRow("old device stays silent")
                 << QStringList{u"set-network"_s, u"--dhcp"_s} << u"Booster@127.0.61.2:79.3"_s
                 << u"password=secret"_s << u"No answer within 10 s"_s;
+        // The key could not be exchanged: that is the reason, not what the device made of a
+        // request nothing could be sealed for.
+        QTest::newRow("invalid key in the handshake")
+                << QStringList{u"reboot"_s} << u"Booster@127.0.61.2"_s << u"handshakeKey=garbage"_s
+                << u"Device public key is invalid"_s;
         QTest::newRow("connection refused")
                 << QStringList{u"reboot"_s} << u"Booster@127.0.61.2"_s << u"refuseConnections"_s
                 << u"The device refused the connection"_s;
@@ -438,6 +458,67 @@ private Q_SLOTS:
         const CliRun confirmed = run({u"remove-config"_s, u"--yes"_s}, true, u"1-1"_s);
         QVERIFY2(confirmed.exitCode == 0, qPrintable(confirmed.messages));
         QCOMPARE(QFileInfo(statePath(u"127.0.61.1"_s, u"configuration.xml"_s)).size(), 0);
+    }
+
+    // Each line is written when its device is done with, whatever the work-list order; a stop
+    // signal (Ctrl+C, SIGTERM, SIGHUP) stops the run after the devices in flight, and every
+    // device still gets its line, the ones not reached "not contacted", exit status 1.
+    void linesAsDevicesFinishAndStopSignals_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void linesAsDevicesFinishAndStopSignals()
+    {
+        QFETCH(int, signalNumber);
+        // Two at a time: .1 answers late, .2 sooner; .3 and .4 wait behind them.
+        QVERIFY(startDevices({u"Booster@127.0.61.1"_s, u"Booster@127.0.61.2"_s,
+                              u"Booster@127.0.61.3"_s, u"Booster@127.0.61.4"_s},
+                             {u"127.0.61.1:delay=5000"_s, u"127.0.61.2:delay=1500"_s}));
+        QProcess process;
+        process.start(QString::fromUtf8(HALVION_CLI_EXE),
+                      {u"set-network"_s, u"--dhcp"_s, u"--concurrent"_s, u"2"_s, u"--network"_s,
+                       u"127.0.61.0"_s, u"--range"_s, u"1-4"_s, u"--configuration-port"_s,
+                       QString::number(m_port), u"--timeout-ms"_s, u"1500"_s, u"--language"_s,
+                       u"en"_s});
+        QList<QJsonObject> lines;
+        const auto readLines = [&] {
+            while (process.canReadLine())
+                lines.append(QJsonDocument::fromJson(process.readLine()).object());
+        };
+        QVERIFY(QTest::qWaitFor(
+                [&] {
+                    readLines();
+                    return !lines.isEmpty() || process.state() == QProcess::NotRunning;
+                },
+                60000));
+        // The sooner device's line came while the late one was still being answered.
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.first().value(u"address"_s).toString(), u"127.0.61.2"_s);
+        QCOMPARE(lines.first().value(u"result"_s).toString(), u"ok"_s);
+        QCOMPARE(process.state(), QProcess::Running);
+        ::kill(pid_t(process.processId()), signalNumber);
+        QVERIFY(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000));
+        readLines();
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QMap<QString, QString> results;
+        for (const QJsonObject &line : std::as_const(lines))
+            results.insert(line.value(u"address"_s).toString(), line.value(u"result"_s).toString());
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(results.size(), 4);
+        // The late one was in flight: it was finished.
+        QCOMPARE(results.value(u"127.0.61.1"_s), u"ok"_s);
+        // The one taken up after .2, if it was before the signal, was finished too.
+        QVERIFY(results.value(u"127.0.61.3"_s) == u"ok"_s
+                || results.value(u"127.0.61.3"_s) == u"not contacted"_s);
+        QCOMPARE(results.value(u"127.0.61.4"_s), u"not contacted"_s);
+        const QString messages = QString::fromLocal8Bit(process.readAllStandardError());
+        QVERIFY2(messages.contains(u"The run was stopped"_s), qPrintable(messages));
+        // Nothing reached the device not contacted.
+        QVERIFY(deviceState(u"127.0.61.4"_s).value(u"network"_s).toObject().isEmpty());
     }
 
     // Bad input: exit status 2, a message, no result line, nothing sent. PORT stands for the

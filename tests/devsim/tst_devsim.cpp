@@ -527,6 +527,11 @@ void TestDeviceSimulator::malformedInputKeepsItServing()
     QVERIFY(client.connectTo(u"127.0.21.2"_s));
     QVERIFY(client.handshake()->hasFamilyIdentifiers());
     QCOMPARE(simulator.process().state(), QProcess::Running);
+    // With the configurator's key known, a sealed frame without an envelope is no lost key.
+    client.send(QByteArray::fromHex("01FFFFFFFF"));
+    const auto reply = client.readReply();
+    QVERIFY(reply && reply->type == u"Unknown"_s);
+    QCOMPARE(reply->description, u"Received data has unknown format"_s);
 }
 
 void TestDeviceSimulator::stateSurvivesRestart()

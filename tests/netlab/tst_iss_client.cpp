@@ -324,11 +324,11 @@ void TestIssClient::replies_data()
             << 2 << 1 << u"Seven"_s;
     QTest::newRow("wrong password, basic")
             << 8101 << login << u"wrong"_s
-            << u"Http request has been finished with an error: Host requires authentication"_s
+            << u"Http request has been finished with an error: The server refused the login and password"_s
             << false << QString() << 0 << 1 << QString();
     QTest::newRow("wrong password, digest")
             << 8102 << login << u"wrong"_s
-            << u"Http request has been finished with an error: Host requires authentication"_s
+            << u"Http request has been finished with an error: The server refused the login and password"_s
             << false << QString() << 0 << 1 << QString();
     QTest::newRow("404") << 8105 << login << password
                          << u"Http request has been finished with an error: Error transferring "

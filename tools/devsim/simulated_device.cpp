@@ -279,6 +279,16 @@ void SimulatedDevice::handleFrame(QTcpSocket *socket, bool sealed, const QByteAr
         return;
     }
 
+    // A sealed frame without an envelope holds nothing to open: it is no sign of a lost key.
+    if (payload.isEmpty() && !m_configuratorKey.isEmpty()) {
+        log(u"<- sealed frame without an envelope"_s);
+        send(socket,
+             {{replyMap(Command::Type::unknown, u"Error"_s, u"Received data has unknown format"_s),
+               {},
+               0}},
+             false);
+        return;
+    }
     // A request this device cannot open (no key, or one sealed for an earlier key of ours) asks
     // the configurator for a new handshake.
     const QByteArray opened = m_configuratorKey.isEmpty()

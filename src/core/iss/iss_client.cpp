@@ -328,6 +328,9 @@ QString IssClient::failureOf(QNetworkReply *reply)
     case TimedOut::No:
         break;
     }
+    // The server's second challenge: the login and password given were not accepted.
+    if (reply->error() == QNetworkReply::AuthenticationRequiredError)
+        return failed.arg(tr("The server refused the login and password"));
     if (reply->error() != QNetworkReply::NoError)
         return failed.arg(reply->errorString());
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -26,6 +26,7 @@ public:
     QStringList lines() const;
     // The lines of each work-list entry that has any, joined.
     QMap<int, QString> linesByEntry() const;
+    QString linesOf(int workListEntry) const { return m_lines.value(workListEntry).join(u'\n'); }
     QString text() const { return lines().join(u'\n'); }
     bool isEmpty() const { return m_lines.isEmpty(); }
 

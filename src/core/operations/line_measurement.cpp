@@ -234,6 +234,10 @@ void LineMeasurement::endEntry(int index)
         entry.connection->deleteLater();
     }
     entry.connection = nullptr;
+    // Copied: whoever listens may start another measurement, which drops the entries.
+    const int row = entry.row;
+    const QString failure = entry.failure;
+    Q_EMIT deviceDone(row, failure);
     Q_EMIT progressTextChanged(progressText());
     finishIfDone();
 }

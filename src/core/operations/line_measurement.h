@@ -68,6 +68,8 @@ Q_SIGNALS:
     void busyChanged(bool busy);
     // For the status bar, at the start and every second; empty when the measurement is over.
     void progressTextChanged(const QString &text);
+    // A device is done with: measured (no failure) or failed, the row and the reason.
+    void deviceDone(int row, const QString &failure);
     // From the event loop, with the measurement idle.
     void finished(const LineMeasurement::Outcome &outcome);
 

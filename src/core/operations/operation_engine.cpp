@@ -218,6 +218,7 @@ bool OperationEngine::contactDevice(int workListIndex)
 {
     const int row = rowOf(workListIndex);
     if (!shouldContact(row)) {
+        Q_EMIT deviceSettled(workListIndex, false, QString());
         scheduleNextDevice();
         return false;
     }
@@ -523,6 +524,9 @@ void OperationEngine::dropContact(int workListIndex)
 {
     m_contacts.erase(workListIndex);
     Q_EMIT deviceFinished(workListIndex);
+    Q_EMIT deviceSettled(workListIndex,
+                         m_answered.contains(workListIndex) && !m_errors.hasLine(workListIndex),
+                         m_errors.linesOf(workListIndex));
     scheduleNextDevice();
 }
 
@@ -531,6 +535,15 @@ void OperationEngine::onConnected(Contact &contact)
     contact.connected = true;
     if (contact.reconnects == 0)
         Q_EMIT deviceConnected(contact.index, contact.address);
+    // A device whose key was not exchanged (its key exchange failed) gets the handshake first:
+    // nothing could be sealed for it, and the handshake's own answer tells why.
+    const int row = rowOf(contact.index);
+    if (contact.handshakesSent == 0 && m_operation != Operation::KeyExchange && row >= 0
+        && speaksCurrentProtocol(m_table.versionOf(row))
+        && m_table.record(row).exchangedKey.isEmpty()) {
+        sendHandshake(contact);
+        return;
+    }
     // On a new connection after "No RSA PubKey" the handshake goes first.
     if (contact.handshakesSent > 0 && !contact.handshakeAnswered) {
         contact.connection->write(

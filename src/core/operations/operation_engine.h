@@ -134,6 +134,10 @@ Q_SIGNALS:
     void updateDeviceChanged(int workListIndex);
     // The device at the index that was contacted is done with (answered, failed or given up).
     void deviceFinished(int workListIndex);
+    // Once for every work-list entry the operation reached, as soon as it is done with: whether
+    // its answer came without a failure, and its summary lines. An entry skipped (nothing to send
+    // it) is settled as failed with no lines; entries after a cancel are not reached.
+    void deviceSettled(int workListIndex, bool succeeded, const QString &failure);
     // The operation ended, from the event loop with the engine idle: the views close their
     // progress displays and the window tells the outcome.
     void operationFinished(const OperationOutcome &outcome);

@@ -620,6 +620,10 @@ void TestOperationEngine::misbehavingDevice_data()
         u"Error establishing secure connection:\n127.0.32.10: Device public key is invalid"_s);
     row("empty key in the handshake", Operation::KeyExchange, 11, 100,
         u"Error establishing secure connection:\n127.0.32.11: Device public key is invalid"_s);
+    // A device whose key could not be exchanged is asked for it again before a command: its
+    // line says why, not what it made of a request nothing could be sealed for.
+    row("garbage key, then a command", Operation::NetworkSetup, 10, 100,
+        setupFailed + u"127.0.32.10: Device public key is invalid"_s);
 }
 
 void TestOperationEngine::misbehavingDevice()
