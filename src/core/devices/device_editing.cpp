@@ -48,59 +48,48 @@ QueueCleaning cleanQueue(const QStringList &queue, const QList<Console> &console
     return result;
 }
 
-CallpointDevice callpoint(const DeviceTableModel &table, int row)
+CallpointDevice callpoint(const DeviceRecord &row)
 {
-    return table.record(row).settingsOr<CallpointDevice>();
+    return row.settingsOr<CallpointDevice>();
 }
 
-AssistDevice assist(const DeviceTableModel &table, int row)
+AssistDevice assist(const DeviceRecord &row)
 {
-    return table.record(row).settingsOr<AssistDevice>();
+    return row.settingsOr<AssistDevice>();
 }
 
-SentinelDevice sentinel(const DeviceTableModel &table, int row)
+SentinelDevice sentinel(const DeviceRecord &row)
 {
-    return table.record(row).settingsOr<SentinelDevice>();
+    return row.settingsOr<SentinelDevice>();
 }
 
-namespace {
-
-template<typename Record>
-void storeRecord(DeviceTableModel &table, int row, const Record &stored, bool mark)
+bool storeCallpoint(DeviceRecord &row, const CallpointDevice &record)
 {
-    table.update(row, [&](DeviceRecord &record) {
-        record.settingsFor<Record>() = stored;
-        record.settingsFilled = mark;
-    });
+    row.settingsFor<CallpointDevice>() = record;
+    row.settingsFilled = !record.consoleQueue.isEmpty();
+    return row.settingsFilled;
 }
 
-} // namespace
-
-bool storeCallpoint(DeviceTableModel &table, int row, const CallpointDevice &record)
+bool storeAssist(DeviceRecord &row, const AssistDevice &record)
 {
-    storeRecord(table, row, record, !record.consoleQueue.isEmpty());
-    return !record.consoleQueue.isEmpty();
+    row.settingsFor<AssistDevice>() = record;
+    row.settingsFilled = !record.consoleQueue.isEmpty();
+    return row.settingsFilled;
 }
 
-bool storeAssist(DeviceTableModel &table, int row, const AssistDevice &record)
+void storeSentinel(DeviceRecord &row, const SentinelDevice &record)
 {
-    storeRecord(table, row, record, !record.consoleQueue.isEmpty());
-    return !record.consoleQueue.isEmpty();
+    row.settingsFor<SentinelDevice>() = record;
+    row.settingsFilled = true;
 }
 
-void storeSentinel(DeviceTableModel &table, int row, const SentinelDevice &record)
+BoosterSettings booster(const DeviceRecord &row)
 {
-    storeRecord(table, row, record, true);
-}
-
-BoosterSettings booster(const DeviceTableModel &table, int row)
-{
-    const DeviceRecord &record = table.record(row);
-    const AmplifierSettings amplifier = record.settingsOr<AmplifierSettings>();
+    const AmplifierSettings amplifier = row.settingsOr<AmplifierSettings>();
     BoosterSettings settings;
     settings.minPriority = amplifier.minPriority.value_or(0) > 0 ? *amplifier.minPriority : 1;
-    const auto lineClass = amplifierLineClass(record.kind);
-    if (lineClass == Enums::AmplifierLineClass::LinkDeflection && record.settingsFilled)
+    const auto lineClass = amplifierLineClass(row.kind);
+    if (lineClass == Enums::AmplifierLineClass::LinkDeflection && row.settingsFilled)
         settings.linkDeflection = amplifier.linkDeflection >= 1 ? amplifier.linkDeflection : -1;
     else if (lineClass == Enums::AmplifierLineClass::LineLoad && amplifier.lineControl) {
         settings.overallLineLoad = amplifier.lineControl->overallLineLoad;
@@ -109,43 +98,38 @@ BoosterSettings booster(const DeviceTableModel &table, int row)
     return settings;
 }
 
-void storeBooster(DeviceTableModel &table, int row, const BoosterSettings &settings)
+void storeBooster(DeviceRecord &row, const BoosterSettings &settings)
 {
-    table.update(row, [&settings](DeviceRecord &record) {
-        AmplifierSettings &amplifier = record.settingsFor<AmplifierSettings>();
-        amplifier.minPriority = settings.minPriority;
-        const auto lineClass = amplifierLineClass(record.kind);
-        if (lineClass == Enums::AmplifierLineClass::LinkDeflection)
-            amplifier.linkDeflection = settings.linkDeflection >= 1 ? settings.linkDeflection : -1;
-        if (lineClass == Enums::AmplifierLineClass::LineLoad) {
-            const bool on = settings.overallLineLoad >= 0 && settings.leastSpeakerLoad >= 0;
-            amplifier.lineControl = on
-                    ? LineControl{settings.overallLineLoad, settings.leastSpeakerLoad}
-                    : LineControl();
-        }
-        record.settingsFilled = true;
-    });
+    AmplifierSettings &amplifier = row.settingsFor<AmplifierSettings>();
+    amplifier.minPriority = settings.minPriority;
+    const auto lineClass = amplifierLineClass(row.kind);
+    if (lineClass == Enums::AmplifierLineClass::LinkDeflection)
+        amplifier.linkDeflection = settings.linkDeflection >= 1 ? settings.linkDeflection : -1;
+    if (lineClass == Enums::AmplifierLineClass::LineLoad) {
+        const bool on = settings.overallLineLoad >= 0 && settings.leastSpeakerLoad >= 0;
+        amplifier.lineControl = on
+                ? LineControl{settings.overallLineLoad, settings.leastSpeakerLoad}
+                : LineControl();
+    }
+    row.settingsFilled = true;
 }
 
-CivdefSettings civdef(const DeviceTableModel &table, int row)
+CivdefSettings civdef(const DeviceRecord &row)
 {
-    return table.record(row).settingsOr<CivdefSettings>();
+    return row.settingsOr<CivdefSettings>();
 }
 
-void storeCivdef(DeviceTableModel &table, int row, const CivdefSettings &lists,
-                 const QString &chosenFile)
+void storeCivdef(DeviceRecord &row, const CivdefSettings &lists, const QString &chosenFile)
 {
-    table.update(row, [&](DeviceRecord &record) {
-        CivdefSettings &stored = record.settingsFor<CivdefSettings>();
-        stored.launchDevices = lists.launchDevices;
-        stored.microphoneDevices = lists.microphoneDevices;
-        stored.alertDevices = lists.alertDevices;
-        if (!chosenFile.isEmpty()) {
-            stored.sendFile = true;
-            stored.alarmFile = chosenFile;
-        }
-        record.settingsFilled = true;
-    });
+    CivdefSettings &stored = row.settingsFor<CivdefSettings>();
+    stored.launchDevices = lists.launchDevices;
+    stored.microphoneDevices = lists.microphoneDevices;
+    stored.alertDevices = lists.alertDevices;
+    if (!chosenFile.isEmpty()) {
+        stored.sendFile = true;
+        stored.alarmFile = chosenFile;
+    }
+    row.settingsFilled = true;
 }
 
 } // namespace DeviceEditing

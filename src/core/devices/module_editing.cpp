@@ -31,44 +31,51 @@ int pairingCount(DeviceType kind)
     }
 }
 
-ModuleSettings read(const DeviceTableModel &table, int row)
+ModuleSettings read(const DeviceRecord &row)
 {
-    const DeviceRecord &record = table.record(row);
-    ModuleSettings settings = record.settingsOr<ModuleSettings>();
-    settings.inputs.resize(inputCountOf(record.kind));
-    if (record.kind != DeviceType::Expander)
+    ModuleSettings settings = row.settingsOr<ModuleSettings>();
+    settings.inputs.resize(inputCountOf(row.kind));
+    if (row.kind != DeviceType::Expander)
         settings.expanderTarget.clear();
     return settings;
 }
 
+void store(DeviceRecord &row, const ModuleSettings &settings)
+{
+    ModuleSettings &stored = row.settingsFor<ModuleSettings>();
+    stored.inputs = settings.inputs;
+    for (ConfAlarmInput &input : stored.inputs)
+        syncText(input);
+    switch (row.kind) {
+    case DeviceType::Desk:
+        stored.resetCode = settings.resetCode;
+        break;
+    case DeviceType::Evac:
+    case DeviceType::Outpost:
+        stored.workMode = settings.workMode;
+        stored.microphoneDevices = settings.microphoneDevices;
+        stored.alertDevices = settings.alertDevices;
+        stored.invertFaultRelay = settings.invertFaultRelay;
+        stored.invertFireRelay = settings.invertFireRelay;
+        stored.remoteNotifications = settings.remoteNotifications;
+        break;
+    case DeviceType::Expander:
+        stored.expanderTarget = settings.expanderTarget;
+        break;
+    default:
+        break;
+    }
+    row.settingsFilled = true;
+}
+
+ModuleSettings read(const DeviceTableModel &table, int row)
+{
+    return read(table.record(row));
+}
+
 void store(DeviceTableModel &table, int row, const ModuleSettings &settings)
 {
-    table.update(row, [&settings](DeviceRecord &record) {
-        ModuleSettings &stored = record.settingsFor<ModuleSettings>();
-        stored.inputs = settings.inputs;
-        for (ConfAlarmInput &input : stored.inputs)
-            syncText(input);
-        switch (record.kind) {
-        case DeviceType::Desk:
-            stored.resetCode = settings.resetCode;
-            break;
-        case DeviceType::Evac:
-        case DeviceType::Outpost:
-            stored.workMode = settings.workMode;
-            stored.microphoneDevices = settings.microphoneDevices;
-            stored.alertDevices = settings.alertDevices;
-            stored.invertFaultRelay = settings.invertFaultRelay;
-            stored.invertFireRelay = settings.invertFireRelay;
-            stored.remoteNotifications = settings.remoteNotifications;
-            break;
-        case DeviceType::Expander:
-            stored.expanderTarget = settings.expanderTarget;
-            break;
-        default:
-            break;
-        }
-        record.settingsFilled = true;
-    });
+    table.update(row, [&settings](DeviceRecord &record) { store(record, settings); });
 }
 
 IssIntegration issIntegration(const DeviceTableModel &table, int row)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/common/device_kinds.h"
-#include "core/devices/row_settings.h"
+#include "core/devices/device_record.h"
 #include "core/devices/work_list.h"
 #include "core/model/alarm_input.h"
 #include "core/model/device_settings.h"
@@ -29,10 +29,13 @@ int pairingCount(Enums::DeviceType kind);
 
 // The row's settings, its input list sized to the kind (inputs beyond the stored ones in their
 // default state).
-ModuleSettings read(const DeviceTableModel &table, int row);
-// Stores what the module editors set of an accepted edit (the inputs with their texts following
-// their messages, and the kind's own fields) and marks its Settings cell; what the editors do not
+ModuleSettings read(const DeviceRecord &row);
+// Takes what the module editors set of an accepted edit (the inputs with their texts following
+// their messages, and the kind's own fields) and marks the Settings cell; what the editors do not
 // set (the ISS integration, what a console holds) stays as the row has it.
+void store(DeviceRecord &row, const ModuleSettings &settings);
+// The same on a row of the table.
+ModuleSettings read(const DeviceTableModel &table, int row);
 void store(DeviceTableModel &table, int row, const ModuleSettings &settings);
 
 // An Outpost's ISS integration (the defaults for a row that holds none), and one the integration

@@ -48,7 +48,7 @@ QString emptyQueueWarning()
 
 CallpointDlg::CallpointDlg(const EditorContext &context, QWidget *parent)
     : SettingsDialog(context, parent)
-    , m_stored(DeviceEditing::callpoint(*context.table, context.row))
+    , m_stored(DeviceEditing::callpoint(context.record))
 {
     setWindowTitle(titleFor(tr("Panel settings")));
     m_tabs = new QTabWidget(this);
@@ -129,14 +129,21 @@ void CallpointDlg::accept()
     QDialog::accept();
 }
 
-QString CallpointDlg::storeOn(DeviceTableModel &table, int row) const
+DeviceRecord CallpointDlg::result() const
 {
-    return DeviceEditing::storeCallpoint(table, row, record()) ? QString() : emptyQueueWarning();
+    DeviceRecord result = context().record;
+    DeviceEditing::storeCallpoint(result, record());
+    return result;
+}
+
+QString CallpointDlg::warning() const
+{
+    return record().consoleQueue.isEmpty() ? emptyQueueWarning() : QString();
 }
 
 AssistPanelDlg::AssistPanelDlg(const EditorContext &context, QWidget *parent)
     : SettingsDialog(context, parent)
-    , m_stored(DeviceEditing::assist(*context.table, context.row))
+    , m_stored(DeviceEditing::assist(context.record))
 {
     setWindowTitle(titleFor(tr("Assist Panel setup")));
     auto *tabs = new QTabWidget(this);
@@ -213,7 +220,14 @@ void AssistPanelDlg::accept()
     QDialog::accept();
 }
 
-QString AssistPanelDlg::storeOn(DeviceTableModel &table, int row) const
+DeviceRecord AssistPanelDlg::result() const
 {
-    return DeviceEditing::storeAssist(table, row, record()) ? QString() : emptyQueueWarning();
+    DeviceRecord result = context().record;
+    DeviceEditing::storeAssist(result, record());
+    return result;
+}
+
+QString AssistPanelDlg::warning() const
+{
+    return record().consoleQueue.isEmpty() ? emptyQueueWarning() : QString();
 }

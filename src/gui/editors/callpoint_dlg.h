@@ -21,7 +21,8 @@ public:
     explicit CallpointDlg(const EditorContext &context, QWidget *parent = nullptr);
 
     CallpointDevice record() const;
-    QString storeOn(DeviceTableModel &table, int row) const override;
+    DeviceRecord result() const override;
+    QString warning() const override;
     void accept() override;
 
     CallSequenceTab *sequence() const { return m_sequence; }
@@ -51,7 +52,8 @@ public:
     explicit AssistPanelDlg(const EditorContext &context, QWidget *parent = nullptr);
 
     AssistDevice record() const;
-    QString storeOn(DeviceTableModel &table, int row) const override;
+    DeviceRecord result() const override;
+    QString warning() const override;
     void accept() override;
 
     CallSequenceTab *sequence() const { return m_sequence; }

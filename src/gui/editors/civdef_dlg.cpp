@@ -31,7 +31,7 @@ QCheckBox *checkBoxAt(const QTableWidget *table, int row)
 
 CivdefDlg::CivdefDlg(const EditorContext &context, QWidget *parent)
     : SettingsDialog(context, parent)
-    , m_stored(DeviceEditing::civdef(*context.table, context.row))
+    , m_stored(DeviceEditing::civdef(context.record))
 {
     setWindowTitle(titleFor(tr("Civdef settings")));
     auto *tabs = new QTabWidget(this);
@@ -178,8 +178,9 @@ void CivdefDlg::accept()
     QDialog::accept();
 }
 
-QString CivdefDlg::storeOn(DeviceTableModel &table, int row) const
+DeviceRecord CivdefDlg::result() const
 {
-    DeviceEditing::storeCivdef(table, row, settings(), chosenFile());
-    return {};
+    DeviceRecord result = context().record;
+    DeviceEditing::storeCivdef(result, settings(), chosenFile());
+    return result;
 }

@@ -19,7 +19,7 @@ public:
     // The three lists; the file is the chosen one (empty: the stored one is kept).
     DeviceEditing::CivdefSettings settings() const;
     QString chosenFile() const;
-    QString storeOn(DeviceTableModel &table, int row) const override;
+    DeviceRecord result() const override;
     void accept() override;
 
     QTableWidget *table(int tab) const { return m_tables[tab]; }

@@ -31,8 +31,7 @@ DeskDlg::DeskDlg(const EditorContext &context, QWidget *parent)
     form().m_outpostResetCodeLabel->setVisible(m_resetCodeShown);
     form().m_outpostResetCodeEdit->setVisible(m_resetCodeShown);
     if (m_resetCodeShown)
-        form().m_outpostResetCodeEdit->setText(
-                ModuleEditing::read(*context.table, context.row).resetCode);
+        form().m_outpostResetCodeEdit->setText(ModuleEditing::read(context.record).resetCode);
 }
 
 void DeskDlg::switchEntry(int previous, int current)

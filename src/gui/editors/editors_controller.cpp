@@ -69,6 +69,7 @@ QDialog *EditorsController::createEditor(int row, QWidget *parent)
     EditorContext context;
     context.table = &m_table;
     context.row = row;
+    context.record = m_table.record(row);
     context.workList = m_buildWorkList();
     context.common = m_common;
     context.messages = &m_messages;
@@ -138,15 +139,25 @@ void EditorsController::storeResult(QDialog *editor, int row)
 {
     if (row < 0 || row >= m_table.rowCount())
         return;
-    const DeviceType kind = m_table.kindOf(row);
+    DeviceRecord result;
+    QString warning;
     if (auto *module = qobject_cast<EvacDlg *>(editor)) {
-        ModuleEditing::store(m_table, row, module->settings());
-        if (kind == DeviceType::Evac || kind == DeviceType::Outpost)
+        result = module->result();
+        if (result.kind == DeviceType::Evac || result.kind == DeviceType::Outpost)
             m_common = module->commonMessage();
     } else if (auto *settings = qobject_cast<SettingsDialog *>(editor)) {
-        const QString warning = settings->storeOn(m_table, row);
-        if (!warning.isEmpty())
-            m_messages.warning(tr("Warning"), warning);
+        result = settings->result();
+        warning = settings->warning();
+    } else {
+        return;
     }
+    // Only the settings come from the editor: reports may have changed the row's identity and
+    // an operation its keys while it was open.
+    m_table.update(row, [&result](DeviceRecord &record) {
+        record.settings = result.settings;
+        record.settingsFilled = result.settingsFilled;
+    });
+    if (!warning.isEmpty())
+        m_messages.warning(tr("Warning"), warning);
     Q_EMIT settingsStored(row);
 }

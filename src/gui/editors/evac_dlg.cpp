@@ -58,12 +58,11 @@ EvacDlg::EvacDlg(const EditorContext &context, const QStringList &inputNames, QW
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::EvacDlg>())
     , m_context(context)
-    , m_kind(context.table->kindOf(context.row))
-    , m_stored(ModuleEditing::read(*context.table, context.row))
+    , m_kind(context.record.kind)
+    , m_stored(ModuleEditing::read(context.record))
     , m_common(context.common)
     , m_lastDirectory(QStandardPaths::standardLocations(QStandardPaths::MusicLocation).value(0))
 {
-    const DeviceTableModel &table = *context.table;
     m_ui->setupUi(this);
     m_ui->m_durationEdit->setValidator(new QIntValidator(1, 99999, this));
     m_applyToAll = new QAction(tr("&Apply to all"), this);
@@ -72,7 +71,7 @@ EvacDlg::EvacDlg(const EditorContext &context, const QStringList &inputNames, QW
     m_ui->m_relayTimerSpinBox->setRange(0, 10);
 
     fillCallpoints();
-    m_issCapable = m_kind == DeviceType::Outpost && table.versionOf(context.row).toDouble() >= 74;
+    m_issCapable = m_kind == DeviceType::Outpost && context.record.version.toDouble() >= 74;
     showKindParts();
     if (m_issCapable)
         updateIssIcon();
@@ -118,8 +117,8 @@ EvacDlg::~EvacDlg()
 
 QString EvacDlg::titleFor(const QString &title) const
 {
-    const QString name = m_context.table->textOf(m_context.row, NameColumn);
-    const QString address = m_context.table->textOf(m_context.row, AddressColumn);
+    const QString &name = m_context.record.name;
+    const QString &address = m_context.record.address;
     return title + u" - "_s + (name.isEmpty() ? QString() : name + u", "_s) + address;
 }
 
@@ -724,12 +723,13 @@ void EvacDlg::openIssIntegration()
 {
     if (m_openChild)
         return;
-    auto *dialog = new IssIntegrDialog({m_context.table, m_context.row, m_context.workList,
+    auto *dialog = new IssIntegrDialog({m_context.table, m_stored.iss, m_context.workList,
                                         m_context.messages, m_context.files},
                                        this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
-        // The caller stores it on the row before the mark is drawn from the row again.
+        // It belongs on the row at once; the editor's result carries it too.
+        m_stored.iss = dialog->result();
         Q_EMIT issIntegrationAccepted(dialog->result());
         updateIssIcon();
     });
@@ -740,8 +740,7 @@ void EvacDlg::openIssIntegration()
 void EvacDlg::updateIssIcon()
 {
     const QPixmap image(u":/integrations/iss/iss.png"_s);
-    const QPixmap mark = circle(stateColour(
-            !ModuleEditing::issIntegration(*m_context.table, m_context.row).reactions.isEmpty()));
+    const QPixmap mark = circle(stateColour(!m_stored.iss.reactions.isEmpty()));
     QPixmap icon(mark.width() + 5 + image.width(), std::max(mark.height(), image.height()));
     icon.fill(Qt::transparent);
     QPainter painter(&icon);
@@ -817,4 +816,12 @@ ModuleSettings EvacDlg::settings() const
         result.remoteNotifications = notifications;
     }
     return result;
+}
+
+DeviceRecord EvacDlg::result() const
+{
+    DeviceRecord record = m_context.record;
+    ModuleEditing::store(record, settings());
+    record.settingsFor<ModuleSettings>().iss = m_stored.iss;
+    return record;
 }

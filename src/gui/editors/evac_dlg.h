@@ -25,13 +25,14 @@ namespace Ui {
 class EvacDlg;
 }
 
-// What a module editor is opened with: the row it edits (read once, at opening), the work list
-// its device choices come from, a copy of the installation's common message, and the services
-// that ask the user.
+// What an editor is opened with: the record of the row it edits (read once, at opening), the
+// table and work list its choices of other devices come from, a copy of the installation's common
+// message, and the services that ask the user.
 struct EditorContext
 {
     const DeviceTableModel *table = nullptr;
-    int row = -1;
+    int row = -1; // where the record is, to tell it from the other devices of the work list
+    DeviceRecord record;
     WorkList workList;
     CommonMessageState common;
     MessageService *messages = nullptr;
@@ -53,8 +54,10 @@ public:
     explicit EvacDlg(const EditorContext &context, QWidget *parent = nullptr);
     ~EvacDlg() override;
 
-    // The results, read after acceptance.
+    // The results, read after acceptance: the settings as edited, the record it was opened with
+    // holding them (and the ISS integration accepted meanwhile), and the common message.
     virtual ModuleSettings settings() const;
+    DeviceRecord result() const;
     const CommonMessageState &commonMessage() const { return m_common; }
 
     void accept() override;

@@ -37,7 +37,7 @@ ExpanderDlg::ExpanderDlg(const EditorContext &context, QWidget *parent)
             table, context.workList, [](DeviceType kind) { return kind == DeviceType::Outpost; });
     for (const ModuleEditing::ListedDevice &outpost : outposts)
         targets->addItem(targetText(outpost.serial, outpost.name), outpost.mac);
-    const QString stored = table.expanderTarget(context.row);
+    const QString stored = ModuleEditing::read(context.record).expanderTarget;
     int current = targets->findData(stored);
     if (current < 0 && !stored.isEmpty()) {
         // A target outside the work list is kept and shown rather than silently replaced.

@@ -17,7 +17,7 @@ using Mode = SentinelDevice::IndicatorMode;
 
 SentinelDlg::SentinelDlg(const EditorContext &context, QWidget *parent)
     : SettingsDialog(context, parent)
-    , m_stored(DeviceEditing::sentinel(*context.table, context.row))
+    , m_stored(DeviceEditing::sentinel(context.record))
 {
     setWindowTitle(titleFor(tr("Sentinel Setup")));
     auto *grid = new QGridLayout;
@@ -116,19 +116,19 @@ SentinelDevice SentinelDlg::record() const
     return record;
 }
 
-QString SentinelDlg::storeOn(DeviceTableModel &table, int row) const
+DeviceRecord SentinelDlg::result() const
 {
-    DeviceEditing::storeSentinel(table, row, record());
-    return {};
+    DeviceRecord result = context().record;
+    DeviceEditing::storeSentinel(result, record());
+    return result;
 }
 
 BoosterDlg::BoosterDlg(const EditorContext &context, QWidget *parent)
     : SettingsDialog(context, parent)
-    , m_lineClass(amplifierLineClass(context.table->kindOf(context.row)))
+    , m_lineClass(amplifierLineClass(context.record.kind))
 {
     setWindowTitle(titleFor(tr("Amplifier settings")));
-    const DeviceEditing::BoosterSettings stored
-            = DeviceEditing::booster(*context.table, context.row);
+    const DeviceEditing::BoosterSettings stored = DeviceEditing::booster(context.record);
     auto *layout = new QVBoxLayout(this);
 
     auto *priorityLine = new QHBoxLayout;
@@ -201,8 +201,9 @@ DeviceEditing::BoosterSettings BoosterDlg::settings() const
     return settings;
 }
 
-QString BoosterDlg::storeOn(DeviceTableModel &table, int row) const
+DeviceRecord BoosterDlg::result() const
 {
-    DeviceEditing::storeBooster(table, row, settings());
-    return {};
+    DeviceRecord result = context().record;
+    DeviceEditing::storeBooster(result, settings());
+    return result;
 }

@@ -19,7 +19,7 @@ public:
     explicit SentinelDlg(const EditorContext &context, QWidget *parent = nullptr);
 
     SentinelDevice record() const;
-    QString storeOn(DeviceTableModel &table, int row) const override;
+    DeviceRecord result() const override;
 
 private:
     SentinelDevice m_stored;
@@ -40,7 +40,7 @@ public:
     explicit BoosterDlg(const EditorContext &context, QWidget *parent = nullptr);
 
     DeviceEditing::BoosterSettings settings() const;
-    QString storeOn(DeviceTableModel &table, int row) const override;
+    DeviceRecord result() const override;
 
 private:
     Enums::AmplifierLineClass m_lineClass = Enums::AmplifierLineClass::None;

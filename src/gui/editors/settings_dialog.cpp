@@ -16,8 +16,8 @@ SettingsDialog::SettingsDialog(const EditorContext &context, QWidget *parent)
 
 QString SettingsDialog::titleFor(const QString &title) const
 {
-    const QString name = m_context.table->textOf(m_context.row, NameColumn);
-    const QString address = m_context.table->textOf(m_context.row, AddressColumn);
+    const QString &name = m_context.record.name;
+    const QString &address = m_context.record.address;
     return title + u" - "_s + (name.isEmpty() ? QString() : name + u", "_s) + address;
 }
 

@@ -15,7 +15,7 @@ template<typename Widget> Widget *named(Widget *widget, const char *name)
 }
 
 // The editors of call points, line watch units, amplifiers and civil-emergency interfaces: each
-// reads its row once at opening and, once accepted, stores its values on the row.
+// takes the record of its row at opening and, once accepted, returns it with its values.
 class SettingsDialog : public QDialog
 {
     Q_OBJECT
@@ -23,8 +23,10 @@ class SettingsDialog : public QDialog
 public:
     SettingsDialog(const EditorContext &context, QWidget *parent);
 
-    // Stores the accepted edit on the row; returns a warning for the user, empty when none.
-    virtual QString storeOn(DeviceTableModel &table, int row) const = 0;
+    // The record the editor was opened with, holding the accepted edit.
+    virtual DeviceRecord result() const = 0;
+    // What the user is to be told when the result is stored; empty when nothing.
+    virtual QString warning() const { return {}; }
 
 protected:
     const EditorContext &context() const { return m_context; }

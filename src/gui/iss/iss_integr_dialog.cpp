@@ -55,7 +55,7 @@ IssIntegrDialog::IssIntegrDialog(const IssDialogContext &context, QWidget *paren
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::IssIntegrDialog>())
     , m_context(context)
-    , m_stored(ModuleEditing::issIntegration(*context.table, context.row))
+    , m_stored(context.stored)
     , m_client(new IssClient(this))
     , m_statusBar(new QStatusBar(this))
 {

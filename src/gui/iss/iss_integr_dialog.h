@@ -24,10 +24,12 @@ class IssIntegrDialog;
 // What the integration dialog is opened with: the Outpost row whose stored integration it shows
 // (read, never written: the caller stores the result), the work list its zones come from and the
 // services that ask the user.
+// What the dialog is opened with: the Outpost's integration as it stands, and the table and work
+// list its amplifiers are chosen from.
 struct IssDialogContext
 {
     const DeviceTableModel *table = nullptr;
-    int row = -1;
+    IssIntegration stored;
     WorkList workList;
     MessageService *messages = nullptr;
     FileDialogService *files = nullptr;

@@ -62,12 +62,13 @@ QIcon themeIcon(const QString &name)
 
 VoiceDeviceTarget targetOf(const VoiceCtrlContext &context)
 {
+    const DeviceRecord &device = context.table->record(context.row);
     VoiceDeviceTarget target;
-    target.address = context.table->textOf(context.row, AddressColumn);
+    target.address = device.address;
     target.port = Command::commandPort;
-    target.password = context.table->textOf(context.row, ConfigPassColumn);
+    target.password = device.configPassword;
     // The key of the last exchange; the announced one when no exchange has been made yet.
-    target.deviceKey = context.table->record(context.row).commandKey();
+    target.deviceKey = device.commandKey();
     return target;
 }
 

@@ -183,6 +183,7 @@ private Q_SLOTS:
     void expanderEditor();
     void deskEditor();
     void cancelChangesNothing();
+    void reportsWhileOpenAreKept();
     void kindParts_data();
     void kindParts();
     void acceptanceChecks_data();
@@ -601,6 +602,41 @@ void TestEditors::cancelChangesNothing()
     QCOMPARE(rig.stored(2), before);
     QCOMPARE(rig.common.message, commonBefore);
     QVERIFY(rig.messages.shown.isEmpty());
+}
+
+// The editor returns the record it was opened with, holding the edit; what reports and
+// operations changed on the row meanwhile is not taken back.
+void TestEditors::reportsWhileOpenAreKept()
+{
+    Rig rig;
+    rig.addInstallation();
+    QList<ConfAlarmInput> inputs(10);
+    inputs[0] = fileInput(m_alarms.file, {macOf(11)}, 20);
+    inputs[ModuleEditing::commonMessageEntry] = fileInput(m_alarms.file, {macOf(11)}, 0);
+    rig.store(1, inputs);
+    EvacDlg *editor = rig.open(1);
+    editor->form().m_evacWorkModeComboBox->setCurrentIndex(2);
+
+    DeviceIdentity again;
+    again.kind = DeviceType::Evac;
+    again.address = u"10.0.0.1"_s;
+    again.mac = macOf(1);
+    again.name = u"Named by the device"_s;
+    again.configHash = u"held"_s;
+    again.lastSeen = 2;
+    rig.table.applyReport(again);
+    rig.table.setExchangedKey(rig.row(1), QByteArray("exchanged meanwhile"));
+    editor->form().m_ok->click();
+    QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.texts().join(u'\n')));
+
+    const DeviceRecord &stored = rig.table.record(rig.row(1));
+    QCOMPARE(stored.name, u"Named by the device"_s);
+    QCOMPARE(stored.configHash, u"held"_s);
+    QCOMPARE(stored.lastReport, 2);
+    QCOMPARE(stored.exchangedKey, QByteArray("exchanged meanwhile"));
+    QCOMPARE(rig.stored(1).workMode, EvacDevice::WorkMode::InputOpen);
+    QCOMPARE(rig.stored(1).inputs.at(0).settings.boosters, QStringList{macOf(11)});
+    QCOMPARE(rig.table.textOf(rig.row(1), SettingsColumn), u"+"_s);
 }
 
 void TestEditors::kindParts_data()

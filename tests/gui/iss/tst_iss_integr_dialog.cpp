@@ -131,7 +131,9 @@ struct Rig
     std::unique_ptr<IssIntegrDialog> open(int host = 2)
     {
         auto dialog = std::make_unique<IssIntegrDialog>(
-                IssDialogContext{&table, row(host), rebuild(), &messages, &files}, &window);
+                IssDialogContext{&table, ModuleEditing::issIntegration(table, row(host)), rebuild(),
+                                 &messages, &files},
+                &window);
         dialog->show();
         return dialog;
     }
