@@ -449,8 +449,8 @@ void TestOperationWidgets::delayedOkCountsDown()
         QAbstractButton *ok = box->button(QMessageBox::Ok);
         seen.append(ok->text());
         enabledAtStart = ok->isEnabled();
-        QTimer::singleShot(1100, box, [&seen, box, ok] { seen.append(ok->text()); });
-        QTimer::singleShot(2300, box, [&seen, box, ok] {
+        QTimer::singleShot(1100, box, [&seen, ok] { seen.append(ok->text()); });
+        QTimer::singleShot(2300, box, [&seen, ok] {
             seen.append(ok->isEnabled() ? u"enabled"_s : u"disabled"_s);
             ok->click();
         });
