@@ -54,7 +54,7 @@ QString CliOptions::secret(const QCommandLineParser &parser, const QString &name
 
 QString CliOptions::requireValue(const QCommandLineParser &parser, const QString &name)
 {
-    const QString value = parser.value(name);
+    QString value = parser.value(name);
     if (value.isEmpty())
         throw EarlyExit{tr("--%1 is required.").arg(name)};
     return value;

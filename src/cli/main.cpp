@@ -125,7 +125,7 @@ int main(int argc, char **argv)
     if (parser.isSet(u"help"_s)) {
         // The usage line names the program as it was called; the command follows it.
         QString help = parser.helpText();
-        const QString program = arguments.first();
+        const QString &program = arguments.first();
         if (const qsizetype at = help.indexOf(program + u' '); at >= 0)
             help.insert(at + program.size() + 1, command->name + u' ');
         ConsoleOutput::message(help);

@@ -203,7 +203,7 @@ VoiceAnswer askDevice(DeviceSession &session, int row,
 QJsonObject voiceLine(DeviceSession &session, int row, const VoiceAnswer &answer)
 {
     QJsonArray held;
-    for (const QJsonValue &value : answer.voices) {
+    for (const QJsonValue value : answer.voices) {
         const QJsonObject voice = value.toObject();
         held.append(Voices::voicePath(
                 voice.value(u"family"_s).toString(), voice.value(u"code"_s).toString(),

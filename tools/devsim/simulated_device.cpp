@@ -418,7 +418,7 @@ void SimulatedDevice::send(QTcpSocket *socket, const QList<PlannedReply> &replie
     for (qsizetype i = 0; i < replies.size(); ++i) {
         due += replies.at(i).delayMs;
         const bool last = i == replies.size() - 1;
-        const PlannedReply reply = replies.at(i);
+        const PlannedReply &reply = replies.at(i);
         QTimer::singleShot(due, this, [this, target, reply, last, forgetKeyAfter, closeAfterLast] {
             if (target && target->state() == QAbstractSocket::ConnectedState) {
                 const QByteArray bytes = encodeReply(reply);

@@ -51,7 +51,7 @@ QuickSetup::Defaults QuickSetup::gather(const DeviceTableModel &table, const Wor
 
 QString QuickSetup::defaultName(const DeviceTableModel &table, int row)
 {
-    const QString serial = table.textOf(row, SerialColumn);
+    QString serial = table.textOf(row, SerialColumn);
     if (!serial.isEmpty())
         return serial;
     const QString address = table.textOf(row, AddressColumn);

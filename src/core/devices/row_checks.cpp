@@ -12,7 +12,7 @@ ConfigurationChecks::Result ConfigurationChecks::checkDeviceRows(const DeviceTab
     const QList<int> rows = workList.rowNumbers();
     const QSet<int> workListRows(rows.cbegin(), rows.cend());
     for (int row : rows) {
-        const Result result = checkRow(table, workListRows, row);
+        Result result = checkRow(table, workListRows, row);
         if (!result.passed)
             return result;
     }

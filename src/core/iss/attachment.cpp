@@ -59,14 +59,16 @@ QJsonArray inputFiles(const QList<ConfAlarmInput> &inputs, const Files &files)
 {
     QJsonArray values;
     for (const ConfAlarmInput &input : inputs) {
-        if (input.settings.useLineInputAudio || input.message.kind == ReactionType::Text)
+        // false: no file (line input audio, a text, or no message); true: the device keeps its own.
+        const bool noFile = input.settings.useLineInputAudio
+                || input.message.kind == ReactionType::Text
+                || (!input.message.preserve && input.message.string.isEmpty());
+        if (noFile)
             values.append(false);
         else if (input.message.preserve)
             values.append(true);
-        else if (!input.message.string.isEmpty())
-            values.append(fileValue(input.message.string, files));
         else
-            values.append(false);
+            values.append(fileValue(input.message.string, files));
     }
     return values;
 }

@@ -116,7 +116,7 @@ CameraListReply readCameraList(const QByteArray &body)
         return reply;
     }
     const QJsonArray array = data.toArray();
-    for (const QJsonValue &element : array)
+    for (const QJsonValue element : array)
         reply.cameras.append(readCamera(element));
     reply.ok = true;
     reply.status = IssClient::tr("Cameras list sucessfully downloaded");

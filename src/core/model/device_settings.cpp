@@ -54,7 +54,7 @@ QStringList normaliseConsoleQueue(const QString &queue, const QString &legacyCon
         return parts;
     };
     QStringList consoles = split(queue);
-    const QStringList legacy = split(legacyConsole);
+    QStringList legacy = split(legacyConsole);
     if (consoles.isEmpty())
         return legacy;
     for (const QString &console : legacy) {

@@ -274,7 +274,7 @@ void AddressChanger::succeed()
     end({true, {}, m_oldAddress, m_newAddress});
 }
 
-void AddressChanger::end(Result result)
+void AddressChanger::end(const Result &result)
 {
     m_step = Step::Idle;
     m_stepTimer.stop();

@@ -80,7 +80,7 @@ private:
     void handleSetup(const DeviceReply &reply);
     void fail(const QString &error);
     void succeed();
-    void end(Result result);
+    void end(const Result &result);
     QString noResponse() const;
 
     const RunKeys &m_keys;

@@ -136,8 +136,8 @@ QByteArray UploadPreparation::configExtraFor(const DeviceTableModel &table, int 
     const DeviceType kind = table.kindOf(row);
     if (kind == DeviceType::Desk || kind == DeviceType::Evac || kind == DeviceType::Outpost) {
         QStringList unreadableFiles;
-        const QByteArray attachment = Attachment::build(table, row, workList, commonMessage,
-                                                        &unreadableFiles, attachmentFiles);
+        QByteArray attachment = Attachment::build(table, row, workList, commonMessage,
+                                                  &unreadableFiles, attachmentFiles);
         // Checked before the upload began; a file that went since then is at least on record.
         for (const QString &line : std::as_const(unreadableFiles))
             qWarning().noquote() << line;

@@ -18,11 +18,11 @@ const QString sourceLanguage = u"en"_s;
 // gives "BR"). The part before joins the code when the two together name a locale.
 QString languageCode(const QRegularExpressionMatch &match)
 {
-    const QString code = match.captured(2);
+    QString code = match.captured(2);
     const QString base = match.captured(1);
     const qsizetype separator = base.lastIndexOf(u'_');
     if (separator > 0) {
-        const QString withLanguage = base.mid(separator + 1) + u'_' + code;
+        QString withLanguage = base.mid(separator + 1) + u'_' + code;
         if (QLocale(withLanguage).name() == withLanguage)
             return withLanguage;
     }

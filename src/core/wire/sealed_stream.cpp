@@ -142,7 +142,7 @@ QByteArray StreamSealer::finish()
         m_state.reset();
         return {};
     }
-    const QByteArray trailer = part(m_state->iv) + part(m_state->encryptedKey) + part(tag);
+    QByteArray trailer = part(m_state->iv) + part(m_state->encryptedKey) + part(tag);
     m_state.reset();
     return trailer;
 }

@@ -66,6 +66,5 @@ void ExpanderDlg::accept()
         context().messages->warning(tr("Warning"), target.message);
         return;
     }
-    if (passesModuleChecks())
-        QDialog::accept();
+    EvacDlg::accept();
 }

@@ -329,7 +329,7 @@ void VoiceCtrlDlg::fillExisting(const QJsonArray &voices)
     QTreeWidget *tree = m_ui->existingTreeWidget;
     tree->clear();
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    for (const QJsonValue &value : voices) {
+    for (const QJsonValue value : voices) {
         const QJsonObject voice = value.toObject();
         const QString code = voice.value(u"code"_s).toString();
         const QLocale voiceLocale(code);
