@@ -2,13 +2,16 @@
 # Installs every Debian 12 package that building, testing and running the program needs.
 # With --benchmarks also ISC Kea and perfdhcp (the DHCP benchmark), Xvfb (the start-up benchmark)
 # and nmap (the sweep benchmark's baseline);
-# with --fuzz also clang 14 and its libFuzzer and sanitizer runtimes (scripts/fuzz.sh).
+# with --fuzz also clang 14 and its libFuzzer and sanitizer runtimes (scripts/fuzz.sh); with --checks
+# what scripts/test.sh needs besides: clang 14 with its sanitizer runtimes (the sanitizer build and
+# the fuzzing harnesses), clang-format 14 and clang-tidy 14 (scripts/format.sh, scripts/lint.sh)
+# and ccache.
 # Safe to run again; needs root (or sudo).
 set -euo pipefail
 
 packages=(
-    # toolchain; clang-format 14 checks the layout of the sources (scripts/format.sh)
-    build-essential cmake ninja-build pkg-config clang-format-14
+    # toolchain
+    build-essential cmake ninja-build pkg-config
     # Qt 6 and its tools (uic, moc, lupdate, lrelease), Russian texts of Qt itself, SVG images
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     qt6-multimedia-dev qt6-translations-l10n libqt6svg6 libgl-dev libxkbcommon-dev
@@ -32,6 +35,7 @@ for option in "$@"; do
     case $option in
         --benchmarks) packages+=(kea-dhcp4-server kea-admin xvfb nmap) ;;
         --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+        --checks) packages+=(clang libclang-rt-14-dev clang-format-14 clang-tidy-14 ccache) ;;
         *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
     esac
 done
