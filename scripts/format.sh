@@ -5,7 +5,8 @@
 #   scripts/format.sh            rewrites the files that differ
 #   scripts/format.sh --check    changes nothing; lists the files that differ and exits with 1
 #                                when there is one (CI runs this)
-#   scripts/format.sh [--check] FILE...   only these files
+#   scripts/format.sh [--check] FILE...   only these files (other than .cpp and .h files are
+#                                         passed over, so $(git diff --name-only) serves)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,7 +31,14 @@ fi
 }
 
 if [ $# -gt 0 ]; then
-    files=("$@")
+    # Only C++ sources: clang-format would lay out a CMakeLists.txt as if it were C++.
+    files=()
+    for file in "$@"; do
+        case $file in
+            *.cpp | *.h) files+=("$file") ;;
+        esac
+    done
+    [ ${#files[@]} -gt 0 ] || { echo "Format: no C++ source among the files named"; exit 0; }
 elif git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     mapfile -t files < <(git ls-files -- '*.cpp' '*.h')
 else
