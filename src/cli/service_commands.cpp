@@ -7,6 +7,7 @@
 #include "cli/event_wait.h"
 #include "cli/session_start.h"
 
+#include "core/common/device_version.h"
 #include "core/discovery/finder.h"
 #include "core/iss/iss_client.h"
 #include "core/voices/voice_catalogue.h"
@@ -154,7 +155,7 @@ QList<int> voiceRows(DeviceSession &session)
     DeviceTableModel &table = session.table();
     for (int row = 0; row < table.rowCount(); ++row) {
         if (!table.isFake(row) && table.kindOf(row) == Enums::DeviceType::Outpost
-            && table.versionOf(row).toDouble() >= 74)
+            && holdsVoicesAndIssReactions(table.versionOf(row)))
             rows.append(row);
     }
     return rows;

@@ -46,6 +46,11 @@ bool offersConfigDownloadAndNetworkSetup(const QString &versionText)
     return v.major > 73 || (v.major == 73 && v.minor > 3);
 }
 
+bool holdsVoicesAndIssReactions(const QString &versionText)
+{
+    return versionNumber(versionText) >= 74.0;
+}
+
 bool speaksCurrentProtocol(const QString &versionText)
 {
     return versionNumber(versionText) >= 80.0;

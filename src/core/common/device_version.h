@@ -31,6 +31,9 @@ bool isTooOldToUpdate(const QString &versionText);
 bool helmUsesOwnCommandPort(const QString &versionText);
 // From 73.4 the device offers configuration download and network set-up.
 bool offersConfigDownloadAndNetworkSetup(const QString &versionText);
+// From 74, the version read as a decimal number, an Outpost holds speech voices and takes ISS
+// reactions.
+bool holdsVoicesAndIssReactions(const QString &versionText);
 // From 80 the device speaks the current command protocol (framing, encryption, key exchange).
 bool speaksCurrentProtocol(const QString &versionText);
 // From major 80 the device can be rebooted and its configuration removed.

@@ -2,6 +2,7 @@
 
 #include "ui_evac_dlg.h"
 
+#include "core/common/device_version.h"
 #include "core/common/file_dialog_service.h"
 #include "core/common/message_service.h"
 #include "core/devices/device_table_model.h"
@@ -71,7 +72,8 @@ EvacDlg::EvacDlg(const EditorContext &context, const QStringList &inputNames, QW
     m_ui->m_relayTimerSpinBox->setRange(0, 10);
 
     fillCallpoints();
-    m_issCapable = m_kind == DeviceType::Outpost && context.record.version.toDouble() >= 74;
+    m_issCapable
+            = m_kind == DeviceType::Outpost && holdsVoicesAndIssReactions(context.record.version);
     showKindParts();
     if (m_issCapable)
         updateIssIcon();

@@ -235,25 +235,36 @@ void TestDeviceKinds::thresholds_data()
     QTest::addColumn<bool>("tooOld");
     QTest::addColumn<bool>("helmPort");
     QTest::addColumn<bool>("configDownload");
+    QTest::addColumn<bool>("voicesAndIss");
     QTest::addColumn<bool>("current");
     QTest::addColumn<bool>("reboot");
     QTest::addColumn<bool>("upToDate");
     QTest::addColumn<bool>("newer");
-    //                                  old    helm   73.4   80     reboot 85.0   newer
-    QTest::newRow("54") << u"54"_s << true << false << false << false << false << false << false;
-    QTest::newRow("55") << u"55"_s << false << false << false << false << false << false << false;
+    //                                  old    helm   73.4   74     80     reboot 85.0   newer
+    QTest::newRow("54") << u"54"_s << true << false << false << false << false << false << false
+                        << false;
+    QTest::newRow("55") << u"55"_s << false << false << false << false << false << false << false
+                        << false;
     QTest::newRow("67.9") << u"67.9"_s << false << false << false << false << false << false
+                          << false << false;
+    QTest::newRow("68") << u"68"_s << false << true << false << false << false << false << false
+                        << false;
+    QTest::newRow("73.3") << u"73.3"_s << false << true << false << false << false << false << false
                           << false;
-    QTest::newRow("68") << u"68"_s << false << true << false << false << false << false << false;
-    QTest::newRow("73.3") << u"73.3"_s << false << true << false << false << false << false
+    QTest::newRow("73.4") << u"73.4"_s << false << true << true << false << false << false << false
                           << false;
-    QTest::newRow("73.4") << u"73.4"_s << false << true << true << false << false << false << false;
-    QTest::newRow("74") << u"74"_s << false << true << true << false << false << false << false;
-    QTest::newRow("79.9") << u"79.9"_s << false << true << true << false << false << false << false;
-    QTest::newRow("80") << u"80"_s << false << true << true << true << true << false << false;
-    QTest::newRow("85") << u"85"_s << false << true << true << true << true << true << false;
-    QTest::newRow("85.1") << u"85.1"_s << false << true << true << true << true << false << true;
-    QTest::newRow("86") << u"86"_s << false << true << true << true << true << false << true;
+    QTest::newRow("74") << u"74"_s << false << true << true << true << false << false << false
+                        << false;
+    QTest::newRow("79.9") << u"79.9"_s << false << true << true << true << false << false << false
+                          << false;
+    QTest::newRow("80") << u"80"_s << false << true << true << true << true << true << false
+                        << false;
+    QTest::newRow("85") << u"85"_s << false << true << true << true << true << true << true
+                        << false;
+    QTest::newRow("85.1") << u"85.1"_s << false << true << true << true << true << true << false
+                          << true;
+    QTest::newRow("86") << u"86"_s << false << true << true << true << true << true << false
+                        << true;
 }
 
 void TestDeviceKinds::thresholds()
@@ -262,6 +273,7 @@ void TestDeviceKinds::thresholds()
     QFETCH(bool, tooOld);
     QFETCH(bool, helmPort);
     QFETCH(bool, configDownload);
+    QFETCH(bool, voicesAndIss);
     QFETCH(bool, current);
     QFETCH(bool, reboot);
     QFETCH(bool, upToDate);
@@ -269,6 +281,7 @@ void TestDeviceKinds::thresholds()
     QCOMPARE(isTooOldToUpdate(text), tooOld);
     QCOMPARE(helmUsesOwnCommandPort(text), helmPort);
     QCOMPARE(offersConfigDownloadAndNetworkSetup(text), configDownload);
+    QCOMPARE(holdsVoicesAndIssReactions(text), voicesAndIss);
     QCOMPARE(speaksCurrentProtocol(text), current);
     QCOMPARE(offersRebootAndConfigRemoval(text), reboot);
     QCOMPARE(isUpToDate(text), upToDate);
