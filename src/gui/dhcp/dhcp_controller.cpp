@@ -3,26 +3,9 @@
 #include "core/dhcp/dhcp_server_slot.h"
 #include "core/link/interface_entries.h"
 #include "gui/dhcp/dhcp_dialog.h"
+#include "gui/widgets/state_circle.h"
 
-#include <QPainter>
-#include <QPixmap>
 #include <QWidget>
-
-namespace {
-
-QIcon circleIcon(const QColor &colour)
-{
-    QPixmap pixmap(12, 12);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawEllipse(0, 0, 12, 12);
-    return QIcon(pixmap);
-}
-
-} // namespace
 
 DhcpController::DhcpController(std::function<QHostAddress()> boundAddress, MessageService &messages,
                                QWidget *window)
@@ -37,7 +20,7 @@ DhcpController::~DhcpController() = default;
 
 QIcon DhcpController::statusIcon(bool running)
 {
-    return circleIcon(running ? QColor(0, 200, 0) : QColor(220, 0, 0));
+    return QIcon(stateCircle(running));
 }
 
 void DhcpController::openDialog()

@@ -11,6 +11,7 @@
 #include "gui/iss/iss_integr_dialog.h"
 #include "gui/widgets/desk_select_dialog.h"
 #include "gui/widgets/file_or_text_dlg.h"
+#include "gui/widgets/state_circle.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -31,23 +32,6 @@ using ModuleEditing::personalEntry;
 namespace {
 
 constexpr int inputRole = Qt::UserRole;
-
-QPixmap circle(const QColor &colour)
-{
-    QPixmap pixmap(12, 12);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawEllipse(0, 0, 12, 12);
-    return pixmap;
-}
-
-QColor stateColour(bool set)
-{
-    return set ? QColor(0, 200, 0) : QColor(220, 0, 0);
-}
 
 } // namespace
 
@@ -218,7 +202,7 @@ void EvacDlg::prepareRemotePart()
         remote.reaction = new QPushButton(tr("Reaction"), view);
         remote.reaction->setAutoDefault(false);
         remote.reaction->setEnabled(notifies);
-        remote.reaction->setIcon(circle(stateColour(notifies)));
+        remote.reaction->setIcon(stateCircle(notifies));
         if (notifies)
             remote.message = stored->message;
         view->setCellWidget(row, 3, remote.reaction);
@@ -681,7 +665,7 @@ void EvacDlg::editReaction(int remoteRow)
     connect(dialog, &QDialog::accepted, this, [this, dialog, remoteRow] {
         RemoteRow &remote = m_remoteRows[remoteRow];
         remote.message = dialog->message();
-        remote.reaction->setIcon(circle(stateColour(remote.message.kind != ReactionType::None)));
+        remote.reaction->setIcon(stateCircle(remote.message.kind != ReactionType::None));
     });
     m_openChild = dialog;
     dialog->open();
@@ -742,7 +726,7 @@ void EvacDlg::openIssIntegration()
 void EvacDlg::updateIssIcon()
 {
     const QPixmap image(u":/integrations/iss/iss.png"_s);
-    const QPixmap mark = circle(stateColour(!m_stored.iss.reactions.isEmpty()));
+    const QPixmap mark = stateCircle(!m_stored.iss.reactions.isEmpty());
     QPixmap icon(mark.width() + 5 + image.width(), std::max(mark.height(), image.height()));
     icon.fill(Qt::transparent);
     QPainter painter(&icon);

@@ -7,11 +7,11 @@
 #include "core/devices/module_editing.h"
 #include "gui/widgets/file_or_text_dlg.h"
 #include "gui/widgets/q_check_list.h"
+#include "gui/widgets/state_circle.h"
 
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMovie>
-#include <QPainter>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -27,21 +27,6 @@ const char *const typeProperty = "type";
 const char *const stringProperty = "string";
 const char *const preserveProperty = "preserve";
 const char *const originProperty = "origin";
-
-QPixmap circle(const QColor &colour, int size)
-{
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawEllipse(0, 0, size, size);
-    return pixmap;
-}
-
-const QColor red(220, 0, 0);
-const QColor green(0, 200, 0);
 
 // A file the device must receive again but that is gone from disk.
 bool missingFile(ReactionType kind, const QString &path, bool preserve)
@@ -142,7 +127,7 @@ void IssIntegrDialog::showCameras(const QList<Iss::Camera> &cameras)
         table->setItem(row, 0, new QTableWidgetItem(QString::number(camera.id)));
         table->setItem(row, 1, new QTableWidgetItem(camera.name));
         auto *state = new QTableWidgetItem(camera.enabled ? tr("Enabled") : tr("Disabled"));
-        state->setIcon(QIcon(circle(camera.enabled ? green : red, 12)));
+        state->setIcon(QIcon(stateCircle(camera.enabled)));
         table->setItem(row, 2, state);
     }
     m_cameras = cameras;
@@ -152,25 +137,25 @@ void IssIntegrDialog::showCameras(const QList<Iss::Camera> &cameras)
 
 void IssIntegrDialog::showCamsLight(int state)
 {
-    QColor colour(0, 90, 220);
+    QPixmap light = stateCircle(QColor(0, 90, 220));
     QString tip = tr("List of cameras is in unknown state");
     switch (state) {
     case Iss::CamsEmpty:
-        colour = red;
+        light = stateCircle(false);
         tip = tr("List of cameras is empty");
         break;
     case Iss::CamsNoneEnabled:
-        colour = QColor(230, 200, 0);
+        light = stateCircle(QColor(230, 200, 0));
         tip = tr("No cameras enabled");
         break;
     case Iss::CamsSomeEnabled:
-        colour = green;
+        light = stateCircle(true);
         tip = tr("Contains enabled cameras");
         break;
     default:
         break;
     }
-    m_ui->camsLight->setPixmap(circle(colour, 12));
+    m_ui->camsLight->setPixmap(light);
     m_ui->camsLight->setToolTip(tip);
 }
 
@@ -323,7 +308,7 @@ void IssIntegrDialog::setMessage(QPushButton *button, const AlarmMessage &messag
     button->setProperty(typeProperty, static_cast<int>(message.kind));
     button->setProperty(stringProperty, message.string);
     button->setProperty(preserveProperty, message.preserve);
-    button->setIcon(QIcon(circle(message.kind == ReactionType::None ? red : green, 12)));
+    button->setIcon(QIcon(stateCircle(message.kind != ReactionType::None)));
 }
 
 void IssIntegrDialog::editReaction(QPushButton *button, bool offerVoiceover)
