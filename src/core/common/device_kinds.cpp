@@ -1,5 +1,7 @@
 #include "core/common/device_kinds.h"
 
+#include "core/common/enum_keys.h"
+
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -125,46 +127,31 @@ Enums::AmplifierLineClass amplifierLineClass(DeviceType kind)
 
 QString inputStateName(Enums::InputState state)
 {
-    switch (state) {
-    case Enums::InputState::Normal:
-        return u"Normal"_s;
-    case Enums::InputState::ButtonPress:
-        return u"ButtonPress"_s;
-    case Enums::InputState::InputOpen:
-        return u"InputOpen"_s;
-    }
-    return {};
+    return enumKey(state);
 }
 
 Enums::InputState inputStateFromText(const QString &text)
 {
-    if (text == u"ButtonPress"_s)
-        return Enums::InputState::ButtonPress;
-    if (text == u"InputOpen"_s)
-        return Enums::InputState::InputOpen;
-    return Enums::InputState::Normal;
+    return enumFromKey(text, Enums::InputState::Normal);
 }
+
+namespace {
+
+// Unknown and the end marker are no boards and have no text.
+bool isOutBoard(Enums::OutBoardType type)
+{
+    return type != Enums::OutBoardType::Unknown && type != Enums::OutBoardType::MaxValue;
+}
+
+} // namespace
 
 QString outBoardTypeName(Enums::OutBoardType type)
 {
-    switch (type) {
-    case Enums::OutBoardType::StandardM:
-        return u"StandardM"_s;
-    case Enums::OutBoardType::BoosterXA:
-        return u"BoosterXA"_s;
-    case Enums::OutBoardType::BoosterXT:
-        return u"BoosterXT"_s;
-    default:
-        return {};
-    }
+    return isOutBoard(type) ? enumKey(type) : QString();
 }
 
 Enums::OutBoardType outBoardTypeFromText(const QString &text)
 {
-    for (auto type : {Enums::OutBoardType::StandardM, Enums::OutBoardType::BoosterXA,
-                      Enums::OutBoardType::BoosterXT}) {
-        if (text == outBoardTypeName(type))
-            return type;
-    }
-    return Enums::OutBoardType::Unknown;
+    const Enums::OutBoardType type = enumFromKey(text, Enums::OutBoardType::Unknown);
+    return isOutBoard(type) ? type : Enums::OutBoardType::Unknown;
 }

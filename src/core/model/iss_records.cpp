@@ -1,5 +1,7 @@
 #include "core/model/iss_records.h"
 
+#include "core/common/enum_keys.h"
+
 #include <array>
 #include <stdexcept>
 
@@ -9,56 +11,47 @@ namespace Iss {
 
 namespace {
 
-struct DetectorTexts
-{
-    const char *key;
-    const char *display;
-};
-
-constexpr std::array<DetectorTexts, 15> detectors{{
-        {"Crowd", QT_TRANSLATE_NOOP("Iss", "Crowd detector")},
-        {"Dwelling", QT_TRANSLATE_NOOP("Iss", "Dwelling detector")},
-        {"LeftObject", QT_TRANSLATE_NOOP("Iss", "Left object detector")},
-        {"RemovedObject", QT_TRANSLATE_NOOP("Iss", "Removed object detector")},
-        {"WrongDirection", QT_TRANSLATE_NOOP("Iss", "Wrong direction movement detector")},
-        {"Running", QT_TRANSLATE_NOOP("Iss", "Running detector")},
-        {"Intrusion", QT_TRANSLATE_NOOP("Iss", "Intrusion detector")},
-        {"CrossCounter", QT_TRANSLATE_NOOP("Iss", "Cross counter detector")},
-        {"LineCross", QT_TRANSLATE_NOOP("Iss", "Line cross detector")},
-        {"Loitering", QT_TRANSLATE_NOOP("Iss", "Loitering detector")},
-        {"Soffit", QT_TRANSLATE_NOOP("Iss", "Securos Soffit")},
-        {"Crosswalk", QT_TRANSLATE_NOOP("Iss", "Pedestrian crossing voilation detector")},
-        {"HelmetEngine", QT_TRANSLATE_NOOP("Iss", "Helmetless people detector")},
-        {"UniformEngine",
-         QT_TRANSLATE_NOOP("Iss", "Neural network detector of personal protective equipment")},
-        {"Unknown", QT_TRANSLATE_NOOP("Iss", "Unknown")},
+// Indexed by the type's value; the last is Unknown's.
+constexpr std::array<const char *, 15> detectorTexts{{
+        QT_TRANSLATE_NOOP("Iss", "Crowd detector"),
+        QT_TRANSLATE_NOOP("Iss", "Dwelling detector"),
+        QT_TRANSLATE_NOOP("Iss", "Left object detector"),
+        QT_TRANSLATE_NOOP("Iss", "Removed object detector"),
+        QT_TRANSLATE_NOOP("Iss", "Wrong direction movement detector"),
+        QT_TRANSLATE_NOOP("Iss", "Running detector"),
+        QT_TRANSLATE_NOOP("Iss", "Intrusion detector"),
+        QT_TRANSLATE_NOOP("Iss", "Cross counter detector"),
+        QT_TRANSLATE_NOOP("Iss", "Line cross detector"),
+        QT_TRANSLATE_NOOP("Iss", "Loitering detector"),
+        QT_TRANSLATE_NOOP("Iss", "Securos Soffit"),
+        QT_TRANSLATE_NOOP("Iss", "Pedestrian crossing voilation detector"),
+        QT_TRANSLATE_NOOP("Iss", "Helmetless people detector"),
+        QT_TRANSLATE_NOOP("Iss", "Neural network detector of personal protective equipment"),
+        QT_TRANSLATE_NOOP("Iss", "Unknown"),
 }};
 
-const DetectorTexts &textsOf(DetectorType type)
+bool isDetector(DetectorType type)
 {
     const int value = static_cast<int>(type);
-    return value >= 0 && value < 14 ? detectors[static_cast<size_t>(value)] : detectors[14];
+    return value >= 0 && value < static_cast<int>(DetectorType::Unknown);
 }
 
 } // namespace
 
 QString detectorKey(DetectorType type)
 {
-    return QString::fromLatin1(textsOf(type).key);
+    return enumKey(isDetector(type) ? type : DetectorType::Unknown);
 }
 
 QString detectorDisplayText(DetectorType type)
 {
-    return QCoreApplication::translate("Iss", textsOf(type).display);
+    const DetectorType shown = isDetector(type) ? type : DetectorType::Unknown;
+    return QCoreApplication::translate("Iss", detectorTexts[static_cast<size_t>(shown)]);
 }
 
 DetectorType detectorFromKey(const QString &key)
 {
-    for (size_t i = 0; i < 14; ++i) {
-        if (key.compare(QLatin1StringView(detectors[i].key), Qt::CaseInsensitive) == 0)
-            return static_cast<DetectorType>(i);
-    }
-    return DetectorType::Unknown;
+    return enumFromKey(key, DetectorType::Unknown, Qt::CaseInsensitive);
 }
 
 DetectorType &operator++(DetectorType &type)

@@ -168,6 +168,9 @@ void TestDeviceKinds::outBoardTypes()
     QCOMPARE(outBoardTypeName(OutBoardType::BoosterXT), u"BoosterXT"_s);
     QCOMPARE(outBoardTypeFromText(QString()), OutBoardType::Unknown);
     QCOMPARE(outBoardTypeFromText(u"Unknown"_s), OutBoardType::Unknown);
+    QCOMPARE(outBoardTypeFromText(u"MaxValue"_s), OutBoardType::Unknown);
+    QCOMPARE(outBoardTypeName(OutBoardType::Unknown), QString());
+    QCOMPARE(outBoardTypeName(OutBoardType::MaxValue), QString());
     QCOMPARE(outBoardTypeFromText(u"boosterxa"_s), OutBoardType::Unknown);
 }
 
