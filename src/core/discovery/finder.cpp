@@ -411,7 +411,6 @@ void Finder::scheduleSweep()
     settings.tcpPort = m_tcpPort;
     settings.searchTimeoutMs = m_searchTimeoutMs;
     settings.probesInFlight = m_probesInFlight;
-    settings.reportWindowMs = m_reportWindowMs;
     m_workerBusy = true;
     m_watcher.setFuture(QtConcurrent::run([sweeper = m_sweeper, settings, stop = m_stopFlag] {
         return sweeper(settings, stop);

@@ -117,7 +117,6 @@ public:
     // The probes in flight a sweep of that many hosts uses to finish within the search time,
     // when no fixed number is set.
     static int probesInFlightFor(qint64 hostAddresses, int searchTimeoutMs);
-    void setReportWindowMs(int milliseconds) { m_reportWindowMs = std::max(0, milliseconds); }
     void setSweeper(Sweeper sweeper);
 
     // The interface entry a sweep works on: the first IPv4, non-loopback entry of the interface
@@ -167,7 +166,6 @@ private:
     QString m_preferredInterfaceName;
     int m_searchTimeoutMs = 10000;
     int m_probesInFlight = 0;
-    int m_reportWindowMs = defaultReportWindowMs;
     bool m_active = false;
     QMap<QString, DeviceInfo> m_currentDevices;
     QSet<QString> m_silentAddresses;

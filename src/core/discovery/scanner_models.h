@@ -43,7 +43,6 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    const Finder::DeviceInfo &deviceAt(int row) const { return m_rows.at(row); }
     bool isInConflict(const QString &address) const
     {
         return m_conflicts.contains(address.trimmed());

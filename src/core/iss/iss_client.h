@@ -91,7 +91,6 @@ public:
     void setRequestDeadline(int milliseconds) { m_requestDeadline = milliseconds; }
     void setSilenceLimit(int milliseconds) { m_silenceLimit = milliseconds; }
 
-    const QByteArray &rawBytes() const { return m_raw; }
     const QJsonDocument &document() const { return m_document; }
     const QList<Iss::Camera> &cameras() const { return m_cameras; }
     QString rawViewText() const { return Iss::rawViewText(m_document, m_raw); }

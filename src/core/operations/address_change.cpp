@@ -91,7 +91,7 @@ void AddressChanger::connectTo(quint16 port)
     connect(connection, &CommandConnection::replyReceived, this, &AddressChanger::onReply);
     connect(connection, &CommandConnection::closed, this, &AddressChanger::onClosed);
     m_stepTimer.start(m_timing.connectWaitMs);
-    connection->open(m_localAddress, m_oldAddress, port);
+    connection->open(QHostAddress(), m_oldAddress, port);
 }
 
 void AddressChanger::onConnected()

@@ -44,8 +44,6 @@ public:
     ~AddressChanger() override;
 
     void setTiming(const Timing &timing) { m_timing = timing; }
-    // Connections are made from this address (the any-address when null).
-    void setLocalAddress(const QHostAddress &address) { m_localAddress = address; }
 
     // Starts the change. The result always comes through `finished`, from the event loop, also
     // for a change refused at once. False, with nothing started, while a change is running.
@@ -86,7 +84,6 @@ private:
     const RunKeys &m_keys;
     std::function<bool()> m_operationRunning;
     Timing m_timing;
-    QHostAddress m_localAddress;
 
     Step m_step = Step::Idle;
     QString m_oldAddress;

@@ -31,7 +31,6 @@ public:
     QList<LineMeasurement::Choice> choices() const;
     // The check box of a dialog row and channel; null where the device cannot choose it.
     QCheckBox *checkBox(int dialogRow, int channel) const;
-    int channelCount() const { return m_channelCount; }
 
     void accept() override;
 

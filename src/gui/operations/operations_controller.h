@@ -36,7 +36,6 @@ public:
     ~OperationsController() override;
 
     OperationEngine &engine() const { return *m_engine; }
-    OperationProgressView &progressView() const { return *m_progressView; }
     bool isBusy() const;
     // A device is being contacted.
     bool isContacting() const;
