@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void poolOfTwoServesTwoClientsAndRefusesTheThird();
     void takenAddressIsRefused();
     void wholeSubnetWithoutPool();
+    void dhcpcdFoldersAreTheLabsOwn();
     void otherServersClientIsLeftAlone();
     void otherServersRebindingClientIsLeftAlone();
     void restartedServerConfirmsRenewal();
@@ -466,6 +468,25 @@ std::unique_ptr<QProcess> TestDhcpClients::startOtherServer(int leaseSeconds)
         return nullptr;
     QTest::qWait(300); // until it listens
     return server;
+}
+
+// dhcpcd keeps its control socket, pid files and leases in fixed folders. Were they the
+// machine's, a dhcpcd of this lab would hand its command over to a dhcpcd running in another
+// lab (a second copy of the suite) or to the machine's own, and leave its lease behind: the lab
+// mounts folders of its own there.
+void TestDhcpClients::dhcpcdFoldersAreTheLabsOwn()
+{
+    QFile mounts(u"/proc/self/mountinfo"_s);
+    QVERIFY(mounts.open(QIODevice::ReadOnly));
+    // The fifth field of each line is the mount point.
+    QSet<QByteArray> mountPoints;
+    for (const QByteArray &line : mounts.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() > 4)
+            mountPoints.insert(fields.at(4));
+    }
+    for (const char *folder : {"/run/dhcpcd", "/var/lib/dhcpcd"})
+        QVERIFY2(mountPoints.contains(folder), folder);
 }
 
 void TestDhcpClients::otherServersClientIsLeftAlone()
