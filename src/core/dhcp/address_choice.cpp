@@ -43,6 +43,63 @@ bool AddressRange::isReserved(quint32 address) const
     return address == networkAddress() || address == broadcastAddress();
 }
 
+void AddressOccupancy::hold(quint32 address)
+{
+    if (++m_counts[address] > 1)
+        return;
+    // Join the runs that end just before and begin just after it.
+    quint32 first = address;
+    quint32 last = address;
+    auto next = m_runs.upper_bound(address);
+    if (next != m_runs.begin()) {
+        const auto previous = std::prev(next);
+        if (address != 0 && previous->second == address - 1) {
+            first = previous->first;
+            m_runs.erase(previous);
+        }
+    }
+    if (next != m_runs.end() && address != std::numeric_limits<quint32>::max()
+        && next->first == address + 1) {
+        last = next->second;
+        m_runs.erase(next);
+    }
+    m_runs.emplace(first, last);
+}
+
+void AddressOccupancy::release(quint32 address)
+{
+    const auto counted = m_counts.find(address);
+    if (counted == m_counts.end())
+        return;
+    if (--counted.value() > 0)
+        return;
+    m_counts.erase(counted);
+    auto run = std::prev(m_runs.upper_bound(address));
+    const quint32 first = run->first;
+    const quint32 last = run->second;
+    m_runs.erase(run);
+    if (first < address)
+        m_runs.emplace(first, address - 1);
+    if (address < last)
+        m_runs.emplace(address + 1, last);
+}
+
+std::optional<quint32> AddressOccupancy::firstFree(quint32 from, quint32 last) const
+{
+    if (from > last)
+        return std::nullopt;
+    auto run = m_runs.upper_bound(from);
+    if (run == m_runs.begin())
+        return from;
+    --run;
+    if (run->second < from)
+        return from;
+    // Runs never touch, so the address after this one is free.
+    if (run->second >= last)
+        return std::nullopt;
+    return run->second + 1;
+}
+
 QList<LeaseEntry> LeaseTable::entries() const
 {
     QList<LeaseEntry> entries;
@@ -68,6 +125,9 @@ void LeaseTable::append(const LeaseEntry &entry, qint64 expiresAt)
     m_entries.emplace(id, Held{entry, expiresAt});
     m_byAddress.insert(entry.address, id);
     m_byClient.insert(entry.chaddr, id);
+    m_occupancy.hold(entry.address);
+    if (m_shared)
+        m_shared->hold(entry.address);
     if (expiresAt != never)
         m_ends.emplace(expiresAt, id);
 }
@@ -124,6 +184,9 @@ void LeaseTable::erase(quint64 id)
         return;
     m_byAddress.remove(found->second.entry.address, id);
     m_byClient.remove(found->second.entry.chaddr, id);
+    m_occupancy.release(found->second.entry.address);
+    if (m_shared)
+        m_shared->release(found->second.entry.address);
     m_entries.erase(found);
 }
 
@@ -163,6 +226,15 @@ void LeaseTable::expire(qint64 now)
     }
 }
 
+QList<quint32> LeaseTable::addressesOf(const QByteArray &chaddr) const
+{
+    QList<quint32> addresses;
+    for (auto it = m_byClient.constFind(chaddr); it != m_byClient.cend() && it.key() == chaddr;
+         ++it)
+        addresses.append(m_entries.at(it.value()).entry.address);
+    return addresses;
+}
+
 std::optional<quint32> LeaseTables::choose(const AddressRange &range, const QByteArray &chaddr,
                                            quint32 requested, bool withOffers) const
 {
@@ -188,21 +260,43 @@ std::optional<quint32> LeaseTables::choose(const AddressRange &range, const QByt
     }
     if (low > high)
         return std::nullopt;
-    const quint64 span = quint64(high) - low + 1;
     // The search goes on after the last assignment, so that a released address is not handed
     // out again at once; past the end it goes round to the start, where expired and released
     // addresses are free again.
     quint32 base = !leases.isEmpty() ? leases.last().address + 1 : low;
     if (base < low || base > high)
         base = low;
-    // Every address passed over is taken, reserved or has host part 1, so the walk is bounded
-    // by the tables' size as well as by the range.
-    for (quint64 step = 0; step < span; ++step) {
-        const quint32 candidate = quint32(low + (quint64(base - low) + step) % span);
-        if ((candidate & range.hostMask()) == 1 || range.isReserved(candidate))
+    const auto skipped = [&](quint32 address) {
+        return (address & range.hostMask()) == 1 || range.isReserved(address);
+    };
+    // The first address from `from` to `to` that nobody holds and that may be given.
+    const AddressOccupancy &taken = withOffers ? held : leases.occupancy();
+    const auto firstUnheld = [&](quint32 from, quint32 to) -> std::optional<quint32> {
+        // Passes over held runs in one step each, and over the few skipped addresses.
+        for (std::optional<quint32> found = taken.firstFree(from, to); found;
+             found = *found < to ? taken.firstFree(*found + 1, to) : std::nullopt) {
+            if (!skipped(*found))
+                return found;
+        }
+        return std::nullopt;
+    };
+    std::optional<quint32> chosen = firstUnheld(base, high);
+    if (!chosen && base > low)
+        chosen = firstUnheld(low, base - 1);
+    // An address held by this client alone is free for it as well: the one that comes first
+    // after the base wins.
+    const auto distance = [&](quint32 address) {
+        return address >= base ? quint64(address) - base
+                               : quint64(high) - base + 1 + (quint64(address) - low);
+    };
+    QList<quint32> ownEntries = leases.addressesOf(chaddr);
+    if (withOffers)
+        ownEntries += offers.addressesOf(chaddr);
+    for (quint32 address : std::as_const(ownEntries)) {
+        if (address < low || address > high || skipped(address) || !free(address))
             continue;
-        if (free(candidate))
-            return candidate;
+        if (!chosen || distance(address) < distance(*chosen))
+            chosen = address;
     }
-    return std::nullopt;
+    return chosen;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMultiHash>
 #include <QtGlobal>
@@ -36,6 +37,24 @@ struct AddressRange
     bool isReserved(quint32 address) const;
     // In range and not reserved.
     bool canHandOut(quint32 address) const { return contains(address) && !isReserved(address); }
+};
+
+// Which addresses are held, kept as disjoint runs, so that the first address nobody holds after
+// a point is found without walking the held ones: a server with thousands of outstanding offers
+// would otherwise pass over all of them for every new client.
+class AddressOccupancy
+{
+public:
+    // Holds the address once more; every hold is undone by one release.
+    void hold(quint32 address);
+    void release(quint32 address);
+    bool isHeld(quint32 address) const { return m_counts.contains(address); }
+    // The first address from `from` to `last` that nobody holds; nullopt when there is none.
+    std::optional<quint32> firstFree(quint32 from, quint32 last) const;
+
+private:
+    QHash<quint32, int> m_counts;
+    std::map<quint32, quint32> m_runs; // first -> last address of each run of held ones
 };
 
 // An address held for a client (its whole 16-byte hardware field).
@@ -78,6 +97,12 @@ public:
     void remove(const LeaseEntry &entry);
     // Removes every entry whose time is over at `now`.
     void expire(qint64 now);
+    // The addresses of the client's entries.
+    QList<quint32> addressesOf(const QByteArray &chaddr) const;
+    // The addresses the table holds, for anyone.
+    const AddressOccupancy &occupancy() const { return m_occupancy; }
+    // Every address added to or removed from this table is held or released in `shared` too.
+    void alsoHoldIn(AddressOccupancy *shared) { m_shared = shared; }
 
 private:
     struct Held
@@ -91,6 +116,8 @@ private:
     std::map<quint64, Held> m_entries; // id -> entry, ids in the order of adding
     QMultiHash<quint32, quint64> m_byAddress;
     QMultiHash<QByteArray, quint64> m_byClient;
+    AddressOccupancy m_occupancy;
+    AddressOccupancy *m_shared = nullptr;
     // (end, id) of every entry that may expire, soonest first; an extended entry's record is
     // put back with its new end when the old one comes up.
     std::priority_queue<std::pair<qint64, quint64>, std::vector<std::pair<qint64, quint64>>,
@@ -101,8 +128,17 @@ private:
 // The server's memory while it runs: assigned addresses and offers not yet taken, in order.
 struct LeaseTables
 {
+    LeaseTables()
+    {
+        leases.alsoHoldIn(&held);
+        offers.alsoHoldIn(&held);
+    }
+    LeaseTables(const LeaseTables &) = delete;
+    LeaseTables &operator=(const LeaseTables &) = delete;
+
     LeaseTable leases;
     LeaseTable offers;
+    AddressOccupancy held; // by a lease or an offer
 
     // The address for a client asking for `requested` (0: none). A DISCOVER chooses with the
     // offers in mind, a REQUEST without them. nullopt when no address in range is left.

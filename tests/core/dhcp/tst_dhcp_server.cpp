@@ -4,6 +4,7 @@
 #include "core/dhcp/dhcp_server.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -18,6 +19,8 @@ class TestDhcpServer : public QObject
 private Q_SLOTS:
     void addressChoice_data();
     void addressChoice();
+    void occupancyRuns();
+    void choiceMatchesTheAddressWalk();
     void poolOfTwo();
     void offerAndAcknowledgementBytes();
     void refusal();
@@ -220,6 +223,119 @@ void TestDhcpServer::addressChoice()
             range, clientAddress(1),
             requested.isEmpty() ? 0 : QHostAddress(requested).toIPv4Address(), withOffers);
     QCOMPARE(result ? QHostAddress(*result).toString() : QString(), chosen);
+}
+
+void TestDhcpServer::occupancyRuns()
+{
+    AddressOccupancy held;
+    QCOMPARE(held.firstFree(10, 20), std::optional<quint32>(10));
+    for (quint32 address : {10u, 12u, 11u, 14u, 11u}) // 11 twice
+        held.hold(address);
+    QCOMPARE(held.firstFree(10, 20), std::optional<quint32>(13));
+    QCOMPARE(held.firstFree(9, 20), std::optional<quint32>(9));
+    QCOMPARE(held.firstFree(14, 20), std::optional<quint32>(15));
+    QCOMPARE(held.firstFree(10, 12), std::nullopt);
+    held.release(11); // still held once
+    QCOMPARE(held.firstFree(10, 20), std::optional<quint32>(13));
+    held.release(11);
+    QCOMPARE(held.firstFree(10, 20), std::optional<quint32>(11));
+    QCOMPARE(held.firstFree(12, 20), std::optional<quint32>(13));
+    held.hold(13); // joins 12 and 14
+    QCOMPARE(held.firstFree(12, 20), std::optional<quint32>(15));
+    held.release(12);
+    QCOMPARE(held.firstFree(13, 20), std::optional<quint32>(15));
+    QVERIFY(!held.isHeld(12) && held.isHeld(13));
+    held.release(99); // never held: nothing happens
+    // The ends of the address space.
+    held.hold(0);
+    held.hold(0xFFFFFFFFu);
+    held.hold(0xFFFFFFFEu);
+    QCOMPARE(held.firstFree(0, 5), std::optional<quint32>(1));
+    QCOMPARE(held.firstFree(0xFFFFFFF0u, 0xFFFFFFFFu), std::optional<quint32>(0xFFFFFFF0u));
+    QCOMPARE(held.firstFree(0xFFFFFFFEu, 0xFFFFFFFFu), std::nullopt);
+}
+
+namespace {
+
+// The address walk in its plain form: one address after another from the base.
+std::optional<quint32> walked(const AddressRange &range, const LeaseTables &tables,
+                              const QByteArray &chaddr, bool withOffers)
+{
+    const auto free = [&](quint32 address) {
+        return tables.leases.isFree(address, chaddr)
+                && (!withOffers || tables.offers.isFree(address, chaddr));
+    };
+    quint32 low = range.networkAddress();
+    quint32 high = range.broadcastAddress();
+    if (range.hasPool) {
+        low = std::max(low, range.poolStart);
+        high = std::min(high, range.poolEnd);
+    }
+    quint32 base = !tables.leases.isEmpty() ? tables.leases.last().address + 1 : low;
+    if (base < low || base > high)
+        base = low;
+    const quint64 span = quint64(high) - low + 1;
+    for (quint64 step = 0; step < span; ++step) {
+        const quint32 candidate = quint32(low + (quint64(base - low) + step) % span);
+        if ((candidate & range.hostMask()) == 1 || range.isReserved(candidate))
+            continue;
+        if (free(candidate))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// The choice of a new address passes over held runs instead of walking them: it must still
+// give what the plain walk gives, whatever the tables hold.
+void TestDhcpServer::choiceMatchesTheAddressWalk()
+{
+    QRandomGenerator random(20240611);
+    for (int round = 0; round < 200; ++round) {
+        AddressRange range;
+        range.serverAddress = ip("10.0.0.1") + random.bounded(30);
+        range.prefixLength = 27; // 10.0.0.0 to 10.0.0.31
+        range.hasPool = random.bounded(2) == 1;
+        range.poolStart = ip("10.0.0.0") + random.bounded(12);
+        range.poolEnd = range.poolStart + random.bounded(20);
+        if (random.bounded(2) == 1)
+            range.ownAddresses = {ip("10.0.0.5"), ip("10.0.0.20")};
+        LeaseTables tables;
+        const auto anyAddress = [&] {
+            return ip("10.0.0.0") + random.bounded(32);
+        };
+        const int operations = int(random.bounded(40));
+        for (int i = 0; i < operations; ++i) {
+            const QByteArray client = clientAddress(int(random.bounded(6)));
+            switch (random.bounded(5)) {
+            case 0:
+            case 1:
+                tables.leases.append({client, anyAddress()});
+                break;
+            case 2:
+            case 3:
+                tables.offers.append({client, anyAddress()});
+                break;
+            default:
+                if (random.bounded(2) == 1)
+                    tables.leases.removeClient(client);
+                else
+                    tables.offers.removeClient(client);
+                break;
+            }
+        }
+        for (int client = 0; client < 7; ++client) {
+            const QByteArray chaddr = clientAddress(client);
+            if (const auto lease = tables.leases.firstAddressOf(chaddr);
+                lease && !range.isReserved(*lease))
+                continue; // answered by its lease, before any search
+            for (bool withOffers : {false, true}) {
+                QCOMPARE(tables.choose(range, chaddr, 0, withOffers),
+                         walked(range, tables, chaddr, withOffers));
+            }
+        }
+    }
 }
 
 void TestDhcpServer::poolOfTwo()
