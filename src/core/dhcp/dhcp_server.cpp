@@ -4,10 +4,12 @@
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QUdpSocket>
+#include <QVariant>
 
 #include <algorithm>
 
-Q_LOGGING_CATEGORY(lcDhcpServer, "halvion.dhcp")
+// Ignored datagrams are told at debug level, off unless asked for: a flood must not flood the log.
+Q_LOGGING_CATEGORY(lcDhcpServer, "halvion.dhcp", QtWarningMsg)
 
 namespace {
 
@@ -42,6 +44,12 @@ QList<QHostAddress> systemAddresses()
     }
     return addresses;
 }
+
+constexpr int receiveBufferBytes = 4 * 1024 * 1024;
+// What of a datagram is read: more than the option walk ever reaches (its limit, then one
+// option of the longest length).
+constexpr qint64 maxDatagramBytes = 1500;
+constexpr std::size_t repliesPerHandOver = 64;
 
 // How long the server trusts what it last learnt of this computer's addresses.
 constexpr qint64 ownAddressesKeptMs = 1000;
@@ -82,13 +90,33 @@ DHCPServer::DHCPServer(const QNetworkAddressEntry &interfaceEntry, const QHostAd
     m_range.poolEnd = m_poolEnd.toIPv4Address();
 }
 
-DHCPServer::~DHCPServer() = default;
+DHCPServer::~DHCPServer()
+{
+    // The sender uses the socket: it ends first.
+    m_sender.reset();
+}
 
 bool DHCPServer::start()
 {
     if (!m_socket->bind(QHostAddress::AnyIPv4, serverPort,
                         QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint))
         return false;
+    // A site's devices boot together: room for the burst while the event loop is busy.
+    m_socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption,
+                              QVariant(receiveBufferBytes));
+    m_sender = std::make_unique<ReplySender>(
+            m_socket->socketDescriptor(),
+            [this](const ReplySender::Reply &reply, const QString &error) {
+                // Told on the server's thread, as everything else it tells.
+                QMetaObject::invokeMethod(
+                        this,
+                        [address = reply.address, port = reply.port, error] {
+                            qCWarning(lcDhcpServer).noquote()
+                                    << "DHCP reply to" << QHostAddress(address).toString() << "port"
+                                    << port << "not sent:" << error;
+                        },
+                        Qt::QueuedConnection);
+            });
     connect(m_socket, &QUdpSocket::readyRead, this, &DHCPServer::readPendingDatagrams,
             Qt::UniqueConnection);
     Q_EMIT serverStarted(m_interfaceEntry.ip(), m_interfaceEntry.netmask(),
@@ -98,6 +126,7 @@ bool DHCPServer::start()
 
 void DHCPServer::stop()
 {
+    m_sender.reset();
     m_socket->close();
     Q_EMIT serverStopped();
 }
@@ -152,18 +181,23 @@ const AddressRange &DHCPServer::range()
 
 void DHCPServer::readPendingDatagrams()
 {
+    if (!m_sender)
+        return;
+    std::vector<ReplySender::Reply> replies;
     while (m_socket->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = m_socket->receiveDatagram();
+        const QNetworkDatagram datagram = m_socket->receiveDatagram(maxDatagramBytes);
         if (!datagram.isValid())
             break;
-        const std::optional<Reply> reply = handleDatagram(datagram.data());
-        if (reply
-            && m_socket->writeDatagram(reply->datagram, reply->destination, reply->port) < 0) {
-            qCWarning(lcDhcpServer).noquote()
-                    << "DHCP reply to" << reply->destination.toString() << "port" << reply->port
-                    << "not sent:" << m_socket->errorString();
+        if (std::optional<Reply> reply = handleDatagram(datagram.data())) {
+            replies.push_back(
+                    {std::move(reply->datagram), reply->destination.toIPv4Address(), reply->port});
         }
+        // The replies go out while the rest is read.
+        if (replies.size() >= repliesPerHandOver && m_sender->send(replies) > 0)
+            qCDebug(lcDhcpServer) << "DHCP replies dropped: the sender is behind";
     }
+    if (!replies.empty() && m_sender->send(replies) > 0)
+        qCDebug(lcDhcpServer) << "DHCP replies dropped: the sender is behind";
 }
 
 DHCPServer::Reply DHCPServer::addressed(const DhcpMessage &request,

@@ -2,6 +2,7 @@
 
 #include "core/dhcp/address_choice.h"
 #include "core/dhcp/dhcp_message.h"
+#include "core/dhcp/reply_sender.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -9,6 +10,7 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QUdpSocket;
@@ -98,6 +100,7 @@ private:
 
     QByteArray m_magicCookie = DhcpCodec::standardCookie();
     QUdpSocket *m_socket;
+    std::unique_ptr<ReplySender> m_sender; // while started
     QHostAddress m_poolStart;
     QHostAddress m_poolEnd;
     QByteArray m_serverName;
