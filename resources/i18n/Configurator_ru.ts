@@ -646,6 +646,18 @@ Do you want to replace it?</source>
         <source>&amp;To:</source>
         <translation>&amp;По:</translation>
     </message>
+    <message>
+        <source>&amp;Router (optional):</source>
+        <translation>&amp;Маршрутизатор (необязательно):</translation>
+    </message>
+    <message>
+        <source>Told to the devices that ask for a router; never handed out to one</source>
+        <translation>Сообщается устройствам, запрашивающим маршрутизатор; никому не выдаётся</translation>
+    </message>
+    <message>
+        <source>The router must be an address of your subnet</source>
+        <translation>Маршрутизатор должен быть адресом вашей подсети</translation>
+    </message>
 </context>
 <context>
     <name>DeskDlg</name>

@@ -26,6 +26,7 @@ private Q_SLOTS:
     void refusedPools();
     void startReopenAndStop();
     void portInUse();
+    void routerToldNeverGiven();
 
 private:
     struct Form
@@ -181,6 +182,50 @@ void TestDhcpDialog::portInUse()
     QCOMPARE(changed.count(), 2); // created, then released
     QCOMPARE(changed.last().first().value<DHCPServer *>(), nullptr);
     QCOMPARE(formOf(dialog).button->text(), u"&Start"_s);
+}
+
+void TestDhcpDialog::routerToldNeverGiven()
+{
+    DhcpServerSlot slot;
+    ScriptedMessages messages;
+    DHCPDlg dialog(slot, chosen(), messages);
+    const Form form = formOf(dialog);
+    auto *router = dialog.findChild<QLineEdit *>(u"m_routerEdit"_s);
+    QVERIFY(router);
+    router->setText(u"10.78.0.1"_s);
+    form.button->click();
+    QCOMPARE(messages.texts(), QStringList{u"The router must be an address of your subnet"_s});
+    QVERIFY(!slot.server());
+
+    // A pool of two, the router one of them.
+    messages.shown.clear();
+    router->setText(u"10.77.0.254"_s);
+    form.start->setText(u"10.77.0.253"_s);
+    form.stop->setText(u"10.77.0.254"_s);
+    form.button->click();
+    QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+    DHCPServer *server = slot.server();
+    QVERIFY(server && server->isRunning());
+    QVERIFY(!router->isEnabled());
+    const QList<std::pair<quint8, QByteArray>> asked{
+            {DhcpOption::parameterRequestList, QByteArray::fromHex("0301")}};
+    const auto offer = server->handleDatagram(
+            clientDatagram(DHCPMessageType::Discover, 1, nullptr, 0, nullptr, asked));
+    QVERIFY(offer);
+    QCOMPARE(offer->datagram.mid(16, 4).toHex(), QByteArray("0a4d00fd"));
+    QVERIFY2(offer->datagram.mid(240).toHex().endsWith("03040a4d00fe"
+                                                       "0104ffffff00"
+                                                       "ff"),
+             offer->datagram.mid(240).toHex().constData());
+    QVERIFY(!server->handleDatagram(clientDatagram(DHCPMessageType::Discover, 2)));
+
+    // Opened again, the dialog shows it.
+    DHCPDlg again(slot, chosen(), messages);
+    auto *shown = again.findChild<QLineEdit *>(u"m_routerEdit"_s);
+    QCOMPARE(shown->text(), u"10.77.0.254"_s);
+    QVERIFY(!shown->isEnabled());
+    formOf(again).button->click();
+    QVERIFY(shown->isEnabled());
 }
 
 QTEST_MAIN(TestDhcpDialog)

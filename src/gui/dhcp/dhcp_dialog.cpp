@@ -25,6 +25,8 @@ DHCPDlg::DHCPDlg(DhcpServerSlot &serverSlot,
     if (running && running->isRunning()) {
         m_ui->m_startAddressEdit->setText(running->poolStartText());
         m_ui->m_stopAddressEdit->setText(running->poolEndText());
+        if (!running->router().isNull())
+            m_ui->m_routerEdit->setText(running->router().toString());
         for (const LeaseEntry &lease : running->leases())
             m_ui->m_textBrowser->append(leaseLine(QHostAddress(lease.address), lease.chaddr));
         showRunning(running);
@@ -38,10 +40,10 @@ QString DHCPDlg::leaseLine(const QHostAddress &address, const QByteArray &chaddr
     return u"%1 - %2"_s.arg(address.toString(), DhcpCodec::macText(chaddr));
 }
 
-QString DHCPDlg::editText(bool start) const
+QString DHCPDlg::addressText(const QLineEdit *edit)
 {
     // With the input mask an empty edit reads as its dots alone.
-    const QString text = (start ? m_ui->m_startAddressEdit : m_ui->m_stopAddressEdit)->text();
+    const QString text = edit->text();
     return text == u"..."_s ? QString() : text;
 }
 
@@ -55,8 +57,8 @@ void DHCPDlg::onStartClicked()
 
 void DHCPDlg::startServer()
 {
-    const QString start = editText(true);
-    const QString stop = editText(false);
+    const QString start = addressText(m_ui->m_startAddressEdit);
+    const QString stop = addressText(m_ui->m_stopAddressEdit);
     if (start.isEmpty() != stop.isEmpty()) {
         m_messages.show(MessageService::Icon::Critical, tr("Critical"),
                         tr("Both or neither start adress and stop address must be choosen"),
@@ -71,11 +73,19 @@ void DHCPDlg::startServer()
                         {MessageService::Button::Ok});
         return;
     }
+    const std::pair<QHostAddress, int> subnet{entry->ip(), entry->prefixLength()};
+    const QString routerText = addressText(m_ui->m_routerEdit);
+    const QHostAddress router(routerText);
+    if (!routerText.isEmpty() && !router.isInSubnet(subnet)) {
+        m_messages.show(MessageService::Icon::Critical, tr("Critical"),
+                        tr("The router must be an address of your subnet"),
+                        {MessageService::Button::Ok});
+        return;
+    }
     std::unique_ptr<DHCPServer> server;
     if (!start.isEmpty()) {
         const QHostAddress first(start);
         const QHostAddress last(stop);
-        const std::pair<QHostAddress, int> subnet{entry->ip(), entry->prefixLength()};
         if (!first.isInSubnet(subnet) || !last.isInSubnet(subnet)) {
             m_messages.show(MessageService::Icon::Critical, tr("Critical"),
                             tr("One of selected addresses are outside of your subnet"),
@@ -95,6 +105,8 @@ void DHCPDlg::startServer()
         server = std::make_unique<DHCPServer>(*entry);
     }
 
+    if (!routerText.isEmpty())
+        server->setRouter(router);
     DHCPServer *held = m_slot.hold(std::move(server));
     Q_EMIT dhcpServerChanged(held);
     if (!held->start()) {
@@ -118,6 +130,7 @@ void DHCPDlg::showRunning(DHCPServer *server)
     m_ui->m_startButton->setText(tr("Stop"));
     m_ui->m_startAddressEdit->setEnabled(false);
     m_ui->m_stopAddressEdit->setEnabled(false);
+    m_ui->m_routerEdit->setEnabled(false);
     Q_EMIT interfaceSelectionEnabled(false);
 }
 
@@ -130,6 +143,7 @@ void DHCPDlg::stopServer()
     m_ui->m_startButton->setText(tr("Start"));
     m_ui->m_startAddressEdit->setEnabled(true);
     m_ui->m_stopAddressEdit->setEnabled(true);
+    m_ui->m_routerEdit->setEnabled(true);
     Q_EMIT interfaceSelectionEnabled(true);
     m_ui->m_textBrowser->clear();
 }

@@ -12,6 +12,7 @@
 
 class DhcpServerSlot;
 class MessageService;
+class QLineEdit;
 
 namespace Ui {
 class DHCPDlg;
@@ -45,7 +46,8 @@ private:
     void startServer();
     void stopServer();
     void showRunning(DHCPServer *server);
-    QString editText(bool start) const;
+    // The text of an address edit; empty for an edit holding only the mask's dots.
+    static QString addressText(const QLineEdit *edit);
 
     std::unique_ptr<Ui::DHCPDlg> m_ui;
     DhcpServerSlot &m_slot;
