@@ -62,7 +62,6 @@ public:
 
     void accept() override;
 
-    Ui::EvacDlg &form() const { return *m_ui; }
     QAction *applyToAllAction() const { return m_applyToAll; }
     // The preview player; none until something was played.
     SoundPlayer *player() const { return m_player.get(); }
@@ -76,6 +75,9 @@ Q_SIGNALS:
     void issIntegrationAccepted(const IssIntegration &integration);
 
 protected:
+    // The form, for the editors built on this one.
+    Ui::EvacDlg &form() const { return *m_ui; }
+
     // `inputNames` replace the form's entries (and name the pairing choices) when not empty.
     EvacDlg(const EditorContext &context, const QStringList &inputNames, QWidget *parent);
 

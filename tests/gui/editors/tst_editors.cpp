@@ -1,4 +1,5 @@
 #include "editor_rig.h"
+#include "support/form_widget.h"
 
 #include "core/devices/device_table_model.h"
 #include "core/devices/module_editing.h"
@@ -14,17 +15,22 @@
 #include "gui/widgets/desk_select_dialog.h"
 #include "gui/widgets/file_or_text_dlg.h"
 
-#include "ui_evac_dlg.h"
-
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
@@ -34,6 +40,86 @@ using namespace DeviceTable;
 using Enums::DeviceType;
 
 namespace {
+
+// The module editor's controls, found by the object names of its form.
+struct EvacForm
+{
+    explicit EvacForm(const QDialog &editor)
+        : label1(formWidget<QLabel>(editor, u"label1"_s))
+        , m_alertDevicesButton(formWidget<QPushButton>(editor, u"m_alertDevicesButton"_s))
+        , m_autoOffCheckBox(formWidget<QCheckBox>(editor, u"m_autoOffCheckBox"_s))
+        , m_boostersList(formWidget<QListWidget>(editor, u"m_boostersList"_s))
+        , m_browseBut(formWidget<QPushButton>(editor, u"m_browseBut"_s))
+        , m_callpointsComboBox(formWidget<QComboBox>(editor, u"m_callpointsComboBox"_s))
+        , m_cancel(formWidget<QPushButton>(editor, u"m_cancel"_s))
+        , m_duplicationComboBox(formWidget<QComboBox>(editor, u"m_duplicationComboBox"_s))
+        , m_durationEdit(formWidget<QLineEdit>(editor, u"m_durationEdit"_s))
+        , m_durationLabel(formWidget<QLabel>(editor, u"m_durationLabel"_s))
+        , m_evacWorkModeComboBox(formWidget<QComboBox>(editor, u"m_evacWorkModeComboBox"_s))
+        , m_fileEdit(formWidget<QLineEdit>(editor, u"m_fileEdit"_s))
+        , m_fileOrTextCheckBox(formWidget<QCheckBox>(editor, u"m_fileOrTextCheckBox"_s))
+        , m_fileOrTextCommonCheckBox(formWidget<QCheckBox>(editor, u"m_fileOrTextCommonCheckBox"_s))
+        , m_inputsList(formWidget<QListWidget>(editor, u"m_inputsList"_s))
+        , m_invFaultRelayCheckBox(formWidget<QCheckBox>(editor, u"m_invFaultRelayCheckBox"_s))
+        , m_invFireRelayCheckBox(formWidget<QCheckBox>(editor, u"m_invFireRelayCheckBox"_s))
+        , m_iss(formWidget<QPushButton>(editor, u"m_iss"_s))
+        , m_microphoneDevicesButton(formWidget<QPushButton>(editor, u"m_microphoneDevicesButton"_s))
+        , m_ok(formWidget<QPushButton>(editor, u"m_ok"_s))
+        , m_outpostCommonFileBrowseBut(
+                  formWidget<QPushButton>(editor, u"m_outpostCommonFileBrowseBut"_s))
+        , m_outpostCommonFileEdit(formWidget<QLineEdit>(editor, u"m_outpostCommonFileEdit"_s))
+        , m_outpostCommonLabel(formWidget<QLabel>(editor, u"m_outpostCommonLabel"_s))
+        , m_outpostResetCodeEdit(formWidget<QLineEdit>(editor, u"m_outpostResetCodeEdit"_s))
+        , m_outpostResetCodeLabel(formWidget<QLabel>(editor, u"m_outpostResetCodeLabel"_s))
+        , m_outpostTable(formWidget<QTableWidget>(editor, u"m_outpostTable"_s))
+        , m_playButton(formWidget<QPushButton>(editor, u"m_playButton"_s))
+        , m_ppkpCheck(formWidget<QCheckBox>(editor, u"m_ppkpCheck"_s))
+        , m_relayModeComboBox(formWidget<QComboBox>(editor, u"m_relayModeComboBox"_s))
+        , m_relayTimerSpinBox(formWidget<QSpinBox>(editor, u"m_relayTimerSpinBox"_s))
+        , m_targetComboBox(formWidget<QComboBox>(editor, u"m_targetComboBox"_s))
+        , m_useCallpointRelayCheckBox(
+                  formWidget<QCheckBox>(editor, u"m_useCallpointRelayCheckBox"_s))
+        , m_useLineInputaudio(formWidget<QCheckBox>(editor, u"m_useLineInputaudio"_s))
+        , m_voiceCtrlBut(formWidget<QPushButton>(editor, u"m_voiceCtrlBut"_s))
+        , m_zonesLabel(formWidget<QLabel>(editor, u"m_zonesLabel"_s))
+    { }
+
+    QLabel *label1;
+    QPushButton *m_alertDevicesButton;
+    QCheckBox *m_autoOffCheckBox;
+    QListWidget *m_boostersList;
+    QPushButton *m_browseBut;
+    QComboBox *m_callpointsComboBox;
+    QPushButton *m_cancel;
+    QComboBox *m_duplicationComboBox;
+    QLineEdit *m_durationEdit;
+    QLabel *m_durationLabel;
+    QComboBox *m_evacWorkModeComboBox;
+    QLineEdit *m_fileEdit;
+    QCheckBox *m_fileOrTextCheckBox;
+    QCheckBox *m_fileOrTextCommonCheckBox;
+    QListWidget *m_inputsList;
+    QCheckBox *m_invFaultRelayCheckBox;
+    QCheckBox *m_invFireRelayCheckBox;
+    QPushButton *m_iss;
+    QPushButton *m_microphoneDevicesButton;
+    QPushButton *m_ok;
+    QPushButton *m_outpostCommonFileBrowseBut;
+    QLineEdit *m_outpostCommonFileEdit;
+    QLabel *m_outpostCommonLabel;
+    QLineEdit *m_outpostResetCodeEdit;
+    QLabel *m_outpostResetCodeLabel;
+    QTableWidget *m_outpostTable;
+    QPushButton *m_playButton;
+    QCheckBox *m_ppkpCheck;
+    QComboBox *m_relayModeComboBox;
+    QSpinBox *m_relayTimerSpinBox;
+    QComboBox *m_targetComboBox;
+    QCheckBox *m_useCallpointRelayCheckBox;
+    QCheckBox *m_useLineInputaudio;
+    QPushButton *m_voiceCtrlBut;
+    QLabel *m_zonesLabel;
+};
 
 // An installation in a table: an Evac, two Outposts, two amplifiers, a call point, a console,
 // an Expander and a Hub (the installation is added by the cases that want it).
@@ -95,12 +181,12 @@ struct Rig : EditorRig
 
 void chooseEntry(EvacDlg *editor, int entry)
 {
-    editor->form().m_inputsList->setCurrentRow(entry);
+    EvacForm(*editor).m_inputsList->setCurrentRow(entry);
 }
 
 void tick(EvacDlg *editor, const QString &text, bool on = true)
 {
-    QListWidget *list = editor->form().m_boostersList;
+    QListWidget *list = EvacForm(*editor).m_boostersList;
     const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
     QVERIFY2(found.size() == 1, qPrintable(text));
     found.first()->setCheckState(on ? Qt::Checked : Qt::Unchecked);
@@ -109,7 +195,7 @@ void tick(EvacDlg *editor, const QString &text, bool on = true)
 QStringList ticked(EvacDlg *editor)
 {
     QStringList texts;
-    QListWidget *list = editor->form().m_boostersList;
+    QListWidget *list = EvacForm(*editor).m_boostersList;
     for (int row = 0; row < list->count(); ++row) {
         if (list->item(row)->checkState() == Qt::Checked)
             texts.append(list->item(row)->text());
@@ -119,7 +205,7 @@ QStringList ticked(EvacDlg *editor)
 
 void choosePartner(EvacDlg *editor, int partner)
 {
-    QComboBox *combo = editor->form().m_duplicationComboBox;
+    QComboBox *combo = EvacForm(*editor).m_duplicationComboBox;
     const int index = combo->findData(partner);
     combo->setCurrentIndex(index);
     Q_EMIT combo->activated(index);
@@ -128,8 +214,9 @@ void choosePartner(EvacDlg *editor, int partner)
 QStringList entryTexts(EvacDlg *editor)
 {
     QStringList texts;
-    for (int row = 0; row < editor->form().m_inputsList->count(); ++row)
-        texts.append(editor->form().m_inputsList->item(row)->text());
+    const QListWidget *list = EvacForm(*editor).m_inputsList;
+    for (int row = 0; row < list->count(); ++row)
+        texts.append(list->item(row)->text());
     return texts;
 }
 
@@ -237,29 +324,29 @@ void TestEditors::evacEditor()
                           u"Common message"_s}));
     QCOMPARE(editor->currentEntry(), 0);
     // The amplifiers of the work list, by name or (unnamed) address.
-    QCOMPARE(editor->form().m_boostersList->count(), 2);
-    QCOMPARE(editor->form().m_boostersList->item(1)->text(), u"10.0.0.12"_s);
+    QCOMPARE(EvacForm(*editor).m_boostersList->count(), 2);
+    QCOMPARE(EvacForm(*editor).m_boostersList->item(1)->text(), u"10.0.0.12"_s);
 
     // Input 1: a chosen file on the first amplifier.
     rig.files.nextOpenNames = {m_alarms.file};
-    editor->form().m_browseBut->click();
+    EvacForm(*editor).m_browseBut->click();
     QCOMPARE(rig.files.asked, QStringList{u"Open alarm file | Alarm files (*.mp3)"_s});
-    QCOMPARE(editor->form().m_fileEdit->text(), m_alarms.file);
+    QCOMPARE(EvacForm(*editor).m_fileEdit->text(), m_alarms.file);
     tick(editor, u"Amp1"_s);
     // The common message entry: the reset mode and a file on both amplifiers.
     chooseEntry(editor, 9);
-    QVERIFY(editor->form().m_evacWorkModeComboBox->isVisibleTo(editor));
-    editor->form().m_evacWorkModeComboBox->setCurrentIndex(1);
+    QVERIFY(EvacForm(*editor).m_evacWorkModeComboBox->isVisibleTo(editor));
+    EvacForm(*editor).m_evacWorkModeComboBox->setCurrentIndex(1);
     rig.files.nextOpenNames = {m_alarms.otherFile};
-    editor->form().m_browseBut->click();
+    EvacForm(*editor).m_browseBut->click();
     QCOMPARE(rig.files.openedIn.last(), m_alarms.folder.path()); // the last folder follows the file
     tick(editor, u"Amp1"_s);
     tick(editor, u"10.0.0.12"_s);
     QString title;
-    QCOMPARE(pickDevices(editor, editor->form().m_microphoneDevicesButton, {macOf(12)}, &title),
+    QCOMPARE(pickDevices(editor, EvacForm(*editor).m_microphoneDevicesButton, {macOf(12)}, &title),
              QStringList());
     QCOMPARE(title, u"Microphone devices"_s);
-    editor->form().m_ok->click();
+    EvacForm(*editor).m_ok->click();
     QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.texts().join(u'\n')));
     QVERIFY(!editor->isVisible());
 
@@ -279,15 +366,15 @@ void TestEditors::evacEditor()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     editor = rig.open(1);
     QVERIFY(editor);
-    QCOMPARE(editor->form().m_fileEdit->text(), m_alarms.file);
+    QCOMPARE(EvacForm(*editor).m_fileEdit->text(), m_alarms.file);
     QCOMPARE(ticked(editor), QStringList{u"Amp1"_s});
     chooseEntry(editor, 9);
-    QCOMPARE(editor->form().m_fileEdit->text(), m_alarms.otherFile);
+    QCOMPARE(EvacForm(*editor).m_fileEdit->text(), m_alarms.otherFile);
     QCOMPARE(ticked(editor), (QStringList{u"Amp1"_s, u"10.0.0.12"_s}));
-    QCOMPARE(editor->form().m_evacWorkModeComboBox->currentIndex(), 1);
-    QCOMPARE(pickDevices(editor, editor->form().m_microphoneDevicesButton, {macOf(12)}),
+    QCOMPARE(EvacForm(*editor).m_evacWorkModeComboBox->currentIndex(), 1);
+    QCOMPARE(pickDevices(editor, EvacForm(*editor).m_microphoneDevicesButton, {macOf(12)}),
              QStringList{macOf(12)});
-    editor->form().m_cancel->click();
+    EvacForm(*editor).m_cancel->click();
 
     // Through the document and its reader: the same records.
     const ParsedDevice device = rig.readBack(1);
@@ -308,7 +395,7 @@ void TestEditors::outpostEditor()
     QVERIFY(editor);
     QCOMPARE(editor->windowTitle(), u"Evacuation module setup - Out A, 10.0.0.2"_s);
     QVERIFY(editor->hasRemotePart());
-    Ui::EvacDlg &form = editor->form();
+    const EvacForm form(*editor);
 
     // Input 1: a text on the first amplifier, 60 seconds, line check, paired with input 3.
     form.m_fileOrTextCheckBox->setChecked(true);
@@ -388,7 +475,7 @@ void TestEditors::outpostEditor()
     // Reopened, it shows the same.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     editor = rig.open(2);
-    Ui::EvacDlg &again = editor->form();
+    const EvacForm again(*editor);
     QVERIFY(again.m_fileOrTextCheckBox->isChecked());
     QCOMPARE(again.label1->text(), u"Text:"_s);
     QCOMPARE(again.m_fileEdit->text(), u"Evacuate now"_s);
@@ -427,7 +514,7 @@ void TestEditors::expanderEditor()
     rig.addInstallation();
     EvacDlg *editor = rig.open(41);
     QVERIFY(qobject_cast<ExpanderDlg *>(editor));
-    Ui::EvacDlg &form = editor->form();
+    const EvacForm form(*editor);
     QCOMPARE(form.m_inputsList->count(), 12);
     QCOMPARE(form.m_inputsList->item(11)->text(), u"Input12"_s);
     QCOMPARE(form.m_duplicationComboBox->count(), 13); // "Not used" and twelve inputs
@@ -464,11 +551,11 @@ void TestEditors::expanderEditor()
 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     editor = rig.open(41);
-    QCOMPARE(editor->form().m_targetComboBox->currentText(), u"S3 | Out B"_s);
+    QCOMPARE(EvacForm(*editor).m_targetComboBox->currentText(), u"S3 | Out B"_s);
     chooseEntry(editor, 11);
-    QCOMPARE(editor->form().m_durationEdit->text(), u"30"_s);
-    QCOMPARE(editor->form().m_duplicationComboBox->currentData().toInt(), 9);
-    editor->form().m_cancel->click();
+    QCOMPARE(EvacForm(*editor).m_durationEdit->text(), u"30"_s);
+    QCOMPARE(EvacForm(*editor).m_duplicationComboBox->currentData().toInt(), 9);
+    EvacForm(*editor).m_cancel->click();
 
     const ParsedDevice device = rig.readBack(41);
     const auto *expander = std::get_if<ExpanderDevice>(&device.settings);
@@ -487,7 +574,7 @@ void TestEditors::deskEditor()
     rig.addInstallation();
     EvacDlg *editor = rig.open(31);
     QVERIFY(qobject_cast<DeskDlg *>(editor));
-    Ui::EvacDlg &form = editor->form();
+    const EvacForm form(*editor);
     QCOMPARE(editor->windowTitle(),
              u"Broadcasting console built-in messages setup - Desk, 10.0.0.31"_s);
     QCOMPARE(entryTexts(editor), (QStringList{u"Input1"_s, u"Input2"_s, u"Input3"_s}));
@@ -547,12 +634,12 @@ void TestEditors::deskEditor()
 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     editor = rig.open(31);
-    QCOMPARE(editor->form().m_outpostResetCodeEdit->text(), u"1234"_s);
+    QCOMPARE(EvacForm(*editor).m_outpostResetCodeEdit->text(), u"1234"_s);
     chooseEntry(editor, 1);
-    QVERIFY(editor->form().m_useCallpointRelayCheckBox->isChecked());
-    QCOMPARE(editor->form().m_relayTimerSpinBox->value(), 5);
-    QCOMPARE(editor->form().m_callpointsComboBox->currentData().toString(), macOf(21));
-    editor->form().m_cancel->click();
+    QVERIFY(EvacForm(*editor).m_useCallpointRelayCheckBox->isChecked());
+    QCOMPARE(EvacForm(*editor).m_relayTimerSpinBox->value(), 5);
+    QCOMPARE(EvacForm(*editor).m_callpointsComboBox->currentData().toString(), macOf(21));
+    EvacForm(*editor).m_cancel->click();
 
     const ParsedDevice device = rig.readBack(31);
     const auto *desk = std::get_if<DeskDevice>(&device.settings);
@@ -569,9 +656,9 @@ void TestEditors::deskEditor()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     rig.selected = {31, 11};
     editor = rig.open(31);
-    QVERIFY(!editor->form().m_outpostResetCodeEdit->isVisibleTo(editor));
-    QVERIFY(!editor->form().m_outpostResetCodeLabel->isVisibleTo(editor));
-    editor->form().m_ok->click();
+    QVERIFY(!EvacForm(*editor).m_outpostResetCodeEdit->isVisibleTo(editor));
+    QVERIFY(!EvacForm(*editor).m_outpostResetCodeLabel->isVisibleTo(editor));
+    EvacForm(*editor).m_ok->click();
     QCOMPARE(rig.stored(31).resetCode, u"1234"_s);
 }
 
@@ -585,7 +672,7 @@ void TestEditors::cancelChangesNothing()
     const AlarmMessage commonBefore = rig.common.message;
 
     EvacDlg *editor = rig.open(2);
-    Ui::EvacDlg &form = editor->form();
+    const EvacForm form(*editor);
     tick(editor, u"10.0.0.12"_s);
     form.m_durationEdit->setText(u"99"_s);
     form.m_invFaultRelayCheckBox->setChecked(true);
@@ -615,7 +702,7 @@ void TestEditors::reportsWhileOpenAreKept()
     inputs[ModuleEditing::commonMessageEntry] = fileInput(m_alarms.file, {macOf(11)}, 0);
     rig.store(1, inputs);
     EvacDlg *editor = rig.open(1);
-    editor->form().m_evacWorkModeComboBox->setCurrentIndex(2);
+    EvacForm(*editor).m_evacWorkModeComboBox->setCurrentIndex(2);
 
     DeviceIdentity again;
     again.kind = DeviceType::Evac;
@@ -626,7 +713,7 @@ void TestEditors::reportsWhileOpenAreKept()
     again.lastSeen = 2;
     rig.table.applyReport(again);
     rig.table.setExchangedKey(rig.row(1), QByteArray("exchanged meanwhile"));
-    editor->form().m_ok->click();
+    EvacForm(*editor).m_ok->click();
     QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.texts().join(u'\n')));
 
     const DeviceRecord &stored = rig.table.record(rig.row(1));
@@ -725,7 +812,7 @@ void TestEditors::kindParts()
         auto *widget = editor->findChild<QWidget *>(name);
         QVERIFY2(widget && !widget->isVisibleTo(editor), qPrintable(name + u" shown"_s));
     }
-    QTEST(editor->form().m_zonesLabel->text(), "zones");
+    QTEST(EvacForm(*editor).m_zonesLabel->text(), "zones");
     if (host == 4)
         QCOMPARE(editor->windowTitle(), u"Evacuation module setup - 10.0.0.4"_s);
 }
@@ -801,10 +888,10 @@ void TestEditors::acceptanceChecks()
     const ModuleSettings before = rig.stored(host);
     EvacDlg *editor = rig.open(host);
     if (typeCommon) {
-        editor->form().m_fileOrTextCommonCheckBox->setChecked(commonText);
-        editor->form().m_outpostCommonFileEdit->setText(commonField);
+        EvacForm(*editor).m_fileOrTextCommonCheckBox->setChecked(commonText);
+        EvacForm(*editor).m_outpostCommonFileEdit->setText(commonField);
     }
-    editor->form().m_ok->click();
+    EvacForm(*editor).m_ok->click();
     if (message.isEmpty()) {
         QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.texts().join(u'\n')));
         QVERIFY(!editor->isVisible());
@@ -814,7 +901,7 @@ void TestEditors::acceptanceChecks()
     QCOMPARE(rig.messages.shown.first().title, u"Warning"_s);
     QVERIFY(editor->isVisible());
     QCOMPARE(editor->currentEntry(), entry);
-    QCOMPARE(editor->form().m_inputsList->currentRow(), entry);
+    QCOMPARE(EvacForm(*editor).m_inputsList->currentRow(), entry);
     if (!focus.isEmpty())
         QCOMPARE(editor->focusWidget() ? editor->focusWidget()->objectName() : QString(), focus);
     QCOMPARE(rig.stored(host), before);
@@ -826,8 +913,8 @@ void TestEditors::expanderWithoutOutpost()
     rig.add(DeviceType::Expander, 41, u"Exp"_s);
     rig.add(DeviceType::Booster, 11, u"Amp1"_s);
     EvacDlg *editor = rig.open(41);
-    QCOMPARE(editor->form().m_targetComboBox->count(), 0);
-    editor->form().m_ok->click();
+    QCOMPARE(EvacForm(*editor).m_targetComboBox->count(), 0);
+    EvacForm(*editor).m_ok->click();
     QCOMPARE(rig.messages.texts(), QStringList{u"Not selected target Outpost for Expander"_s});
     QVERIFY(editor->isVisible());
     QVERIFY(rig.table.expanderTarget(rig.row(41)).isEmpty());
@@ -853,9 +940,9 @@ void TestEditors::devicesOutsideTheWorkListAreKept()
     QVERIFY(!editor->hasRemotePart());
     chooseEntry(editor, 9);
     rig.files.nextOpenNames = {m_alarms.file};
-    editor->form().m_browseBut->click();
+    EvacForm(*editor).m_browseBut->click();
     tick(editor, u"Amp1"_s);
-    editor->form().m_ok->click();
+    EvacForm(*editor).m_ok->click();
     QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.texts().join(u'\n')));
     const ModuleSettings after = rig.stored(2);
     QCOMPARE(after.inputs.at(0).settings.boosters, (QStringList{macOf(11), macOf(12)}));
@@ -865,9 +952,9 @@ void TestEditors::devicesOutsideTheWorkListAreKept()
     // The Expander's target Outpost is outside the work list: still its target.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     editor = rig.open(41);
-    QCOMPARE(editor->form().m_targetComboBox->count(), 2);
-    QCOMPARE(editor->form().m_targetComboBox->currentText(), u"S3 | Out B"_s);
-    editor->form().m_ok->click();
+    QCOMPARE(EvacForm(*editor).m_targetComboBox->count(), 2);
+    QCOMPARE(EvacForm(*editor).m_targetComboBox->currentText(), u"S3 | Out B"_s);
+    EvacForm(*editor).m_ok->click();
     QCOMPARE(rig.table.expanderTarget(rig.row(41)), macOf(3));
 }
 
@@ -876,7 +963,7 @@ void TestEditors::pairingThroughTheChoice()
     Rig rig;
     rig.addInstallation();
     EvacDlg *editor = rig.open(2);
-    QComboBox *choice = editor->form().m_duplicationComboBox;
+    QComboBox *choice = EvacForm(*editor).m_duplicationComboBox;
     QCOMPARE(choice->count(), 9);
     QCOMPARE(choice->itemText(0), u"Not used"_s);
     QCOMPARE(choice->itemText(8), u"Input8"_s);
@@ -896,7 +983,7 @@ void TestEditors::pairingThroughTheChoice()
     QCOMPARE(choice->currentData().toInt(), -1);
     chooseEntry(editor, 8);
     QVERIFY(!choice->isVisibleTo(editor));
-    editor->form().m_cancel->click();
+    EvacForm(*editor).m_cancel->click();
 }
 
 void TestEditors::applyToAll()
@@ -915,16 +1002,16 @@ void TestEditors::applyToAll()
     QCOMPARE(editor->applyToAllAction()->shortcut(), QKeySequence(u"Ctrl+A"_s));
     chooseEntry(editor, 2);
     rig.files.nextOpenNames = {m_alarms.file};
-    editor->form().m_browseBut->click();
+    EvacForm(*editor).m_browseBut->click();
     tick(editor, u"Amp1"_s);
-    editor->form().m_durationEdit->setText(u"20"_s);
+    EvacForm(*editor).m_durationEdit->setText(u"20"_s);
     editor->applyToAllAction()->trigger();
     chooseEntry(editor, 7);
-    QCOMPARE(editor->form().m_fileEdit->text(), m_alarms.file);
+    QCOMPARE(EvacForm(*editor).m_fileEdit->text(), m_alarms.file);
     QCOMPARE(ticked(editor), QStringList{u"Amp1"_s});
-    QCOMPARE(editor->form().m_durationEdit->text(), u"20"_s);
-    editor->form().m_outpostCommonFileEdit->setText(m_alarms.otherFile);
-    editor->form().m_ok->click();
+    QCOMPARE(EvacForm(*editor).m_durationEdit->text(), u"20"_s);
+    EvacForm(*editor).m_outpostCommonFileEdit->setText(m_alarms.otherFile);
+    EvacForm(*editor).m_ok->click();
     QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.texts().join(u'\n')));
     const ModuleSettings stored = rig.stored(2);
     for (int i = 0; i < 10; ++i) {
@@ -947,7 +1034,7 @@ void TestEditors::textModeOverAKeptFile()
     kept.settings.boosters = {macOf(11)};
     rig.store(2, {kept});
     EvacDlg *editor = rig.open(2);
-    Ui::EvacDlg &form = editor->form();
+    const EvacForm form(*editor);
     QCOMPARE(form.m_fileEdit->placeholderText(), u"Files will be preserved"_s);
     QVERIFY(!form.m_playButton->isEnabled());
 
@@ -986,17 +1073,17 @@ void TestEditors::typedPathReplacesAKeptFile()
     kept.settings.boosters = {macOf(11)};
     rig.store(1, {kept});
     EvacDlg *editor = rig.open(1);
-    QLineEdit *field = editor->form().m_fileEdit;
+    QLineEdit *field = EvacForm(*editor).m_fileEdit;
     Q_EMIT field->editingFinished(); // nothing typed: the file stays kept
     QCOMPARE(field->placeholderText(), u"Files will be preserved"_s);
     field->setText(m_alarms.file);
     Q_EMIT field->editingFinished();
     QCOMPARE(field->placeholderText(), QString());
-    QVERIFY(editor->form().m_playButton->isEnabled());
+    QVERIFY(EvacForm(*editor).m_playButton->isEnabled());
     chooseEntry(editor, 9);
     field->setText(m_alarms.otherFile);
     tick(editor, u"Amp1"_s);
-    editor->form().m_ok->click();
+    EvacForm(*editor).m_ok->click();
     QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.texts().join(u'\n')));
     QCOMPARE(rig.stored(1).inputs.at(0).message,
              (AlarmMessage{ReactionType::File, m_alarms.file, false}));
@@ -1016,10 +1103,10 @@ void TestEditors::textReadBackStaysText()
     inputs[9] = fileInput(m_alarms.file, {macOf(11)});
     rig.store(1, inputs);
     EvacDlg *editor = rig.open(1);
-    QVERIFY(!editor->form().m_fileOrTextCheckBox->isVisibleTo(editor));
-    QCOMPARE(editor->form().label1->text(), u"Text:"_s);
-    QCOMPARE(editor->form().m_fileEdit->text(), u"Evacuate"_s);
-    editor->form().m_ok->click();
+    QVERIFY(!EvacForm(*editor).m_fileOrTextCheckBox->isVisibleTo(editor));
+    QCOMPARE(EvacForm(*editor).label1->text(), u"Text:"_s);
+    QCOMPARE(EvacForm(*editor).m_fileEdit->text(), u"Evacuate"_s);
+    EvacForm(*editor).m_ok->click();
     QVERIFY2(rig.messages.shown.isEmpty(), qPrintable(rig.messages.texts().join(u'\n')));
     QCOMPARE(rig.stored(1).inputs.at(0).message,
              (AlarmMessage{ReactionType::Text, u"Evacuate"_s, false}));
@@ -1030,25 +1117,25 @@ void TestEditors::rangesCannotBeExceeded()
     Rig rig;
     rig.addInstallation();
     EvacDlg *editor = rig.open(31);
-    QLineEdit *code = editor->form().m_outpostResetCodeEdit;
+    QLineEdit *code = EvacForm(*editor).m_outpostResetCodeEdit;
     code->clear();
     QTest::keyClicks(code, u"1a2b3c45"_s);
     QCOMPARE(code->text(), u"1234"_s);
-    editor->form().m_useCallpointRelayCheckBox->setChecked(true);
-    editor->form().m_relayModeComboBox->setCurrentIndex(1);
-    editor->form().m_relayTimerSpinBox->setValue(11);
-    QCOMPARE(editor->form().m_relayTimerSpinBox->value(), 10);
-    editor->form().m_cancel->click();
+    EvacForm(*editor).m_useCallpointRelayCheckBox->setChecked(true);
+    EvacForm(*editor).m_relayModeComboBox->setCurrentIndex(1);
+    EvacForm(*editor).m_relayTimerSpinBox->setValue(11);
+    QCOMPARE(EvacForm(*editor).m_relayTimerSpinBox->value(), 10);
+    EvacForm(*editor).m_cancel->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     editor = rig.open(2);
-    QLineEdit *duration = editor->form().m_durationEdit;
+    QLineEdit *duration = EvacForm(*editor).m_durationEdit;
     QTest::keyClicks(duration, u"-x123456"_s);
     QCOMPARE(duration->text(), u"12345"_s); // digits only, five at most
     duration->clear();
     QTest::keyClicks(duration, u"99999"_s);
     QCOMPARE(duration->text(), u"99999"_s);
-    editor->form().m_cancel->click();
+    EvacForm(*editor).m_cancel->click();
 }
 
 void TestEditors::preview()
@@ -1056,7 +1143,7 @@ void TestEditors::preview()
     Rig rig;
     rig.addInstallation();
     EvacDlg *editor = rig.open(1);
-    Ui::EvacDlg &form = editor->form();
+    const EvacForm form(*editor);
     // A file that cannot be played is refused before any player is made.
     form.m_fileEdit->setText(m_alarms.emptyFile);
     form.m_playButton->click();
@@ -1078,20 +1165,20 @@ void TestEditors::laterFeaturesAndOtherKinds()
     rig.addInstallation();
     EvacDlg *editor = rig.open(2);
     // The ISS button opens the integration dialog (tests/gui/iss follow it further).
-    editor->form().m_iss->click();
+    EvacForm(*editor).m_iss->click();
     QVERIFY(editor->openChildDialog());
     QCOMPARE(editor->openChildDialog()->windowTitle(), u"ISS SecurOS Integration"_s);
     editor->openChildDialog()->reject();
     QTRY_VERIFY(!editor->openChildDialog());
-    editor->form().m_voiceCtrlBut->click();
+    EvacForm(*editor).m_voiceCtrlBut->click();
     QCOMPARE(rig.messages.texts(), QStringList{u"This feature comes in a later version."_s});
     QCOMPARE(rig.messages.shown.first().title, u"Info"_s);
-    QCOMPARE(editor->form().m_iss->iconSize(), QSize(64, 16));
-    QVERIFY(!editor->form().m_iss->icon().isNull());
+    QCOMPARE(EvacForm(*editor).m_iss->iconSize(), QSize(64, 16));
+    QVERIFY(!EvacForm(*editor).m_iss->icon().isNull());
     // While one editor is open, no second one opens.
     rig.controller.openEditor(rig.row(1));
     QCOMPARE(rig.controller.openEditorDialog(), editor);
-    editor->form().m_cancel->click();
+    EvacForm(*editor).m_cancel->click();
 
     // An amplifier has its own editor, which is no module editor; a Hub has nothing to set.
     rig.messages.shown.clear();
@@ -1209,21 +1296,21 @@ void TestEditors::textsFitBothLanguages()
     EvacDlg *editor = rig.open(host);
     QVERIFY(editor);
     QCOMPARE(editor->size(), QSize(896, 601));
-    QCOMPARE(editor->form().m_ok->text() == u"OK"_s, true);
-    QCOMPARE(editor->form().label1->text() == u"Alarm file:"_s,
+    QCOMPARE(EvacForm(*editor).m_ok->text() == u"OK"_s, true);
+    QCOMPARE(EvacForm(*editor).label1->text() == u"Alarm file:"_s,
              language == u"en"_s); // the language is in use
     for (int entry : entries) {
         chooseEntry(editor, entry);
         check(editor);
     }
     if (host == 31) {
-        editor->form().m_useCallpointRelayCheckBox->setChecked(true);
-        editor->form().m_relayModeComboBox->setCurrentIndex(1);
+        EvacForm(*editor).m_useCallpointRelayCheckBox->setChecked(true);
+        EvacForm(*editor).m_relayModeComboBox->setCurrentIndex(1);
         check(editor);
     }
     QCOMPARE(editor->size(), QSize(896, 601));
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
-    editor->form().m_cancel->click();
+    EvacForm(*editor).m_cancel->click();
 }
 
 // Not a check: with HALVION_SCREENSHOT_PATH set, the README's picture of the evacuation module
@@ -1245,14 +1332,14 @@ void TestEditors::screenshot()
               {fileInput(u"/home/installer/alarms/fire_hall.mp3"_s, {macOf(11), macOf(13)}, 120)});
     EvacDlg *editor = rig.open(2);
     QVERIFY(editor);
-    editor->form().m_ppkpCheck->setChecked(true);
+    EvacForm(*editor).m_ppkpCheck->setChecked(true);
     choosePartner(editor, 1);
     QVERIFY(editor->grab().save(folder.filePath(u"evac_editor.png"_s)));
     if (qEnvironmentVariableIsSet("HALVION_SCREENSHOT_ALL")) {
         chooseEntry(editor, 9);
         QVERIFY(editor->grab().save(folder.filePath(u"evac_editor_common.png"_s)));
     }
-    editor->form().m_cancel->click();
+    EvacForm(*editor).m_cancel->click();
     qApp->setStyleSheet(QString());
 }
 
