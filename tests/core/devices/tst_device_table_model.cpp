@@ -67,6 +67,7 @@ private Q_SLOTS:
     void deleteKeepsPosition();
     void workList();
     void workListSurvivesSorting();
+    void sortedTableKeepsItsOrder();
     void tableCommands_data();
     void tableCommands();
     void classification_data();
@@ -386,6 +387,48 @@ void TestDeviceTableModel::workListSurvivesSorting()
     QCOMPARE(list.rowNumbers(), QList<int>{1});
     table.removeRow(1);
     QVERIFY(list.rowNumbers().isEmpty());
+}
+
+// Once sorted, a report puts its row in place at once, as a stable sort would (after the rows it
+// ties with); an edit moves its row only when the event loop turns, so that rows handled by
+// number meanwhile stay where they are.
+void TestDeviceTableModel::sortedTableKeepsItsOrder()
+{
+    DeviceTableModel table;
+    QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const auto names = [&table] {
+        QStringList texts;
+        for (int row = 0; row < table.rowCount(); ++row)
+            texts.append(table.textOf(row, NameColumn));
+        return texts;
+    };
+    table.applyReport(report(DeviceType::Hub, u"10.0.0.1"_s, 85, 0, u"c"_s));
+    table.applyReport(report(DeviceType::Evac, u"10.0.0.2"_s, 85, 0, u"a"_s));
+    table.sort(TypeColumn);
+    QCOMPARE(names(), (QStringList{u"a"_s, u"c"_s}));
+    QCOMPARE(table.applyReport(report(DeviceType::Hub, u"10.0.0.3"_s, 85, 0, u"b"_s)), 2);
+    QCOMPARE(table.applyReport(report(DeviceType::Desk, u"10.0.0.4"_s, 85, 0, u"d"_s)), 0);
+    QCOMPARE(names(), (QStringList{u"d"_s, u"a"_s, u"c"_s, u"b"_s}));
+
+    table.sort(NameColumn, Qt::DescendingOrder);
+    QCOMPARE(names(), (QStringList{u"d"_s, u"c"_s, u"b"_s, u"a"_s}));
+    const WorkList all = buildWorkList(table, false, {});
+    // A report with a new name moves its row at once.
+    QCOMPARE(table.applyReport(report(DeviceType::Evac, u"10.0.0.2"_s, 85, 0, u"e"_s)), 0);
+    QCOMPARE(names(), (QStringList{u"e"_s, u"d"_s, u"c"_s, u"b"_s}));
+    // A typed name: the row stays until the loop turns, then takes its place.
+    table.setData(table.index(3, NameColumn), u"f"_s);
+    QCOMPARE(names(), (QStringList{u"e"_s, u"d"_s, u"c"_s, u"f"_s}));
+    QCoreApplication::processEvents();
+    QCOMPARE(names(), (QStringList{u"f"_s, u"e"_s, u"d"_s, u"c"_s}));
+    QCOMPARE(table.findRowByAddress(u"10.0.0.3"_s), 0);
+    QCOMPARE(all.rowNumbers().size(), 4); // the work list follows the moved rows
+    QCOMPARE(table.textOf(all.rowNumbers().first(), NameColumn), u"d"_s);
+
+    // Unsorted again: rows stay where they are and new ones go to the bottom.
+    table.sort(-1);
+    QCOMPARE(table.applyReport(report(DeviceType::Hub, u"10.0.0.5"_s, 85, 0, u"z"_s)), 4);
+    QCOMPARE(names().last(), u"z"_s);
 }
 
 void TestDeviceTableModel::classification_data()
