@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 quint16 DeviceDescription::commandPort() const
@@ -140,7 +142,26 @@ bool FleetFile::setFault(DeviceFaults &faults, const QString &name, const QStrin
         }
     } else if (name == u"password"_s && !value.isEmpty())
         faults.configPassword = value;
-    else if (name == u"delay"_s) {
+    else if (name == u"announcement"_s) {
+        const std::optional<AnnouncementFaults::Form> form
+                = AnnouncementFaults::formFromText(value);
+        if (!form) {
+            *error = QString::fromUtf8("Announcement \"%1\" is none of %2.")
+                             .arg(value, AnnouncementFaults::formNames());
+            return false;
+        }
+        faults.announcement = *form;
+    } else if (name == u"reportedAddress"_s)
+        faults.reportedAddress = value;
+    else if (name == u"sharedMac"_s) {
+        faults.sharedMacWith = QHostAddress(value);
+        if (faults.sharedMacWith.protocol() != QAbstractSocket::IPv4Protocol) {
+            *error = QString::fromUtf8("sharedMac takes the IPv4 address of another device, not "
+                                       "\"%1\".")
+                             .arg(value);
+            return false;
+        }
+    } else if (name == u"delay"_s) {
         bool ok = false;
         faults.delayMs = value.toInt(&ok);
         if (!ok || faults.delayMs < 0 || faults.delayMs > 600000) {
@@ -175,11 +196,13 @@ bool FleetFile::setFault(DeviceFaults &faults, const QString &name, const QStrin
 QString FleetFile::knownFaults()
 {
     return QString::fromUtf8(
-            "silent, wrongIdentifiers, forgetKey, garbage, closeMidReply, closeAfterReply, "
-            "answerTwice, acceptOnly, reportsOnly, wrongType, noKeyAlways, takeAndClose, "
-            "refuseMidRequest, resetMidRequest, stallMidReply, refuseConnections, "
-            "handshakeKey=empty|garbage, trickle=MS|MIN-MAX, delay=MS, setupReports=N, "
-            "refuse=COMMAND/REASON, password=TEXT");
+                   "silent, wrongIdentifiers, forgetKey, garbage, closeMidReply, closeAfterReply, "
+                   "answerTwice, acceptOnly, reportsOnly, wrongType, noKeyAlways, takeAndClose, "
+                   "refuseMidRequest, resetMidRequest, stallMidReply, refuseConnections, "
+                   "handshakeKey=empty|garbage, trickle=MS|MIN-MAX, delay=MS, setupReports=N, "
+                   "refuse=COMMAND/REASON, password=TEXT, announcement=%1, reportedAddress=TEXT, "
+                   "sharedMac=ADDRESS")
+            .arg(AnnouncementFaults::formNames());
 }
 
 bool FleetFile::applyFault(QList<DeviceDescription> &devices, const QString &text, QString *error)
@@ -287,6 +310,20 @@ bool FleetFile::complete(QList<DeviceDescription> &devices, QString *error)
         }
         if (device.name.isEmpty())
             device.name = deviceTypeKey(device.kind) + u' ' + device.address.toString();
+    }
+    for (DeviceDescription &device : devices) {
+        if (device.faults.sharedMacWith.isNull())
+            continue;
+        const auto other = std::find_if(devices.cbegin(), devices.cend(),
+                                        [&device](const DeviceDescription &candidate) {
+                                            return candidate.address == device.faults.sharedMacWith;
+                                        });
+        if (other == devices.cend() || &*other == &device) {
+            *error = QString::fromUtf8("sharedMac of %1 names no other device of the fleet.")
+                             .arg(device.address.toString());
+            return false;
+        }
+        device.mac = other->mac;
     }
     return true;
 }

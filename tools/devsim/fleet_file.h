@@ -1,5 +1,7 @@
 #pragma once
 
+#include "announcement_faults.h"
+
 #include "core/common/device_kinds.h"
 
 #include <QHostAddress>
@@ -38,6 +40,10 @@ struct DeviceFaults
     int setupReports = 0; // "Report" replies before the answer to a network set-up
     QMap<QString, QString> refuse; // command -> reason it is refused with
     QString configPassword; // holds a configuration protected by this password
+    // Its announcement: unreadable in one way, naming an "address", or with another device's MAC.
+    AnnouncementFaults::Form announcement = AnnouncementFaults::Form::Sound;
+    QString reportedAddress;
+    QHostAddress sharedMacWith; // announces the MAC of the device at this address
 
     bool operator==(const DeviceFaults &) const = default;
 };
@@ -74,7 +80,8 @@ public:
     static bool applyFault(QList<DeviceDescription> &devices, const QString &text, QString *error);
     // The names of the faults, for help and error texts.
     static QString knownFaults();
-    // Serial, MAC and name where they are empty; rejects two devices on one address.
+    // Serial, MAC and name where they are empty, then the MACs devices share; rejects two devices
+    // on one address and a shared MAC of no device.
     static bool complete(QList<DeviceDescription> &devices, QString *error);
 
 private:

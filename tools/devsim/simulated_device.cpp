@@ -1,5 +1,6 @@
 #include "simulated_device.h"
 
+#include "announcement_faults.h"
 #include "sweep_side.h"
 
 #include "core/model/secret_hash.h"
@@ -108,7 +109,10 @@ QByteArray SimulatedDevice::announcement() const
     identity.name = m_device.name;
     identity.configHash = m_state.configHash;
     if (m_device.versionMajor >= 80)
-        return Announcement::encodeMapForm(Announcement::reportMap(identity), m_keys.publicKeyDer);
+        return AnnouncementFaults::encode(
+                m_device.faults.announcement,
+                Announcement::reportMap(identity, m_device.faults.reportedAddress),
+                m_keys.publicKeyDer);
     const QByteArray mac = Announcement::macBytes(m_device.mac);
     return m_device.versionMajor >= 56 ? Announcement::encodeLongFixed(identity, mac)
                                        : Announcement::encodeShortFixed(identity, mac);
@@ -116,25 +120,60 @@ QByteArray SimulatedDevice::announcement() const
 
 void SimulatedDevice::answerProbe(const QHostAddress &sender)
 {
+    announceTo(sender, 0);
+}
+
+void SimulatedDevice::announceTo(const QHostAddress &target, int attempt)
+{
     auto *socket = new QTcpSocket(this);
     socket->bind(m_device.address);
     const QByteArray report = announcement();
-    connect(socket, &QTcpSocket::connected, socket, [socket, report] { socket->write(report); });
+    const bool trickled = m_device.faults.announcement == AnnouncementFaults::Form::Trickle;
+    connect(socket, &QTcpSocket::connected, socket, [this, socket, report, trickled] {
+        if (trickled)
+            trickleOut(socket, AnnouncementFaults::tricklePieces(report));
+        else
+            socket->write(report);
+    });
     connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
-        if (socket->bytesToWrite() == 0)
+        if (socket->bytesToWrite() == 0 && !socket->property("trickling").toBool())
             socket->disconnectFromHost();
     });
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QTcpSocket::errorOccurred, socket,
-            [this, socket](QAbstractSocket::SocketError) {
+            [this, socket, target, attempt](QAbstractSocket::SocketError) {
+                if (socket->property("ended").toBool())
+                    return;
+                socket->setProperty("ended", true);
                 log(u"announcement failed: %1"_s.arg(socket->errorString()));
                 socket->deleteLater();
+                if (attempt < m_options.announceRetries) {
+                    const int pauseMs = 100 << std::min(attempt, 6);
+                    QTimer::singleShot(pauseMs, this, [this, target, attempt] {
+                        announceTo(target, attempt + 1);
+                    });
+                }
             });
     QTimer::singleShot(announcementTimeoutMs, socket, [socket] {
+        socket->setProperty("ended", true);
         socket->abort();
         socket->deleteLater();
     });
-    socket->connectToHost(sender, m_options.configuratorPort);
+    socket->connectToHost(target, m_options.configuratorPort);
+}
+
+void SimulatedDevice::trickleOut(QTcpSocket *socket, QList<QByteArray> pieces)
+{
+    // A piece, a pause, the next piece: each reaches the configurator as an arrival of its own.
+    socket->setProperty("trickling", pieces.size() > 1);
+    socket->write(pieces.takeFirst());
+    if (pieces.isEmpty())
+        return;
+    QPointer<QTcpSocket> target(socket);
+    QTimer::singleShot(AnnouncementFaults::tricklePauseMs, this, [this, target, pieces] {
+        if (target && target->state() == QAbstractSocket::ConnectedState)
+            trickleOut(target, pieces);
+    });
 }
 
 void SimulatedDevice::acceptConnections()

@@ -31,6 +31,9 @@ public:
         // network namespace of the simulator's own). Empty: the address must already be local,
         // as every 127.x.y.z is.
         QString addressInterface;
+        // An announcement whose connection is refused or reset is tried again this many times,
+        // each after twice the pause before (from 100 ms), as some devices do. 0: once only.
+        int announceRetries = 0;
     };
 
     SimulatedDevice(DeviceDescription device, Crypto::KeyPair keys, Options options,
@@ -66,6 +69,8 @@ private:
     void writeReply(QTcpSocket *socket, const QByteArray &bytes, bool closeAfter);
     QByteArray encodeReply(const PlannedReply &reply) const;
     QByteArray announcement() const;
+    void announceTo(const QHostAddress &target, int attempt);
+    void trickleOut(QTcpSocket *socket, QList<QByteArray> pieces);
     bool speaksCurrentProtocol() const;
     void log(const QString &text) const;
     // The sweep side: port 80 and the move to a new address.

@@ -57,7 +57,14 @@ QString faultHelp()
            "  setupReports=N    sends N \"Report\"s before answering a network set-up\n"
            "  refuse=COMMAND/REASON\n"
            "                    refuses the command with the reason\n"
-           "  password=TEXT     holds a configuration protected by the password\n"_s;
+           "  password=TEXT     holds a configuration protected by the password\n"
+           "  announcement=invalidUtf8|longName|cborLength|trickle\n"
+           "                    its announcement cannot be read: a name that is no UTF-8, a\n"
+           "                    name past the configurator's size bound, a CBOR length past\n"
+           "                    its bytes, or the announcement a few bytes at a time\n"
+           "  reportedAddress=TEXT\n"
+           "                    its announcement names TEXT as the address to reach it under\n"
+           "  sharedMac=ADDRESS announces the MAC address of the device at ADDRESS\n"_s;
 }
 
 } // namespace
@@ -98,12 +105,19 @@ std::optional<int> SimulatorApp::start(const QStringList &arguments)
                                       u"DIR"_s);
     const QCommandLineOption broadcast(u"listen-broadcast"_s,
                                        u"Also answers probes sent to the "
-                                       "broadcast address (use it only "
+                                       "broadcast address, every device at once as "
+                                       "real ones do (use it only "
                                        "inside a network namespace of your own)."_s);
+    const QCommandLineOption retries(u"announce-retries"_s,
+                                     u"A device whose announcement connection is refused "
+                                     "or reset tries again, up to N times, waiting "
+                                     "100 ms, then 200 ms, 400 ms... (default 0: "
+                                     "it does not)."_s,
+                                     u"N"_s, u"0"_s);
     const QCommandLineOption fast(u"fast"_s,
                                   u"Answers multi-step commands without pauses (for tests)."_s);
     const QCommandLineOption verbose(u"verbose"_s, u"Logs each request and reply."_s);
-    parser.addOptions({device, fleet, fault, port, stateDir, broadcast, fast, verbose});
+    parser.addOptions({device, fleet, fault, port, stateDir, broadcast, retries, fast, verbose});
     const SweepOptions sweepOptions = addSweepOptions(parser);
 
     if (!parser.parse(arguments)) {
@@ -185,8 +199,17 @@ std::optional<int> SimulatorApp::start(const QStringList &arguments)
                                             [](int) { return Crypto::generateKeyPair(); });
     }();
 
+    bool retriesOk = false;
+    const int announceRetries = parser.value(retries).toInt(&retriesOk);
+    if (!retriesOk || announceRetries < 0 || announceRetries > 10) {
+        printError(u"--announce-retries takes a number from 0 to 10, not \"%1\"."_s.arg(
+                parser.value(retries)));
+        return 2;
+    }
+
     SimulatedDevice::Options options;
     options.configuratorPort = static_cast<quint16>(configuratorPort);
+    options.announceRetries = announceRetries;
     options.stateFolder = parser.value(stateDir);
     options.verbose = parser.isSet(verbose);
     if (parser.isSet(fast))

@@ -95,8 +95,7 @@ Form formOf(const QByteArray &arrival)
     return Form::Map;
 }
 
-std::optional<DeviceIdentity> parse(const QByteArray &arrival, const QHostAddress &sender,
-                                    qint64 nowMilliseconds)
+Reading read(const QByteArray &arrival, const QHostAddress &sender, qint64 nowMilliseconds)
 {
     DeviceIdentity identity;
     QString reportedAddress;
@@ -113,12 +112,12 @@ std::optional<DeviceIdentity> parse(const QByteArray &arrival, const QHostAddres
                 = Wire::decodeMap(arrays.isEmpty() ? QByteArray() : arrays.at(0));
         if (!report) {
             qDebug() << "---Received invalid reply size or type. Size:" << arrival.size();
-            return std::nullopt;
+            return {std::nullopt, Refusal::NotAMap};
         }
         const QByteArray key = arrays.size() > 1 ? arrays.at(1) : QByteArray();
         if (!Crypto::isValidPublicKey(key)) {
             qDebug() << "---Received public key is not valid";
-            return std::nullopt;
+            return {std::nullopt, Refusal::InvalidKey};
         }
         identity.versionMajor = numberField(*report, u"version"_s);
         identity.versionMinor = numberField(*report, u"subversion"_s);
@@ -132,19 +131,32 @@ std::optional<DeviceIdentity> parse(const QByteArray &arrival, const QHostAddres
         break;
     }
     }
-    identity.address = reachableAddress(senderText(sender), reportedAddress);
-    identity.lastSeen = nowMilliseconds;
     // What a device says about itself names rows, goes into every device's document and picks
     // the peers of commands: only a MAC of the MAC form and a plain IPv4 address are taken.
     if (!isMacText(identity.mac)) {
         qDebug() << "---Received report with an invalid MAC address:" << identity.mac.left(64);
-        return std::nullopt;
+        return {std::nullopt, Refusal::InvalidMac};
+    }
+    const QString from = senderText(sender);
+    identity.address = reachableAddress(from, reportedAddress);
+    if (identity.address != from && !isDeviceAddressText(identity.address)) {
+        // The device is still there, under the address it sent from.
+        qDebug() << "---Received report with an invalid address, the sender's is taken:"
+                 << identity.address.left(64);
+        identity.address = from;
     }
     if (!isIpv4Text(identity.address)) {
-        qDebug() << "---Received report with an invalid address:" << identity.address.left(64);
-        return std::nullopt;
+        qDebug() << "---Received report from a sender without an IPv4 address:" << from;
+        return {std::nullopt, Refusal::NoIpv4Sender};
     }
-    return identity;
+    identity.lastSeen = nowMilliseconds;
+    return {identity, Refusal::None};
+}
+
+std::optional<DeviceIdentity> parse(const QByteArray &arrival, const QHostAddress &sender,
+                                    qint64 nowMilliseconds)
+{
+    return read(arrival, sender, nowMilliseconds).identity;
 }
 
 bool isMacText(const QString &text)
@@ -166,6 +178,16 @@ bool isIpv4Text(const QString &text)
     // The address exactly as Qt writes it: no shortened forms, no blanks, no leading zeros.
     return address.setAddress(text) && address.protocol() == QAbstractSocket::IPv4Protocol
             && address.toString() == text;
+}
+
+bool isDeviceAddressText(const QString &text)
+{
+    if (!isIpv4Text(text))
+        return false;
+    // Nothing could be sent to a device under these.
+    const QHostAddress address(text);
+    return address != QHostAddress(QHostAddress::AnyIPv4)
+            && address != QHostAddress(QHostAddress::Broadcast) && !address.isMulticast();
 }
 
 QString senderText(const QHostAddress &sender)

@@ -19,9 +19,26 @@ inline constexpr qsizetype longFixedLength = 100;
 enum class Form { ShortFixed, LongFixed, Map };
 Form formOf(const QByteArray &arrival);
 
-// The identity in an arrival from the sender, stamped with now; nullopt when a map-form arrival is
-// not a CBOR map or its key does not load, or when the MAC is not of the MAC form or the address
-// the device is reached under is no plain IPv4 address (the reason goes to the diagnostic log).
+// Why an arrival gave no device.
+enum class Refusal {
+    None,
+    NotAMap, // a map-form arrival whose first array is no well-formed CBOR map within its bounds
+    InvalidKey, // its public key does not load
+    InvalidMac, // the MAC is not of the MAC form
+    NoIpv4Sender, // the sender has no IPv4 address to reach the device under
+};
+
+struct Reading
+{
+    std::optional<DeviceIdentity> identity;
+    Refusal refusal = Refusal::None; // None exactly when there is an identity
+};
+
+// The identity in an arrival from the sender, stamped with now, or why there is none (the reason
+// also goes to the diagnostic log). A reported address that is not plain IPv4 is not taken: the
+// device is reached under the sender's address.
+Reading read(const QByteArray &arrival, const QHostAddress &sender, qint64 nowMilliseconds);
+// The identity alone.
 std::optional<DeviceIdentity> parse(const QByteArray &arrival, const QHostAddress &sender,
                                     qint64 nowMilliseconds);
 
@@ -30,6 +47,8 @@ QString senderText(const QHostAddress &sender);
 // The address the device is reached under: the reported one when it is set, is not link-local
 // ("fe80...") nor scoped ("%"), and differs from the sender's; else the sender's.
 QString reachableAddress(const QString &senderText, const QString &reportedAddress);
+// Whether a reported address can stand for a device: plain IPv4 text of a unicast address.
+bool isDeviceAddressText(const QString &text);
 
 // "^([0-9a-fA-F]{2}:){5}[0-9a-fA-F]{2}$", the form of a valid MAC cell.
 bool isMacText(const QString &text);

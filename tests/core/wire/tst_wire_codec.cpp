@@ -61,6 +61,7 @@ private Q_SLOTS:
     void mapAnnouncementRejects();
     void addressRule_data();
     void addressRule();
+    void announcementFromIpv6SenderIsRefused();
     void macRule_data();
     void macRule();
 
@@ -594,40 +595,64 @@ void TestWireCodec::addressRule_data()
 {
     QTest::addColumn<QString>("reported");
     QTest::addColumn<QString>("reachable");
-    QTest::newRow("none") << QString() << u"10.0.0.1"_s;
-    QTest::newRow("other address") << u"10.0.0.99"_s << u"10.0.0.99"_s;
-    QTest::newRow("link-local") << u"fe80::1"_s << u"10.0.0.1"_s;
-    QTest::newRow("link-local upper case") << u"FE80::1"_s << u"10.0.0.1"_s;
-    QTest::newRow("scoped") << u"10.0.0.5%3"_s << u"10.0.0.1"_s;
-    QTest::newRow("same") << u"10.0.0.1"_s << u"10.0.0.1"_s;
-    // Refused: whatever else a report names is no address a row can stand for.
-    QTest::newRow("quote injected") << u"10.0.0.9\" Evil=\"1"_s << QString();
-    QTest::newRow("IPv6") << u"2001:db8::1"_s << QString();
-    QTest::newRow("shortened IPv4") << u"10.1"_s << QString();
-    QTest::newRow("leading zero") << u"10.0.0.09"_s << QString();
-    QTest::newRow("blank") << u" 10.0.0.9"_s << QString();
-    QTest::newRow("a name") << u"evac.local"_s << QString();
+    QTest::addColumn<bool>("fallsBack"); // the report's address is not taken, and that is logged
+    QTest::newRow("none") << QString() << u"10.0.0.1"_s << false;
+    QTest::newRow("other address") << u"10.0.0.99"_s << u"10.0.0.99"_s << false;
+    QTest::newRow("link-local") << u"fe80::1"_s << u"10.0.0.1"_s << false;
+    QTest::newRow("link-local upper case") << u"FE80::1"_s << u"10.0.0.1"_s << false;
+    QTest::newRow("scoped") << u"10.0.0.5%3"_s << u"10.0.0.1"_s << false;
+    QTest::newRow("same") << u"10.0.0.1"_s << u"10.0.0.1"_s << false;
+    // Whatever else a report names is no address a row can stand for: the device is still
+    // listed, under the address it sent from.
+    QTest::newRow("quote injected") << u"10.0.0.9\" Evil=\"1"_s << u"10.0.0.1"_s << true;
+    QTest::newRow("IPv6") << u"2001:db8::1"_s << u"10.0.0.1"_s << true;
+    QTest::newRow("shortened IPv4") << u"10.1"_s << u"10.0.0.1"_s << true;
+    QTest::newRow("leading zero") << u"10.0.0.09"_s << u"10.0.0.1"_s << true;
+    QTest::newRow("blank") << u" 10.0.0.9"_s << u"10.0.0.1"_s << true;
+    QTest::newRow("a name") << u"evac.local"_s << u"10.0.0.1"_s << true;
+    QTest::newRow("unspecified") << u"0.0.0.0"_s << u"10.0.0.1"_s << true;
+    QTest::newRow("broadcast") << u"255.255.255.255"_s << u"10.0.0.1"_s << true;
+    QTest::newRow("multicast") << u"224.0.0.1"_s << u"10.0.0.1"_s << true;
 }
 
 void TestWireCodec::addressRule()
 {
     QFETCH(QString, reported);
     QFETCH(QString, reachable);
+    QFETCH(bool, fallsBack);
     DeviceIdentity device;
     device.kind = Enums::DeviceType::Hub;
     device.mac = u"02:00:00:00:00:01"_s;
     const QByteArray arrival = Announcement::encodeMapForm(
             Announcement::reportMap(device, reported), testKeys(0).publicKeyDer);
     const LogCapture log;
-    const auto identity = Announcement::parse(arrival, ip("::FFFF:10.0.0.1"), 0);
-    if (reachable.isEmpty()) {
-        QVERIFY(!identity);
-        QCOMPARE(LogCapture::takeLines(),
-                 QStringList{u"---Received report with an invalid address: \"%1\""_s.arg(reported)
+    const Announcement::Reading reading = Announcement::read(arrival, ip("::FFFF:10.0.0.1"), 0);
+    QVERIFY(reading.identity);
+    QCOMPARE(reading.refusal, Announcement::Refusal::None);
+    QCOMPARE(reading.identity->address, reachable);
+    const QStringList logged = LogCapture::takeLines();
+    if (fallsBack) {
+        QCOMPARE(logged,
+                 QStringList{u"---Received report with an invalid address, the sender's is taken: "
+                             "\"%1\""_s.arg(reported)
                                      .replace(u"\" Evil=\""_s, u"\\\" Evil=\\\""_s)});
     } else {
-        QCOMPARE(identity->address, reachable);
+        QVERIFY(logged.isEmpty());
     }
+}
+
+void TestWireCodec::announcementFromIpv6SenderIsRefused()
+{
+    // An IPv6 peer that names no IPv4 address has none a row can hold.
+    DeviceIdentity device;
+    device.kind = Enums::DeviceType::Hub;
+    device.mac = u"02:00:00:00:00:01"_s;
+    const QByteArray arrival = Announcement::encodeMapForm(
+            Announcement::reportMap(device, u"evac.local"_s), testKeys(0).publicKeyDer);
+    const LogCapture log;
+    const Announcement::Reading reading = Announcement::read(arrival, ip("2001:db8::5"), 0);
+    QVERIFY(!reading.identity);
+    QCOMPARE(reading.refusal, Announcement::Refusal::NoIpv4Sender);
 }
 
 void TestWireCodec::macRule_data()
