@@ -520,6 +520,10 @@ Commands:
         <source>Error parsing Config</source>
         <translation>Ошибка разбора конфигурации</translation>
     </message>
+    <message>
+        <source>%1 (%2): the configuration gives the address %3, the device announced itself from %4</source>
+        <translation>%1 (%2): в конфигурации указан адрес %3, устройство откликнулось с адреса %4</translation>
+    </message>
 </context>
 <context>
     <name>ConfigurationSaver</name>
@@ -878,6 +882,10 @@ Do you want to replace it?</source>
     <message>
         <source>The run was stopped: the devices being contacted were finished, the others were not contacted.</source>
         <translation>Работа остановлена: обмен с устройствами, с которыми он шёл, завершён, с остальными связь не устанавливалась.</translation>
+    </message>
+    <message>
+        <source>%1 (%2): the configuration file gives the address %3, the device announced itself from %4.</source>
+        <translation>%1 (%2): в файле конфигурации указан адрес %3, устройство откликнулось с адреса %4.</translation>
     </message>
 </context>
 <context>
@@ -1695,6 +1703,35 @@ Do you want to replace it?</source>
     </message>
 </context>
 <context>
+    <name>MacAmbiguity</name>
+    <message>
+        <source>%1 is announced from %2</source>
+        <translation>%1 сообщают адреса %2</translation>
+    </message>
+    <message>
+        <source>More than one device announces the same MAC address. Nothing is sent by MAC address to these devices until only one announces it:
+</source>
+        <translation>Один и тот же MAC-адрес сообщают несколько устройств. Этим устройствам ничего не отправляется по MAC-адресу, пока его сообщает больше одного устройства:
+</translation>
+    </message>
+    <message>
+        <source>The MAC address %1 is announced from %2</source>
+        <translation>MAC-адрес %1 сообщают адреса %2</translation>
+    </message>
+    <message>
+        <source>The MAC address %1 is announced from %2; nothing was sent to it.</source>
+        <translation>MAC-адрес %1 сообщают адреса %2; ему ничего не отправлено.</translation>
+    </message>
+    <message>
+        <source>The MAC address %1 is announced from %2; its settings were read into neither.</source>
+        <translation>MAC-адрес %1 сообщают адреса %2; его настройки не перенесены ни в одну из строк.</translation>
+    </message>
+    <message>
+        <source>Two devices have the MAC address %1: &quot;%2&quot; (%3) and &quot;%4&quot; (%5). A configuration names each device once.</source>
+        <translation>У двух устройств один MAC-адрес %1: «%2» (%3) и «%4» (%5). В конфигурации каждое устройство указывается один раз.</translation>
+    </message>
+</context>
+<context>
     <name>MainDlg</name>
     <message>
         <source>Halvion Ip Configurator</source>
@@ -2215,6 +2252,22 @@ Do you want to replace it?</source>
 
 </source>
         <translation>Эти устройства конфигурации не прочитаны: в таблице под тем же MAC-адресом находится устройство другого типа.
+
+</translation>
+    </message>
+    <message>
+        <source>These devices of the configuration were not read back: more than one device announces their MAC address.
+
+</source>
+        <translation>Эти устройства конфигурации не загружены: их MAC-адрес сообщают несколько устройств.
+
+</translation>
+    </message>
+    <message>
+        <source>These devices were read back under other addresses than the configuration gives:
+
+</source>
+        <translation>Эти устройства загружены под другими адресами, чем указано в конфигурации:
 
 </translation>
     </message>

@@ -8,6 +8,7 @@
 #include "cli/session_start.h"
 
 #include "core/common/device_version.h"
+#include "core/devices/mac_ambiguity.h"
 #include "core/devices/network_setup_check.h"
 #include "core/devices/quick_setup.h"
 #include "core/devices/row_checks.h"
@@ -20,6 +21,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QSet>
@@ -50,6 +52,13 @@ public:
                   "address; nothing was sent to it.");
     }
     static QString upToDate() { return tr("Its software needs no update; nothing was sent."); }
+    static QString otherAddress(const QString &name, const QString &mac, const QString &fileAddress,
+                                const QString &announced)
+    {
+        return tr("%1 (%2): the configuration file gives the address %3, the device announced "
+                  "itself from %4.")
+                .arg(name, mac, fileAddress, announced);
+    }
     static QString nothingToMeasure()
     {
         return tr("It has no lines of that kind; nothing was measured.");
@@ -235,8 +244,22 @@ int runEachDevice(const QCommandLineParser &parser, ConsoleMessages &messages, O
 int discover(const QCommandLineParser &parser, ConsoleMessages &messages)
 {
     const std::unique_ptr<DeviceSession> session = startSession(parser, messages, false);
-    for (int row = 0; row < session->table().rowCount(); ++row)
-        ConsoleOutput::result(session->describe(row));
+    const DeviceTableModel &table = session->table();
+    for (int row = 0; row < table.rowCount(); ++row) {
+        QJsonObject line = session->describe(row);
+        // A MAC announced from several addresses: each line names the others.
+        if (const QList<int> sharing
+            = MacAmbiguity::sharingRows(table, table.textOf(row, MacColumn));
+            !sharing.isEmpty()) {
+            QJsonArray others;
+            for (int other : sharing) {
+                if (other != row)
+                    others.append(table.textOf(other, AddressColumn));
+            }
+            line.insert(u"macAlsoAnnouncedFrom"_s, others);
+        }
+        ConsoleOutput::result(line);
+    }
     return ExitSucceeded;
 }
 
@@ -326,6 +349,10 @@ int upload(const QCommandLineParser &parser, ConsoleMessages &messages)
                         + (file.problem.isEmpty()
                                    ? ConfigurationDocument::tr("Error parsing Config")
                                    : file.problem)};
+    // Matched by MAC, one MAC named twice would send one device's configuration to both.
+    if (const QString duplicate = ConfigurationDocument::duplicateMac(file.configuration);
+        !duplicate.isEmpty())
+        throw EarlyExit{configPath + u": "_s + duplicate};
     const std::unique_ptr<DeviceSession> started
             = startSession(parser, messages, true, Stoppable::Yes);
     DeviceSession &session = *started;
@@ -338,10 +365,24 @@ int upload(const QCommandLineParser &parser, ConsoleMessages &messages)
         throw EarlyExit{merge.error};
     bool anyFailed = false;
     QSet<int> inFile;
+    QHash<int, QString> ambiguous; // row -> why nothing is sent to it
+    QStringList moved; // devices found under another address than the file gives
     for (const ParsedDevice &device : file.configuration.devices) {
         const int row = table.findRowByMac(device.mac);
+        if (const QList<int> sharing = MacAmbiguity::sharingRows(table, device.mac);
+            !sharing.isEmpty()) {
+            const QString reason = MacAmbiguity::notSentReason(
+                    device.mac, MacAmbiguity::sharingAddresses(table, device.mac));
+            for (int each : sharing)
+                ambiguous.insert(each, reason);
+            continue;
+        }
         if (row >= 0 && table.kindOf(row) == device.kind) {
             inFile.insert(row);
+            const QString announced = table.textOf(row, AddressColumn);
+            if (!device.address.isNull() && device.address.toString() != announced)
+                moved.append(DeviceCommandTexts::otherAddress(
+                        device.name, device.mac, device.address.toString(), announced));
             continue;
         }
         anyFailed = true;
@@ -355,7 +396,10 @@ int upload(const QCommandLineParser &parser, ConsoleMessages &messages)
     }
     QList<int> rows;
     for (int row = 0; row < table.rowCount(); ++row) {
-        if (inFile.contains(row) && !table.isFake(row)) {
+        if (const auto reason = ambiguous.constFind(row); reason != ambiguous.cend()) {
+            anyFailed = true;
+            ConsoleOutput::result(resultLine(session, row, *reason));
+        } else if (inFile.contains(row) && !table.isFake(row)) {
             rows.append(row);
         } else {
             anyFailed = true;
@@ -364,8 +408,15 @@ int upload(const QCommandLineParser &parser, ConsoleMessages &messages)
                                                                : DeviceCommandTexts::notInFile()));
         }
     }
-    if (rows.isEmpty())
+    // What the summary says after the run: where the file and the devices disagree on addresses.
+    const auto tellMoved = [&moved] {
+        for (const QString &line : std::as_const(moved))
+            ConsoleOutput::message(line);
+    };
+    if (rows.isEmpty()) {
+        tellMoved();
         return ExitDeviceFailed;
+    }
 
     const WorkList workList = session.workListOf(rows);
     common.severalOutposts = common.severalOutposts || workList.severalOutposts;
@@ -395,8 +446,9 @@ int upload(const QCommandLineParser &parser, ConsoleMessages &messages)
     engine.setNewConfigPassword(newPassword);
     engine.setConfigExtraSource(UploadPreparation::configExtraSource(
             table, workList, common.message, checks.heldCivdefFiles()));
-    return runAndReport(session, Operation::ConfigUpload, rows) && !anyFailed ? ExitSucceeded
-                                                                              : ExitDeviceFailed;
+    const bool allDone = runAndReport(session, Operation::ConfigUpload, rows);
+    tellMoved();
+    return allDone && !anyFailed ? ExitSucceeded : ExitDeviceFailed;
 }
 
 int download(const QCommandLineParser &parser, ConsoleMessages &messages)

@@ -3,6 +3,7 @@
 #include "core/common/device_version.h"
 #include "core/devices/device_record_slots.h"
 #include "core/devices/kind_rules.h"
+#include "core/devices/mac_ambiguity.h"
 
 #include <QBrush>
 
@@ -188,8 +189,11 @@ QVariant DeviceTableModel::data(const QModelIndex &index, int role) const
     case Qt::ForegroundRole:
         if (column == VersionColumn && !isUpToDate(row.version))
             return QBrush(Qt::red);
-        return {};
+        // A MAC more than one row holds is marked.
+        return column == MacColumn ? MacAmbiguity::cellMark(*this, index.row(), role) : QVariant();
     case Qt::ToolTipRole:
+        if (column == MacColumn)
+            return MacAmbiguity::cellMark(*this, index.row(), role);
         return column == ConfigPassColumn ? QVariant(configPassToolTip()) : QVariant();
     default:
         break;

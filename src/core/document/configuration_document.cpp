@@ -1,6 +1,7 @@
 #include "core/document/configuration_document.h"
 
 #include "core/devices/device_table_model.h"
+#include "core/devices/mac_ambiguity.h"
 #include "core/document/apply_to_row.h"
 #include "core/model/users_model.h"
 
@@ -50,6 +51,13 @@ ConfigurationDocument::Downloaded ConfigurationDocument::readDownloaded(
 
 namespace {
 
+QString addressDiffers(const ParsedDevice &device, const QString &announced)
+{
+    return ConfigurationDocument::tr("%1 (%2): the configuration gives the address %3, the device "
+                                     "announced itself from %4")
+            .arg(device.name, device.mac, device.address.toString(), announced);
+}
+
 QString deviceLine(const ParsedDevice &device)
 {
     return u"%1, S/N: %2, MAC address: %3\n"_s.arg(deviceTypeDisplayName(device.kind),
@@ -57,6 +65,15 @@ QString deviceLine(const ParsedDevice &device)
 }
 
 } // namespace
+
+QString ConfigurationDocument::duplicateMac(const ParsedConfiguration &configuration)
+{
+    QList<MacAmbiguity::Named> named;
+    named.reserve(configuration.devices.size());
+    for (const ParsedDevice &device : configuration.devices)
+        named.append({device.mac, device.name, device.address.toString()});
+    return MacAmbiguity::firstDuplicate(named);
+}
 
 ConfigurationDocument::Merge ConfigurationDocument::applyDownloaded(const Downloaded &downloaded,
                                                                     DeviceTableModel &table,
@@ -70,9 +87,12 @@ ConfigurationDocument::Merge ConfigurationDocument::applyDownloaded(const Downlo
         QString error = tr("Error parsing Config");
         if (!downloaded.problem.isEmpty())
             error += u"\n\n"_s + downloaded.problem;
-        return {false, error, {}, {}};
+        return {false, error, {}, {}, {}, {}};
     }
     const ParsedConfiguration &parsed = downloaded.configuration;
+    // Applied by MAC, a second device of the same MAC would overwrite the first one's settings.
+    if (const QString duplicate = duplicateMac(parsed); !duplicate.isEmpty())
+        return {false, tr("Error parsing Config") + u"\n\n"_s + duplicate, {}, {}, {}, {}};
     if (parsed.devicesOfKind(Enums::DeviceType::Outpost).size() > 1) {
         common.severalOutposts = true;
         common.message.preserve = true;
@@ -81,12 +101,23 @@ ConfigurationDocument::Merge ConfigurationDocument::applyDownloaded(const Downlo
     merge.merged = true;
     for (const ParsedDevice &device : parsed.devices) {
         const int row = table.findRowByMac(device.mac);
-        if (row < 0)
+        if (row < 0) {
             merge.missingDevices += deviceLine(device);
-        else if (table.kindOf(row) != device.kind)
+            continue;
+        }
+        if (const QStringList sharing = MacAmbiguity::sharingAddresses(table, device.mac);
+            !sharing.isEmpty()) {
+            merge.ambiguousDevices += MacAmbiguity::notAppliedReason(device.mac, sharing) + u'\n';
+            continue;
+        }
+        if (table.kindOf(row) != device.kind) {
             merge.refusedDevices += deviceLine(device); // its settings would not fit the row
-        else
-            applyToRow(device, table, row);
+            continue;
+        }
+        applyToRow(device, table, row);
+        const QString announced = table.textOf(row, DeviceTable::AddressColumn);
+        if (!device.address.isNull() && device.address.toString() != announced)
+            merge.movedDevices += addressDiffers(device, announced) + u'\n';
     }
     QList<UsersModel::DocumentUser> readUsers;
     for (const ParsedUser &user : parsed.users)

@@ -60,11 +60,21 @@ public:
         QString error; // why nothing was merged
         QString missingDevices; // the devices of the document that are not in the table
         QString refusedDevices; // devices whose MAC names a row of another kind: not applied
+        // Devices whose MAC more than one row holds (announced from several addresses): not
+        // applied to any of them, each line naming the addresses.
+        QString ambiguousDevices;
+        // Devices applied to a row whose address is not the one the document gives them.
+        QString movedDevices;
     };
 
+    // The message that refuses a document naming one MAC twice (the MAC and both devices'
+    // names); empty when every MAC is named once.
+    static QString duplicateMac(const ParsedConfiguration &configuration);
+
     // Applies a document read with readDownloaded to the rows with the same MAC (of the same kind)
-    // and replaces the users. Only a document that was read (code 0 or 1) changes anything: for
-    // any other `error` says why, and the table, the users and the common message stay as they are.
+    // and replaces the users. A document naming one MAC twice is not applied. Only a document that
+    // was read (code 0 or 1) changes anything: for any other `error` says why, and the table, the
+    // users and the common message stay as they are.
     static Merge applyDownloaded(const Downloaded &downloaded, DeviceTableModel &table,
                                  UsersModel &users, CommonMessageState &common);
     // Both at once, for callers on one thread.

@@ -171,6 +171,19 @@ void OperationsController::applyDownloaded()
                        "device of another kind under the same MAC address.\n\n")
                             + merge.refusedDevices);
         }
+        if (!merge.ambiguousDevices.isEmpty()) {
+            m_messages.warning(tr("Warning"),
+                               tr("These devices of the configuration were not read back: more "
+                                  "than one device announces their MAC address.\n\n")
+                                       + merge.ambiguousDevices);
+        }
+        if (!merge.movedDevices.isEmpty()) {
+            m_messages.show(MessageService::Icon::Information, tr("Info"),
+                            tr("These devices were read back under other addresses than the "
+                               "configuration gives:\n\n")
+                                    + merge.movedDevices,
+                            {MessageService::Button::Ok});
+        }
     }
     Q_EMIT downloadedConfigurationMerged();
 }

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void uploadDocument();
     void mergeDownloaded();
     void mergeUnreadable();
+    void mergeByMacKeepsToOneDevice();
+    void documentNamingOneMacTwiceIsRefused();
 };
 
 // Each case breaks one thing of a row that otherwise passes.
@@ -90,6 +92,13 @@ void TestConfigurationFlows::rowChecks_data()
             << int(SettingsColumn);
     QTest::newRow("assist console outside work list")
             << u"assistConsole"_s << u"Selected invalid Desk device"_s << 12 << int(SettingsColumn);
+    // A configuration names each device once: a row holding another row's MAC fails at the later
+    // one's Mac cell, naming both devices.
+    QTest::newRow("two rows with one MAC")
+            << u"sharedMac"_s
+            << u"Two devices have the MAC address 02:00:00:00:00:02: \"Amp \"main\"\" (10.0.0.2) "
+               "and \"Copy\" (10.0.0.20). A configuration names each device once."_s
+            << 14 << int(MacColumn);
     QTest::newRow("all well") << QString() << QString() << -1 << -1;
 }
 
@@ -162,6 +171,16 @@ void TestConfigurationFlows::rowChecks()
         table.setExpanderTarget(10, u"02:00:00:00:00:06"_s);
     if (breakage == u"assistConsole"_s)
         workList = buildWorkList(table, true, {12});
+    if (breakage == u"sharedMac"_s) {
+        DeviceIdentity copy;
+        copy.kind = DeviceType::Hub;
+        copy.address = u"10.0.0.20"_s;
+        copy.mac = u"02:00:00:00:00:02"_s; // the Booster's
+        copy.name = u"Copy"_s;
+        copy.versionMajor = 85;
+        table.applyReport(copy);
+        workList = buildWorkList(table, false, {});
+    }
 
     ConfigurationChecks checks;
     const ConfigurationChecks::Result result = checks.checkDeviceRows(table, workList);
@@ -347,6 +366,95 @@ void TestConfigurationFlows::mergeUnreadable()
                      u"Error parsing Config\n\nThe document is not well-formed XML"_s),
              qPrintable(merge.error));
     QCOMPARE(users.item(0, UsersModel::NameColumn)->text(), u"keep"_s);
+}
+
+// A MAC announced from two addresses gets nothing of the document; a device found under another
+// address than the document gives is applied, and the merge says so.
+void TestConfigurationFlows::mergeByMacKeepsToOneDevice()
+{
+    InstallationFixture written;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Halvion.xml"_s);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray document = writeDocument(written.sources);
+        document.replace("Ip=\"10.0.0.2\"", "Ip=\"10.0.0.102\"");
+        file.write(document);
+    }
+    InstallationFixture target;
+    const int evac = 5;
+    RowRecords::change<ModuleSettings>(target.table, evac,
+                                       [](ModuleSettings &module) { module.inputs.clear(); });
+    DeviceIdentity impostor;
+    impostor.kind = DeviceType::Evac;
+    impostor.address = u"10.0.0.66"_s;
+    impostor.mac = u"02:00:00:00:00:06"_s; // the Evac's
+    impostor.versionMajor = 85;
+    const int second = target.table.applyReport(impostor);
+    UsersModel users;
+    CommonMessageState common;
+    const ConfigurationDocument::Merge merge
+            = ConfigurationDocument::mergeDownloaded(path, target.table, users, common, lab);
+    QVERIFY(merge.merged);
+    QCOMPARE(merge.ambiguousDevices,
+             u"The MAC address 02:00:00:00:00:06 is announced from 10.0.0.6, 10.0.0.66; its "
+             "settings were read into neither.\n"_s);
+    QVERIFY(RowRecords::of<ModuleSettings>(target.table, evac).inputs.isEmpty());
+    QVERIFY(RowRecords::of<ModuleSettings>(target.table, second).inputs.isEmpty());
+    QCOMPARE(merge.movedDevices,
+             u"Amp \"main\" (02:00:00:00:00:02): the configuration gives the address 10.0.0.102, "
+             "the device announced itself from 10.0.0.2\n"_s);
+    QCOMPARE(target.table.textOf(1, PriorityColumn), u"3"_s); // applied all the same
+    QVERIFY(merge.missingDevices.isEmpty() && merge.refusedDevices.isEmpty());
+
+    // A sound table and the document it was written from: nothing to say.
+    const QString unchanged = dir.filePath(u"unchanged.xml"_s);
+    {
+        QFile file(unchanged);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(writeDocument(written.sources));
+    }
+    InstallationFixture same;
+    const ConfigurationDocument::Merge plain
+            = ConfigurationDocument::mergeDownloaded(unchanged, same.table, users, common, lab);
+    QVERIFY(plain.merged);
+    QVERIFY(plain.ambiguousDevices.isEmpty());
+    QVERIFY(plain.movedDevices.isEmpty());
+}
+
+void TestConfigurationFlows::documentNamingOneMacTwiceIsRefused()
+{
+    InstallationFixture written;
+    QByteArray document = writeDocument(written.sources);
+    document.replace("Mac=\"02:00:00:00:00:09\"", "Mac=\"02:00:00:00:00:02\"");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Halvion.xml"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(document);
+    file.close();
+
+    const ConfigurationDocument::Downloaded read = ConfigurationDocument::readDownloaded(path, lab);
+    const QString refusal = u"Two devices have the MAC address 02:00:00:00:00:02: \"Amp \"main\"\" "
+                            "(10.0.0.2) and \"Switch\" (10.0.0.9). A configuration names each "
+                            "device once."_s;
+    QCOMPARE(ConfigurationDocument::duplicateMac(read.configuration), refusal);
+    InstallationFixture target;
+    target.table.setData(target.table.index(1, PriorityColumn), u"9"_s);
+    UsersModel users;
+    users.appendUser(u"keep"_s, u"x"_s, u"1"_s, 0);
+    CommonMessageState common;
+    const ConfigurationDocument::Merge merge
+            = ConfigurationDocument::applyDownloaded(read, target.table, users, common);
+    QVERIFY(!merge.merged);
+    QCOMPARE(merge.error, u"Error parsing Config\n\n"_s + refusal);
+    QCOMPARE(target.table.textOf(1, PriorityColumn), u"9"_s);
+    QCOMPARE(users.item(0, UsersModel::NameColumn)->text(), u"keep"_s);
+    QVERIFY(ConfigurationDocument::duplicateMac(
+                    ConfigurationDocument::readDownloaded(dir.filePath(u"none.xml"_s), lab)
+                            .configuration)
+                    .isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestConfigurationFlows)
