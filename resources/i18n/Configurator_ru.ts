@@ -443,10 +443,6 @@ Commands:
         <translation>Нужно указать --%1.</translation>
     </message>
     <message>
-        <source>Name the devices with --network and --range, or with --refresh.</source>
-        <translation>Укажите устройства параметрами --network и --range или параметром --refresh.</translation>
-    </message>
-    <message>
         <source>--network and --range go together.</source>
         <translation>--network и --range указываются вместе.</translation>
     </message>
@@ -461,6 +457,18 @@ Commands:
     <message>
         <source>The devices&apos; current configuration password (or $HALVION_DEVICE_PASSWORD, which other users of this computer cannot see).</source>
         <translation>Текущий пароль конфигурации устройств (или $HALVION_DEVICE_PASSWORD, который не видят другие пользователи этого компьютера).</translation>
+    </message>
+    <message>
+        <source>Search the addresses of the file: one IPv4 address a line, or a saved configuration whose devices&apos; addresses are taken.</source>
+        <translation>Искать по адресам из файла: по одному адресу IPv4 в строке или сохранённая конфигурация, из которой берутся адреса устройств.</translation>
+    </message>
+    <message>
+        <source>Probe one address every 200 ms instead of many at once (--network, --targets).</source>
+        <translation>Опрашивать по одному адресу каждые 200 мс вместо многих сразу (--network, --targets).</translation>
+    </message>
+    <message>
+        <source>Name the devices with --network and --range, with --targets, or with --refresh.</source>
+        <translation>Укажите устройства через --network и --range, через --targets или через --refresh.</translation>
     </message>
 </context>
 <context>
@@ -2273,6 +2281,41 @@ Do you want to replace it?</source>
     </message>
 </context>
 <context>
+    <name>ProbeTargets</name>
+    <message>
+        <source>%1 is not a file.</source>
+        <translation>%1 не является файлом.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>Не удаётся прочитать %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 is too large for a list of targets.</source>
+        <translation>%1 слишком велик для списка адресов.</translation>
+    </message>
+    <message>
+        <source>not a configuration file</source>
+        <translation>это не файл конфигурации</translation>
+    </message>
+    <message>
+        <source>the configuration gives no device address</source>
+        <translation>в конфигурации нет ни одного адреса устройства</translation>
+    </message>
+    <message>
+        <source>line %1 is no IPv4 address of a device: %2</source>
+        <translation>строка %1 не является IPv4-адресом устройства: %2</translation>
+    </message>
+    <message>
+        <source>more than %1 addresses</source>
+        <translation>больше %1 адресов</translation>
+    </message>
+    <message>
+        <source>the file names no address</source>
+        <translation>в файле нет ни одного адреса</translation>
+    </message>
+</context>
+<context>
     <name>QuickSetup</name>
     <message>
         <source>Desk list is empty</source>
@@ -2471,6 +2514,45 @@ Continue anyway?</source>
     <message>
         <source>Addresses tried: %1 of %2</source>
         <translation>Проверено адресов: %1 из %2</translation>
+    </message>
+</context>
+<context>
+    <name>SearchRefusals</name>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>и ещё %n</numerusform>
+            <numerusform>и ещё %n</numerusform>
+            <numerusform>и ещё %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>announcements that could not be read came from %n address(es): %1</source>
+        <translation>
+            <numerusform>нечитаемые отклики пришли с %n адреса: %1</numerusform>
+            <numerusform>нечитаемые отклики пришли с %n адресов: %1</numerusform>
+            <numerusform>нечитаемые отклики пришли с %n адресов: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>announcement connections from %n address(es) were refused or cut off by the program&apos;s bounds: %1</source>
+        <translation>
+            <numerusform>соединения с откликами с %n адреса отклонены или прерваны из-за ограничений программы: %1</numerusform>
+            <numerusform>соединения с откликами с %n адресов отклонены или прерваны из-за ограничений программы: %1</numerusform>
+            <numerusform>соединения с откликами с %n адресов отклонены или прерваны из-за ограничений программы: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n announcement connection(s) could not be taken: the program had no file descriptors left</source>
+        <translation>
+            <numerusform>%n соединение с откликом не принято: у программы не осталось файловых дескрипторов</numerusform>
+            <numerusform>%n соединения с откликами не приняты: у программы не осталось файловых дескрипторов</numerusform>
+            <numerusform>%n соединений с откликами не принято: у программы не осталось файловых дескрипторов</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The search did not list every device that answered: %1.</source>
+        <translation>Поиск показал не все ответившие устройства: %1.</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 
 #include "core/devices/address_rule.h"
+#include "core/discovery/probe_targets.h"
 #include "core/platform/scan_settings.h"
 #include "core/wire/announcement.h"
 
@@ -14,6 +15,13 @@ QList<QCommandLineOption> CliOptions::targetOptions()
              u"A.B.C.D[/PREFIX]"_s},
             {u"range"_s, tr("The host numbers to probe, FIRST-LAST."), u"FIRST-LAST"_s},
             {u"refresh"_s, tr("Search by broadcast, as \"Refresh\" does.")},
+            {u"targets"_s,
+             tr("Search the addresses of the file: one IPv4 address a line, or a saved "
+                "configuration whose devices' addresses are taken."),
+             u"FILE"_s},
+            {u"paced-probes"_s,
+             tr("Probe one address every 200 ms instead of many at once (--network, "
+                "--targets).")},
             {u"configuration-port"_s, tr("The port the devices report to (default 6000)."), u"N"_s},
             {u"timeout-ms"_s,
              tr("How long the search waits for answers after its last probe (default 3000)."),
@@ -64,8 +72,17 @@ DeviceTargets CliOptions::readTargets(const QCommandLineParser &parser)
 {
     DeviceTargets targets;
     const bool byRange = parser.isSet(u"network"_s) || parser.isSet(u"range"_s);
-    if (byRange == parser.isSet(u"refresh"_s))
-        throw EarlyExit{tr("Name the devices with --network and --range, or with --refresh.")};
+    const bool byTargets = parser.isSet(u"targets"_s);
+    if (int(byRange) + int(byTargets) + int(parser.isSet(u"refresh"_s)) != 1)
+        throw EarlyExit{tr("Name the devices with --network and --range, with --targets, or with "
+                           "--refresh.")};
+    if (byTargets) {
+        const ProbeTargets::Read read = ProbeTargets::readFile(parser.value(u"targets"_s));
+        if (!read.error.isEmpty())
+            throw EarlyExit{read.error};
+        targets.addresses = read.addresses;
+    }
+    targets.pacedProbes = parser.isSet(u"paced-probes"_s);
     if (byRange) {
         if (!parser.isSet(u"network"_s) || !parser.isSet(u"range"_s))
             throw EarlyExit{tr("--network and --range go together.")};

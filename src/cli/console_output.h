@@ -28,9 +28,13 @@ public:
     bool declinedQuestion() const { return m_declined; }
     // The question with this text is answered yes without --yes: an option of its own said so.
     void answerYesTo(const QString &question) { m_confirmed.append(question); }
+    // The search left devices out (it said which): the run cannot end as a success.
+    void noteSearchIncomplete() { m_searchIncomplete = true; }
+    bool searchIncomplete() const { return m_searchIncomplete; }
 
 private:
     bool m_confirm;
     bool m_declined = false;
     QStringList m_confirmed;
+    bool m_searchIncomplete = false;
 };

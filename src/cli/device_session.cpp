@@ -32,6 +32,7 @@ DeviceSession::DeviceSession(const DeviceTargets &targets, MessageService &messa
     m_timing.searchCloseMs = targets.timeoutMs;
     m_search = new DeviceSearch(m_link, m_table, m_messages, m_timing, this);
     m_search->setWorkListBuilder([this] { return everyRow(); });
+    m_search->setPacedProbing(targets.pacedProbes);
     m_engine = new OperationEngine(m_link, m_table, m_keys, m_timing, this);
     m_engine->setConcurrentDevices(targets.concurrentDevices);
 }
@@ -62,14 +63,19 @@ QHostAddress DeviceSession::chooseBindAddress() const
     if (m_targets.bindAddress)
         return *m_targets.bindAddress;
     const QList<InterfaceEntry> entries = ipv4InterfaceEntries();
-    if (m_targets.range) {
-        const QHostAddress network(m_targets.range->network);
+    // The searched network: the range's, or the first target's.
+    std::optional<QHostAddress> searched;
+    if (m_targets.range)
+        searched = QHostAddress(m_targets.range->network);
+    else if (!m_targets.addresses.isEmpty())
+        searched = QHostAddress(m_targets.addresses.first());
+    if (searched) {
         // Devices on this computer (a simulated installation) answer on loopback.
-        if (network.isInSubnet(QHostAddress(u"127.0.0.0"_s), 8))
+        if (searched->isInSubnet(QHostAddress(u"127.0.0.0"_s), 8))
             return QHostAddress(QHostAddress::LocalHost);
         for (const InterfaceEntry &entry : entries) {
             const std::optional<QNetworkAddressEntry> own = networkAddressEntryOf(entry.address);
-            if (own && network.isInSubnet(entry.address, own->prefixLength()))
+            if (own && searched->isInSubnet(entry.address, own->prefixLength()))
                 return entry.address;
         }
     }
@@ -114,6 +120,8 @@ QStringList DeviceSession::discover(bool exchangeKeys)
         if (m_targets.range) {
             const ScanRange &range = *m_targets.range;
             m_search->startRangeProbe(range.network, range.prefixLength, range.first, range.last);
+        } else if (!m_targets.addresses.isEmpty()) {
+            m_search->startTargetProbe(m_targets.addresses);
         } else {
             m_search->startRefresh();
         }

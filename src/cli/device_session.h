@@ -21,7 +21,9 @@ class MessageService;
 // Where the devices are and how they are reached, from the command line.
 struct DeviceTargets
 {
-    std::optional<ScanRange> range; // a range probe; none: a broadcast search ("Refresh")
+    std::optional<ScanRange> range; // a range probe
+    QList<quint32> addresses; // else known targets; neither: a broadcast search ("Refresh")
+    bool pacedProbes = false; // a range or targets one probe every 200 ms
     quint16 configurationPort = 6000;
     int timeoutMs = 3000; // the search stays open this long after its last probe
     QString devicePassword; // the devices' current configuration password
@@ -45,6 +47,8 @@ public:
     // Searches the targets and fills the table; with `exchangeKeys`, then runs the key exchange
     // over the rows, as the window does after every search (its failures are returned).
     QStringList discover(bool exchangeKeys);
+    // What the search heard but did not list.
+    const SearchRefusals &searchRefusals() const { return m_search->refusals(); }
     // Runs one operation over the work list to its end.
     OperationOutcome run(Operation operation, const WorkList &workList);
     // A work list of the one row / of every row in table order.

@@ -137,7 +137,8 @@ int main(int argc, char **argv)
     }
     ConsoleMessages messages(command->talksToDevices && parser.isSet(u"yes"_s));
     try {
-        return command->run(parser, messages);
+        const int status = command->run(parser, messages);
+        return status == ExitSucceeded && messages.searchIncomplete() ? ExitDeviceFailed : status;
     } catch (const EarlyExit &exit) {
         ConsoleOutput::message(exit.message);
         return exit.exitStatus;

@@ -28,6 +28,10 @@ std::unique_ptr<DeviceSession> startSession(const QCommandLineParser &parser,
     if (!session->open(&error))
         throw EarlyExit{error, ExitDeviceFailed};
     const QStringList keyExchangeFailures = session->discover(exchangeKeys);
+    if (const SearchRefusals &refused = session->searchRefusals(); !refused.isEmpty()) {
+        ConsoleOutput::message(refused.fullText());
+        messages.noteSearchIncomplete();
+    }
     if (session->table().rowCount() == 0)
         throw EarlyExit{SessionStartTexts::noDevices(), ExitDeviceFailed};
     if (!keyExchangeFailures.isEmpty())

@@ -4,10 +4,16 @@
 #include "core/common/message_service.h"
 #include "core/devices/device_table_model.h"
 #include "core/devices/fake_devices.h"
+#include "core/devices/mac_ambiguity.h"
 #include "core/wire/announcement.h"
 
 #include <QDateTime>
 #include <QDebug>
+#include <QLoggingCategory>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcSearch, "halvion.search")
 
 DeviceSearch::DeviceSearch(DeviceLink &link, DeviceTableModel &table, MessageService &messages,
                            LinkTiming timing, QObject *parent)
@@ -28,9 +34,13 @@ DeviceSearch::DeviceSearch(DeviceLink &link, DeviceTableModel &table, MessageSer
     // would be followed by one too soon on a busy machine.
     m_stepTimer.setSingleShot(true);
     m_stepTimer.setInterval(m_timing.rangeStepMs);
+    m_answerTimer.setSingleShot(true);
     connect(&m_closeTimer, &QTimer::timeout, this, &DeviceSearch::onCloseTimer);
-    connect(&m_stepTimer, &QTimer::timeout, this, &DeviceSearch::stepRangeProbe);
+    connect(&m_stepTimer, &QTimer::timeout, this, &DeviceSearch::stepPacedProbe);
+    connect(&m_answerTimer, &QTimer::timeout, this, &DeviceSearch::expireProbes);
     connect(&m_link, &DeviceLink::arrival, this, &DeviceSearch::onArrival);
+    connect(&m_link, &DeviceLink::connectionRefused, this, &DeviceSearch::onRefused);
+    m_clock.start();
 }
 
 void DeviceSearch::setRefreshProbeTargets(const QList<QHostAddress> &targets)
@@ -48,17 +58,28 @@ void DeviceSearch::setWorkListBuilder(std::function<WorkList()> builder)
     m_buildWorkList = std::move(builder);
 }
 
+void DeviceSearch::setProbesInFlight(int probes)
+{
+    m_probesInFlight = std::max(1, probes);
+}
+
 bool DeviceSearch::isActive() const
 {
-    // Without a dialog the stepping of a range probe counts too, so that a headless search hears
-    // the devices probed before its close timer starts.
-    return m_dialogShown || m_closeTimer.isActive() || m_stepTimer.isActive();
+    // Without a dialog the probing counts too, so that a headless search hears the devices
+    // probed before its close timer starts.
+    return m_dialogShown || m_closeTimer.isActive() || m_probing;
+}
+
+void DeviceSearch::beginSearch()
+{
+    m_searching = true;
+    m_refusals.clear();
 }
 
 void DeviceSearch::startRefresh()
 {
     m_refreshStartTime = QDateTime::currentMSecsSinceEpoch();
-    m_searching = true;
+    beginSearch();
     Q_EMIT busyChanged(true);
     // The summary counts the rows of the table and follows them; it is not emptied here.
     Q_EMIT totalChanged(0);
@@ -71,39 +92,110 @@ void DeviceSearch::startRefresh()
 void DeviceSearch::startRangeProbe(quint32 network, int prefixLength, quint32 firstHost,
                                    quint32 lastHost)
 {
-    m_searching = true;
-    m_probeMask = ipv4PrefixMask(prefixLength);
-    m_probeCurrent = (network & m_probeMask) | (firstHost & ~m_probeMask);
-    m_probeLast = (network & m_probeMask) | (lastHost & ~m_probeMask);
-    m_probeFirst = m_probeCurrent;
-    m_link.sendProbe(QHostAddress(m_probeCurrent));
-    emitRangeProgress();
-    if (m_probeCurrent == m_probeLast)
+    m_rangeMask = ipv4PrefixMask(prefixLength);
+    m_rangeBase = network & m_rangeMask;
+    m_rangeFirst = firstHost & ~m_rangeMask;
+    m_targets.clear();
+    const quint32 last = lastHost & ~m_rangeMask;
+    startProbing(qint64(last) - qint64(m_rangeFirst) + 1);
+}
+
+void DeviceSearch::startTargetProbe(const QList<quint32> &addresses)
+{
+    m_targets = addresses;
+    startProbing(addresses.size());
+}
+
+void DeviceSearch::startProbing(qint64 total)
+{
+    beginSearch();
+    m_probeTotal = std::max<qint64>(0, total);
+    m_probesSent = 0;
+    m_waiting.clear();
+    m_waitOrder.clear();
+    m_probing = m_probeTotal > 0;
+    if (!m_probing)
         m_closeTimer.start();
+    else if (m_paced)
+        sendNextProbe(); // the rest one per range step
     else
-        m_stepTimer.start();
+        fillProbeWindow();
     Q_EMIT searchStarted();
 }
 
-void DeviceSearch::stepRangeProbe()
+quint32 DeviceSearch::probeAddress(qint64 index) const
 {
-    m_probeCurrent = (m_probeCurrent & m_probeMask) | ((m_probeCurrent & ~m_probeMask) + 1);
-    qDebug() << "Trying" << QHostAddress(m_probeCurrent).toString();
-    m_link.sendProbe(QHostAddress(m_probeCurrent));
-    emitRangeProgress();
-    if (m_probeCurrent == m_probeLast)
-        m_closeTimer.start();
-    else
-        m_stepTimer.start();
+    if (!m_targets.isEmpty())
+        return m_targets.at(index);
+    return m_rangeBase | ((m_rangeFirst + quint32(index)) & ~m_rangeMask);
 }
 
-void DeviceSearch::emitRangeProgress()
+void DeviceSearch::sendNextProbe()
 {
-    const quint32 hostMask = ~m_probeMask;
-    const qint64 first = m_probeFirst & hostMask;
-    const qint64 last = m_probeLast & hostMask;
-    const qint64 current = m_probeCurrent & hostMask;
-    Q_EMIT rangeProgress(int(current - first + 1), int(last - first + 1));
+    const quint32 address = probeAddress(m_probesSent);
+    if (m_probesSent > 0)
+        qDebug() << "Trying" << QHostAddress(address).toString();
+    ++m_probesSent;
+    m_link.sendProbe(QHostAddress(address));
+    Q_EMIT rangeProgress(int(std::min<qint64>(m_probesSent, INT_MAX)),
+                         int(std::min<qint64>(m_probeTotal, INT_MAX)));
+    if (m_probesSent < m_probeTotal) {
+        if (m_paced)
+            m_stepTimer.start();
+        else {
+            const qint64 until = m_clock.elapsed() + m_answerWaitMs;
+            m_waiting.insert(address, until);
+            m_waitOrder.enqueue({address, until});
+        }
+        return;
+    }
+    // The last probe: the search stays open for the answers.
+    m_probing = false;
+    m_stepTimer.stop();
+    m_answerTimer.stop();
+    m_waiting.clear();
+    m_waitOrder.clear();
+    m_closeTimer.start();
+}
+
+void DeviceSearch::stepPacedProbe()
+{
+    if (m_probing)
+        sendNextProbe();
+}
+
+void DeviceSearch::fillProbeWindow()
+{
+    while (m_probing && m_waiting.size() < m_probesInFlight)
+        sendNextProbe();
+    if (m_probing && !m_answerTimer.isActive() && !m_waitOrder.isEmpty())
+        m_answerTimer.start(
+                int(std::max<qint64>(0, m_waitOrder.head().second - m_clock.elapsed())));
+}
+
+void DeviceSearch::expireProbes()
+{
+    // Answered probes left the wait already; the others end here in the order they were sent.
+    const qint64 now = m_clock.elapsed();
+    while (!m_waitOrder.isEmpty()) {
+        const auto [address, until] = m_waitOrder.head();
+        const auto waiting = m_waiting.constFind(address);
+        if (waiting != m_waiting.cend() && *waiting == until && until > now)
+            break;
+        m_waitOrder.dequeue();
+        if (waiting != m_waiting.cend() && *waiting == until)
+            m_waiting.erase(waiting);
+    }
+    fillProbeWindow();
+}
+
+void DeviceSearch::stopProbing()
+{
+    m_probing = false;
+    m_stepTimer.stop();
+    m_answerTimer.stop();
+    m_waiting.clear();
+    m_waitOrder.clear();
 }
 
 void DeviceSearch::searchDialogShown()
@@ -114,7 +206,7 @@ void DeviceSearch::searchDialogShown()
 void DeviceSearch::searchDialogFinished()
 {
     m_dialogShown = false;
-    m_stepTimer.stop();
+    stopProbing();
     m_closeTimer.stop();
     finish();
 }
@@ -132,9 +224,27 @@ void DeviceSearch::onArrival(const QHostAddress &sender, const QByteArray &bytes
     Q_EMIT deviceReplyReceived(sender, bytes);
     if (!isActive())
         return;
-    if (const auto identity
-        = Announcement::parse(bytes, sender, QDateTime::currentMSecsSinceEpoch()))
-        m_table.applyReport(*identity);
+    const Announcement::Reading reading
+            = Announcement::read(bytes, sender, QDateTime::currentMSecsSinceEpoch());
+    if (reading.identity) {
+        m_refusals.noteListed(sender);
+        m_table.applyReport(*reading.identity);
+    } else {
+        m_refusals.noteUnreadable(sender, reading.refusal);
+    }
+    // Its probe was answered, readably or not: the next address may go.
+    if (!m_waiting.isEmpty()) {
+        bool isV4 = false;
+        const quint32 from = sender.toIPv4Address(&isV4);
+        if (isV4 && m_waiting.remove(from) > 0)
+            fillProbeWindow();
+    }
+}
+
+void DeviceSearch::onRefused(const QHostAddress &sender, DeviceLink::ConnectionRefusal reason)
+{
+    if (isActive())
+        m_refusals.noteRefused(sender, reason);
 }
 
 void DeviceSearch::finish()
@@ -142,6 +252,7 @@ void DeviceSearch::finish()
     if (!m_searching)
         return;
     m_searching = false;
+    stopProbing();
 
     if (!m_fakeDevicesFile.isEmpty()) {
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -152,6 +263,11 @@ void DeviceSearch::finish()
     Q_EMIT totalChanged(m_table.rowCount());
     const WorkList workList = m_buildWorkList();
     m_table.refreshExpanderTargets();
+    if (!m_refusals.isEmpty()) {
+        // A list is only true if it says what it left out.
+        qCInfo(lcSearch).noquote() << m_refusals.fullText();
+        Q_EMIT refusalsTold(m_refusals.summary());
+    }
     Q_EMIT searchFinished(workList);
 
     const VersionFlags versions = classifyWorkList(m_table, workList);
@@ -165,6 +281,9 @@ void DeviceSearch::finish()
     } else if (versions.outdatedMajor) {
         m_messages.warning(tr("Warning"), tr("Software update required"));
     }
+    if (const QList<MacAmbiguity::Shared> shared = MacAmbiguity::sharedMacs(m_table);
+        !shared.isEmpty())
+        m_messages.warning(tr("Warning"), MacAmbiguity::warningText(shared));
 
     if (m_table.rowCount() > 0)
         Q_EMIT keyExchangeRequested(workList);

@@ -1,5 +1,6 @@
 #include "core/link/device_link.h"
 
+#include "core/platform/descriptor_limit.h"
 #include "core/wire/probe_datagrams.h"
 
 #include <QLoggingCategory>
@@ -8,6 +9,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUdpSocket>
+
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcLink, "halvion.link")
 
@@ -23,10 +26,30 @@ DeviceLink::DeviceLink(quint16 announcementPort, QObject *parent)
     m_server->setProxy(QNetworkProxy::NoProxy);
     m_probeSocket->setProxy(QNetworkProxy::NoProxy);
     connect(m_server, &QTcpServer::newConnection, this, &DeviceLink::acceptConnections);
+    connect(m_server, &QTcpServer::acceptError, this, &DeviceLink::onAcceptError);
+}
+
+namespace {
+
+// Descriptors kept for everything else the program opens (files, the command connections, the
+// other servers).
+constexpr int reservedDescriptors = 512;
+constexpr int smallestConnectionCap = 16;
+
+} // namespace
+
+int DeviceLink::connectionCap() const
+{
+    static const int descriptors = raiseOpenFileLimit();
+    const int available = std::max(smallestConnectionCap, descriptors - reservedDescriptors);
+    return std::max(1, std::min(m_limits.connections, available));
 }
 
 bool DeviceLink::listenForAnnouncements(QString *error)
 {
+    // Qt's default keeps 50 waiting: at a site, most devices answering one broadcast would find
+    // the queue full.
+    m_server->setListenBacklogSize(std::max(1, m_limits.listenBacklog));
     if (m_server->listen(QHostAddress::AnyIPv4, m_announcementPort))
         return true;
     if (error)
@@ -44,6 +67,7 @@ void DeviceLink::acceptConnections()
     // The configurator never writes on these connections; the device closes them after its
     // announcement. Only connections beyond the bounds, idle ones and overlong ones are closed
     // from here.
+    const int cap = connectionCap();
     while (QTcpSocket *connection = m_server->nextPendingConnection()) {
         Connection entry;
         entry.sender = connection->peerAddress();
@@ -51,12 +75,12 @@ void DeviceLink::acceptConnections()
         entry.peerKey = entry.sender.toIPv4Address(&isV4);
         if (!isV4)
             entry.peerKey = static_cast<quint32>(qHash(entry.sender));
-        if (m_connections.size() >= m_limits.connections
-            || m_connectionsOfPeer.value(entry.peerKey) >= m_limits.connectionsPerPeer) {
-            qCDebug(lcLink) << "announcement connection refused, too many open:"
-                            << entry.sender.toString();
-            connection->abort();
-            connection->deleteLater();
+        if (m_connections.size() >= cap) {
+            refuse(connection, entry.sender, ConnectionRefusal::TooManyOpen);
+            continue;
+        }
+        if (m_connectionsOfPeer.value(entry.peerKey) >= m_limits.connectionsPerPeer) {
+            refuse(connection, entry.sender, ConnectionRefusal::TooManyFromPeer);
             continue;
         }
         m_connections.insert(connection, entry);
@@ -68,11 +92,24 @@ void DeviceLink::acceptConnections()
         idle->setSingleShot(true);
         idle->setInterval(m_limits.idleCloseMs);
         connect(idle, &QTimer::timeout, this, [this, connection] {
-            qCDebug(lcLink) << "idle announcement connection closed:"
-                            << m_connections.value(connection).sender.toString();
+            if (!m_connections.contains(connection))
+                return;
+            const Connection closed = m_connections.value(connection);
+            qCDebug(lcLink) << "idle announcement connection closed:" << closed.sender.toString();
             dropConnection(connection);
+            if (closed.received == 0)
+                Q_EMIT connectionRefused(closed.sender, ConnectionRefusal::Quiet);
         });
         idle->start();
+        QTimer::singleShot(m_limits.lifetimeMs, connection, [this, connection] {
+            if (!m_connections.contains(connection))
+                return;
+            const QHostAddress sender = m_connections.value(connection).sender;
+            qCDebug(lcLink) << "announcement connection open too long, closed:"
+                            << sender.toString();
+            dropConnection(connection);
+            Q_EMIT connectionRefused(sender, ConnectionRefusal::TooLong);
+        });
         connect(connection, &QTcpSocket::readyRead, this,
                 [this, connection] { readArrival(connection); });
         connect(connection, &QTcpSocket::disconnected, this, [this, connection] {
@@ -81,6 +118,27 @@ void DeviceLink::acceptConnections()
             dropConnection(connection);
         });
     }
+}
+
+void DeviceLink::refuse(QTcpSocket *connection, const QHostAddress &sender,
+                        ConnectionRefusal reason)
+{
+    qCDebug(lcLink) << "announcement connection refused:" << reason << sender.toString();
+    connection->abort();
+    connection->deleteLater();
+    Q_EMIT connectionRefused(sender, reason);
+}
+
+void DeviceLink::onAcceptError()
+{
+    // Out of descriptors: the server stopped taking connections. The ones already waiting stay
+    // queued by the system; try again once some announcements have ended.
+    qCDebug(lcLink) << "announcement connection not taken:" << m_server->errorString();
+    Q_EMIT connectionRefused(QHostAddress(), ConnectionRefusal::NoDescriptors);
+    QTimer::singleShot(100, this, [this] {
+        if (m_server->isListening())
+            m_server->resumeAccepting();
+    });
 }
 
 void DeviceLink::readArrival(QTcpSocket *connection)
@@ -99,6 +157,7 @@ void DeviceLink::readArrival(QTcpSocket *connection)
     if (tooMuch) {
         qCDebug(lcLink) << "announcement connection closed, too much data:" << sender.toString();
         dropConnection(connection);
+        Q_EMIT connectionRefused(sender, ConnectionRefusal::TooMuchData);
     }
 }
 

@@ -30,6 +30,7 @@ ScanSettings loadScanSettings(const QString &filePath)
             = file.value(u"Operations/ConcurrentDevices"_s).toString().trimmed().toInt(&isNumber);
     if (isNumber)
         values.concurrentDevices = std::clamp(concurrent, 1, maxConcurrentDevices);
+    values.pacedRangeProbe = file.value(u"Search/PacedRangeProbe"_s).toBool();
     return values;
 }
 
@@ -55,6 +56,8 @@ bool saveScanSettings(const QString &filePath, const ScanSettings &values)
     if (values.concurrentDevices > 0)
         file.setValue(u"Operations/ConcurrentDevices"_s,
                       std::clamp(values.concurrentDevices, 1, maxConcurrentDevices));
+    if (values.pacedRangeProbe)
+        file.setValue(u"Search/PacedRangeProbe"_s, true);
     file.sync();
     return file.status() == QSettings::NoError;
 }

@@ -4,8 +4,9 @@
 
 // The two texts the range scan dialog remembers between runs, the language chosen for the
 // window, the voice repository's address ("Main/VoiceRepository") and how many devices an
-// operation contacts at once ("Operations/ConcurrentDevices"; these two only the user sets
-// there), kept in a small INI file.
+// operation contacts at once ("Operations/ConcurrentDevices") and whether a range search probes
+// one address every 200 ms ("Search/PacedRangeProbe"; these three only the user sets there), kept
+// in a small INI file.
 struct ScanSettings
 {
     QString network;
@@ -13,6 +14,7 @@ struct ScanSettings
     QString language; // empty: the default language
     QString voiceRepository; // empty: the built-in default
     int concurrentDevices = 0; // 1..maxConcurrentDevices; 0: not set, the program's default
+    bool pacedRangeProbe = false; // true: one probe every 200 ms; else many at once
 };
 
 // Devices an operation contacts at once when the settings file does not say. Measured with

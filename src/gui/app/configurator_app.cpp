@@ -36,11 +36,13 @@ void ConfiguratorApp::loadSettings()
     voiceRepository = values.voiceRepository;
     language = values.language;
     concurrentDevices = values.concurrentDevices;
+    pacedRangeProbe = values.pacedRangeProbe;
 }
 
 void ConfiguratorApp::saveSettings()
 {
     if (!saveScanSettings(scanSettingsFilePath(),
-                          {scanNetwork, scanRange, language, voiceRepository, concurrentDevices}))
+                          {scanNetwork, scanRange, language, voiceRepository, concurrentDevices,
+                           pacedRangeProbe}))
         qWarning() << "Could not write the settings file" << scanSettingsFilePath();
 }

@@ -25,4 +25,6 @@ public:
     QString language;
     // Devices an operation contacts at once, as set in the settings file; 0: the program's default.
     int concurrentDevices = 0;
+    // A range search probes one address every 200 ms, as set in the settings file.
+    bool pacedRangeProbe = false;
 };

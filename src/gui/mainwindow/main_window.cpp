@@ -263,6 +263,7 @@ void MainDlg::connectControllers()
     connect(&features.lineMeasurement(), &LineMeasurementController::statusTextChanged, this,
             showStatus);
     connect(&features.dhcp(), &DhcpController::statusMessage, this, showStatus);
+    connect(&search, &DeviceSearch::refusalsTold, this, showStatus);
     connect(&features.dhcp(), &DhcpController::runningChanged, this, [this](bool running) {
         m_ui->m_DHCPBut->setIcon(DhcpController::statusIcon(running));
     });

@@ -42,6 +42,7 @@ MainWindowControllers::MainWindowControllers(const Shared &shared, const MainWin
     const std::function<const WorkList &()> workList = shared.workList;
     m_search->search().setWorkListBuilder([workList] { return workList(); });
     m_search->search().setFakeDevicesFile(options.fakeDevicesFile);
+    m_search->search().setPacedProbing(options.pacedRangeProbe);
     m_operations->setCommonMessage(&shared.common);
     m_operations->engine().setConcurrentDevices(options.concurrentDevices);
     m_lineMeasurement->setWorkListSource([workList] { return workList(); });

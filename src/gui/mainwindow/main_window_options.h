@@ -43,6 +43,8 @@ struct MainWindowOptions
     QString language;
     // How many devices an operation contacts at once (1: one after another).
     int concurrentDevices = defaultConcurrentDevices;
+    // A range search probes one address every 200 ms instead of many at once.
+    bool pacedRangeProbe = false;
 
     // The program's options:
     //   HALVION_CONFIGURATION_PORT  the port devices report to (6000 unless set; a demonstration

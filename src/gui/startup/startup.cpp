@@ -129,6 +129,7 @@ int runConfigurator(int argc, char **argv)
     options.language = language;
     if (app.concurrentDevices > 0)
         options.concurrentDevices = app.concurrentDevices;
+    options.pacedRangeProbe = app.pacedRangeProbe;
 
     SingleInstance instance;
     if (!instance.acquire()) {

@@ -1,3 +1,4 @@
+#include "support/log_capture.h"
 #include "support/row_records.h"
 #include "support/scripted_messages.h"
 #include "support/simulator_process.h"
@@ -7,6 +8,7 @@
 #include "core/discovery/device_search.h"
 #include "core/link/device_link.h"
 
+#include <QBrush>
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QSignalSpy>
@@ -66,6 +68,12 @@ private Q_SLOTS:
     void listenFailureCarriesTheServerText();
     void probeBytesAndRebinding();
     void outdatedDevicesAskForUpdate();
+    void manyProbesAtOnce();
+    void unreadableAnnouncementsAreTold();
+    void refusedConnectionsAreTold();
+    void devicesThatRetryAreListed();
+    void sharedMacIsMarkedAndWarned_data();
+    void sharedMacIsMarkedAndWarned();
 };
 
 void TestDeviceSearch::rangeSearchFindsEveryForm()
@@ -109,6 +117,7 @@ void TestDeviceSearch::rangeProbeTiming()
 {
     const LinkTiming timing{400, 80, 500, 10000, 30, 10};
     SearchRig rig(timing);
+    rig.search.setPacedProbing(true); // the old pace, kept as a setting
     QSignalSpy finished(&rig.search, &DeviceSearch::searchFinished);
     QList<std::pair<QString, qint64>> probes;
     QElapsedTimer clock;
@@ -349,6 +358,224 @@ void TestDeviceSearch::outdatedDevicesAskForUpdate()
     // The old Helm is never judged; the 84.1 module wants the update.
     QCOMPARE(rig.messages.texts(), QStringList{u"Software update required"_s});
     QCOMPARE(rig.messages.shown.first().title, u"Warning"_s);
+}
+
+// Many at once: no more probes wait for their device than the bound; an answer lets the next one
+// go, a probe nobody answers gives its place up after its wait; every address is probed once, in
+// order.
+void TestDeviceSearch::manyProbesAtOnce()
+{
+    SearchRig rig({1000, 60, 500, 10000, 30, 10});
+    QVERIFY(!rig.search.isPacedProbing()); // the default
+    SimulatorProcess simulator;
+    simulator.setConfiguratorPort(rig.link.announcementPort());
+    QStringList devices;
+    for (int host = 1; host <= 5; ++host)
+        devices << u"--device"_s << u"Evac@127.0.25.%1"_s.arg(host);
+    QVERIFY2(simulator.start(devices, 5), qPrintable(simulator.output));
+
+    QStringList probed;
+    int mostWaiting = 0;
+    connect(&rig.link, &DeviceLink::probeSent, this, [&](const QHostAddress &to) {
+        probed.append(to.toString());
+        mostWaiting = std::max(mostWaiting, int(probed.size()) - rig.table.rowCount());
+    });
+    QSignalSpy finished(&rig.search, &DeviceSearch::searchFinished);
+    // Only answers free a place: hosts 6 to 8 are silent, yet every address is reached.
+    rig.search.setProbesInFlight(3);
+    rig.search.setProbeAnswerWaitMs(600000);
+    rig.search.startRangeProbe(ipv4("127.0.25.0"), 24, 1, 8);
+    QVERIFY(rig.waitForFinish(finished));
+    QCOMPARE(probed.size(), 8);
+    for (int host = 1; host <= 8; ++host)
+        QCOMPARE(probed.at(host - 1), u"127.0.25.%1"_s.arg(host));
+    QCOMPARE(mostWaiting, 3);
+    QCOMPARE(rig.table.rowCount(), 5);
+
+    // Silent targets give their place up after the wait; the device behind them is still heard.
+    probed.clear();
+    finished.clear();
+    rig.table.clearDevices();
+    rig.search.setProbesInFlight(2);
+    rig.search.setProbeAnswerWaitMs(50);
+    rig.search.startTargetProbe({ipv4("127.0.25.20"), ipv4("127.0.25.21"), ipv4("127.0.25.22"),
+                                 ipv4("127.0.25.23"), ipv4("127.0.25.4")});
+    QVERIFY(rig.waitForFinish(finished));
+    QCOMPARE(probed,
+             (QStringList{u"127.0.25.20"_s, u"127.0.25.21"_s, u"127.0.25.22"_s, u"127.0.25.23"_s,
+                          u"127.0.25.4"_s}));
+    QCOMPARE(rig.table.rowCount(), 1);
+    QCOMPARE(rig.table.textOf(0, AddressColumn), u"127.0.25.4"_s);
+}
+
+// Announcements that cannot be read list no device, but the search tells at its end how many and
+// from where, once, in a status line and the log. A report naming an address that is no plain
+// IPv4 address is listed under its sender's.
+void TestDeviceSearch::unreadableAnnouncementsAreTold()
+{
+    SearchRig rig({3000, 60, 500, 10000, 30, 10});
+    SimulatorProcess simulator;
+    simulator.setConfiguratorPort(rig.link.announcementPort());
+    QStringList arguments;
+    for (int host = 1; host <= 6; ++host)
+        arguments << u"--device"_s << u"Evac@127.0.26.%1"_s.arg(host);
+    arguments << u"--fault"_s << u"127.0.26.2:announcement=invalidUtf8"_s << u"--fault"_s
+              << u"127.0.26.3:announcement=longName"_s << u"--fault"_s
+              << u"127.0.26.4:announcement=cborLength"_s << u"--fault"_s
+              << u"127.0.26.5:announcement=trickle"_s << u"--fault"_s
+              << u"127.0.26.6:reportedAddress=evac.local"_s;
+    QVERIFY2(simulator.start(arguments, 6), qPrintable(simulator.output));
+
+    QSignalSpy finished(&rig.search, &DeviceSearch::searchFinished);
+    QSignalSpy told(&rig.search, &DeviceSearch::refusalsTold);
+    const LogCapture log;
+    rig.search.startRangeProbe(ipv4("127.0.26.0"), 24, 1, 6);
+    QVERIFY(rig.waitForFinish(finished));
+
+    QCOMPARE(rig.table.rowCount(), 2);
+    QVERIFY(rig.table.findRowByAddress(u"127.0.26.1"_s) >= 0);
+    QVERIFY(rig.table.findRowByAddress(u"127.0.26.6"_s) >= 0);
+    const QStringList unreadable{u"127.0.26.2"_s, u"127.0.26.3"_s, u"127.0.26.4"_s,
+                                 u"127.0.26.5"_s};
+    QCOMPARE(rig.search.refusals().unreadableFrom(), unreadable);
+    QCOMPARE(rig.search.refusals().refusedFrom(), QStringList());
+    QCOMPARE(rig.search.refusals().count(), 4);
+    const QString expected = u"The search did not list every device that answered: "
+                             "announcements that could not be read came from 4 address(es): "
+                             "127.0.26.2, 127.0.26.3, 127.0.26.4, 127.0.26.5."_s;
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(told.first().first().toString(), expected);
+    QVERIFY(LogCapture::takeLines().contains(expected));
+}
+
+// A bound that refuses connections: the devices refused are not listed, and the search names them.
+void TestDeviceSearch::refusedConnectionsAreTold()
+{
+    SearchRig rig({1000, 60, 500, 10000, 30, 10});
+    DeviceLink::AnnouncementLimits limits;
+    limits.connections = 1;
+    limits.idleCloseMs = 600000;
+    rig.link.setAnnouncementLimits(limits);
+    QTcpSocket holder; // takes the only place and keeps it
+    QVERIFY(holder.bind(QHostAddress(u"127.0.27.99"_s)));
+    holder.connectToHost(QHostAddress::LocalHost, rig.link.announcementPort());
+    QVERIFY(holder.waitForConnected(3000));
+    QTRY_COMPARE(rig.link.announcementConnections(), 1);
+
+    SimulatorProcess simulator;
+    simulator.setConfiguratorPort(rig.link.announcementPort());
+    QVERIFY2(simulator.start({u"--device"_s, u"Evac@127.0.27.1"_s, u"--device"_s,
+                              u"Desk@127.0.27.2"_s, u"--device"_s, u"Hub@127.0.27.3"_s},
+                             3),
+             qPrintable(simulator.output));
+    QSignalSpy finished(&rig.search, &DeviceSearch::searchFinished);
+    QSignalSpy told(&rig.search, &DeviceSearch::refusalsTold);
+    rig.search.startRangeProbe(ipv4("127.0.27.0"), 24, 1, 3);
+    QVERIFY(rig.waitForFinish(finished));
+    QCOMPARE(rig.table.rowCount(), 0);
+    QCOMPARE(rig.search.refusals().refusedFrom(),
+             (QStringList{u"127.0.27.1"_s, u"127.0.27.2"_s, u"127.0.27.3"_s}));
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(told.first().first().toString(),
+             u"The search did not list every device that answered: announcement connections from "
+             "3 address(es) were refused or cut off by the program's bounds: 127.0.27.1, "
+             "127.0.27.2, 127.0.27.3."_s);
+}
+
+// Devices that try again after a refusal get in once there is room, and are then not counted.
+void TestDeviceSearch::devicesThatRetryAreListed()
+{
+    SearchRig rig({4000, 60, 500, 10000, 30, 10});
+    DeviceLink::AnnouncementLimits limits;
+    limits.connections = 1;
+    limits.idleCloseMs = 600000;
+    rig.link.setAnnouncementLimits(limits);
+    QTcpSocket holder;
+    QVERIFY(holder.bind(QHostAddress(u"127.0.27.99"_s)));
+    holder.connectToHost(QHostAddress::LocalHost, rig.link.announcementPort());
+    QVERIFY(holder.waitForConnected(3000));
+    QTRY_COMPARE(rig.link.announcementConnections(), 1);
+    int refused = 0;
+    connect(&rig.link, &DeviceLink::connectionRefused, this, [&] {
+        if (++refused > 1)
+            return;
+        // The first refusal: the place comes free, and there is room for all from now on.
+        holder.abort();
+        DeviceLink::AnnouncementLimits roomy = limits;
+        roomy.connections = 64;
+        rig.link.setAnnouncementLimits(roomy);
+    });
+
+    SimulatorProcess simulator;
+    simulator.setConfiguratorPort(rig.link.announcementPort());
+    QVERIFY2(simulator.start({u"--announce-retries"_s, u"6"_s, u"--device"_s, u"Evac@127.0.27.11"_s,
+                              u"--device"_s, u"Desk@127.0.27.12"_s, u"--device"_s,
+                              u"Hub@127.0.27.13"_s},
+                             3),
+             qPrintable(simulator.output));
+    QSignalSpy finished(&rig.search, &DeviceSearch::searchFinished);
+    QSignalSpy told(&rig.search, &DeviceSearch::refusalsTold);
+    rig.search.startRangeProbe(ipv4("127.0.27.0"), 24, 11, 13);
+    QVERIFY(rig.waitForFinish(finished));
+    QVERIFY(refused >= 1);
+    QCOMPARE(rig.table.rowCount(), 3);
+    QVERIFY(rig.search.refusals().isEmpty());
+    QCOMPARE(told.count(), 0);
+}
+
+void TestDeviceSearch::sharedMacIsMarkedAndWarned_data()
+{
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("two announce one MAC") << true;
+    QTest::newRow("a sound site") << false;
+}
+
+// Two hosts announcing one MAC: both rows are listed, each Mac cell is marked with the addresses,
+// and the search ends with a warning naming the MAC and the addresses. A sound site shows none of
+// it.
+void TestDeviceSearch::sharedMacIsMarkedAndWarned()
+{
+    QFETCH(bool, shared);
+    SearchRig rig;
+    SimulatorProcess simulator;
+    simulator.setConfiguratorPort(rig.link.announcementPort());
+    QStringList arguments{u"--device"_s,         u"Evac@127.0.27.21"_s, u"--device"_s,
+                          u"Evac@127.0.27.22"_s, u"--device"_s,         u"Desk@127.0.27.23"_s};
+    if (shared)
+        arguments << u"--fault"_s << u"127.0.27.22:sharedMac=127.0.27.21"_s;
+    QVERIFY2(simulator.start(arguments, 3), qPrintable(simulator.output));
+    QSignalSpy finished(&rig.search, &DeviceSearch::searchFinished);
+    QSignalSpy told(&rig.search, &DeviceSearch::refusalsTold);
+    rig.search.startRangeProbe(ipv4("127.0.27.0"), 24, 21, 23);
+    QVERIFY(rig.waitForFinish(finished));
+    QCOMPARE(rig.table.rowCount(), 3);
+    QCOMPARE(told.count(), 0);
+
+    const QString mac = u"02:00:7f:00:1b:15"_s; // 127.0.27.21's
+    const auto macCell = [&rig](const char *address, int role) {
+        const int row = rig.table.findRowByAddress(QString::fromLatin1(address));
+        return rig.table.data(rig.table.index(row, MacColumn), role);
+    };
+    const QVariant desk = macCell("127.0.27.23", Qt::ToolTipRole);
+    QVERIFY(!desk.isValid() || desk.toString().isEmpty());
+    if (!shared) {
+        QVERIFY(rig.messages.shown.isEmpty());
+        QVERIFY(macCell("127.0.27.21", Qt::ToolTipRole).toString().isEmpty());
+        QVERIFY(!macCell("127.0.27.21", Qt::ForegroundRole).isValid());
+        return;
+    }
+    QCOMPARE(rig.messages.texts(),
+             QStringList{u"More than one device announces the same MAC address. Nothing is sent "
+                         "by MAC address to these devices until only one announces it:\n"
+                         "%1 is announced from 127.0.27.21, 127.0.27.22"_s.arg(mac)});
+    for (const char *address : {"127.0.27.21", "127.0.27.22"}) {
+        QCOMPARE(rig.table.textOf(rig.table.findRowByAddress(QString::fromLatin1(address)),
+                                  MacColumn),
+                 mac);
+        QCOMPARE(macCell(address, Qt::ToolTipRole).toString(),
+                 u"The MAC address %1 is announced from 127.0.27.21, 127.0.27.22"_s.arg(mac));
+        QCOMPARE(macCell(address, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDeviceSearch)

@@ -46,6 +46,8 @@ private Q_SLOTS:
     void voiceRepositoryOutlivesRewrite();
     void concurrentDevicesSetting_data();
     void concurrentDevicesSetting();
+    void pacedRangeProbeSetting_data();
+    void pacedRangeProbeSetting();
     void unreadableSettingsLeaveTextsEmpty();
     void applicationObjectUsesConfigLocation();
 
@@ -413,6 +415,35 @@ void TestStartup::concurrentDevicesSetting()
     QVERIFY(saveScanSettings(path, loaded));
     QCOMPARE(loadScanSettings(path).concurrentDevices, read);
     QCOMPARE(readFile(path).contains(u"[Operations]"_s), read > 0);
+}
+
+void TestStartup::pacedRangeProbeSetting_data()
+{
+    QTest::addColumn<QByteArray>("line"); // in group [Search]; empty: none
+    QTest::addColumn<bool>("paced");
+    QTest::newRow("not set: many at once") << QByteArray() << false;
+    QTest::newRow("paced") << QByteArray("PacedRangeProbe=true") << true;
+    QTest::newRow("not paced") << QByteArray("PacedRangeProbe=false") << false;
+}
+
+void TestStartup::pacedRangeProbeSetting()
+{
+    // Set by hand in the file; kept by the rewrite at exit.
+    QFETCH(QByteArray, line);
+    QFETCH(bool, paced);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"HalvionIpConfigurator.conf"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Main]\nScanRange=1-5\n");
+    if (!line.isEmpty())
+        file.write("[Search]\n" + line + "\n");
+    file.close();
+    const ScanSettings loaded = loadScanSettings(path);
+    QCOMPARE(loaded.pacedRangeProbe, paced);
+    QVERIFY(saveScanSettings(path, loaded));
+    QCOMPARE(loadScanSettings(path).pacedRangeProbe, paced);
+    QCOMPARE(readFile(path).contains(u"[Search]"_s), paced);
 }
 
 void TestStartup::unreadableSettingsLeaveTextsEmpty()
