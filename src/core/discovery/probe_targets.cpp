@@ -12,12 +12,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const QByteArray utf8ByteOrderMark("\xEF\xBB\xBF");
+
 bool looksLikeConfiguration(const QByteArray &bytes)
 {
     for (const char c : bytes) {
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
             continue;
-        return c == '<' || c == '\xEF'; // an element, or the UTF-8 byte order mark before one
+        return c == '<';
     }
     return false;
 }
@@ -33,7 +35,9 @@ ProbeTargets::Read ProbeTargets::readFile(const QString &path)
         return {{}, tr("%1 is not a file.").arg(shown)};
     if (!file.open(QIODevice::ReadOnly))
         return {{}, tr("%1 cannot be read: %2").arg(shown, file.errorString())};
-    const QByteArray start = file.peek(4096);
+    QByteArray start = file.peek(4096);
+    if (start.startsWith(utf8ByteOrderMark))
+        start.remove(0, utf8ByteOrderMark.size());
     const qsizetype bound = looksLikeConfiguration(start) ? DocumentReader::maxBytes : maxListBytes;
     if (file.size() > bound)
         return {{}, tr("%1 is too large for a list of targets.").arg(shown)};
@@ -43,8 +47,11 @@ ProbeTargets::Read ProbeTargets::readFile(const QString &path)
     return read;
 }
 
-ProbeTargets::Read ProbeTargets::readBytes(const QByteArray &bytes)
+ProbeTargets::Read ProbeTargets::readBytes(const QByteArray &file)
 {
+    // An editor on Windows may put a byte order mark before the first line.
+    const QByteArray bytes
+            = file.startsWith(utf8ByteOrderMark) ? file.mid(utf8ByteOrderMark.size()) : file;
     Read read;
     QSet<quint32> seen;
     const auto take = [&](const QString &text) {

@@ -23,5 +23,5 @@ public:
         QString error; // empty when the file could be used
     };
     static Read readFile(const QString &path);
-    static Read readBytes(const QByteArray &bytes);
+    static Read readBytes(const QByteArray &file);
 };

@@ -6,6 +6,7 @@
 
 #include "core/devices/device_table_model.h"
 #include "core/discovery/device_search.h"
+#include "core/discovery/probe_targets.h"
 #include "core/link/device_link.h"
 
 #include <QBrush>
@@ -74,6 +75,8 @@ private Q_SLOTS:
     void devicesThatRetryAreListed();
     void sharedMacIsMarkedAndWarned_data();
     void sharedMacIsMarkedAndWarned();
+    void targetFiles_data();
+    void targetFiles();
 };
 
 void TestDeviceSearch::rangeSearchFindsEveryForm()
@@ -576,6 +579,57 @@ void TestDeviceSearch::sharedMacIsMarkedAndWarned()
                  u"The MAC address %1 is announced from 127.0.27.21, 127.0.27.22"_s.arg(mac));
         QCOMPARE(macCell(address, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
     }
+}
+
+void TestDeviceSearch::targetFiles_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("addresses");
+    QTest::addColumn<QString>("error"); // the start of the message; empty: none
+    QTest::newRow("list") << QByteArray(
+            "# site\r\n127.0.0.5\r\n\r\n 127.0.0.7  # hall\r\n127.0.0.5\n")
+                          << QStringList{u"127.0.0.5"_s, u"127.0.0.7"_s} << QString();
+    QTest::newRow("list after a byte order mark") << QByteArray("\xEF\xBB\xBF"
+                                                                "127.0.0.5\n")
+                                                  << QStringList{u"127.0.0.5"_s} << QString();
+    const QByteArray configuration
+            = "<?xml version=\"1.0\"?>\n<HalvionData>\n"
+              " <Device Type=\"Hub\" Serial=\"A\" Ip=\"127.0.0.9\" Mac=\"02:00:00:00:00:09\" "
+              "Name=\"One\"/>\n"
+              " <Device Type=\"Hub\" Serial=\"B\" Ip=\"127.0.0.8\" Mac=\"02:00:00:00:00:08\" "
+              "Name=\"Two\"/>\n</HalvionData>\n";
+    QTest::newRow("saved configuration")
+            << configuration << QStringList{u"127.0.0.9"_s, u"127.0.0.8"_s} << QString();
+    QTest::newRow("saved configuration after a byte order mark")
+            << QByteArray("\xEF\xBB\xBF") + configuration
+            << QStringList{u"127.0.0.9"_s, u"127.0.0.8"_s} << QString();
+    QTest::newRow("a name") << QByteArray("127.0.0.5\nhall\n") << QStringList()
+                            << u"line 2 is no IPv4 address of a device: hall"_s;
+    QTest::newRow("the broadcast address") << QByteArray("255.255.255.255\n") << QStringList()
+                                           << u"line 1 is no IPv4 address of a device"_s;
+    QTest::newRow("only comments")
+            << QByteArray("# none yet\n") << QStringList() << u"the file names no address"_s;
+    QTest::newRow("no configuration")
+            << QByteArray("<html><body/></html>") << QStringList() << u"The document"_s;
+}
+
+// The known targets of a file: each address once, in the order the file names them.
+void TestDeviceSearch::targetFiles()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, addresses);
+    QFETCH(QString, error);
+    const ProbeTargets::Read read = ProbeTargets::readBytes(file);
+    QStringList texts;
+    for (const quint32 address : read.addresses)
+        texts.append(QHostAddress(address).toString());
+    if (!error.isEmpty()) {
+        QVERIFY2(read.error.startsWith(error) || read.error.contains(error),
+                 qPrintable(read.error));
+        return;
+    }
+    QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+    QCOMPARE(texts, addresses);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceSearch)
