@@ -776,10 +776,6 @@ Do you want to replace it?</source>
         <translation>Папка тестовых файлов тревог (по умолчанию $AUTOFILL_PATH).</translation>
     </message>
     <message>
-        <source>Reads a saved configuration into the devices found (by MAC address), checks it and copies it to them.</source>
-        <translation>Читает сохранённую конфигурацию в найденные устройства (по MAC-адресу), проверяет её и копирует на них.</translation>
-    </message>
-    <message>
         <source>The configuration file.</source>
         <translation>Файл конфигурации.</translation>
     </message>
@@ -895,6 +891,14 @@ Do you want to replace it?</source>
         <source>%1 (%2): the configuration file gives the address %3, the device announced itself from %4.</source>
         <translation>%1 (%2): в файле конфигурации указан адрес %3, устройство откликнулось с адреса %4.</translation>
     </message>
+    <message>
+        <source>The configuration file protects the devices with a configuration password; only its hash is in the file, and the devices keep that password (--new-password gives them a new one).</source>
+        <translation>Файл конфигурации защищает устройства паролем конфигурации; в файле только его хэш, и устройства сохраняют этот пароль (--new-password задаёт им новый).</translation>
+    </message>
+    <message>
+        <source>Reads a saved configuration into the devices found (by MAC address, as the window opens it), checks it and copies it to them.</source>
+        <translation>Читает сохранённую конфигурацию в найденные устройства (по MAC-адресу, как её открывает окно), проверяет её и копирует на них.</translation>
+    </message>
 </context>
 <context>
     <name>DeviceErrorList</name>
@@ -978,6 +982,22 @@ Do you want to replace it?</source>
     <message>
         <source>Qty.</source>
         <translation>Кол-во</translation>
+    </message>
+    <message>
+        <source>Not in the site: nothing is saved or sent for this device until it is added to the site.</source>
+        <translation>Не входит в объект: для этого устройства ничего не сохраняется и не отправляется, пока оно не добавлено в объект.</translation>
+    </message>
+    <message>
+        <source>Planned. The device that announces this MAC address is a %1 (%2): the site&apos;s settings are not given to a device of another kind.</source>
+        <translation>Запланировано. Этот MAC-адрес сообщает устройство типа %1 (%2): настройки объекта не передаются устройству другого типа.</translation>
+    </message>
+    <message>
+        <source>Planned: no device with this MAC address has answered.</source>
+        <translation>Запланировано: устройство с этим MAC-адресом не ответило.</translation>
+    </message>
+    <message>
+        <source>Found at %1; the site gives it %2.</source>
+        <translation>Найдено по адресу %1; в объекте указан адрес %2.</translation>
     </message>
 </context>
 <context>
@@ -1809,6 +1829,14 @@ Do you want to replace it?</source>
         <source>Configuration saved to %1</source>
         <translation>Конфигурация сохранена в %1</translation>
     </message>
+    <message>
+        <source>&amp;Open configuration…</source>
+        <translation>&amp;Открыть конфигурацию…</translation>
+    </message>
+    <message>
+        <source>Opens a saved configuration as the site: its devices are planned until they answer a search.</source>
+        <translation>Открывает сохранённую конфигурацию как объект: её устройства считаются запланированными, пока не ответят при поиске.</translation>
+    </message>
 </context>
 <context>
     <name>MeasureLinkDlg</name>
@@ -2085,6 +2113,10 @@ Do you want to replace it?</source>
     <message>
         <source>The device closed the connection before its reply was complete</source>
         <translation>Устройство закрыло соединение, не завершив ответ</translation>
+    </message>
+    <message>
+        <source>No device with its MAC address %1 answered the search; nothing was sent to it.</source>
+        <translation>Устройство с MAC-адресом %1 не ответило при поиске; на него ничего не отправлено.</translation>
     </message>
 </context>
 <context>
@@ -2817,6 +2849,229 @@ Continue anyway?</source>
     <message>
         <source>No supported devices selected for settings wizard</source>
         <translation>Для мастера настройки не выбрано ни одного поддерживаемого устройства</translation>
+    </message>
+</context>
+<context>
+    <name>SiteCommands</name>
+    <message>
+        <source>Prints the site of a configuration file without any device: one line per device with its settings by name, then one for the site (users, common message, configuration password).</source>
+        <translation>Выводит объект из файла конфигурации без обращения к устройствам: по строке на устройство с его настройками по именам, затем строку объекта (пользователи, общее сообщение, пароль конфигурации).</translation>
+    </message>
+    <message>
+        <source>The configuration file.</source>
+        <translation>Файл конфигурации.</translation>
+    </message>
+</context>
+<context>
+    <name>SiteController</name>
+    <message>
+        <source>&amp;Open configuration…</source>
+        <translation>&amp;Открыть конфигурацию…</translation>
+    </message>
+    <message>
+        <source>Recent configurations</source>
+        <translation>Недавние конфигурации</translation>
+    </message>
+    <message>
+        <source>Site and devices &amp;found…</source>
+        <translation>Объект и &amp;найденные устройства…</translation>
+    </message>
+    <message>
+        <source>&amp;Close configuration</source>
+        <translation>&amp;Закрыть конфигурацию</translation>
+    </message>
+    <message>
+        <source>The devices are protected by a configuration password. Only its hash is in the configuration, so it cannot be shown: the devices keep that password when the configuration is saved or sent, unless a new one is typed here.</source>
+        <translation>Устройства защищены паролем конфигурации. В конфигурации есть только его хэш, поэтому показать его нельзя: при сохранении и отправке конфигурации устройства сохраняют этот пароль, если здесь не введён новый.</translation>
+    </message>
+    <message>
+        <source>Open configuration</source>
+        <translation>Открытие конфигурации</translation>
+    </message>
+    <message>
+        <source>Configuration files (*.xml)</source>
+        <translation>Файлы конфигурации (*.xml)</translation>
+    </message>
+    <message>
+        <source>Confirmation</source>
+        <translation>Подтверждение</translation>
+    </message>
+    <message>
+        <source>The devices or users were edited since the configuration was last saved or copied to the devices. Open %1 and lose the changes?</source>
+        <translation>Устройства или пользователи изменены после последнего сохранения конфигурации или её копирования на устройства. Открыть %1 и потерять изменения?</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>The devices or users were edited since the configuration was last saved or copied to the devices. Close the configuration and lose the changes?</source>
+        <translation>Устройства или пользователи изменены после последнего сохранения конфигурации или её копирования на устройства. Закрыть конфигурацию и потерять изменения?</translation>
+    </message>
+    <message>
+        <source>Site %1: %2 of its %3 devices answered, %4 planned.</source>
+        <translation>Объект %1: ответили %2 из %3 устройств, запланировано %4.</translation>
+    </message>
+</context>
+<context>
+    <name>SiteFile</name>
+    <message>
+        <source>The configuration %1 does not exist.</source>
+        <translation>Конфигурация %1 не существует.</translation>
+    </message>
+    <message>
+        <source>The configuration %1 cannot be read.</source>
+        <translation>Не удаётся прочитать конфигурацию %1.</translation>
+    </message>
+    <message>
+        <source>The configuration %1 cannot be opened.
+
+%2</source>
+        <translation>Не удаётся открыть конфигурацию %1.
+
+%2</translation>
+    </message>
+    <message>
+        <source>Common message</source>
+        <translation>Общее сообщение</translation>
+    </message>
+    <message>
+        <source>These alarm files are not on this computer. The devices keep the files they hold; a file is sent again only when one on this computer is chosen in the device&apos;s editor:
+%1</source>
+        <translation>Этих файлов оповещения нет на этом компьютере. Устройства сохраняют свои файлы; файл будет отправлен снова, только если в редакторе устройства выбран файл с этого компьютера:
+%1</translation>
+    </message>
+    <message>
+        <source>These alarm files were found in the site&apos;s folder:
+%1</source>
+        <translation>Эти файлы оповещения найдены в папке объекта:
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>SiteMatch</name>
+    <message>
+        <source>%1 &quot;%2&quot;, MAC %3, %4</source>
+        <translation>%1 «%2», MAC %3, %4</translation>
+    </message>
+    <message>
+        <source>no address</source>
+        <translation>без адреса</translation>
+    </message>
+    <message>
+        <source>(the site gives %1)</source>
+        <translation>(в объекте указан %1)</translation>
+    </message>
+    <message>
+        <source>(announced by a %1 at %2)</source>
+        <translation>(сообщает устройство типа %1 по адресу %2)</translation>
+    </message>
+    <message>
+        <source>Planned devices of the site that no device answered for:</source>
+        <translation>Запланированные устройства объекта, за которые не ответило ни одно устройство:</translation>
+    </message>
+    <message>
+        <source>Devices of the site whose MAC address a device of another kind announces (the site&apos;s settings are not given to it):</source>
+        <translation>Устройства объекта, чей MAC-адрес сообщает устройство другого типа (настройки объекта ему не передаются):</translation>
+    </message>
+    <message>
+        <source>Devices of the site found at another address than the site gives:</source>
+        <translation>Устройства объекта, найденные не по тому адресу, что указан в объекте:</translation>
+    </message>
+    <message>
+        <source>Devices found that the site does not hold (add them to the site, or leave them out):</source>
+        <translation>Найденные устройства, которых нет в объекте (добавьте их в объект или оставьте вне его):</translation>
+    </message>
+    <message>
+        <source>Devices that can take the place of a planned one (same kind, at its address):</source>
+        <translation>Устройства, которые могут заменить запланированное (того же типа, по его адресу):</translation>
+    </message>
+    <message>
+        <source>%1 → %2</source>
+        <translation>%1 → %2</translation>
+    </message>
+</context>
+<context>
+    <name>SiteMatchDialog</name>
+    <message>
+        <source>Site and devices found</source>
+        <translation>Объект и найденные устройства</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Устройство</translation>
+    </message>
+    <message>
+        <source>MAC</source>
+        <translation>MAC</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Адрес</translation>
+    </message>
+    <message>
+        <source>What differs</source>
+        <translation>Отличие</translation>
+    </message>
+    <message>
+        <source>&amp;Add to the site</source>
+        <translation>&amp;Добавить в объект</translation>
+    </message>
+    <message>
+        <source>The selected devices found outside the site become devices of the site: saved and sent from now on.</source>
+        <translation>Выбранные найденные устройства вне объекта становятся устройствами объекта: с этого момента они сохраняются и получают конфигурацию.</translation>
+    </message>
+    <message>
+        <source>&amp;Replaces the planned device</source>
+        <translation>&amp;Заменяет запланированное</translation>
+    </message>
+    <message>
+        <source>The device found takes the settings of the planned device it replaces (same kind): the site&apos;s settings that named the old MAC address name the new one.</source>
+        <translation>Найденное устройство получает настройки заменяемого запланированного (того же типа): настройки объекта, ссылавшиеся на старый MAC-адрес, ссылаются на новый.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>announced by a %1 at %2</source>
+        <translation>сообщает устройство типа %1 по адресу %2</translation>
+    </message>
+    <message>
+        <source>the site gives %1</source>
+        <translation>в объекте указан %1</translation>
+    </message>
+    <message>
+        <source>found at its address: can replace it</source>
+        <translation>найдено по его адресу: может его заменить</translation>
+    </message>
+    <message>
+        <source>Every device of the site answered, and every device found is in the site.</source>
+        <translation>Ответили все устройства объекта, и все найденные устройства входят в объект.</translation>
+    </message>
+    <message>
+        <source>%1 of the site&apos;s %2 devices answered.</source>
+        <translation>Ответили %1 из %2 устройств объекта.</translation>
+    </message>
+    <message>
+        <source>Planned, no device answered (%1)</source>
+        <translation>Запланированы, не ответили (%1)</translation>
+    </message>
+    <message>
+        <source>A device of another kind has the site&apos;s MAC address (%1)</source>
+        <translation>MAC-адрес объекта у устройства другого типа (%1)</translation>
+    </message>
+    <message>
+        <source>Found at another address than the site gives (%1)</source>
+        <translation>Найдены не по адресу объекта (%1)</translation>
+    </message>
+    <message>
+        <source>Found, not in the site (%1)</source>
+        <translation>Найдены, не входят в объект (%1)</translation>
     </message>
 </context>
 <context>

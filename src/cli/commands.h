@@ -22,6 +22,8 @@ struct CliCommand
 
 // The commands that act on the devices of the installation.
 QList<CliCommand> deviceCommands();
+// The commands that read a site file without any device.
+QList<CliCommand> siteCommands();
 // The commands that talk to other servers (the ISS camera list, the voice repository) and the
 // address sweep.
 QList<CliCommand> serviceCommands();

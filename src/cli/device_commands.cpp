@@ -16,6 +16,8 @@
 #include "core/operations/line_measurement.h"
 #include "core/operations/operation_questions.h"
 #include "core/operations/upload_preparation.h"
+#include "core/site/site_file.h"
+#include "core/site/site_match.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -58,6 +60,12 @@ public:
         return tr("%1 (%2): the configuration file gives the address %3, the device announced "
                   "itself from %4.")
                 .arg(name, mac, fileAddress, announced);
+    }
+    static QString siteProtected()
+    {
+        return tr("The configuration file protects the devices with a configuration password; only "
+                  "its hash is in the file, and the devices keep that password (--new-password "
+                  "gives them a new one).");
     }
     static QString nothingToMeasure()
     {
@@ -320,13 +328,14 @@ int quickSetup(const QCommandLineParser &parser, ConsoleMessages &messages)
     ConfigurationChecks checks;
     if (!passRowChecks(session, checks, workList))
         return ExitUsage;
-    const ConfigurationDocument::Built built = ConfigurationDocument::build(
-            session.users(), documentSources(session, workList, commonMessage));
-    if (!built.usersFault.isEmpty())
-        throw EarlyExit{built.usersFault};
     QString path = out;
     if (!path.endsWith(u".xml"_s, Qt::CaseInsensitive))
         path += u".xml"_s;
+    // A site file, as the window saves one: with the alarm files the messages name.
+    const ConfigurationDocument::Built built = SiteFile::build(
+            session.users(), documentSources(session, workList, commonMessage), path);
+    if (!built.usersFault.isEmpty())
+        throw EarlyExit{built.usersFault};
     if (const QString written = ConfigurationDocument::writeFile(path, built.bytes);
         !written.isEmpty()) {
         ConsoleOutput::message(written);
@@ -342,101 +351,115 @@ int upload(const QCommandLineParser &parser, ConsoleMessages &messages)
 {
     const QString configPath = CliOptions::requireValue(parser, u"config"_s);
     // The file is read before anything is sent: a file that is no configuration sends nothing.
-    const ConfigurationDocument::Downloaded file
-            = ConfigurationDocument::readDownloaded(configPath);
-    if (file.result != ReadResult::OwnDeviceFound && file.result != ReadResult::OwnDeviceNotFound)
-        throw EarlyExit{configPath + u": "_s
-                        + (file.problem.isEmpty()
-                                   ? ConfigurationDocument::tr("Error parsing Config")
-                                   : file.problem)};
-    // Matched by MAC, one MAC named twice would send one device's configuration to both.
-    if (const QString duplicate = ConfigurationDocument::duplicateMac(file.configuration);
-        !duplicate.isEmpty())
-        throw EarlyExit{configPath + u": "_s + duplicate};
+    {
+        DeviceTableModel scratch;
+        UsersModel scratchUsers;
+        CommonMessageState scratchCommon;
+        const SiteFile::Opened checked
+                = SiteFile::open(configPath, scratch, scratchUsers, scratchCommon);
+        if (!checked.opened)
+            throw EarlyExit{checked.error};
+        // Matched by MAC, one MAC named twice would send one device's configuration to both.
+        ParsedConfiguration parsed;
+        readSiteFile(configPath, parsed, {QHostAddress(QHostAddress::LocalHost)});
+        if (const QString duplicate = ConfigurationDocument::duplicateMac(parsed);
+            !duplicate.isEmpty())
+            throw EarlyExit{configPath + u": "_s + duplicate};
+    }
     const std::unique_ptr<DeviceSession> started
             = startSession(parser, messages, true, Stoppable::Yes);
     DeviceSession &session = *started;
     DeviceTableModel &table = session.table();
 
+    // The file is the site, read as the window opens it: the devices found join its rows by MAC.
     CommonMessageState common;
-    const ConfigurationDocument::Merge merge
-            = ConfigurationDocument::applyDownloaded(file, table, session.users(), common);
-    if (!merge.merged)
-        throw EarlyExit{merge.error};
+    const SiteFile::Opened site = SiteFile::open(configPath, table, session.users(), common);
+    if (!site.opened)
+        throw EarlyExit{site.error};
+    if (const QString files = SiteFile::filesText(site.files); !files.isEmpty())
+        ConsoleOutput::message(files);
+    if (!site.configPassword.isEmpty())
+        ConsoleOutput::message(DeviceCommandTexts::siteProtected());
+
     bool anyFailed = false;
-    QSet<int> inFile;
-    QHash<int, QString> ambiguous; // row -> why nothing is sent to it
-    QStringList moved; // devices found under another address than the file gives
-    for (const ParsedDevice &device : file.configuration.devices) {
-        const int row = table.findRowByMac(device.mac);
-        if (const QList<int> sharing = MacAmbiguity::sharingRows(table, device.mac);
-            !sharing.isEmpty()) {
-            const QString reason = MacAmbiguity::notSentReason(
-                    device.mac, MacAmbiguity::sharingAddresses(table, device.mac));
-            for (int each : sharing)
-                ambiguous.insert(each, reason);
-            continue;
-        }
-        if (row >= 0 && table.kindOf(row) == device.kind) {
-            inFile.insert(row);
-            const QString announced = table.textOf(row, AddressColumn);
-            if (!device.address.isNull() && device.address.toString() != announced)
-                moved.append(DeviceCommandTexts::otherAddress(
-                        device.name, device.mac, device.address.toString(), announced));
-            continue;
-        }
+    const auto fail = [&](int row, const QString &reason) {
         anyFailed = true;
-        ConsoleOutput::result(
-                {{u"address"_s, device.address.toString()},
-                 {u"mac"_s, device.mac},
-                 {u"kind"_s, deviceTypeKey(device.kind)},
-                 {u"result"_s, u"failed"_s},
-                 {u"message"_s,
-                  row < 0 ? DeviceCommandTexts::notFound() : DeviceCommandTexts::otherKind()}});
-    }
-    QList<int> rows;
+        ConsoleOutput::result(resultLine(session, row, reason));
+    };
+    // A MAC that more than one address announces is sent nothing, at any of them.
+    QSet<int> ambiguous;
     for (int row = 0; row < table.rowCount(); ++row) {
-        if (const auto reason = ambiguous.constFind(row); reason != ambiguous.cend()) {
-            anyFailed = true;
-            ConsoleOutput::result(resultLine(session, row, *reason));
-        } else if (inFile.contains(row) && !table.isFake(row)) {
-            rows.append(row);
-        } else {
-            anyFailed = true;
-            ConsoleOutput::result(resultLine(session, row,
-                                             table.isFake(row) ? DeviceCommandTexts::fake()
-                                                               : DeviceCommandTexts::notInFile()));
+        const QString mac = table.textOf(row, MacColumn);
+        if (ambiguous.contains(row) || !table.isInSite(row) || table.isPlanned(row))
+            continue;
+        const QList<int> sharing = MacAmbiguity::sharingRows(table, mac);
+        if (sharing.isEmpty())
+            continue;
+        const QString reason
+                = MacAmbiguity::notSentReason(mac, MacAmbiguity::sharingAddresses(table, mac));
+        for (int each : sharing) {
+            ambiguous.insert(each);
+            fail(each, reason);
         }
+    }
+    const SiteMatch match = SiteMatch::of(table);
+    for (int row : match.unanswered)
+        fail(row, DeviceCommandTexts::notFound());
+    for (int row : match.otherKind)
+        fail(row, DeviceCommandTexts::otherKind());
+    for (int row : match.outside) {
+        if (!ambiguous.contains(row))
+            fail(row,
+                 table.isFake(row) ? DeviceCommandTexts::fake() : DeviceCommandTexts::notInFile());
     }
     // What the summary says after the run: where the file and the devices disagree on addresses.
+    QStringList moved;
+    for (int row : match.moved) {
+        const DeviceRecord &record = table.record(row);
+        moved.append(DeviceCommandTexts::otherAddress(record.name, record.mac,
+                                                      record.site.plannedAddress, record.address));
+    }
     const auto tellMoved = [&moved] {
         for (const QString &line : std::as_const(moved))
             ConsoleOutput::message(line);
     };
+
+    // The document holds the whole site; it is sent to the devices that answered.
+    const WorkList siteRows = buildWorkList(table, false, {});
+    QList<int> rows;
+    for (int row : siteRows.rowNumbers()) {
+        if (table.isPlanned(row) || ambiguous.contains(row))
+            continue;
+        if (table.isFake(row))
+            fail(row, DeviceCommandTexts::fake());
+        else
+            rows.append(row);
+    }
     if (rows.isEmpty()) {
         tellMoved();
         return ExitDeviceFailed;
     }
 
-    const WorkList workList = session.workListOf(rows);
-    common.severalOutposts = common.severalOutposts || workList.severalOutposts;
+    common.severalOutposts = common.severalOutposts || siteRows.severalOutposts;
     // Checks that stop the upload, and questions answered no, leave nothing sent: bad input.
     ConfigurationChecks checks;
-    if (!passRowChecks(session, checks, workList))
+    if (!passRowChecks(session, checks, siteRows))
         return ExitUsage;
     const QString newPassword
             = CliOptions::secret(parser, u"new-password"_s, "HALVION_NEW_PASSWORD");
     // Taking the password off protected devices is asked for by its own option; --yes is not
-    // enough for it.
-    if (UploadPreparation::removesConfigPassword(table, workList, newPassword)) {
+    // enough for it. A site that protects its devices keeps them protected.
+    if (UploadPreparation::removesConfigPassword(table, session.workListOf(rows), newPassword,
+                                                 site.configPassword)) {
         if (!parser.isSet(u"remove-password"_s))
             throw EarlyExit{UploadPreparation::passwordRemovalQuestion() + u'\n'
                             + DeviceCommandTexts::passwordRemovalHint()};
         messages.answerYesTo(UploadPreparation::passwordRemovalQuestion());
     }
-    DocumentSources sources = documentSources(session, workList, common.message);
+    DocumentSources sources = documentSources(session, siteRows, common.message);
     sources.newConfigPassword = newPassword;
     sources.confirmConfigPassword = newPassword;
+    sources.heldConfigPassword = site.configPassword;
     const std::optional<QByteArray> document
             = UploadPreparation::prepareConfigUpload(session.users(), sources, false, messages);
     if (!document || document->isEmpty())
@@ -444,8 +467,9 @@ int upload(const QCommandLineParser &parser, ConsoleMessages &messages)
     OperationEngine &engine = session.engine();
     engine.setConfigDocument(*document);
     engine.setNewConfigPassword(newPassword);
+    engine.setKeepsConfigPassword(!site.configPassword.isEmpty());
     engine.setConfigExtraSource(UploadPreparation::configExtraSource(
-            table, workList, common.message, checks.heldCivdefFiles()));
+            table, siteRows, common.message, checks.heldCivdefFiles()));
     const bool allDone = runAndReport(session, Operation::ConfigUpload, rows);
     tellMoved();
     return allDone && !anyFailed ? ExitSucceeded : ExitDeviceFailed;
@@ -689,7 +713,7 @@ QList<CliCommand> deviceCommands()
              quickSetup},
             {u"upload"_s,
              DeviceCommandTexts::tr("Reads a saved configuration into the devices found (by MAC "
-                                    "address), checks it and copies it "
+                                    "address, as the window opens it), checks it and copies it "
                                     "to them."),
              true,
              {{u"config"_s, DeviceCommandTexts::tr("The configuration file."), u"FILE"_s},

@@ -90,7 +90,7 @@ int main(int argc, char **argv)
     const QStringList arguments = QCoreApplication::arguments();
     chooseLanguage(translations, arguments);
 
-    const QList<CliCommand> commands = deviceCommands() + serviceCommands();
+    const QList<CliCommand> commands = deviceCommands() + siteCommands() + serviceCommands();
     const QString commandName = arguments.value(1);
     if (commandName == u"--version"_s) {
         ConsoleOutput::message(u"halvion-cli "_s + QCoreApplication::applicationVersion());

@@ -278,6 +278,135 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(statePath(u"127.0.61.3"_s, u"configuration.xml"_s)));
     }
 
+    // A site file is read as the window opens it: its common message, a Helm's settings and the
+    // configuration password's hash reach the devices, and again after a read-back and a second
+    // upload (they used to arrive without the message and with the Helm reset to 30).
+    void uploadKeepsWhatTheFileCarries()
+    {
+        QVERIFY(startDevices({u"Desk@127.0.61.1"_s, u"Helm@127.0.61.2:85.0"_s}));
+        const auto mac = [](int host) {
+            return u"02:00:7f:00:3d:%1"_s.arg(host, 2, 16, QChar(u'0'));
+        };
+        const QByteArray salt = "abcdefghABCDEFGH";
+        const QString protection = QString::fromLatin1(
+                salt + '$'
+                + QCryptographicHash::hash(QByteArray(salt + "site-pass"), QCryptographicHash::Sha1)
+                          .toHex());
+        const QString site
+                = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<HalvionData CreationTime=\"14.03.2026 09:15:02\">\n"
+                  "   <Device Type=\"Desk\" Serial=\"S1\" Ip=\"127.0.61.1\" Mac=\"%1\" "
+                  "Name=\"Desk\" ResponseWaitTime=\"30\">\n"
+                  "      <Input Number=\"0\" Boosters=\"%2\" AutoOff=\"0\"/>\n"
+                  "   </Device>\n"
+                  "   <Device Type=\"Helm\" Serial=\"S2\" Ip=\"127.0.61.2\" Mac=\"%2\" "
+                  "Name=\"PC\" ResponseWaitTime=\"48\">\n"
+                  "   </Device>\n"
+                  "   <GlobalAlarm Text=\"Leave the building by the nearest exit\"/>\n"
+                  "   <User Name=\"admin\" "
+                  "Password=\"abcdefghABCDEFGH$00112233445566778899aabbccddeeff00112233\" "
+                  "Priority=\"2\" AccessLevel=\"1\" />\n"
+                  "   <ConfigurationPassword Value=\"%3\"/>\n"
+                  "</HalvionData>\n"_s.arg(mac(1), mac(2), protection);
+        const QString configuration = m_folder.filePath(u"kept.xml"_s);
+        {
+            QFile file(configuration);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(site.toUtf8());
+        }
+        const auto held = [this](int host) {
+            QFile file(statePath(u"127.0.61.%1"_s.arg(host), u"configuration.xml"_s));
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        };
+        const auto keepsEverything = [&](const QString &document) {
+            return document.contains(
+                           u"<GlobalAlarm Text=\"Leave the building by the nearest exit\"/>"_s)
+                    && document.contains(u"Name=\"PC\" ResponseWaitTime=\"48\""_s)
+                    && document.contains(u"<ConfigurationPassword Value=\"%1\"/>"_s.arg(protection))
+                    && document.contains(
+                            u"abcdefghABCDEFGH$00112233445566778899aabbccddeeff00112233"_s);
+        };
+
+        // The site's own file names the devices to look for.
+        const CliRun uploaded = run({u"upload"_s, u"--config"_s, configuration, u"--targets"_s,
+                                     configuration, u"--configuration-port"_s,
+                                     QString::number(m_port), u"--timeout-ms"_s, u"1500"_s},
+                                    false);
+        QVERIFY2(uploaded.exitCode == 0, qPrintable(uploaded.messages));
+        QCOMPARE(uploaded.lines.size(), 2);
+        QVERIFY2(
+                uploaded.messages.contains(u"protects the devices with a configuration password"_s),
+                qPrintable(uploaded.messages));
+        for (int host : {1, 2})
+            QVERIFY2(keepsEverything(held(host)), qPrintable(held(host)));
+
+        // Read back (the devices want the site's password now) and sent again.
+        const QString folder = m_folder.filePath(u"read-back"_s);
+        const CliRun downloaded
+                = run({u"download"_s, u"--out"_s, folder, u"--device-password"_s, u"site-pass"_s},
+                      true, u"1-2"_s);
+        QVERIFY2(downloaded.exitCode == 0, qPrintable(downloaded.messages));
+        const QString readBack = lineFor(downloaded, u"127.0.61.1"_s).value(u"file"_s).toString();
+        const CliRun again = run(
+                {u"upload"_s, u"--config"_s, readBack, u"--device-password"_s, u"site-pass"_s},
+                true, u"1-2"_s);
+        QVERIFY2(again.exitCode == 0, qPrintable(again.messages));
+        for (int host : {1, 2})
+            QVERIFY2(keepsEverything(held(host)), qPrintable(held(host)));
+    }
+
+    // A site is printed without any device: a line per device with its settings by name, then
+    // the site; secrets only as "set".
+    void showPrintsTheSite()
+    {
+        const CliRun shown
+                = run({u"show"_s, u"--config"_s,
+                       QStringLiteral(HALVION_SOURCE_DIR "/tests/data/installation.xml")},
+                      false);
+        QVERIFY2(shown.exitCode == 0, qPrintable(shown.messages));
+        QCOMPARE(shown.lines.size(), 15); // 14 devices and the site
+        const QJsonObject desk = shown.lines.first();
+        QCOMPARE(desk.value(u"kind"_s).toString(), u"Desk"_s);
+        QCOMPARE(desk.value(u"state"_s).toString(), u"planned"_s);
+        const QJsonObject settings = desk.value(u"settings"_s).toObject();
+        QCOMPARE(settings.value(u"ResponseWaitTime"_s).toInt(), 45);
+        QCOMPARE(settings.value(u"OutpostResetCode"_s).toString(), u"set"_s);
+        const QJsonArray inputs = settings.value(u"Input"_s).toArray();
+        QCOMPARE(inputs.size(), 2);
+        QCOMPARE(inputs.at(1).toObject().value(u"Boosters"_s).toArray(),
+                 QJsonArray{u"02:00:00:00:00:02"_s});
+        QCOMPARE(inputs.at(0).toObject().value(u"UseCallpointRelay"_s).toBool(), true);
+        const QJsonObject helm = shown.lines.at(13);
+        QCOMPARE(helm.value(u"kind"_s).toString(), u"Helm"_s);
+        const QJsonObject outpost = shown.lines.at(6).value(u"settings"_s).toObject();
+        QCOMPARE(outpost.value(u"Integration"_s)
+                         .toObject()
+                         .value(u"IssReaction"_s)
+                         .toArray()
+                         .at(0)
+                         .toObject()
+                         .value(u"ZoneText"_s)
+                         .toString(),
+                 u"Leave"_s);
+        const QJsonObject siteLine = shown.lines.last();
+        QCOMPARE(siteLine.value(u"devices"_s).toInt(), 14);
+        QCOMPARE(siteLine.value(u"configurationPassword"_s).toString(), u"protected"_s);
+        QCOMPARE(siteLine.value(u"commonMessage"_s).toObject().value(u"text"_s).toString(),
+                 u"All \"out\""_s);
+        QCOMPARE(siteLine.value(u"users"_s).toArray().at(0).toObject().value(u"password"_s),
+                 QJsonValue(u"set"_s));
+        for (const QJsonObject &line : shown.lines) {
+            const QByteArray text = QJsonDocument(line).toJson(QJsonDocument::Compact);
+            QVERIFY2(!text.contains("$"), text.constData()); // no hash of a secret
+        }
+
+        const CliRun missing
+                = run({u"show"_s, u"--config"_s, m_folder.filePath(u"none.xml"_s)}, false);
+        QCOMPARE(missing.exitCode, 2);
+        QVERIFY(missing.lines.isEmpty());
+        QVERIFY2(missing.messages.contains(u"does not exist"_s), qPrintable(missing.messages));
+    }
+
     // Without a password for the default users the quick setup stops at the users check, as
     // "Save config" does, and writes nothing.
     void quickSetupStopsAtTheUsersCheck()

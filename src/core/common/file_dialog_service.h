@@ -10,6 +10,14 @@ public:
     virtual ~FileDialogService() = default;
     // The chosen file name, or empty when the user cancelled.
     virtual QString saveFileName(const QString &title, const QString &filter) = 0;
+    // As saveFileName, the dialog starting at `startPath` (a file or folder). A service that
+    // does not start anywhere asks as saveFileName does.
+    virtual QString saveFileNameFrom(const QString &title, const QString &filter,
+                                     const QString &startPath)
+    {
+        Q_UNUSED(startPath);
+        return saveFileName(title, filter);
+    }
     // An existing folder, starting in the current one; empty when the user cancelled. A service
     // without folder choice answers as if cancelled.
     virtual QString existingFolder(const QString &title)

@@ -19,9 +19,11 @@ public:
     bool applyDocument(const DeviceSettings &document, DeviceType kind,
                        DeviceRecord &record) const override
     {
+        // A Helm's document element is a Desk's, and it comes back as one: its inputs, its
+        // response wait time and its reset code are the settings it holds.
         const auto *desk = std::get_if<DeskDevice>(&document);
-        if (kind != DeviceType::Desk || !desk)
-            return false; // a Helm gets nothing back
+        if ((kind != DeviceType::Desk && kind != DeviceType::Helm) || !desk)
+            return false;
         ModuleSettings &console = record.settingsFor<ModuleSettings>();
         console.inputs = editingInputs(*desk, true);
         console.responseWaitTime = desk->responseWaitTime;

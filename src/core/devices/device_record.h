@@ -34,6 +34,19 @@ struct DeviceRecord
 
     RowSettings settings;
 
+    // The row's part in the open site (a configuration file opened as the plan of the
+    // installation, core/site). A site row is planned until a device with its MAC and of its kind
+    // announces itself; then the device gives its identity and the site its settings.
+    struct SitePlan
+    {
+        bool inSite = false; // one of the site's devices
+        bool planned = false; // no device answered for it since the site opened or a refresh began
+        QString plannedAddress; // the address the site gives it
+        int position = -1; // its place in the site file: documents keep the site's order
+        bool operator==(const SitePlan &) const = default;
+    };
+    SitePlan site;
+
     // Made in one place: GCC 12 warns of a "maybe uninitialized" settings record wherever it
     // inlines the copy of the variant into a function that also destroys one.
     DeviceRecord();
@@ -65,6 +78,9 @@ struct DeviceRecord
             settings.template emplace<Settings>();
         return std::get<Settings>(settings);
     }
+
+    // A site row that no device answered for: it is edited, checked and saved, never contacted.
+    bool isPlanned() const { return site.inSite && site.planned; }
 
     // The key commands to the device are sealed for: the last exchange's, else the announced one.
     QByteArray commandKey() const { return exchangedKey.isEmpty() ? announcedKey : exchangedKey; }

@@ -6,8 +6,10 @@
 #include "core/devices/mac_ambiguity.h"
 
 #include <QBrush>
+#include <QFont>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -187,14 +189,27 @@ QVariant DeviceTableModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return entryText(entry, column);
     case Qt::ForegroundRole:
+        if (row.isPlanned())
+            return QBrush(Qt::gray);
         if (column == VersionColumn && !isUpToDate(row.version))
             return QBrush(Qt::red);
         // A MAC more than one row holds is marked.
         return column == MacColumn ? MacAmbiguity::cellMark(*this, index.row(), role) : QVariant();
-    case Qt::ToolTipRole:
+    case Qt::FontRole:
+        if (m_siteOpen && !row.site.inSite) {
+            QFont outside;
+            outside.setItalic(true);
+            return outside;
+        }
+        return {};
+    case Qt::ToolTipRole: {
         if (column == MacColumn)
             return MacAmbiguity::cellMark(*this, index.row(), role);
-        return column == ConfigPassColumn ? QVariant(configPassToolTip()) : QVariant();
+        if (column == ConfigPassColumn)
+            return configPassToolTip();
+        const QString site = siteToolTip(index.row());
+        return site.isEmpty() ? QVariant() : QVariant(site);
+    }
     default:
         break;
     }
@@ -285,6 +300,28 @@ int DeviceTableModel::appendRecord(const DeviceRecord &record)
     return insertEntry(record);
 }
 
+void DeviceTableModel::appendRecords(const QList<DeviceRecord> &records)
+{
+    if (records.isEmpty())
+        return;
+    const int first = rowCount();
+    beginInsertRows({}, first, first + int(records.size()) - 1);
+    m_rows.reserve(m_rows.size() + size_t(records.size()));
+    for (const DeviceRecord &record : records) {
+        auto entry = std::make_unique<Entry>();
+        entry->record = record;
+        entry->row = rowCount();
+        entry->typeText = deviceTypeName(record.kind);
+        addToLookups(*entry);
+        if (!record.isPlanned())
+            adjustCount(entry->typeText, +1);
+        m_rows.push_back(std::move(entry));
+    }
+    endInsertRows();
+    if (m_sortColumn >= 0)
+        sort(m_sortColumn, m_sortOrder);
+}
+
 bool DeviceTableModel::replace(Entry &entry, const DeviceRecord &record, bool placeNow)
 {
     const DeviceRecord &old = entry.record;
@@ -292,7 +329,7 @@ bool DeviceTableModel::replace(Entry &entry, const DeviceRecord &record, bool pl
         return false;
     int first = ColumnCount;
     int last = -1;
-    const bool allCells = old.enabled != record.enabled;
+    const bool allCells = old.enabled != record.enabled || old.site != record.site;
     for (int column = 0; column < ColumnCount; ++column) {
         const bool textChanged = column == TypeColumn
                 ? old.kind != record.kind
@@ -307,15 +344,20 @@ bool DeviceTableModel::replace(Entry &entry, const DeviceRecord &record, bool pl
     const bool keysChanged = old.mac != record.mac || old.address != record.address
             || old.configHash != record.configHash;
     const bool kindChanged = old.kind != record.kind;
+    const bool wasCounted = !old.isPlanned();
     if (keysChanged)
         removeFromLookups(entry);
     entry.record = record;
     if (keysChanged)
         addToLookups(entry);
-    if (kindChanged) {
-        adjustCount(entry.typeText, -1);
+    // The summary counts the devices found: a planned row is counted once a device answers.
+    const bool counted = !record.isPlanned();
+    if (kindChanged || wasCounted != counted) {
+        if (wasCounted)
+            adjustCount(entry.typeText, -1);
         entry.typeText = deviceTypeName(record.kind);
-        adjustCount(entry.typeText, +1);
+        if (counted)
+            adjustCount(entry.typeText, +1);
     }
     if (last >= 0)
         Q_EMIT dataChanged(createIndex(entry.row, first), createIndex(entry.row, last));
@@ -343,7 +385,8 @@ int DeviceTableModel::insertEntry(const DeviceRecord &record)
     renumber(position, int(m_rows.size()) - 1);
     addToLookups(added);
     added.typeText = deviceTypeName(record.kind);
-    adjustCount(added.typeText, +1);
+    if (!record.isPlanned())
+        adjustCount(added.typeText, +1);
     endInsertRows();
     return position;
 }
@@ -511,17 +554,55 @@ void DeviceTableModel::placeMisplaced()
         place(*entry);
 }
 
+int DeviceTableModel::reportRow(const DeviceIdentity &identity, bool *siteMatch) const
+{
+    *siteMatch = false;
+    if (!m_siteOpen)
+        return findRowByAddress(identity.address);
+    // Identity from the device, settings from the site: the site row of the MAC and kind at the
+    // reported address, else a planned one (which takes the address). A site row found already
+    // at another address is not taken over: a second host announcing its MAC gets a row of its
+    // own, so that both are seen; a device that moved joins its row at the search's end.
+    int planned = -1;
+    for (int row : rowsWithMac(identity.mac)) {
+        const DeviceRecord &candidate = record(row);
+        if (!candidate.site.inSite || candidate.kind != identity.kind)
+            continue;
+        if (candidate.address == identity.address) {
+            *siteMatch = true;
+            return row;
+        }
+        if (candidate.site.planned && planned < 0)
+            planned = row;
+    }
+    if (planned >= 0) {
+        *siteMatch = true;
+        return planned;
+    }
+    // A site row stands for its own device: another device at its address (or one of another
+    // kind under its MAC) gets a row of its own, and the site's settings never reach it.
+    for (int row : rowsWithAddress(identity.address)) {
+        if (!record(row).site.inSite)
+            return row;
+    }
+    return -1;
+}
+
 int DeviceTableModel::applyReport(const DeviceIdentity &identity)
 {
-    const int row = findRowByAddress(identity.address);
+    bool siteMatch = false;
+    const int row = reportRow(identity, &siteMatch);
     DeviceRecord changed = row >= 0 ? record(row) : DeviceRecord();
     changed.kind = identity.kind;
     changed.version = identity.versionText();
     changed.serial = identity.serial;
     changed.address = identity.address;
     changed.mac = identity.mac;
-    if (!identity.name.isEmpty())
+    // A site row keeps the name the site gives it; the device takes it with the next upload.
+    if (!identity.name.isEmpty() && !(siteMatch && !changed.name.isEmpty()))
         changed.name = identity.name;
+    if (siteMatch)
+        changed.site.planned = false;
     changed.lastReport = identity.lastSeen;
     changed.announcedKey = identity.publicKey;
     changed.configHash = identity.configHash;
@@ -537,10 +618,17 @@ int DeviceTableModel::applyReport(const DeviceIdentity &identity)
 
 int DeviceTableModel::addFakeDevice(const FakeDevice &device, qint64 nowMilliseconds)
 {
-    const int row = findRowByAddress(device.address);
+    // Found as a report would be: a site row of another device is not taken over.
+    DeviceIdentity identity;
+    identity.kind = deviceTypeFromText(device.kindText);
+    identity.address = device.address;
+    identity.mac = device.mac;
+    bool siteMatch = false;
+    const int row = reportRow(identity, &siteMatch);
     DeviceRecord changed = row >= 0 ? record(row) : DeviceRecord();
-    // Only a row made here carries the fake mark: a real device at the same address stays real.
-    if (row < 0)
+    // Only a row made here (or a planned site row it stands in for) carries the fake mark: a
+    // real device at the same address stays real.
+    if (row < 0 || (siteMatch && changed.isPlanned()))
         changed.fake = true;
     changed.kind = deviceTypeFromText(device.kindText);
     changed.lastReport = nowMilliseconds;
@@ -548,7 +636,10 @@ int DeviceTableModel::addFakeDevice(const FakeDevice &device, qint64 nowMillisec
     changed.serial = device.serial;
     changed.address = device.address;
     changed.mac = device.mac;
-    changed.name = device.name;
+    if (!siteMatch || changed.name.isEmpty())
+        changed.name = device.name;
+    if (siteMatch)
+        changed.site.planned = false;
     changed.configHash = fakeConfigHash;
     if (changed.kind == DeviceType::Civdef)
         changed.settingsFor<CivdefSettings>().sendFile = true;
@@ -567,7 +658,8 @@ bool DeviceTableModel::removeRows(int row, int count, const QModelIndex &parent)
     for (int i = row; i < row + count; ++i) {
         Entry &entry = *m_rows[size_t(i)];
         removeFromLookups(entry);
-        adjustCount(entry.typeText, -1);
+        if (!entry.record.isPlanned())
+            adjustCount(entry.typeText, -1);
         m_misplaced.remove(&entry);
     }
     m_rows.erase(m_rows.begin() + row, m_rows.begin() + row + count);
@@ -611,9 +703,72 @@ int DeviceTableModel::removeRowsReportedBefore(qint64 millisecondsSinceEpoch)
 {
     QList<int> stale;
     for (size_t row = 0; row < m_rows.size(); ++row) {
-        if (m_rows[row]->record.lastReport < millisecondsSinceEpoch)
-            stale.append(int(row));
+        Entry &entry = *m_rows[row];
+        if (entry.record.lastReport >= millisecondsSinceEpoch)
+            continue;
+        if (entry.record.site.inSite) {
+            // Nobody answered for it this time: planned again, with its settings.
+            if (!entry.record.site.planned) {
+                DeviceRecord planned = entry.record;
+                planned.site.planned = true;
+                replace(entry, planned, false);
+            }
+            continue;
+        }
+        stale.append(int(row));
     }
+    // A site device that answered from another address than its row's: the one device of its
+    // MAC and kind found outside the site is it, and joins its row.
+    QList<int> joined;
+    if (m_siteOpen) {
+        for (const std::unique_ptr<Entry> &entry : m_rows) {
+            if (!entry->record.isPlanned())
+                continue;
+            int found = -1;
+            int candidates = 0;
+            for (int other : rowsWithMac(entry->record.mac)) {
+                const DeviceRecord &candidate = record(other);
+                if (!candidate.site.inSite && candidate.kind == entry->record.kind
+                    && candidate.lastReport >= millisecondsSinceEpoch) {
+                    found = other;
+                    ++candidates;
+                }
+            }
+            if (candidates != 1 || joined.contains(found))
+                continue;
+            DeviceRecord site = entry->record;
+            takeIdentity(site, record(found));
+            replace(*entry, site, false);
+            joined.append(found);
+        }
+    }
+    const int removed = int(stale.size());
+    stale += joined;
+    std::sort(stale.begin(), stale.end());
+    removeRowList(stale);
+    return removed;
+}
+
+void DeviceTableModel::takeIdentity(DeviceRecord &site, const DeviceRecord &found)
+{
+    site.version = found.version;
+    site.serial = found.serial;
+    site.address = found.address;
+    site.mac = found.mac;
+    if (site.name.isEmpty())
+        site.name = found.name;
+    site.lastReport = found.lastReport;
+    site.announcedKey = found.announcedKey;
+    site.exchangedKey = found.exchangedKey;
+    site.configHash = found.configHash;
+    site.configPassword = found.configPassword;
+    site.configPasswordEditable = site.configPasswordEditable || found.configPasswordEditable;
+    site.fake = found.fake;
+    site.site.planned = false;
+}
+
+int DeviceTableModel::removeRowList(const QList<int> &stale)
+{
     if (stale.isEmpty())
         return 0;
     // Scattered rows go in one removal from the bottom, not in one removal (and one shift of
@@ -629,9 +784,85 @@ int DeviceTableModel::removeRowsReportedBefore(qint64 millisecondsSinceEpoch)
 
 void DeviceTableModel::clearDevices()
 {
-    if (rowCount() > 0)
-        removeRows(0, rowCount());
+    if (!m_siteOpen) {
+        if (rowCount() > 0)
+            removeRows(0, rowCount());
+    } else {
+        // The site stays as planned; what was found goes.
+        removeRowsReportedBefore(std::numeric_limits<qint64>::max());
+    }
     recountSummary();
+}
+
+void DeviceTableModel::setSiteOpen(bool open)
+{
+    if (open == m_siteOpen)
+        return;
+    m_siteOpen = open;
+    if (open)
+        return;
+    QList<int> planned;
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        Entry &entry = *m_rows[row];
+        if (entry.record.isPlanned()) {
+            planned.append(int(row));
+        } else if (entry.record.site.inSite) {
+            DeviceRecord found = entry.record;
+            found.site = {};
+            replace(entry, found, false);
+        } else if (rowCount() > 0) {
+            const QModelIndex first = createIndex(int(row), 0);
+            Q_EMIT dataChanged(first, createIndex(int(row), ColumnCount - 1));
+        }
+    }
+    removeRowList(planned);
+}
+
+QList<int> DeviceTableModel::otherKindRows(int row) const
+{
+    const DeviceRecord &site = record(row);
+    QList<int> others;
+    if (!m_siteOpen || !site.site.inSite || site.mac.isEmpty())
+        return others;
+    for (int other : rowsWithMac(site.mac)) {
+        if (other != row && !record(other).site.inSite && record(other).kind != site.kind)
+            others.append(other);
+    }
+    return others;
+}
+
+void DeviceTableModel::markSiteAddressesSaved()
+{
+    for (const std::unique_ptr<Entry> &entry : m_rows) {
+        if (entry->record.site.inSite
+            && entry->record.site.plannedAddress != entry->record.address) {
+            DeviceRecord saved = entry->record;
+            saved.site.plannedAddress = saved.address;
+            replace(*entry, saved, false);
+        }
+    }
+}
+
+QString DeviceTableModel::siteToolTip(int row) const
+{
+    const DeviceRecord &entry = record(row);
+    if (!m_siteOpen)
+        return {};
+    if (!entry.site.inSite)
+        return tr("Not in the site: nothing is saved or sent for this device until it is added "
+                  "to the site.");
+    if (entry.site.planned) {
+        for (int other : otherKindRows(row)) {
+            return tr("Planned. The device that announces this MAC address is a %1 (%2): the "
+                      "site's settings are not given to a device of another kind.")
+                    .arg(deviceTypeName(record(other).kind), record(other).address);
+        }
+        return tr("Planned: no device with this MAC address has answered.");
+    }
+    if (!entry.site.plannedAddress.isEmpty() && entry.site.plannedAddress != entry.address)
+        return tr("Found at %1; the site gives it %2.")
+                .arg(entry.address, entry.site.plannedAddress);
+    return {};
 }
 
 int DeviceTableModel::removeRowKeepingPosition(int row)
@@ -825,6 +1056,15 @@ void DeviceTableModel::recountSummary()
 {
     m_summary->removeRows(0, m_summary->rowCount());
     for (const std::unique_ptr<Entry> &entry : m_rows) {
-        adjustCount(entry->typeText, +1);
+        if (!entry->record.isPlanned())
+            adjustCount(entry->typeText, +1);
     }
+}
+
+int DeviceTableModel::foundRowCount() const
+{
+    int found = 0;
+    for (const std::unique_ptr<Entry> &entry : m_rows)
+        found += entry->record.isPlanned() ? 0 : 1;
+    return found;
 }

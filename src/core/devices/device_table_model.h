@@ -121,15 +121,38 @@ public:
     // Adds a row at the bottom (at its place when the table keeps an order); returns its row.
     int appendRecord(const DeviceRecord &record);
 
+    // Adds rows at once (one insertion for the views, one sort when the table keeps an order).
+    void appendRecords(const QList<DeviceRecord> &records);
+
     // The report-to-row rule: updates the row of the identity's address (or adds one), keeps the
     // settings and the user's name when the report has none, and counts the device in the
-    // summary. Returns the row.
+    // summary. With a site open, a site row with the reported MAC and of the reported kind takes
+    // the report wherever the device answers from (keeping the site's name), and a report never
+    // lands on a site row of another device. Returns the row.
     int applyReport(const DeviceIdentity &identity);
     int addFakeDevice(const FakeDevice &device, qint64 nowMilliseconds);
-    // Rows whose last report is older than the time; returns how many.
+    // Rows whose last report is older than the time; returns how many. Site rows stay: they
+    // become planned again.
     int removeRowsReportedBefore(qint64 millisecondsSinceEpoch);
-    // Empties the table and the summary.
+    // Empties the table and the summary. With a site open only the devices found go: the site's
+    // rows become planned again.
     void clearDevices();
+
+    // The open site: while it is open its rows are matched by MAC, never removed by a search,
+    // and they alone make the work list. Closing it drops its planned rows and makes the rest
+    // rows of devices found.
+    void setSiteOpen(bool open);
+    bool isSiteOpen() const { return m_siteOpen; }
+    bool isInSite(int row) const { return record(row).site.inSite; }
+    bool isPlanned(int row) const { return record(row).isPlanned(); }
+    // The rows of devices found outside the site that announce the MAC of the site row (so of
+    // another kind: a device of its kind would have been matched to it).
+    QList<int> otherKindRows(int row) const;
+    // The saved site gives its rows their present addresses (no edit of the user's).
+    void markSiteAddressesSaved();
+    // A site row takes the identity of the device found for it (its name stays the site's, when
+    // it has one).
+    static void takeIdentity(DeviceRecord &site, const DeviceRecord &found);
 
     // Removes a row for the Delete key; returns the row that then holds the current cell (the
     // same index, or the one before when the last row went), -1 when the table is empty.
@@ -191,8 +214,10 @@ public:
     // The devices of the table per kind: "Type" and "Qty." columns, in the order the kinds
     // first appeared.
     QStandardItemModel *summary() const { return m_summary; }
-    // The summary counted afresh from the rows.
+    // The summary counted afresh from the rows. It counts the devices found: planned rows
+    // (foundRowCount leaves them out too) only once a device answers for them.
     void recountSummary();
+    int foundRowCount() const;
 
 Q_SIGNALS:
     // The row's record was changed other than by a report: an edit, stored settings, an
@@ -230,7 +255,16 @@ private:
     // Moves the rows in `rows` (ascending) to the bottom, keeping the order of the others.
     void moveToBottom(const QList<int> &rows);
 
+    // The row a report updates: the site row of its MAC and kind, else the first row at its
+    // address that no site row of another device holds; -1 for a new row. `siteMatch` tells the
+    // first case.
+    int reportRow(const DeviceIdentity &identity, bool *siteMatch) const;
+    QString siteToolTip(int row) const;
+    // Removes the rows (ascending) in one removal; returns how many.
+    int removeRowList(const QList<int> &rows);
+
     std::vector<std::unique_ptr<Entry>> m_rows;
+    bool m_siteOpen = false;
     Lookup<QString> m_byMac;
     Lookup<QString> m_byAddress;
     Lookup<QString> m_byConfigHash;

@@ -16,7 +16,7 @@ ConfigurationChecks::Result RowCheck::notFilled() const
 
 bool Rules::applyDocument(const DeviceSettings &, DeviceType, DeviceRecord &) const
 {
-    return false; // Hub, Helm and unknown kinds get nothing back
+    return false; // Hub and unknown kinds get nothing back
 }
 
 QString Rules::priorityText(const DeviceTableModel &, const DeviceRecord &) const

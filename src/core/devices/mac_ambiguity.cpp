@@ -54,7 +54,9 @@ QList<int> MacAmbiguity::sharingRows(const DeviceTableModel &table, const QStrin
 {
     if (mac.isEmpty())
         return {};
-    const QList<int> rows = table.rowsWithMac(mac);
+    // A planned row of a site was not announced: only the rows of devices that answered count.
+    QList<int> rows = table.rowsWithMac(mac);
+    rows.removeIf([&table](int row) { return table.isPlanned(row); });
     return rows.size() > 1 ? rows : QList<int>();
 }
 

@@ -21,11 +21,12 @@ struct WorkList
 Q_DECLARE_METATYPE(WorkList)
 
 // With selection enabled the selected rows, one entry each; otherwise, or when nothing is
-// selected, every row in table order.
+// selected, every row in table order. With a site open, of its rows only, and without a
+// selection in the site's order.
 WorkList buildWorkList(const DeviceTableModel &table, bool selectionEnabled,
                        const QList<int> &selectedRows);
 
-// What the versions of the work list say (Helm rows are never judged).
+// What the versions of the work list say (Helm rows and planned rows are never judged).
 struct VersionFlags
 {
     bool below55 = false; // major 54 or below: cannot be updated
@@ -37,7 +38,7 @@ struct VersionFlags
 
 VersionFlags classifyWorkList(const DeviceTableModel &table, const WorkList &workList);
 
-// What the whole table offers the command buttons (Helm rows are never judged).
+// What the whole table offers the command buttons (Helm rows and planned rows are never judged).
 struct TableCommands
 {
     bool soundLines = false; // a BoosterM, BoosterL or BoosterS: speaker lines can be measured

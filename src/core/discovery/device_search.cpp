@@ -260,7 +260,7 @@ void DeviceSearch::finish()
             m_table.addFakeDevice(device, now);
     }
     m_table.removeRowsReportedBefore(m_refreshStartTime);
-    Q_EMIT totalChanged(m_table.rowCount());
+    Q_EMIT totalChanged(m_table.foundRowCount());
     const WorkList workList = m_buildWorkList();
     m_table.refreshExpanderTargets();
     if (!m_refusals.isEmpty()) {

@@ -87,18 +87,25 @@ ConfigurationDocument::Merge ConfigurationDocument::applyDownloaded(const Downlo
         QString error = tr("Error parsing Config");
         if (!downloaded.problem.isEmpty())
             error += u"\n\n"_s + downloaded.problem;
-        return {false, error, {}, {}, {}, {}};
+        return {false, error, {}, {}, {}, {}, {}};
     }
     const ParsedConfiguration &parsed = downloaded.configuration;
     // Applied by MAC, a second device of the same MAC would overwrite the first one's settings.
     if (const QString duplicate = duplicateMac(parsed); !duplicate.isEmpty())
-        return {false, tr("Error parsing Config") + u"\n\n"_s + duplicate, {}, {}, {}, {}};
+        return {false, tr("Error parsing Config") + u"\n\n"_s + duplicate, {}, {}, {}, {}, {}};
     if (parsed.devicesOfKind(Enums::DeviceType::Outpost).size() > 1) {
         common.severalOutposts = true;
         common.message.preserve = true;
     }
+    // The text message every device plays is part of what the devices hold: dropping it here
+    // would send the next upload without it.
+    if (!parsed.commonMessageText.isEmpty()) {
+        common.message.kind = ReactionType::Text;
+        common.message.string = parsed.commonMessageText;
+    }
     Merge merge;
     merge.merged = true;
+    merge.configPassword = parsed.configPassword;
     for (const ParsedDevice &device : parsed.devices) {
         const int row = table.findRowByMac(device.mac);
         if (row < 0) {

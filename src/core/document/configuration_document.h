@@ -65,16 +65,21 @@ public:
         QString ambiguousDevices;
         // Devices applied to a row whose address is not the one the document gives them.
         QString movedDevices;
+        // The hash of the configuration password the document carries (raw stored form; empty
+        // when it carries none). The password itself never travels, so the next document
+        // carries this hash again unless a new password is typed.
+        QByteArray configPassword;
     };
 
     // The message that refuses a document naming one MAC twice (the MAC and both devices'
     // names); empty when every MAC is named once.
     static QString duplicateMac(const ParsedConfiguration &configuration);
 
-    // Applies a document read with readDownloaded to the rows with the same MAC (of the same kind)
-    // and replaces the users. A document naming one MAC twice is not applied. Only a document that
-    // was read (code 0 or 1) changes anything: for any other `error` says why, and the table, the
-    // users and the common message stay as they are.
+    // Applies a document read with readDownloaded to the rows with the same MAC (of the same kind),
+    // replaces the users and takes its common message text (the configuration password's hash is
+    // returned for the caller to hold). A document naming one MAC twice is not applied. Only a
+    // document that was read (code 0 or 1) changes anything: for any other `error` says why, and
+    // the table, the users and the common message stay as they are.
     static Merge applyDownloaded(const Downloaded &downloaded, DeviceTableModel &table,
                                  UsersModel &users, CommonMessageState &common);
     // Both at once, for callers on one thread.

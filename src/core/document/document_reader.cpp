@@ -164,8 +164,9 @@ SentinelDevice::IndicatorMode indicator(const Attributes &device, QLatin1StringV
 class StreamReader
 {
 public:
-    explicit StreamReader(const QByteArray &bytes)
+    StreamReader(const QByteArray &bytes, bool siteFiles)
         : m_xml(bytes)
+        , m_siteFiles(siteFiles)
     {
         m_xml.setNamespaceProcessing(false);
     }
@@ -185,7 +186,10 @@ private:
     ExpanderDevice readExpander(const Attributes &device);
     DeviceSettings readBooster(const Attributes &device, DeviceType kind);
 
+    void readSiteFiles(SiteFiles &files);
+
     QXmlStreamReader m_xml;
+    const bool m_siteFiles;
     int m_depth = 0;
     bool m_tooDeep = false;
     bool m_declaresType = false;
@@ -264,6 +268,8 @@ ReadResult StreamReader::read(ParsedConfiguration &parsed, QString *problem)
                              user.number("Priority"_L1), user.number("AccessLevel"_L1)});
                 } else if (name == u"ConfigurationPassword") {
                     parsed.configPassword = textToStored(attributes().text("Value"_L1));
+                } else if (name == u"SiteFiles" && m_siteFiles) {
+                    readSiteFiles(parsed.siteFiles);
                 }
             }
         }
@@ -320,6 +326,45 @@ ReadResult StreamReader::read(ParsedConfiguration &parsed, QString *problem)
         }
     }
     return ReadResult::OwnDeviceNotFound;
+}
+
+void StreamReader::readSiteFiles(SiteFiles &files)
+{
+    using Place = AlarmFileReference::Place;
+    files.folder = attributes().text("Folder"_L1);
+    while (nextChildOf(2)) {
+        if (tag() != u"AlarmFile")
+            continue;
+        const Attributes entry = attributes();
+        AlarmFileReference reference;
+        reference.device = entry.text("Device"_L1);
+        reference.path = entry.text("Path"_L1);
+        reference.keep = entry.flag("Keep"_L1);
+        bool known = true;
+        if (entry.has("Input"_L1)) {
+            reference.place = Place::Input;
+            reference.index = entry.number("Input"_L1, -1);
+        } else if (entry.has("RemoteNotify"_L1)) {
+            reference.place = Place::RemoteNotify;
+            reference.index = entry.number("RemoteNotify"_L1, -1);
+        } else if (entry.has("IssZone"_L1)) {
+            reference.place = Place::IssZone;
+            reference.index = entry.number("IssZone"_L1, -1);
+        } else if (entry.has("IssPersonnel"_L1)) {
+            reference.place = Place::IssPersonnel;
+            reference.index = entry.number("IssPersonnel"_L1, -1);
+        } else if (entry.flag("Civdef"_L1)) {
+            reference.place = Place::Civdef;
+        } else if (entry.flag("GlobalAlarm"_L1)) {
+            reference.place = Place::GlobalAlarm;
+        } else {
+            known = false;
+        }
+        // An entry that names no place it could have is passed over, as unknown elements are.
+        if (known && reference.index >= 0
+            && (reference.place == Place::GlobalAlarm || !reference.device.isEmpty()))
+            files.references.append(std::move(reference));
+    }
 }
 
 void StreamReader::readDevice(ParsedConfiguration &parsed)
@@ -559,8 +604,10 @@ int ParsedConfiguration::checkUser(const QString &name, const QString &password)
     return -1;
 }
 
-ReadResult readDocumentBytes(const QByteArray &bytes, ParsedConfiguration &configuration,
-                             const QList<QHostAddress> &localAddresses, QString *problem)
+namespace {
+
+ReadResult readBytes(const QByteArray &bytes, ParsedConfiguration &configuration,
+                     const QList<QHostAddress> &localAddresses, QString *problem, bool siteFiles)
 {
     configuration = {};
     if (problem)
@@ -596,7 +643,7 @@ ReadResult readDocumentBytes(const QByteArray &bytes, ParsedConfiguration &confi
         });
     }
     ParsedConfiguration parsed;
-    const ReadResult result = StreamReader(bytes).read(parsed, problem);
+    const ReadResult result = StreamReader(bytes, siteFiles).read(parsed, problem);
     if (result == ReadResult::Unreadable) {
         digest.waitForFinished(); // it holds the bytes until it is done
         return result;
@@ -616,8 +663,8 @@ ReadResult readDocumentBytes(const QByteArray &bytes, ParsedConfiguration &confi
     return ownFound ? ReadResult::OwnDeviceFound : ReadResult::OwnDeviceNotFound;
 }
 
-ReadResult readDocument(const QString &path, ParsedConfiguration &configuration,
-                        const QList<QHostAddress> &localAddresses, QString *problem)
+ReadResult readFile(const QString &path, ParsedConfiguration &configuration,
+                    const QList<QHostAddress> &localAddresses, QString *problem, bool siteFiles)
 {
     configuration = {};
     if (problem)
@@ -649,6 +696,32 @@ ReadResult readDocument(const QString &path, ParsedConfiguration &configuration,
         }
         return ReadResult::Unreadable;
     }
-    return readDocumentBytes(file.read(DocumentReader::maxBytes + 1), configuration, localAddresses,
-                             problem);
+    return readBytes(file.read(DocumentReader::maxBytes + 1), configuration, localAddresses,
+                     problem, siteFiles);
+}
+
+} // namespace
+
+ReadResult readDocumentBytes(const QByteArray &bytes, ParsedConfiguration &configuration,
+                             const QList<QHostAddress> &localAddresses, QString *problem)
+{
+    return readBytes(bytes, configuration, localAddresses, problem, false);
+}
+
+ReadResult readDocument(const QString &path, ParsedConfiguration &configuration,
+                        const QList<QHostAddress> &localAddresses, QString *problem)
+{
+    return readFile(path, configuration, localAddresses, problem, false);
+}
+
+ReadResult readSiteFileBytes(const QByteArray &bytes, ParsedConfiguration &configuration,
+                             const QList<QHostAddress> &localAddresses, QString *problem)
+{
+    return readBytes(bytes, configuration, localAddresses, problem, true);
+}
+
+ReadResult readSiteFile(const QString &path, ParsedConfiguration &configuration,
+                        const QList<QHostAddress> &localAddresses, QString *problem)
+{
+    return readFile(path, configuration, localAddresses, problem, true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/document/parsed_device.h"
+#include "core/document/site_files.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -28,6 +29,9 @@ struct ParsedConfiguration
     QString commonMessageText;
     bool holdsOutpost = false;
     QByteArray md5; // digest of the file's bytes
+    // The files a site file names (readSiteFile only: a device's document names none that the
+    // configurator would read and send).
+    SiteFiles siteFiles;
 
     int deviceIndexByAddress(const QHostAddress &address) const;
     int deviceIndexByMac(const QString &mac) const;
@@ -68,4 +72,12 @@ ReadResult readDocument(const QString &path, ParsedConfiguration &configuration,
                         = QNetworkInterface::allAddresses(),
                         QString *problem = nullptr);
 ReadResult readDocumentBytes(const QByteArray &bytes, ParsedConfiguration &configuration,
+                             const QList<QHostAddress> &localAddresses, QString *problem = nullptr);
+
+// A site file: the document and the files the site names (its SiteFiles element).
+ReadResult readSiteFile(const QString &path, ParsedConfiguration &configuration,
+                        const QList<QHostAddress> &localAddresses
+                        = QNetworkInterface::allAddresses(),
+                        QString *problem = nullptr);
+ReadResult readSiteFileBytes(const QByteArray &bytes, ParsedConfiguration &configuration,
                              const QList<QHostAddress> &localAddresses, QString *problem = nullptr);

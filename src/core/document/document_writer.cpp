@@ -46,10 +46,15 @@ QByteArray Writer::write()
                 quotedAttribute(user.name), quotedAttribute(user.password),
                 quotedAttribute(user.priority), quotedAttribute(QString::number(user.accessLevel)));
     }
-    if (!m_sources.newConfigPassword.isEmpty()
-        && m_sources.newConfigPassword == m_sources.confirmConfigPassword)
-        m_out += u"   <ConfigurationPassword Value=%1/>\n"_s.arg(
-                quotedAttribute(hash(m_sources.newConfigPassword)));
+    QString configPassword;
+    if (!m_sources.newConfigPassword.isEmpty()) {
+        if (m_sources.newConfigPassword == m_sources.confirmConfigPassword)
+            configPassword = hash(m_sources.newConfigPassword);
+    } else {
+        configPassword = storedToText(m_sources.heldConfigPassword);
+    }
+    if (!configPassword.isEmpty())
+        m_out += u"   <ConfigurationPassword Value=%1/>\n"_s.arg(quotedAttribute(configPassword));
     m_out += u"</HalvionData>\n"_s;
     return m_out.toUtf8();
 }

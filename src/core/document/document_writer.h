@@ -20,6 +20,10 @@ struct DocumentSources
     QList<UsersModel::DocumentUser> users; // passwords already in text form
     QString newConfigPassword;
     QString confirmConfigPassword;
+    // The hash (raw stored form) of the configuration password of the document last read (a site
+    // file, a device's document): written again when no new password was typed, so that reading
+    // and writing never takes the protection off the devices.
+    QByteArray heldConfigPassword;
     QDateTime creationTime = QDateTime::currentDateTime();
     // Salted hashing of the configuration password and reset codes; tests fix the salt.
     std::function<QString(const QString &)> hashSecret;

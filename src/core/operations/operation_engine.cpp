@@ -217,6 +217,15 @@ QString OperationEngine::expectedType() const
 bool OperationEngine::contactDevice(int workListIndex)
 {
     const int row = rowOf(workListIndex);
+    if (row >= 0 && m_table.isPlanned(row) && m_operation != Operation::KeyExchange) {
+        // A device of the site that did not answer the search: told, never contacted.
+        m_errors.recordError(workListIndex, m_table.textOf(row, AddressColumn),
+                             tr("No device with its MAC address %1 answered the search; nothing "
+                                "was sent to it.")
+                                     .arg(m_table.textOf(row, MacColumn)));
+        scheduleNextDevice();
+        return false;
+    }
     if (!shouldContact(row)) {
         Q_EMIT deviceSettled(workListIndex, false, QString());
         scheduleNextDevice();
@@ -376,6 +385,7 @@ void OperationEngine::finish()
     m_contacts.clear();
     m_configDocument.clear();
     m_newConfigPassword.clear(); // kept no longer than the upload needs it
+    m_keepsConfigPassword = false;
     m_configExtra = nullptr;
 
     OperationOutcome outcome;
@@ -777,11 +787,13 @@ void OperationEngine::handleAnswer(Contact &contact, const DeviceReply &reply)
     const QString &type = reply.type;
     if (type == Command::Type::config) {
         if (reply.isSuccess()) {
-            // The device now holds the new password (none when it was empty): the next command
-            // to it carries that one.
+            // The device now holds the new password (none when it was empty, the old one when
+            // the document kept it): the next command to it carries that one.
+            const bool kept = m_newConfigPassword.isEmpty() && m_keepsConfigPassword;
             for (int peerRow : rowsWithPeerAddress(contact)) {
                 m_table.setConfigHeld(peerRow, reply.configHash);
-                m_table.setConfigPassword(peerRow, m_newConfigPassword);
+                if (!kept)
+                    m_table.setConfigPassword(peerRow, m_newConfigPassword);
             }
         } else {
             recordError(contact, reply.descritpion);

@@ -49,6 +49,9 @@ public:
     // The new configuration password the upload gives the devices (plain; empty for none). The
     // rows of the devices that took it hold it afterwards; the engine forgets it at the end.
     void setNewConfigPassword(const QString &password) { m_newConfigPassword = password; }
+    // Without a new password, the document carries again the hash of the password the devices
+    // are protected with: the rows keep the password typed for them. Reset at the end.
+    void setKeepsConfigPassword(bool keeps) { m_keepsConfigPassword = keeps; }
     // The array sent after the document for a row (attachment or alarm file); null for none.
     // Dropped at the end of every operation, with what it holds (an upload's file cache).
     void setConfigExtraSource(std::function<QByteArray(int row)> source)
@@ -217,6 +220,7 @@ private:
     WorkList m_workList;
     QByteArray m_configDocument;
     QString m_newConfigPassword;
+    bool m_keepsConfigPassword = false;
     std::function<QByteArray(int)> m_configExtra;
     QByteArray m_updateArchive;
     Command::NetworkSetup m_network;

@@ -73,7 +73,8 @@ std::optional<QByteArray> UploadPreparation::prepareConfigUpload(const UsersMode
             != Button::Ok)
             return std::nullopt;
     }
-    if (removesConfigPassword(*sources.table, sources.workList, sources.newConfigPassword)
+    if (removesConfigPassword(*sources.table, sources.workList, sources.newConfigPassword,
+                              sources.heldConfigPassword)
         && messages.show(Icon::Question, tr("Confirmation"), passwordRemovalQuestion(),
                          {Button::Yes, Button::No})
                 != Button::Yes)
@@ -86,9 +87,11 @@ std::optional<QByteArray> UploadPreparation::prepareConfigUpload(const UsersMode
 
 bool UploadPreparation::removesConfigPassword(const DeviceTableModel &table,
                                               const WorkList &workList,
-                                              const QString &newConfigPassword)
+                                              const QString &newConfigPassword,
+                                              const QByteArray &heldConfigPassword)
 {
-    if (!newConfigPassword.isEmpty())
+    // A new password replaces the old one; the hash the configuration holds keeps it.
+    if (!newConfigPassword.isEmpty() || !heldConfigPassword.isEmpty())
         return false;
     for (int row : workList.rowNumbers()) {
         // A device without a configuration holds no password, whatever was typed for it.

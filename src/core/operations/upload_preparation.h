@@ -31,8 +31,10 @@ public:
 
     // An empty new configuration password removes the password of the devices that hold one
     // (those whose configuration's password was typed into their Config pass cell).
+    // A held hash (the configuration's, sent again) keeps it.
     static bool removesConfigPassword(const DeviceTableModel &table, const WorkList &workList,
-                                      const QString &newConfigPassword);
+                                      const QString &newConfigPassword,
+                                      const QByteArray &heldConfigPassword = {});
     static QString passwordRemovalQuestion();
 
     // The files the upload of the work list would send that cannot be sent, with their reasons:

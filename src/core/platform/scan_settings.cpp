@@ -24,6 +24,9 @@ ScanSettings loadScanSettings(const QString &filePath)
     values.range = file.value(u"Main/ScanRange"_s).toString();
     values.voiceRepository = file.value(u"Main/VoiceRepository"_s).toString();
     values.language = file.value(u"Main/Language"_s).toString();
+    values.recentConfigurations = file.value(u"Main/RecentConfigurations"_s).toStringList();
+    values.recentConfigurations.removeAll(QString());
+    values.recentConfigurations = values.recentConfigurations.mid(0, maxRecentConfigurations);
     // A number out of bounds is taken to the nearest bound; anything else is no setting.
     bool isNumber = false;
     const int concurrent
@@ -52,6 +55,9 @@ bool saveScanSettings(const QString &filePath, const ScanSettings &values)
         file.setValue(u"VoiceRepository"_s, values.voiceRepository);
     if (!values.language.isEmpty())
         file.setValue(u"Language"_s, values.language);
+    if (!values.recentConfigurations.isEmpty())
+        file.setValue(u"RecentConfigurations"_s,
+                      values.recentConfigurations.mid(0, maxRecentConfigurations));
     file.endGroup();
     if (values.concurrentDevices > 0)
         file.setValue(u"Operations/ConcurrentDevices"_s,

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-// The two texts the range scan dialog remembers between runs, the language chosen for the
-// window, the voice repository's address ("Main/VoiceRepository") and how many devices an
-// operation contacts at once ("Operations/ConcurrentDevices") and whether a range search probes
-// one address every 200 ms ("Search/PacedRangeProbe"; these three only the user sets there), kept
-// in a small INI file.
+// The two texts the range scan dialog remembers between runs, the configuration files last
+// opened ("Main/RecentConfigurations"), the language chosen for the window, the voice
+// repository's address ("Main/VoiceRepository") and how many devices an operation contacts at
+// once ("Operations/ConcurrentDevices") and whether a range search probes one address every
+// 200 ms ("Search/PacedRangeProbe"; these three only the user sets there), kept in a small INI
+// file.
 struct ScanSettings
 {
     QString network;
@@ -15,7 +17,11 @@ struct ScanSettings
     QString voiceRepository; // empty: the built-in default
     int concurrentDevices = 0; // 1..maxConcurrentDevices; 0: not set, the program's default
     bool pacedRangeProbe = false; // true: one probe every 200 ms; else many at once
+    QStringList recentConfigurations = {}; // the files last opened or saved, newest first
 };
+
+// How many configuration files the window remembers.
+constexpr int maxRecentConfigurations = 8;
 
 // Devices an operation contacts at once when the settings file does not say. Measured with
 // bench_operations over 200 simulated devices: one at a time their key exchange and upload take

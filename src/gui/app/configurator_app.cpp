@@ -37,12 +37,13 @@ void ConfiguratorApp::loadSettings()
     language = values.language;
     concurrentDevices = values.concurrentDevices;
     pacedRangeProbe = values.pacedRangeProbe;
+    recentConfigurations = values.recentConfigurations;
 }
 
 void ConfiguratorApp::saveSettings()
 {
     if (!saveScanSettings(scanSettingsFilePath(),
                           {scanNetwork, scanRange, language, voiceRepository, concurrentDevices,
-                           pacedRangeProbe}))
+                           pacedRangeProbe, recentConfigurations}))
         qWarning() << "Could not write the settings file" << scanSettingsFilePath();
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QStringList>
 
 // The application object. Exactly one exists; the main window and the range scan dialog reach the
 // remembered scan texts through instance().
@@ -27,4 +28,6 @@ public:
     int concurrentDevices = 0;
     // A range search probes one address every 200 ms, as set in the settings file.
     bool pacedRangeProbe = false;
+    // The configuration files last opened or saved, newest first.
+    QStringList recentConfigurations;
 };

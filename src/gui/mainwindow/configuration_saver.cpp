@@ -3,6 +3,7 @@
 #include "core/common/file_dialog_service.h"
 #include "core/common/message_service.h"
 #include "core/document/configuration_document.h"
+#include "core/document/site_files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,7 +15,8 @@ ConfigurationSaver::ConfigurationSaver(MessageService &messages, FileDialogServi
     , m_files(files)
 { }
 
-QString ConfigurationSaver::save(const UsersModel &users, const DocumentSources &sources)
+QString ConfigurationSaver::save(const UsersModel &users, const DocumentSources &sources,
+                                 const QString &startPath)
 {
     const ConfigurationDocument::Built built = ConfigurationDocument::build(users, sources);
     if (!built.usersFault.isEmpty()) {
@@ -23,8 +25,8 @@ QString ConfigurationSaver::save(const UsersModel &users, const DocumentSources 
     }
     if (built.bytes.isEmpty())
         return {};
-    QString path
-            = m_files.saveFileName(tr("Save configuration"), tr("Configuration files (*.xml)"));
+    QString path = m_files.saveFileNameFrom(tr("Save configuration"),
+                                            tr("Configuration files (*.xml)"), startPath);
     if (path.isEmpty())
         return {};
     // The filter names the suffix; a name typed without it gets it. The dialog asked about
@@ -39,7 +41,11 @@ QString ConfigurationSaver::save(const UsersModel &users, const DocumentSources 
                     != MessageService::Button::Yes)
             return {};
     }
-    const QString error = ConfigurationDocument::writeFile(path, built.bytes);
+    // The files the messages name, with the folder they are saved from, so that the site opens
+    // again wherever its folder is copied.
+    const QByteArray site = SiteFilesForm::withElement(
+            built.bytes, SiteFilesForm::collect(sources, QFileInfo(path).absolutePath()));
+    const QString error = ConfigurationDocument::writeFile(path, site);
     if (!error.isEmpty()) {
         m_messages.show(MessageService::Icon::Critical, tr("Error"), error,
                         {MessageService::Button::Ok});

@@ -13,9 +13,9 @@
 #include "gui/dhcp/dhcp_controller.h"
 #include "gui/discovery/search_controller.h"
 #include "gui/editors/editors_controller.h"
-#include "gui/mainwindow/configuration_saver.h"
 #include "gui/mainwindow/devices_page.h"
 #include "gui/mainwindow/main_window_state.h"
+#include "gui/mainwindow/site_controller.h"
 #include "gui/mainwindow/unsaved_work_watch.h"
 #include "gui/mainwindow/users_page.h"
 #include "gui/network/network_setup_controller.h"
@@ -83,6 +83,7 @@ MainDlg::MainDlg(MainWindowOptions options, QWidget *parent)
             *m_table, *m_users, m_controllers->operations().engine(),
             [this] { return m_state->isBusy(); }, this);
     buildPages();
+    m_controllers->site().attach(m_ui->m_openConfigBut, m_unsavedWork);
     m_ui->m_measureLinkBut->setMenu(m_controllers->lineMeasurement().menu());
     addLanguageButton();
     m_statusBar = new QStatusBar(this);
@@ -131,6 +132,7 @@ UsersPage &MainDlg::usersPage()
         m_usersPage->hide();
         m_usersPage->setEnabled(m_state->commands().usersPage);
         m_usersPage->resize(m_ui->m_pageHolder->size());
+        m_usersPage->setProtectionNote(m_controllers->site().protectionNote());
     }
     return *m_usersPage;
 }
@@ -186,7 +188,7 @@ void MainDlg::connectPages()
     connect(page, &DevicesPage::quickSetupRequested, this,
             [this] { runQuickSetup(QuickSetup::Form::Normal); });
     connect(page, &DevicesPage::tableCleared, this, [this] {
-        m_commonMessage = {};
+        m_commonMessage = m_table->isSiteOpen() ? m_commonMessage : CommonMessageState{};
         m_workList = {};
         m_state->updateDeviceCommands();
     });
@@ -235,6 +237,10 @@ void MainDlg::connectControllers()
 {
     const MainWindowControllers &features = *m_controllers;
     connect(m_state, &MainWindowState::commandsChanged, this, &MainDlg::showCommands);
+    connect(&features.site(), &SiteController::siteChanged, this, [this] {
+        if (m_usersPage)
+            m_usersPage->setProtectionNote(m_controllers->site().protectionNote());
+    });
     DeviceSearch &search = features.search().search();
     connect(&search, &DeviceSearch::deviceReplyReceived, this, &MainDlg::deviceReplyReceived);
     connect(this, &MainDlg::deviceReplyReceived, &features.scanner(),
@@ -264,6 +270,7 @@ void MainDlg::connectControllers()
             showStatus);
     connect(&features.dhcp(), &DhcpController::statusMessage, this, showStatus);
     connect(&search, &DeviceSearch::refusalsTold, this, showStatus);
+    connect(&features.site(), &SiteController::statusMessage, this, showStatus);
     connect(&features.dhcp(), &DhcpController::runningChanged, this, [this](bool running) {
         m_ui->m_DHCPBut->setIcon(DhcpController::statusIcon(running));
     });
@@ -279,6 +286,7 @@ void MainDlg::showCommands()
     m_ui->m_backBut->setEnabled(on.back);
     m_ui->m_saveConfigBut->setVisible(on.saveShown);
     m_ui->m_saveConfigBut->setEnabled(on.save);
+    m_ui->m_openConfigBut->setEnabled(on.openConfiguration);
     m_ui->m_settingsWizardButton->setEnabled(on.settingsWizard);
     m_ui->m_networkBut->setEnabled(on.network);
     m_ui->m_updateDevicesSoftBut->setEnabled(on.update);
@@ -406,6 +414,7 @@ DocumentSources MainDlg::documentSources() const
     sources.table = m_table;
     sources.workList = m_workList;
     sources.commonMessage = m_commonMessage.message;
+    sources.heldConfigPassword = m_controllers->site().heldConfigPassword();
     // Nothing was typed into a page not yet made.
     if (m_usersPage) {
         sources.newConfigPassword = m_usersPage->configPassword();
@@ -422,8 +431,7 @@ void MainDlg::startUpload()
 
 void MainDlg::saveConfiguration()
 {
-    const QString path
-            = ConfigurationSaver(*m_messages, m_services.files()).save(*m_users, documentSources());
+    const QString path = m_controllers->site().save(documentSources());
     if (path.isEmpty())
         return;
     m_unsavedWork->markSaved();

@@ -9,6 +9,7 @@
 #include "gui/editors/editors_controller.h"
 #include "gui/editors/setup_controller.h"
 #include "gui/mainwindow/main_window_options.h"
+#include "gui/mainwindow/site_controller.h"
 #include "gui/network/network_setup_controller.h"
 #include "gui/operations/line_measurement_controller.h"
 #include "gui/operations/operations_controller.h"
@@ -35,6 +36,8 @@ MainWindowControllers::MainWindowControllers(const Shared &shared, const MainWin
                                       shared.common, window))
     , m_setup(new SetupController(shared.table, shared.users, *m_editors, shared.messages,
                                   options.autofillPath, shared.common, window))
+    , m_site(new SiteController(shared.table, shared.users, shared.common, shared.messages,
+                                shared.files, window))
     , m_voices(std::make_unique<VoiceController>(shared.table, shared.keys, shared.messages,
                                                  options.timing, options.voiceRepository,
                                                  options.voiceCaCertificates))
@@ -46,6 +49,11 @@ MainWindowControllers::MainWindowControllers(const Shared &shared, const MainWin
     m_operations->setCommonMessage(&shared.common);
     m_operations->engine().setConcurrentDevices(options.concurrentDevices);
     m_lineMeasurement->setWorkListSource([workList] { return workList(); });
+    // A search shows what the site did not expect; a read-back's password hash is held.
+    QObject::connect(&m_search->search(), &DeviceSearch::searchFinished, m_site,
+                     &SiteController::searchFinished);
+    QObject::connect(m_operations, &OperationsController::configPasswordRead, m_site,
+                     &SiteController::holdConfigPassword);
     m_editors->setVoiceControlOpener(
             [voices = m_voices.get()](int row, QWidget *editor) { voices->open(row, editor); });
 }
@@ -64,6 +72,7 @@ MainWindowControllers::~MainWindowControllers()
 {
     // The controllers' engines talk to the link and the table: they go first, the ones that use
     // the operations before them.
+    delete m_site;
     delete m_setup;
     delete m_editors;
     delete m_scanner;

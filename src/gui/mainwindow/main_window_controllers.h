@@ -21,6 +21,7 @@ class RunKeys;
 class ScannerController;
 class SearchController;
 class SetupController;
+class SiteController;
 class UsersModel;
 class VoiceController;
 struct CommonMessageState;
@@ -61,6 +62,7 @@ public:
     ArchiverController &archiver() const { return *m_archiver; }
     EditorsController &editors() const { return *m_editors; }
     SetupController &setup() const { return *m_setup; }
+    SiteController &site() const { return *m_site; }
 
     // What the window's state asks the controllers.
     MainWindowState::Probes stateProbes() const;
@@ -75,5 +77,6 @@ private:
     ArchiverController *m_archiver;
     EditorsController *m_editors;
     SetupController *m_setup;
+    SiteController *m_site;
     std::unique_ptr<VoiceController> m_voices;
 };

@@ -14,6 +14,8 @@ MainWindowState::MainWindowState(const DeviceTableModel &table, const UsersModel
     connect(&table, &QAbstractItemModel::rowsInserted, this, &MainWindowState::followRows);
     connect(&table, &QAbstractItemModel::rowsRemoved, this, &MainWindowState::followRows);
     connect(&table, &QAbstractItemModel::modelReset, this, &MainWindowState::followRows);
+    // A configuration can be opened whenever nothing runs, devices or none.
+    m_commands.openConfiguration = true;
     setDeviceCommands();
     followRows();
 }
@@ -102,7 +104,7 @@ void MainWindowState::updateBusy()
         return;
     m_busy = busy;
     Commands &on = m_commands;
-    on.devicesPage = on.usersPage = !busy;
+    on.devicesPage = on.usersPage = on.openConfiguration = !busy;
     const bool onDevices = m_page == devicesPage;
     if (busy) {
         on.next = on.back = false;

@@ -29,6 +29,7 @@ public:
         bool back = false;
         bool saveShown = false;
         bool save = false;
+        bool openConfiguration = false; // "Open configuration…" and its menu
         bool settingsWizard = false;
         bool quickSetup = false;
         bool network = false;

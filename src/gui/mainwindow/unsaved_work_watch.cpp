@@ -15,10 +15,10 @@ UnsavedWorkWatch::UnsavedWorkWatch(const DeviceTableModel &table, const UsersMod
     // an operation's result.
     connect(&table, &DeviceTableModel::rowEdited, this, [this] {
         if (!m_busy())
-            m_unsaved = true;
+            setUnsaved(true);
     });
     const auto edited = [this] {
-        m_unsaved = true;
+        setUnsaved(true);
     };
     connect(&users, &QAbstractItemModel::dataChanged, this, edited);
     connect(&users, &QAbstractItemModel::rowsInserted, this, edited);
@@ -26,8 +26,16 @@ UnsavedWorkWatch::UnsavedWorkWatch(const DeviceTableModel &table, const UsersMod
     connect(&engine, &OperationEngine::operationFinished, this,
             [this](const OperationOutcome &outcome) {
                 if (outcome.operation == Operation::ConfigUpload && outcome.succeeded())
-                    m_unsaved = false;
+                    setUnsaved(false);
             });
+}
+
+void UnsavedWorkWatch::setUnsaved(bool unsaved)
+{
+    if (unsaved == m_unsaved)
+        return;
+    m_unsaved = unsaved;
+    Q_EMIT unsavedWorkChanged(unsaved);
 }
 
 bool UnsavedWorkWatch::allowsClosing(MessageService &messages) const

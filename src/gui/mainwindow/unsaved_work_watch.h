@@ -23,12 +23,17 @@ public:
                      QObject *parent = nullptr);
 
     bool hasUnsavedWork() const { return m_unsaved; }
-    // The configuration was saved to a file.
-    void markSaved() { m_unsaved = false; }
+    // The configuration was saved to a file, or a file was opened.
+    void markSaved() { setUnsaved(false); }
     // Whether the program may close: nothing unsaved, or the user agreed to lose it.
     bool allowsClosing(MessageService &messages) const;
 
+Q_SIGNALS:
+    void unsavedWorkChanged(bool unsaved);
+
 private:
+    void setUnsaved(bool unsaved);
+
     std::function<bool()> m_busy;
     bool m_unsaved = false;
 };

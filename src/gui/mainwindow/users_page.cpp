@@ -65,6 +65,17 @@ QString UsersPage::configPasswordConfirmation() const
     return m_ui->newPasswordEdit2->text();
 }
 
+void UsersPage::setProtectionNote(const QString &note)
+{
+    m_ui->m_protectionLabel->setText(note);
+    m_ui->m_protectionLabel->setVisible(!note.isEmpty());
+}
+
+QString UsersPage::protectionNote() const
+{
+    return m_ui->m_protectionLabel->text();
+}
+
 void UsersPage::focusConfigPassword()
 {
     m_ui->newPasswordEdit1->setFocus();

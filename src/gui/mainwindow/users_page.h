@@ -31,6 +31,9 @@ public:
     QString configPasswordConfirmation() const;
     // The first password field gets the focus (the two did not match).
     void focusConfigPassword();
+    // What the page says of the password the devices are protected with (empty: nothing).
+    void setProtectionNote(const QString &note);
+    QString protectionNote() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

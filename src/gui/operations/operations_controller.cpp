@@ -107,6 +107,7 @@ void OperationsController::startUpload(const DocumentSources &sources, bool sele
         return;
     m_engine->setConfigDocument(*document);
     m_engine->setNewConfigPassword(sources.newConfigPassword);
+    m_engine->setKeepsConfigPassword(!sources.heldConfigPassword.isEmpty());
     m_engine->setConfigExtraSource(UploadPreparation::configExtraSource(
             m_table, sources.workList, sources.commonMessage, civdefFiles));
     run(Operation::ConfigUpload, sources.workList);
@@ -184,6 +185,7 @@ void OperationsController::applyDownloaded()
                                     + merge.movedDevices,
                             {MessageService::Button::Ok});
         }
+        Q_EMIT configPasswordRead(merge.configPassword);
     }
     Q_EMIT downloadedConfigurationMerged();
 }

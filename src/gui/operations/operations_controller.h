@@ -65,6 +65,9 @@ Q_SIGNALS:
     void busyChanged();
     // A downloaded configuration was read and applied (or refused): the boxes have been shown.
     void downloadedConfigurationMerged();
+    // A downloaded configuration was applied: the hash of its configuration password (empty when
+    // the devices are not protected), which the next document carries again.
+    void configPasswordRead(const QByteArray &hash);
 
 private:
     // The summary or success box of a finished operation.

@@ -8,6 +8,12 @@ QString FileDialogBox::saveFileName(const QString &title, const QString &filter)
     return QFileDialog::getSaveFileName(m_parent, title, QString(), filter);
 }
 
+QString FileDialogBox::saveFileNameFrom(const QString &title, const QString &filter,
+                                        const QString &startPath)
+{
+    return QFileDialog::getSaveFileName(m_parent, title, startPath, filter);
+}
+
 QString FileDialogBox::existingFolder(const QString &title)
 {
     // Folders only, and a link is taken as the link the user chose, not where it leads.

@@ -13,6 +13,8 @@ public:
         : m_parent(parent)
     { }
     QString saveFileName(const QString &title, const QString &filter) override;
+    QString saveFileNameFrom(const QString &title, const QString &filter,
+                             const QString &startPath) override;
     QString existingFolder(const QString &title) override;
     QString openFileName(const QString &title, const QString &directory,
                          const QString &filter) override;

@@ -398,10 +398,26 @@ void TestDeviceSettings::otherKindsReadBack()
         QCOMPARE(RowRecords::of<SentinelDevice>(row.table, 0).controlDevice, u"e1"_s);
     }
     {
-        // A Helm and a Hub get nothing back.
+        // A Helm is written as a Desk and comes back as one: nothing it holds is lost.
         OneRow row(DeviceType::Helm);
-        applyToRow(parsed(DeviceType::Helm, DeskDevice{}), row.table, 0);
-        QVERIFY(!RowRecords::holds<ModuleSettings>(row.table, 0));
+        DeskDevice helm;
+        helm.responseWaitTime = 48;
+        helm.outpostResetCode = QByteArray("abcdefghABCDEFGH$") + QByteArray(20, '\x01');
+        helm.inputs.resize(10);
+        helm.inputs[4].boosters = {u"b1"_s};
+        applyToRow(parsed(DeviceType::Helm, helm), row.table, 0);
+        const ModuleSettings console = RowRecords::of<ModuleSettings>(row.table, 0);
+        QCOMPARE(console.responseWaitTime, 48);
+        QCOMPARE(console.heldResetCode, helm.outpostResetCode);
+        QCOMPARE(console.inputs.size(), 10);
+        QCOMPARE(console.inputs.at(4).settings.boosters, QStringList{u"b1"_s});
+        QCOMPARE(row.table.textOf(0, SettingsColumn), u"+"_s);
+    }
+    {
+        // A Hub has nothing to get back.
+        OneRow row(DeviceType::Hub);
+        applyToRow(parsed(DeviceType::Hub, DeskDevice{}), row.table, 0);
+        QVERIFY(!row.table.record(0).hasSettings());
         QCOMPARE(row.table.textOf(0, SettingsColumn), QString());
     }
 }
