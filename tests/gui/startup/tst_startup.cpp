@@ -335,7 +335,7 @@ void TestStartup::settingsRoundTrip()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"HalvionIpConfigurator.conf"_s);
-    QVERIFY(saveScanSettings(path, {u"192.168.1.0/24"_s, u"10-20"_s, u"en"_s, QString(), 0, {}}));
+    QVERIFY(saveScanSettings(path, {u"192.168.1.0/24"_s, u"10-20"_s, u"en"_s, QString(), 0}));
     const QString text = readFile(path);
     QVERIFY2(text.contains(u"[Main]"_s), qPrintable(text));
     QVERIFY(text.contains(u"ScanNetwork=192.168.1.0/24"_s));
@@ -351,7 +351,7 @@ void TestStartup::emptyTextsLeaveTruncatedFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"HalvionIpConfigurator.conf"_s);
-    QVERIFY(saveScanSettings(path, {u"10.0.0.0/8"_s, u"1-5"_s, QString(), QString(), 0, {}}));
+    QVERIFY(saveScanSettings(path, {u"10.0.0.0/8"_s, u"1-5"_s, QString(), QString(), 0}));
     QVERIFY(saveScanSettings(path, {}));
     QVERIFY(QFile::exists(path));
     QCOMPARE(QFileInfo(path).size(), 0);
@@ -361,8 +361,8 @@ void TestStartup::oneEmptyTextDropsItsKey()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"HalvionIpConfigurator.conf"_s);
-    QVERIFY(saveScanSettings(path, {u"10.0.0.0/8"_s, u"1-5"_s, QString(), QString(), 0, {}}));
-    QVERIFY(saveScanSettings(path, {QString(), u"7-9"_s, QString(), QString(), 0, {}}));
+    QVERIFY(saveScanSettings(path, {u"10.0.0.0/8"_s, u"1-5"_s, QString(), QString(), 0}));
+    QVERIFY(saveScanSettings(path, {QString(), u"7-9"_s, QString(), QString(), 0}));
     const QString text = readFile(path);
     QVERIFY(!text.contains(u"ScanNetwork"_s));
     QCOMPARE(loadScanSettings(path).range, u"7-9"_s);
