@@ -46,7 +46,6 @@ MessageService::Button ConsoleMessages::show(Icon, const QString &title, const Q
         return buttons.contains(Button::Yes) ? Button::Yes : buttons.first();
     }
     if (question) {
-        m_declined = true;
         shown += u'\n' + ConsoleTexts::confirmationHint();
         ConsoleOutput::message(shown);
         for (Button refusal : {Button::No, Button::Cancel}) {

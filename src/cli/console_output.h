@@ -24,8 +24,6 @@ public:
     { }
     Button show(Icon icon, const QString &title, const QString &text,
                 const QList<Button> &buttons) override;
-    // A question was answered No for want of --yes.
-    bool declinedQuestion() const { return m_declined; }
     // The question with this text is answered yes without --yes: an option of its own said so.
     void answerYesTo(const QString &question) { m_confirmed.append(question); }
     // The search left devices out (it said which): the run cannot end as a success.
@@ -34,7 +32,6 @@ public:
 
 private:
     bool m_confirm;
-    bool m_declined = false;
     QStringList m_confirmed;
     bool m_searchIncomplete = false;
 };

@@ -55,13 +55,8 @@ public:
     DevicesPage &devicesPage() const { return *m_devicesPage; }
     // Made on first use.
     UsersPage &usersPage();
-    SearchController &searchController() const { return m_controllers->search(); }
     ScannerController &scannerController() const { return m_controllers->scanner(); }
     OperationsController &operationsController() const { return m_controllers->operations(); }
-    LineMeasurementController &lineMeasurementController() const
-    {
-        return m_controllers->lineMeasurement();
-    }
     EditorsController &editorsController() const { return m_controllers->editors(); }
     // The settings wizard while one is open.
     SettingsWizardWindow *settingsWizard() const { return m_controllers->setup().settingsWizard(); }
