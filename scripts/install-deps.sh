@@ -47,5 +47,12 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -q
-"${as_root[@]}" apt-get install -y -q --no-install-recommends "${packages[@]}"
+# A second run of this script at the same time (another clone's CI) waits for the first one
+# instead of failing on apt's locks; other package tools are waited for as long as dpkg allows.
+lock_folder=/run/lock
+[ -d "$lock_folder" ] && [ -w "$lock_folder" ] || lock_folder=${TMPDIR:-/tmp}
+exec 9>>"$lock_folder/halvion-install-deps.lock"
+flock 9
+wait_for_lock=(-o DPkg::Lock::Timeout=600)
+"${as_root[@]}" apt-get "${wait_for_lock[@]}" update -q
+"${as_root[@]}" apt-get "${wait_for_lock[@]}" install -y -q --no-install-recommends "${packages[@]}"
