@@ -93,12 +93,18 @@ case $mode in
         if [ -z "$base" ]; then
             main=main
             git rev-parse -q --verify origin/main >/dev/null && main=origin/main
-            base=$(git merge-base HEAD "$main")
+            base=$(git merge-base HEAD "$main" 2>/dev/null || true)
             [ "$base" = "$(git rev-parse HEAD)" ] && base=HEAD~1
         fi
-        mapfile -t changed < <(git diff --name-only "$base" -- .clang-tidy scripts/lint.sh 'src/*' 'tools/*')
-        mapfile -t targets < <(affected_by "${changed[@]}" | sort -u | grep -xF -f <(printf '%s\n' "${covered[@]}") || true)
-        echo "Lint: sources changed since $(git rev-parse --short "$base")"
+        if [ -n "$base" ] && git rev-parse -q --verify "$base^{commit}" >/dev/null; then
+            mapfile -t changed < <(git diff --name-only "$base" -- .clang-tidy scripts/lint.sh 'src/*' 'tools/*')
+            mapfile -t targets < <(affected_by "${changed[@]}" | sort -u | grep -xF -f <(printf '%s\n' "${covered[@]}") || true)
+            echo "Lint: sources changed since $(git rev-parse --short "$base")"
+        else
+            # A shallow clone, or no main to compare with: nothing tells what changed.
+            echo "Lint: no base commit here (${base:-none found}); every source"
+            targets=("${covered[@]}")
+        fi
         ;;
 esac
 
