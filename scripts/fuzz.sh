@@ -27,8 +27,10 @@ compiler=${HALVION_FUZZ_CXX:-clang++-14}
 command -v "$compiler" >/dev/null || { echo "fuzz.sh: $compiler is missing (Debian: clang libclang-rt-14-dev)" >&2; exit 2; }
 
 folder=build-fuzz
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=)
+if [ "${HALVION_CCACHE:-on}" != off ] && command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 cmake -S . -B "$folder" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DHALVION_BUILD_FUZZERS=ON -DHALVION_BUILD_TESTS=OFF -DHALVION_WARNINGS_AS_ERRORS=ON "${launcher[@]}" >/dev/null
 cmake --build "$folder" --parallel "$(nproc)"

@@ -10,8 +10,9 @@
 #  5. runs every fuzzing harness briefly (scripts/fuzz.sh --ci: fixed seed, capped runs, at most
 #     20 s each).
 # Warnings are errors in every build; a finding of any step fails the run. Builds and tests use
-# every core this process may run on (HALVION_JOBS sets another number); ccache, where installed,
-# keeps the objects for the next run (CCACHE_DIR says where).
+# every core this process may run on (HALVION_JOBS sets another number). ccache, where installed,
+# keeps the objects for the next run (CCACHE_DIR says where) unless HALVION_CCACHE=off: with an
+# empty cache every object is a miss, which costs a little more than compiling alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,8 +35,10 @@ step "format: every C++ source as .clang-format lays it out"
 bash scripts/format.sh --check
 
 jobs=${HALVION_JOBS:-$(nproc)}
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=)
+if [ "${HALVION_CCACHE:-on}" != off ] && command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 build() {
     local folder=$1
     shift
