@@ -37,7 +37,7 @@ QString resolve(const QString &path, const QString &siteFolder, const QString &s
 {
     if (path.isEmpty())
         return {};
-    const QString cleaned = QDir::cleanPath(withSlashes(path));
+    QString cleaned = QDir::cleanPath(withSlashes(path));
     if (QDir::isRelativePath(cleaned) && !isWindowsPath(path)) {
         const QString underSite = QDir::cleanPath(QDir(siteFolder).filePath(cleaned));
         return !siteFolder.isEmpty() && isFile(underSite) ? underSite : QString();
@@ -52,7 +52,7 @@ QString resolve(const QString &path, const QString &siteFolder, const QString &s
         const QString relative = QDir(saved).relativeFilePath(cleaned);
         if (!relative.startsWith(QLatin1String("../")) && relative != QLatin1String("..")
             && !QDir::isAbsolutePath(relative)) {
-            const QString moved = QDir::cleanPath(site.filePath(relative));
+            QString moved = QDir::cleanPath(site.filePath(relative));
             if (isFile(moved))
                 return moved;
         }
@@ -64,7 +64,7 @@ QString resolve(const QString &path, const QString &siteFolder, const QString &s
     if (parts.size() > maxParts)
         parts = parts.mid(parts.size() - maxParts);
     for (qsizetype first = 0; first < parts.size(); ++first) {
-        const QString tail = QDir::cleanPath(site.filePath(parts.mid(first).join(u'/')));
+        QString tail = QDir::cleanPath(site.filePath(parts.mid(first).join(u'/')));
         if (isFile(tail))
             return tail;
     }

@@ -92,7 +92,7 @@ void SiteController::refreshMenu()
     if (!files.isEmpty())
         m_menu->addSection(tr("Recent configurations"));
     for (int i = 0; i < files.size(); ++i) {
-        const QString path = files.at(i);
+        const QString &path = files.at(i);
         QAction *recent
                 = m_menu->addAction(u"&%1 %2"_s.arg(i + 1).arg(QDir::toNativeSeparators(path)),
                                     this, [this, path] { openFile(path); });
@@ -199,7 +199,7 @@ void SiteController::closeSite()
 
 QString SiteController::save(const DocumentSources &sources)
 {
-    const QString path = ConfigurationSaver(m_messages, m_files).save(m_users, sources, m_path);
+    QString path = ConfigurationSaver(m_messages, m_files).save(m_users, sources, m_path);
     if (path.isEmpty())
         return {};
     m_path = QFileInfo(path).absoluteFilePath();
