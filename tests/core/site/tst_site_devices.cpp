@@ -202,7 +202,7 @@ void TestSiteDevices::demoSiteNothingLost()
         identity.address = record.address;
         identity.mac = record.mac;
         identity.serial = record.serial;
-        identity.name = record.name;
+        identity.name = u"factory name"_s; // devices announce a name of their own
         identity.versionMajor = 85;
         fresh.applyReport(identity);
     }

@@ -6,25 +6,34 @@
 
 #include "core/devices/device_table_model.h"
 #include "core/devices/quick_setup.h"
+#include "core/model/secret_hash.h"
 #include "core/model/users_model.h"
 #include "core/site/site_file.h"
 #include "core/wire/run_keys.h"
 #include "gui/app/style_sheet.h"
+#include "gui/editors/editors_controller.h"
+#include "gui/editors/evac_dlg.h"
 #include "gui/mainwindow/devices_page.h"
 #include "gui/mainwindow/main_window.h"
 #include "gui/mainwindow/site_controller.h"
 #include "gui/mainwindow/site_match_dialog.h"
 #include "gui/mainwindow/users_page.h"
 #include "gui/network/network_dialogs.h"
+#include "gui/operations/operations_controller.h"
 
 #include <QApplication>
 #include <QBrush>
+#include <QCheckBox>
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -46,6 +55,7 @@ class TestSiteWindow : public QObject
 private Q_SLOTS:
     void openEditSaveWithoutDevices();
     void matchAfterASearch();
+    void readBackInTheWindowLosesNothing();
     void plannedSiteScreenshot();
 };
 
@@ -117,6 +127,16 @@ struct WindowRig
 
 const QString title = u"Halvion Ip Configurator 85"_s;
 
+// The hash of the fixture's configuration password, "site-pass", with a fixed salt.
+QString protection()
+{
+    const QByteArray salt = "qwertyuiQWERTYUI";
+    return QString::fromLatin1(
+            salt + '$'
+            + QCryptographicHash::hash(QByteArray(salt + "site-pass"), QCryptographicHash::Sha1)
+                      .toHex());
+}
+
 QString siteText(const QString &folder)
 {
     return u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -139,12 +159,11 @@ QString siteText(const QString &folder)
            "   <User Name=\"admin\" "
            "Password=\"abcdefghABCDEFGH$00112233445566778899aabbccddeeff00112233\" "
            "Priority=\"2\" AccessLevel=\"1\" />\n"
-           "   <ConfigurationPassword "
-           "Value=\"qwertyuiQWERTYUI$0123456789abcdef0123456789abcdef01234567\"/>\n"
+           "   <ConfigurationPassword Value=\"%2\"/>\n"
            "   <SiteFiles Folder=\"%1\">\n"
            "      <AlarmFile Device=\"02:00:7f:00:2a:03\" Input=\"0\" Path=\"%1/fire.mp3\"/>\n"
            "   </SiteFiles>\n"
-           "</HalvionData>\n"_s.arg(folder);
+           "</HalvionData>\n"_s.arg(folder, protection());
 }
 
 QString writeSite(const QString &folder)
@@ -211,6 +230,25 @@ void TestSiteWindow::openEditSaveWithoutDevices()
              QString::fromUtf8(withoutCreationTime(siteText(rig.folder.path()).toUtf8())));
     QCOMPARE(rig.window->windowTitle(), u"saved.xml[*] - "_s + title);
     QCOMPARE(rig.site().recentFiles(), (QStringList{savedPath, sitePath}));
+
+    // With no device at hand the editors work on the planned rows as on any other.
+    formWidget<QPushButton>(*rig.window, u"m_backBut"_s)->click();
+    QVERIFY(!rig.window->isWindowModified());
+    const QString hall = u"02:00:7f:00:2a:03"_s;
+    QTableView *view = formWidget<QTableView>(rig.window->devicesPage(), u"table"_s);
+    const QPoint settings = view->visualRect(table.index(rig.row(hall), SettingsColumn)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, settings);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, settings);
+    EvacDlg *editor = rig.window->editorsController().openEditorDialog();
+    QVERIFY(editor);
+    editor->findChild<QCheckBox *>(u"m_useLineInputaudio"_s)->setChecked(true);
+    editor->findChild<QPushButton *>(u"m_ok"_s)->click();
+    const DeviceRecord edited = table.record(rig.row(hall));
+    QVERIFY(edited.isPlanned());
+    QVERIFY(edited.settingsOr<ModuleSettings>().inputs.at(0).settings.useLineInputAudio);
+    QCOMPARE(edited.settingsOr<ModuleSettings>().inputs.at(0).message.string,
+             rig.folder.filePath(u"fire.mp3"_s));
+    QVERIFY(rig.window->isWindowModified());
 
     // An edit marks the work unsaved; opening a file then asks first, and No keeps the edit.
     const QString amp = u"02:00:7f:00:2a:02"_s;
@@ -314,6 +352,96 @@ void TestSiteWindow::matchAfterASearch()
     formWidget<QPushButton>(*dialog, u"m_addToSiteButton"_s)->click();
     QVERIFY(dialog->match().outside.isEmpty());
     QCOMPARE(buildWorkList(table, false, {}).rows.size(), 5);
+}
+
+void TestSiteWindow::readBackInTheWindowLosesNothing()
+{
+    // The site sent from the window to the devices that answer, read back into a window that
+    // knows them from a search only, and sent again: the common message, the Helm's settings, the
+    // users' hashes and the configuration password's hash all come back.
+    WindowRig rig;
+    QVERIFY2(rig.startFleet({u"--device"_s, u"Desk@127.0.42.1"_s, u"--device"_s,
+                             u"Helm@127.0.42.4:85.0"_s},
+                            2),
+             qPrintable(rig.simulator.output));
+    rig.open(writeSite(rig.folder.path()));
+    QVERIFY(rig.searchAnotherNetwork(u"127.0.42.0"_s, u"1-4"_s));
+    if (SiteMatchDialog *dialog = rig.site().matchDialog())
+        dialog->close();
+    const auto copy = [&rig] {
+        formWidget<QPushButton>(*rig.window, u"m_ok"_s)->click(); // on to the users page
+        formWidget<QPushButton>(*rig.window, u"m_ok"_s)->click(); // "Copy config"
+        QElapsedTimer clock;
+        clock.start();
+        while (rig.window->isBusy() && clock.elapsed() < 30000)
+            QTest::qWait(20);
+        formWidget<QPushButton>(*rig.window, u"m_backBut"_s)->click();
+    };
+    const auto held = [&rig](const QString &address) {
+        QFile file(rig.folder.filePath(u"devices/%1/configuration.xml"_s.arg(address)));
+        return file.open(QIODevice::ReadOnly) ? withoutCreationTime(file.readAll()) : QByteArray();
+    };
+    rig.messages.shown.clear();
+    copy();
+    // The two planned devices are told, never contacted; the two found took the site.
+    const QString summary = rig.messages.shown.last().text;
+    QVERIFY2(summary.contains(u"127.0.42.2"_s) && summary.contains(u"127.0.42.3"_s)
+                     && !summary.contains(u"127.0.42.1"_s),
+             qPrintable(summary));
+    const QByteArray sent = held(u"127.0.42.1"_s);
+    QVERIFY(sent.contains("<GlobalAlarm Text=\"Leave the building by the nearest exit\"/>"));
+    QVERIFY(sent.contains("Name=\"PC\" ResponseWaitTime=\"48\""));
+    QVERIFY(sent.contains(protection().toUtf8()));
+    QCOMPARE(held(u"127.0.42.4"_s), sent);
+
+    // A window that knows nothing of the site: closed, cleared, searched again.
+    rig.site().closeSite();
+    formWidget<QPushButton>(rig.window->devicesPage(), u"clearTableBut"_s)->click();
+    QVERIFY(rig.window->commonMessage().message.string.isEmpty());
+    QVERIFY(rig.searchAnotherNetwork(u"127.0.42.0"_s, u"1-4"_s));
+    DeviceTableModel &table = rig.table();
+    QCOMPARE(table.rowCount(), 2);
+    const int desk = rig.row(u"02:00:7f:00:2a:01"_s);
+    table.setConfigPassword(desk, u"site-pass"_s); // the devices now want the site's password
+    QTableView *view = formWidget<QTableView>(rig.window->devicesPage(), u"table"_s);
+    const std::unique_ptr<QMenu> menu
+            = rig.window->contextMenuAt(view->visualRect(table.index(desk, 0)).center());
+    QVERIFY(menu);
+    QAction *download = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == u"&Get device config"_s)
+            download = action;
+    }
+    QVERIFY(download && download->isEnabled());
+    QSignalSpy merged(&rig.window->operationsController(),
+                      &OperationsController::downloadedConfigurationMerged);
+    download->trigger();
+    QVERIFY2(merged.wait(30000), qPrintable(rig.messages.texts().join(u" | "_s)));
+    QCOMPARE(rig.window->commonMessage().message.string,
+             u"Leave the building by the nearest exit"_s);
+    QCOMPARE(table.record(rig.row(u"02:00:7f:00:2a:04"_s))
+                     .settingsOr<ModuleSettings>()
+                     .responseWaitTime,
+             48);
+    QCOMPARE(rig.site().heldConfigPassword(), textToStored(protection()));
+    QVERIFY(!rig.site().protectionNote().isEmpty());
+
+    // Sent again, nothing typed: what the devices hold is what they held.
+    table.setConfigPassword(rig.row(u"02:00:7f:00:2a:04"_s), u"site-pass"_s);
+    rig.messages.shown.clear();
+    copy();
+    QCOMPARE(rig.messages.shown.last().text, u"Copying completed"_s);
+    // The same document, less the two devices that window never saw (the merge named them).
+    QString expected = QString::fromUtf8(sent);
+    static const QRegularExpression unseen(
+            u"   <Device Type=\"(Booster|Evac)\"[^\\n]*(/>\\n|>\\n(      [^\\n]*\\n)*   </Device>\\n)"_s);
+    expected.remove(unseen);
+    QCOMPARE(QString::fromUtf8(held(u"127.0.42.1"_s)), expected);
+    QCOMPARE(held(u"127.0.42.4"_s), held(u"127.0.42.1"_s));
+    QVERIFY(held(u"127.0.42.1"_s).contains(protection().toUtf8()));
+    QVERIFY(held(u"127.0.42.1"_s).contains("ResponseWaitTime=\"48\""));
+    QVERIFY(held(u"127.0.42.1"_s)
+                    .contains("<GlobalAlarm Text=\"Leave the building by the nearest exit\"/>"));
 }
 
 // Not a check: with HALVION_SCREENSHOT_PATH set, the README's picture of a planned site is taken
