@@ -159,32 +159,22 @@ void CommandConnection::onReadyRead()
     if (m_closing || m_refused)
         return;
 
-    // A header that cannot start a frame of this command is refused now, before its payload
-    // is kept; so is a buffer that only grows.
+    // A frame's header gives its length, so a whole frame is the reply at once: more quiet would
+    // only make every request wait. Only the old reply, 8 bytes without a frame, needs the quiet to
+    // tell that it is all; the rest of a frame is waited for as long as the device is not silent.
+    // A header that cannot start a frame of this command is refused now, before its payload is
+    // kept; so is a buffer that only grows.
     bool judgeNow = m_quiet.interval() == 0 || m_buffer.size() > judgeEarlyBytes;
-    if (!judgeNow && !(m_legacyReplies && m_buffer.size() <= Command::legacyReplyLength)) {
-        qsizetype offset = 0;
-        while (true) {
-            qsizetype length = 0;
-            const Wire::FrameCheck check = Wire::checkFrame(
-                    offset == 0 ? m_buffer
-                                : QByteArray::fromRawData(m_buffer.constData() + offset,
-                                                          m_buffer.size() - offset),
-                    m_largestPayload, &length);
-            if (check == Wire::FrameCheck::Complete) {
-                offset += length;
-                continue;
-            }
-            judgeNow = check == Wire::FrameCheck::Invalid;
-            break;
+    if (!judgeNow) {
+        if (m_legacyReplies && m_buffer.size() <= Command::legacyReplyLength) {
+            m_quiet.start();
+            return;
         }
+        judgeNow = Wire::checkFrame(m_buffer, m_largestPayload) != Wire::FrameCheck::Incomplete;
     }
-    if (judgeNow) {
-        m_quiet.stop();
+    m_quiet.stop();
+    if (judgeNow)
         judge(false);
-        return;
-    }
-    m_quiet.start();
 }
 
 void CommandConnection::onStateChanged()

@@ -16,10 +16,11 @@ class SealedStreamWriter;
 struct MessagePiece;
 
 // One command connection to a device. Everything the device sends is gathered from readyRead
-// events, never waited for: a reply is judged once the device has been quiet for a moment, or
-// at once when it closes the connection, so a reply followed straight by the close is still
-// read. A frame whose header announces more than the bound for the command is refused before
-// its bytes are kept.
+// events, never waited for: a frame is handed out as soon as it is whole (its header gives its
+// length), the old unframed reply once the device has been quiet for a moment, and whatever
+// came at once when the device closes the connection, so a reply followed straight by the close
+// is still read. A frame whose header announces more than the bound for the command is refused
+// before its bytes are kept.
 //
 // Owners react to the signals and delete the connection later (deleteLater), never from one of
 // its own signals.
@@ -63,8 +64,8 @@ public:
     explicit CommandConnection(const RunKeys &keys, QObject *parent = nullptr);
     ~CommandConnection() override;
 
-    // How long the device must be quiet before what it sent is judged; 0 judges every arrival
-    // at once.
+    // How long the device must be quiet before the old 8-byte reply, which has no frame to tell
+    // its length, is judged; 0 judges every arrival at once.
     void setQuietMs(int milliseconds) { m_quiet.setInterval(milliseconds); }
     void setLargestPayload(quint32 bytes) { m_largestPayload = bytes; }
     // Exactly 8 bytes gathered are the old reply of a device below version 80.

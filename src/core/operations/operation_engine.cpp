@@ -302,6 +302,8 @@ void OperationEngine::openConnection(Contact &contact)
             });
     contact.connection = connection;
     contact.stepAnswered = false;
+    contact.keyLossHere = false;
+    contact.handshakeHere = false;
     contact.connected = false;
     contact.activity.start();
     contact.sinceWritten.start();
@@ -703,10 +705,15 @@ void OperationEngine::handleMessage(Contact &contact, const DeviceReply &reply)
     if (reply.type == Command::Type::unknown && !reply.isSuccess()) {
         qCDebug(lcOperation) << "Description" << reply.description;
         if (reply.description == Command::noPublicKey) {
+            if (contact.keyLossHere && !contact.handshakeAnswered) {
+                qCDebug(lcOperation) << "Repeated \"No RSA PubKey\" ignored" << contact.address;
+                return;
+            }
             // The device lost our key (it restarted): exchange keys again, then resend; once.
             if (m_operation != Operation::KeyExchange
                 && contact.handshakesSent < handshakeRetries) {
                 contact.stepAnswered = true;
+                contact.keyLossHere = true;
                 sendHandshake(contact);
                 return;
             }
@@ -741,6 +748,10 @@ void OperationEngine::handleMessage(Contact &contact, const DeviceReply &reply)
 
 void OperationEngine::handleHandshake(Contact &contact, const DeviceReply &reply)
 {
+    if (contact.handshakeHere) {
+        qCDebug(lcOperation) << "Repeated handshake reply ignored" << contact.address;
+        return;
+    }
     // Outside the key exchange a handshake reply answers only the one handshake sent on demand.
     if (m_operation != Operation::KeyExchange
         && (contact.handshakesSent == 0 || contact.handshakeAnswered)) {
@@ -777,6 +788,7 @@ void OperationEngine::handleHandshake(Contact &contact, const DeviceReply &reply
         return;
     }
     contact.handshakeAnswered = true;
+    contact.handshakeHere = true;
     contact.stepAnswered = true;
     sendOperationRequest(contact);
 }

@@ -167,6 +167,10 @@ private:
         // it closes before the next step is answered, the next step goes on a new connection.
         bool stepAnswered = false;
         int reconnects = 0;
+        // Steps answered on the present connection: a device that answers twice repeats a reply
+        // before it reads the next request, and the repeat must not be taken for the answer to it.
+        bool keyLossHere = false; // "No RSA PubKey" taken, the new handshake sent
+        bool handshakeHere = false; // the new handshake's reply taken, the request sent again
     };
 
     int rowOf(int workListIndex) const;

@@ -27,6 +27,8 @@ class TestCommandLink : public QObject
 private Q_SLOTS:
     void repliesAreGathered_data();
     void repliesAreGathered();
+    void wholeFrameIsTakenWithoutWaitingForQuiet_data();
+    void wholeFrameIsTakenWithoutWaitingForQuiet();
     void oversizedFrameIsRefusedFromItsHeader();
     void connectFailureIsTold();
     void announcementConnectionsAreBounded();
@@ -182,6 +184,49 @@ void TestCommandLink::repliesAreGathered()
         QTest::qWait(400);
         QCOMPARE(closes.count(), 0);
     }
+    QCOMPARE(seen, replies);
+}
+
+void TestCommandLink::wholeFrameIsTakenWithoutWaitingForQuiet_data()
+{
+    QTest::addColumn<QList<Step>>("steps");
+    QTest::addColumn<bool>("legacy");
+    QTest::addColumn<QStringList>("replies"); // types, long before the quiet time is over
+    const QByteArray reboot = replyFrame(u"Reboot"_s);
+    QTest::newRow("whole frame") << QList<Step>{{0, reboot}} << false << QStringList{u"Reboot"_s};
+    QTest::newRow("the piece that makes it whole")
+            << QList<Step>{{0, reboot.left(7)}, {50, reboot.mid(7)}} << false
+            << QStringList{u"Reboot"_s};
+    // The first goes out at once; the second, only begun, waits for its rest however long.
+    QTest::newRow("whole frame and the start of the next")
+            << QList<Step>{{0, replyFrame(u"Report"_s) + reboot.left(9)}} << false
+            << QStringList{u"Report"_s};
+    QTest::newRow("whole frame from a device that may send the old reply")
+            << QList<Step>{{0, reboot}} << true << QStringList{u"Reboot"_s};
+    // 8 bytes without a frame: only the quiet tells that nothing more is coming.
+    QTest::newRow("old reply") << QList<Step>{{0, Command::legacyReply(0)}} << true
+                               << QStringList();
+}
+
+void TestCommandLink::wholeFrameIsTakenWithoutWaitingForQuiet()
+{
+    QFETCH(QList<Step>, steps);
+    QFETCH(bool, legacy);
+    QFETCH(QStringList, replies);
+    ScriptedPeer peer(steps);
+    CommandConnection connection(keys());
+    connection.setQuietMs(60000);
+    connection.setLegacyReplies(legacy);
+    QStringList seen;
+    connect(&connection, &CommandConnection::replyReceived, this,
+            [&seen](const CommandConnection::Reply &reply) {
+                seen.append(reply.kind == Kind::Message ? reply.message.type : u"other"_s);
+            });
+    QSignalSpy arrivals(&connection, &CommandConnection::bytesArrived);
+    connection.open({}, u"127.0.35.1"_s, peer.port());
+    QVERIFY(arrivals.wait(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(seen, replies, 5000);
+    QTest::qWait(200); // and nothing more meanwhile
     QCOMPARE(seen, replies);
 }
 

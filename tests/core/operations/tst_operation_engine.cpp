@@ -37,6 +37,7 @@ private Q_SLOTS:
     void misbehavingDevice_data();
     void misbehavingDevice();
     void newHandshakeWithADeviceThatClosesAfterEachReply();
+    void repeatedRepliesAreNotTakenForTheNextStep();
     void largeRequestRefusedWhileSent();
     void drippingReplyIsBoundedInTime();
 
@@ -761,6 +762,37 @@ void TestOperationEngine::newHandshakeWithADeviceThatClosesAfterEachReply()
 // A device that refuses a large request after its first 64 KiB and reads no more, and one that
 // resets the connection there (it restarts): the request stops, each device is listed with its
 // reason and the next device gets the whole request.
+void TestOperationEngine::repeatedRepliesAreNotTakenForTheNextStep()
+{
+    // Every reply comes twice, and the device forgets the configurator's key after each request:
+    // each command then takes a new handshake on its connection, and the repeat of a step's reply
+    // comes after the next step went out.
+    EngineRig rig;
+    QVERIFY2(rig.startFleet({u"--device"_s, u"Booster@127.0.32.160"_s, u"--fault"_s,
+                             u"127.0.32.160:answerTwice"_s, u"--fault"_s,
+                             u"127.0.32.160:forgetKey"_s},
+                            1),
+             qPrintable(rig.simulator.output));
+    QVERIFY(rig.find(u"127.0.32.0"_s, 160, 160));
+    const int device = rig.row(u"127.0.32.160"_s);
+    QVERIFY(device >= 0);
+    const QString changed = u"Network settings on devices has been changed"_s;
+    rig.engine.setNetworkSetup(Command::NetworkSetup::dhcp());
+    QVERIFY(rig.run(Operation::NetworkSetup, {device}));
+    QCOMPARE(rig.lastMessage(), changed);
+
+    // "No RSA PubKey" twice, then the handshake reply twice, then the answer twice.
+    QVERIFY(rig.run(Operation::NetworkSetup, {device}));
+    QCOMPARE(rig.lastMessage(), changed);
+    // Without an exchanged key the handshake goes first: its reply twice, then the answer.
+    rig.table.setExchangedKey(device, QByteArray());
+    rig.engine.setConfigDocument(QByteArray("<HalvionData/>"));
+    QVERIFY(rig.run(Operation::ConfigUpload, {device}));
+    QCOMPARE(rig.lastMessage(), u"Copying completed"_s);
+    QVERIFY(!rig.table.textOf(device, ConfigHashColumn).isEmpty());
+    QCOMPARE(rig.contacted, QStringList{u"127.0.32.160"_s});
+}
+
 void TestOperationEngine::largeRequestRefusedWhileSent()
 {
     // Three 20 MiB requests through the sanitized simulator take seconds on a busy machine; the
