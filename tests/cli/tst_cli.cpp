@@ -602,10 +602,13 @@ private Q_SLOTS:
     void linesAsDevicesFinishAndStopSignals()
     {
         QFETCH(int, signalNumber);
-        // Two at a time: .1 answers late, .2 sooner; .3 and .4 wait behind them.
+        // Two at a time: .1 answers late, .2 sooner; .3 and .4 wait behind them. .3, taken up
+        // when .2 is done, answers late too, so that the signal finds it in flight and .4 not yet
+        // reached (an answer in a millisecond would leave nothing to stop).
         QVERIFY(startDevices({u"Booster@127.0.61.1"_s, u"Booster@127.0.61.2"_s,
                               u"Booster@127.0.61.3"_s, u"Booster@127.0.61.4"_s},
-                             {u"127.0.61.1:delay=5000"_s, u"127.0.61.2:delay=1500"_s}));
+                             {u"127.0.61.1:delay=5000"_s, u"127.0.61.2:delay=1500"_s,
+                              u"127.0.61.3:delay=5000"_s}));
         QProcess process;
         process.start(QString::fromUtf8(HALVION_CLI_EXE),
                       {u"set-network"_s, u"--dhcp"_s, u"--concurrent"_s, u"2"_s, u"--network"_s,
@@ -640,9 +643,8 @@ private Q_SLOTS:
         QCOMPARE(results.size(), 4);
         // The late one was in flight: it was finished.
         QCOMPARE(results.value(u"127.0.61.1"_s), u"ok"_s);
-        // The one taken up after .2, if it was before the signal, was finished too.
-        QVERIFY(results.value(u"127.0.61.3"_s) == u"ok"_s
-                || results.value(u"127.0.61.3"_s) == u"not contacted"_s);
+        // The one taken up after .2, in flight too, was finished.
+        QCOMPARE(results.value(u"127.0.61.3"_s), u"ok"_s);
         QCOMPARE(results.value(u"127.0.61.4"_s), u"not contacted"_s);
         const QString messages = QString::fromLocal8Bit(process.readAllStandardError());
         QVERIFY2(messages.contains(u"The run was stopped"_s), qPrintable(messages));
