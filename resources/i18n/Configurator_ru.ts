@@ -92,6 +92,37 @@
     </message>
 </context>
 <context>
+    <name>AlarmFileJudge</name>
+    <message>
+        <source>file %1</source>
+        <translation>файл %1</translation>
+    </message>
+    <message>
+        <source>the file it holds</source>
+        <translation>файл, который на нём есть</translation>
+    </message>
+    <message>
+        <source>no file</source>
+        <translation>нет файла</translation>
+    </message>
+    <message>
+        <source>another file (%1)</source>
+        <translation>другой файл (%1)</translation>
+    </message>
+    <message>
+        <source>a file</source>
+        <translation>файл</translation>
+    </message>
+    <message>
+        <source>cannot be compared (%1)</source>
+        <translation>сравнить нельзя (%1)</translation>
+    </message>
+    <message>
+        <source>the file was not read</source>
+        <translation>файл не прочитан</translation>
+    </message>
+</context>
+<context>
     <name>AlarmInput</name>
     <message>
         <source>No alarm file is chosen.</source>
@@ -469,6 +500,138 @@ Commands:
     <message>
         <source>Name the devices with --network and --range, with --targets, or with --refresh.</source>
         <translation>Укажите устройства через --network и --range, через --targets или через --refresh.</translation>
+    </message>
+</context>
+<context>
+    <name>ComparisonOutcome</name>
+    <message>
+        <source>unchanged</source>
+        <translation>без изменений</translation>
+    </message>
+    <message>
+        <source>differs</source>
+        <translation>отличается</translation>
+    </message>
+    <message>
+        <source>not readable</source>
+        <translation>не прочитано</translation>
+    </message>
+    <message>
+        <source>not in the site</source>
+        <translation>нет в объекте</translation>
+    </message>
+    <message>
+        <source>not on the network</source>
+        <translation>нет в сети</translation>
+    </message>
+    <message>
+        <source>%1: %2 → %3</source>
+        <comment>setting: what the device holds → what is sent</comment>
+        <translation>%1: %2 → %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unchanged</source>
+        <translation>
+            <numerusform>%n без изменений</numerusform>
+            <numerusform>%n без изменений</numerusform>
+            <numerusform>%n без изменений</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n differ(s)</source>
+        <translation>
+            <numerusform>%n отличается</numerusform>
+            <numerusform>%n отличаются</numerusform>
+            <numerusform>%n отличаются</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n not readable</source>
+        <translation>
+            <numerusform>%n не прочитано</numerusform>
+            <numerusform>%n не прочитано</numerusform>
+            <numerusform>%n не прочитано</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n not in the site</source>
+        <translation>
+            <numerusform>%n нет в объекте</numerusform>
+            <numerusform>%n нет в объекте</numerusform>
+            <numerusform>%n нет в объекте</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n not on the network</source>
+        <translation>
+            <numerusform>%n нет в сети</numerusform>
+            <numerusform>%n нет в сети</numerusform>
+            <numerusform>%n нет в сети</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 %2 (%3, %4): %5</source>
+        <comment>kind name (MAC, address): state</comment>
+        <translation>%1 %2 (%3, %4): %5</translation>
+    </message>
+    <message>
+        <source>Comparison with the devices, %1</source>
+        <translation>Сравнение с устройствами, %1</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>MAC</source>
+        <translation>MAC</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Адрес</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Состояние</translation>
+    </message>
+    <message>
+        <source>Setting</source>
+        <translation>Настройка</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>На устройстве</translation>
+    </message>
+    <message>
+        <source>Site</source>
+        <translation>В объекте</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Изменение</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Причина</translation>
+    </message>
+</context>
+<context>
+    <name>ComparisonRun</name>
+    <message>
+        <source>It was not asked: it announced no key.</source>
+        <translation>Запрос не отправлен: устройство не сообщило ключ.</translation>
+    </message>
+    <message>
+        <source>The device failed without giving a reason.</source>
+        <translation>Устройство не ответило, не назвав причины.</translation>
+    </message>
+    <message>
+        <source>Not read: the comparison was stopped.</source>
+        <translation>Не прочитано: сравнение остановлено.</translation>
     </message>
 </context>
 <context>
@@ -899,6 +1062,34 @@ Do you want to replace it?</source>
         <source>Reads a saved configuration into the devices found (by MAC address, as the window opens it), checks it and copies it to them.</source>
         <translation>Читает сохранённую конфигурацию в найденные устройства (по MAC-адресу, как её открывает окно), проверяет её и копирует на них.</translation>
     </message>
+    <message>
+        <source>The configuration file to compare with.</source>
+        <translation>Файл конфигурации, с которым сравнивать.</translation>
+    </message>
+    <message>
+        <source>The configuration password an upload would give the devices (or $HALVION_NEW_PASSWORD).</source>
+        <translation>Пароль конфигурации, который устройства получили бы при загрузке (или $HALVION_NEW_PASSWORD).</translation>
+    </message>
+    <message>
+        <source>Not read: the run was stopped.</source>
+        <translation>Не прочитано: работа остановлена.</translation>
+    </message>
+    <message>
+        <source>It holds this configuration already; nothing was sent.</source>
+        <translation>На нём уже эта конфигурация; ничего не отправлено.</translation>
+    </message>
+    <message>
+        <source>It could not be compared, so nothing was sent: %1</source>
+        <translation>Сравнить не удалось, поэтому ничего не отправлено: %1</translation>
+    </message>
+    <message>
+        <source>Compare first, and send only to the devices that hold something else.</source>
+        <translation>Сначала сравнить и отправить только на устройства, на которых другая конфигурация.</translation>
+    </message>
+    <message>
+        <source>Compares what each device holds with what the configuration file would send it, setting by setting; nothing is sent.</source>
+        <translation>Сравнивает то, что хранится на каждом устройстве, с тем, что ему отправил бы файл конфигурации, настройку за настройкой; ничего не отправляется.</translation>
+    </message>
 </context>
 <context>
     <name>DeviceErrorList</name>
@@ -1076,6 +1267,57 @@ Do you want to replace it?</source>
     <message>
         <source>Address %1 is assigned to device %2</source>
         <translation>Адрес %1 назначен устройству %2</translation>
+    </message>
+</context>
+<context>
+    <name>DifferenceList</name>
+    <message>
+        <source>%1 · %2</source>
+        <comment>scope · setting</comment>
+        <translation>%1 · %2</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>вкл.</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>выкл.</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>нет</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;</source>
+        <comment>a text as a value</comment>
+        <translation>«%1»</translation>
+    </message>
+    <message>
+        <source>+ %1</source>
+        <comment>added to a list</comment>
+        <translation>+ %1</translation>
+    </message>
+    <message>
+        <source>− %1</source>
+        <comment>removed from a list</comment>
+        <translation>− %1</translation>
+    </message>
+    <message>
+        <source>%1 → %2</source>
+        <translation>%1 → %2</translation>
+    </message>
+    <message>
+        <source>set</source>
+        <translation>задан</translation>
+    </message>
+    <message>
+        <source>not set</source>
+        <translation>не задан</translation>
+    </message>
+    <message>
+        <source>changed</source>
+        <translation>изменён</translation>
     </message>
 </context>
 <context>
@@ -1624,6 +1866,17 @@ Do you want to replace it?</source>
     <message>
         <source>Text must not be empty</source>
         <translation>Текст не должен быть пустым</translation>
+    </message>
+</context>
+<context>
+    <name>HeldConfigurationReader</name>
+    <message>
+        <source>The configuration the device holds could not be read.</source>
+        <translation>Конфигурацию устройства прочитать не удалось.</translation>
+    </message>
+    <message>
+        <source>The configuration the device holds could not be read: %1</source>
+        <translation>Конфигурацию устройства прочитать не удалось: %1</translation>
     </message>
 </context>
 <context>
@@ -2256,6 +2509,18 @@ Do you want to replace it?</source>
         <source>Sucessfully removed</source>
         <translation>Удаление выполнено</translation>
     </message>
+    <message>
+        <source>Reading the devices&apos; configurations...</source>
+        <translation>Чтение конфигураций устройств...</translation>
+    </message>
+    <message>
+        <source>Not every device&apos;s configuration could be read:</source>
+        <translation>Прочитать конфигурацию удалось не со всех устройств:</translation>
+    </message>
+    <message>
+        <source>Every device&apos;s configuration was read</source>
+        <translation>Конфигурации всех устройств прочитаны</translation>
+    </message>
 </context>
 <context>
     <name>OperationsController</name>
@@ -2782,6 +3047,361 @@ Continue anyway?</source>
     </message>
 </context>
 <context>
+    <name>SettingDifferences</name>
+    <message>
+        <source>text %1</source>
+        <translation>текст %1</translation>
+    </message>
+    <message>
+        <source>Zones</source>
+        <translation>Зоны</translation>
+    </message>
+    <message>
+        <source>Personnel zones</source>
+        <translation>Зоны персонала</translation>
+    </message>
+    <message>
+        <source>All zones</source>
+        <translation>Все зоны</translation>
+    </message>
+    <message>
+        <source>High priority zones</source>
+        <translation>Зоны высокого приоритета</translation>
+    </message>
+    <message>
+        <source>Not used</source>
+        <translation>Не используется</translation>
+    </message>
+    <message>
+        <source>Playing duration (seconds)</source>
+        <translation>Длительность воспроизведения (с)</translation>
+    </message>
+    <message>
+        <source>Line check</source>
+        <translation>Контроль линии</translation>
+    </message>
+    <message>
+        <source>Dublicate to</source>
+        <translation>Дублировать на</translation>
+    </message>
+    <message>
+        <source>Use line input audio</source>
+        <translation>Звук с линейного входа</translation>
+    </message>
+    <message>
+        <source>Use panel relay</source>
+        <translation>Реле панели</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Обычный</translation>
+    </message>
+    <message>
+        <source>Timer</source>
+        <translation>Таймер</translation>
+    </message>
+    <message>
+        <source>Relay mode</source>
+        <translation>Режим реле</translation>
+    </message>
+    <message>
+        <source>Relay timer (sec.)</source>
+        <translation>Таймер реле (сек.)</translation>
+    </message>
+    <message>
+        <source>Relay panel</source>
+        <translation>Панель реле</translation>
+    </message>
+    <message>
+        <source>Auto off streaming</source>
+        <translation>Автоотключение трансляции</translation>
+    </message>
+    <message>
+        <source>Alarm message</source>
+        <translation>Сообщение тревоги</translation>
+    </message>
+    <message>
+        <source>Response wait time</source>
+        <translation>Время ожидания ответа</translation>
+    </message>
+    <message>
+        <source>Reset on button press</source>
+        <translation>Сброс по кнопке</translation>
+    </message>
+    <message>
+        <source>Reset on input open</source>
+        <translation>Сброс при размыкании входа</translation>
+    </message>
+    <message>
+        <source>Reset mode</source>
+        <translation>Режим сброса</translation>
+    </message>
+    <message>
+        <source>Microphone devices</source>
+        <translation>Микрофонные устройства</translation>
+    </message>
+    <message>
+        <source>Inversion of the fault relay</source>
+        <translation>Инверсия реле «Неисправность»</translation>
+    </message>
+    <message>
+        <source>Inversion of the fire relay</source>
+        <translation>Инверсия реле «Пожар»</translation>
+    </message>
+    <message>
+        <source>Alarm file</source>
+        <translation>Файл тревоги</translation>
+    </message>
+    <message>
+        <source>Launch devices</source>
+        <translation>Запускаемые устройства</translation>
+    </message>
+    <message>
+        <source>Alert devices</source>
+        <translation>Устройства оповещения</translation>
+    </message>
+    <message>
+        <source>no text</source>
+        <translation>без текста</translation>
+    </message>
+    <message>
+        <source>%1 (delay %2 s)</source>
+        <translation>%1 (задержка %2 с)</translation>
+    </message>
+    <message>
+        <source>Remote notification to %1</source>
+        <translation>Оповещение модуля %1</translation>
+    </message>
+    <message>
+        <source>Delay, s</source>
+        <translation>Задержка, с</translation>
+    </message>
+    <message>
+        <source>Reaction</source>
+        <translation>Реакция</translation>
+    </message>
+    <message>
+        <source>Remote notifications</source>
+        <translation>Оповещения выносных модулей</translation>
+    </message>
+    <message>
+        <source>Notification from %1</source>
+        <translation>Оповещение от %1</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Текст</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>файл</translation>
+    </message>
+    <message>
+        <source>voiceover</source>
+        <translation>озвучивание</translation>
+    </message>
+    <message>
+        <source>ISS · Id: %1, %2</source>
+        <translation>ISS · Id: %1, %2</translation>
+    </message>
+    <message>
+        <source>ISS server address</source>
+        <translation>Адрес сервера ISS</translation>
+    </message>
+    <message>
+        <source>Zone message</source>
+        <translation>Сообщение зонам</translation>
+    </message>
+    <message>
+        <source>Personnel message</source>
+        <translation>Сообщение персоналу</translation>
+    </message>
+    <message>
+        <source>ISS reactions</source>
+        <translation>Реакции ISS</translation>
+    </message>
+    <message>
+        <source>Civdef notify targets</source>
+        <translation>Цели оповещения ГО</translation>
+    </message>
+    <message>
+        <source>Target</source>
+        <translation>Цель</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>%1 W</source>
+        <translation>%1 Вт</translation>
+    </message>
+    <message>
+        <source>Minimal priority</source>
+        <translation>Минимальный приоритет</translation>
+    </message>
+    <message>
+        <source>Link test required · Deflection (percents)</source>
+        <translation>Проверять линию связи · Отклонение (проценты)</translation>
+    </message>
+    <message>
+        <source>Line control · Overall line load</source>
+        <translation>Контроль линии · Общая нагрузка линии</translation>
+    </message>
+    <message>
+        <source>Line control · Power of least speaker</source>
+        <translation>Контроль линии · Мощность наименьшего громкоговорителя</translation>
+    </message>
+    <message>
+        <source>Enable hidden calls</source>
+        <translation>Разрешить скрытые вызовы</translation>
+    </message>
+    <message>
+        <source>Response waiting time(sec)</source>
+        <translation>Время ожидания ответа (с)</translation>
+    </message>
+    <message>
+        <source>Number of cycles</source>
+        <translation>Число циклов</translation>
+    </message>
+    <message>
+        <source>Calling sequence</source>
+        <translation>Очерёдность вызова</translation>
+    </message>
+    <message>
+        <source>Work mode</source>
+        <translation>Режим работы</translation>
+    </message>
+    <message>
+        <source>Blink on calls</source>
+        <translation>Мигание при вызовах</translation>
+    </message>
+    <message>
+        <source>Controlling device</source>
+        <translation>Управляющее устройство</translation>
+    </message>
+    <message>
+        <source>Open on fire events</source>
+        <translation>Открывать при пожаре</translation>
+    </message>
+    <message>
+        <source>Open on civdef events</source>
+        <translation>Открывать при сигналах ГО</translation>
+    </message>
+    <message>
+        <source>External call button work mode</source>
+        <translation>Режим работы внешней кнопки вызова</translation>
+    </message>
+    <message>
+        <source>Notification</source>
+        <translation>Оповещение</translation>
+    </message>
+    <message>
+        <source>Voice call</source>
+        <translation>Голосовой вызов</translation>
+    </message>
+    <message>
+        <source>Banner work mode</source>
+        <translation>Режим работы табло</translation>
+    </message>
+    <message>
+        <source>Continue glow until reset</source>
+        <translation>Светить до сброса</translation>
+    </message>
+    <message>
+        <source>Turn off on call finsih</source>
+        <translation>Гасить по окончании вызова</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Выкл.</translation>
+    </message>
+    <message>
+        <source>Glow</source>
+        <translation>Свечение</translation>
+    </message>
+    <message>
+        <source>Blink</source>
+        <translation>Мигание</translation>
+    </message>
+    <message>
+        <source>StandBy mode line 1</source>
+        <translation>Дежурный режим линии 1</translation>
+    </message>
+    <message>
+        <source>Active mode line 1</source>
+        <translation>Активный режим линии 1</translation>
+    </message>
+    <message>
+        <source>StandBy mode line 2</source>
+        <translation>Дежурный режим линии 2</translation>
+    </message>
+    <message>
+        <source>Active mode line 2</source>
+        <translation>Активный режим линии 2</translation>
+    </message>
+    <message>
+        <source>Channel 1 Line ctrl enabled · Deviation limit</source>
+        <translation>Контроль линии канала 1 · Допустимое отклонение</translation>
+    </message>
+    <message>
+        <source>Channel 2 Line ctrl enabled · Deviation limit</source>
+        <translation>Контроль линии канала 2 · Допустимое отклонение</translation>
+    </message>
+    <message>
+        <source>Relay ch.1 · Open on fire events</source>
+        <translation>Реле кан. 1 · Открывать при пожаре</translation>
+    </message>
+    <message>
+        <source>Relay ch.1 · Open on civdef events</source>
+        <translation>Реле кан. 1 · Открывать при сигналах ГО</translation>
+    </message>
+    <message>
+        <source>Relay ch.2 · Open on fire events</source>
+        <translation>Реле кан. 2 · Открывать при пожаре</translation>
+    </message>
+    <message>
+        <source>Relay ch.2 · Open on civdef events</source>
+        <translation>Реле кан. 2 · Открывать при сигналах ГО</translation>
+    </message>
+    <message>
+        <source>Personal</source>
+        <translation>Персонал</translation>
+    </message>
+    <message>
+        <source>Common message</source>
+        <translation>Общее сообщение</translation>
+    </message>
+    <message>
+        <source>Input%1</source>
+        <translation>Вход%1</translation>
+    </message>
+    <message>
+        <source>Common message (global alarm file)</source>
+        <translation>Общее сообщение (общий файл тревоги)</translation>
+    </message>
+    <message>
+        <source>Notification from %1 · Alarm file</source>
+        <translation>Оповещение от %1 · Файл тревоги</translation>
+    </message>
+    <message>
+        <source>%1 · %2 · Alarm file</source>
+        <translation>%1 · %2 · Файл тревоги</translation>
+    </message>
+    <message>
+        <source>%1 · Zone message file</source>
+        <translation>%1 · Файл сообщения зонам</translation>
+    </message>
+    <message>
+        <source>%1 · Personnel message file</source>
+        <translation>%1 · Файл сообщения персоналу</translation>
+    </message>
+    <message>
+        <source>Alarm file · content</source>
+        <translation>Файл тревоги · содержимое</translation>
+    </message>
+</context>
+<context>
     <name>SettingsWizardWindow</name>
     <message>
         <source>Settings wizard</source>
@@ -2860,6 +3480,102 @@ Continue anyway?</source>
     <message>
         <source>The configuration file.</source>
         <translation>Файл конфигурации.</translation>
+    </message>
+</context>
+<context>
+    <name>SiteComparison</name>
+    <message>
+        <source>%1 (%2)</source>
+        <comment>user name (access level)</comment>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>User %1</source>
+        <translation>Пользователь %1</translation>
+    </message>
+    <message>
+        <source>Priority</source>
+        <translation>Приоритет</translation>
+    </message>
+    <message>
+        <source>Access Level</source>
+        <translation>Уровень доступа</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Пароль</translation>
+    </message>
+    <message>
+        <source>Users</source>
+        <translation>Пользователи</translation>
+    </message>
+    <message>
+        <source>A fake device: nothing is sent to it.</source>
+        <translation>Фиктивное устройство: ему ничего не отправляется.</translation>
+    </message>
+    <message>
+        <source>Its MAC address %1 is announced from more than one address (%2): nothing is asked of it, as nothing is sent to it.</source>
+        <translation>Его MAC-адрес %1 сообщается с нескольких адресов (%2): у него ничего не запрашивается, как ничего ему и не отправляется.</translation>
+    </message>
+    <message>
+        <source>Its software (version %1) cannot give its configuration back.</source>
+        <translation>Его программное обеспечение (версия %1) не умеет отдавать конфигурацию.</translation>
+    </message>
+    <message>
+        <source>It announced no key, so nothing can be asked of it.</source>
+        <translation>Оно не сообщило ключ, поэтому у него ничего нельзя запросить.</translation>
+    </message>
+    <message>
+        <source>Configuration</source>
+        <translation>Конфигурация</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>нет</translation>
+    </message>
+    <message>
+        <source>the one of this site</source>
+        <translation>конфигурация этого объекта</translation>
+    </message>
+    <message>
+        <source>one that does not name this device</source>
+        <translation>конфигурация, в которой нет этого устройства</translation>
+    </message>
+    <message>
+        <source>one that names this device</source>
+        <translation>конфигурация, в которой есть это устройство</translation>
+    </message>
+    <message>
+        <source>one that leaves it out</source>
+        <translation>конфигурация без него</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Адрес</translation>
+    </message>
+    <message>
+        <source>the device tells no digests of its files</source>
+        <translation>устройство не сообщает контрольные суммы своих файлов</translation>
+    </message>
+    <message>
+        <source>Outpost reset code</source>
+        <translation>Код сброса выносных модулей</translation>
+    </message>
+    <message>
+        <source>Common message (global alarm text)</source>
+        <translation>Общее сообщение (общий текст тревоги)</translation>
+    </message>
+    <message>
+        <source>Password for configuration</source>
+        <translation>Пароль конфигурации</translation>
     </message>
 </context>
 <context>
@@ -2950,6 +3666,13 @@ Continue anyway?</source>
 %1</source>
         <translation>Эти файлы оповещения найдены в папке объекта:
 %1</translation>
+    </message>
+</context>
+<context>
+    <name>SiteFileDigests</name>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 не читается: %2</translation>
     </message>
 </context>
 <context>

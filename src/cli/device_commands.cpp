@@ -2,6 +2,8 @@
 // same checks and operations, and prints one result line per device.
 #include "cli/cli_options.h"
 #include "cli/commands.h"
+#include "cli/compare_command.h"
+#include "cli/comparison_step.h"
 #include "cli/console_output.h"
 #include "cli/device_session.h"
 #include "cli/event_wait.h"
@@ -72,6 +74,14 @@ public:
         return tr("It has no lines of that kind; nothing was measured.");
     }
     static QString notSent() { return tr("Nothing was sent: the checks did not pass."); }
+    static QString unchanged()
+    {
+        return tr("It holds this configuration already; nothing was sent.");
+    }
+    static QString notCompared(const QString &reason)
+    {
+        return tr("It could not be compared, so nothing was sent: %1").arg(reason);
+    }
     static QString passwordRemovalHint()
     {
         return tr("(not confirmed: add --remove-password to remove it, or give the new password "
@@ -347,6 +357,34 @@ int quickSetup(const QCommandLineParser &parser, ConsoleMessages &messages)
     return ExitSucceeded;
 }
 
+// Of the rows, those whose devices hold something else than the sources would send; the others
+// are told at once (unchanged: done; not readable: failed, nothing sent).
+QList<int> changedRows(DeviceSession &session, const DocumentSources &sources,
+                       const QList<int> &rows, bool *anyFailed)
+{
+    const ComparisonOutcome compared = compareWithDevices(session, sources);
+    QList<int> changed;
+    for (const Comparison::Device &device : compared.devices) {
+        if (!rows.contains(device.row))
+            continue; // told already: not found, shared MAC, fake
+        switch (device.state) {
+        case Comparison::State::Differs:
+            changed.append(device.row);
+            break;
+        case Comparison::State::Unchanged:
+            ConsoleOutput::result(
+                    resultLine(session, device.row, std::nullopt, DeviceCommandTexts::unchanged()));
+            break;
+        default:
+            *anyFailed = true;
+            ConsoleOutput::result(resultLine(session, device.row,
+                                             DeviceCommandTexts::notCompared(device.reason)));
+            break;
+        }
+    }
+    return changed;
+}
+
 int upload(const QCommandLineParser &parser, ConsoleMessages &messages)
 {
     const QString configPath = CliOptions::requireValue(parser, u"config"_s);
@@ -464,6 +502,12 @@ int upload(const QCommandLineParser &parser, ConsoleMessages &messages)
             = UploadPreparation::prepareConfigUpload(session.users(), sources, false, messages);
     if (!document || document->isEmpty())
         throw EarlyExit{DeviceCommandTexts::notSent()};
+    if (parser.isSet(u"only-changed"_s)) {
+        // Only the devices that would change are sent the document.
+        rows = changedRows(session, sources, rows, &anyFailed);
+        if (rows.isEmpty())
+            return anyFailed ? ExitDeviceFailed : ExitSucceeded;
+    }
     OperationEngine &engine = session.engine();
     engine.setConfigDocument(*document);
     engine.setNewConfigPassword(newPassword);
@@ -724,8 +768,15 @@ QList<CliCommand> deviceCommands()
                u"P"_s},
               {u"remove-password"_s,
                DeviceCommandTexts::tr("Without a new password, take the configuration password "
-                                      "off the devices that hold one.")}},
+                                      "off the devices that hold one.")},
+              {u"only-changed"_s,
+               DeviceCommandTexts::tr("Compare first, and send only to the devices that hold "
+                                      "something else.")}},
              upload},
+            {u"compare"_s,
+             DeviceCommandTexts::tr("Compares what each device holds with what the configuration "
+                                    "file would send it, setting by setting; nothing is sent."),
+             true, compareOptions(), compareCommand},
             {u"download"_s,
              DeviceCommandTexts::tr("Reads each device's configuration into the folder, one file "
                                     "per MAC address."),

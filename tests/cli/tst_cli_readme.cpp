@@ -47,16 +47,19 @@ private Q_SLOTS:
 
         int discovered = 0;
         int succeeded = 0;
+        int unchanged = 0;
         QString file;
         for (const QByteArray &line : shell.readAllStandardOutput().split('\n')) {
             const QJsonObject object = QJsonDocument::fromJson(line).object();
             discovered += object.contains(u"configHash"_s) ? 1 : 0;
             succeeded += object.value(u"result"_s).toString() == u"ok"_s ? 1 : 0;
+            unchanged += object.value(u"state"_s).toString() == u"unchanged"_s ? 1 : 0;
             if (object.contains(u"file"_s))
                 file = object.value(u"file"_s).toString();
         }
         QCOMPARE(discovered, 15);
         QCOMPARE(succeeded, 30); // every device in the quick setup and in the upload
+        QCOMPARE(unchanged, 15); // and then each holds what was sent
         QCOMPARE(QFileInfo(file).dir().absolutePath(), QDir(work.path()).absolutePath());
     }
 };

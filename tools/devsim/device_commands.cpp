@@ -2,6 +2,7 @@
 
 #include "sweep_side.h"
 
+#include "core/iss/attachment_slots.h"
 #include "core/model/secret_hash.h"
 #include "core/wire/command_requests.h"
 #include "core/wire/device_reply.h"
@@ -70,7 +71,64 @@ std::optional<QString> readConfiguration(const QByteArray &document)
     return password;
 }
 
-RequestOutcome storeConfig(const QList<QByteArray> &extras, DeviceState &state)
+QString digestText(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// The alarm files a device holds after a configuration whose extra array is `extra`: an
+// attachment names every place (a file sent, one kept, one moved, none), a Civdef's own file
+// replaces the one it holds and without one it keeps it.
+QJsonObject heldFiles(const QByteArray &extra, Enums::DeviceType kind, const QJsonObject &before)
+{
+    using Enums::DeviceType;
+    using Action = AttachmentSlots::Sent::Action;
+    QJsonObject after;
+    if (kind == DeviceType::Civdef) {
+        const QString slot = AttachmentSlots::civdef();
+        if (!extra.isEmpty())
+            after.insert(slot, digestText(extra));
+        else if (before.contains(slot))
+            after.insert(slot, before.value(slot));
+        return after;
+    }
+    if (kind != DeviceType::Desk && kind != DeviceType::Evac && kind != DeviceType::Outpost)
+        return after;
+    const std::optional<QList<AttachmentSlots::Sent>> sent = AttachmentSlots::decode(extra);
+    for (const AttachmentSlots::Sent &place : sent.value_or(QList<AttachmentSlots::Sent>())) {
+        switch (place.action) {
+        case Action::Store:
+            after.insert(place.slot, digestText(place.bytes));
+            break;
+        case Action::Keep:
+            if (before.contains(place.slot))
+                after.insert(place.slot, before.value(place.slot));
+            break;
+        case Action::Rename:
+            if (before.contains(place.renamedFrom))
+                after.insert(place.slot, before.value(place.renamedFrom));
+            break;
+        case Action::Drop:
+            break;
+        }
+    }
+    return after;
+}
+
+// The document a device with the fault "heldDocument" returns instead of the one it holds.
+QByteArray faultyHeldDocument(const QString &fault)
+{
+    if (fault == u"garbage"_s)
+        return QByteArrayLiteral("\x01\x02 this is no configuration document");
+    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<HalvionData CreationTime=\"01.01.2026 00:00:00\">\n"
+                             "   <Device Type=\"Hub\" Serial=\"OTHER\" Ip=\"10.255.255.1\" "
+                             "Mac=\"02:ff:ff:ff:ff:01\" Name=\"Another site\"/>\n"
+                             "</HalvionData>\n");
+}
+
+RequestOutcome storeConfig(const QList<QByteArray> &extras, DeviceState &state,
+                           const DeviceDescription &device)
 {
     const QByteArray document = extras.value(0);
     const std::optional<QString> password = readConfiguration(document);
@@ -78,6 +136,7 @@ RequestOutcome storeConfig(const QList<QByteArray> &extras, DeviceState &state)
         return single(refusal(Command::Type::config, u"Received config is not valid"_s));
     state.configuration = document;
     state.attachment = extras.value(1);
+    state.fileDigests = heldFiles(state.attachment, device.kind, state.fileDigests);
     state.configHash = QString::fromLatin1(
             QCryptographicHash::hash(document, QCryptographicHash::Md5).toHex());
     state.configPassword = password->isEmpty() ? QByteArray() : textToStored(*password);
@@ -196,17 +255,22 @@ RequestOutcome handleRequest(const QJsonObject &request, const QList<QByteArray>
         return single(refusal(type, u"Wrong configuration password"_s));
 
     if (type == Command::Type::config)
-        return storeConfig(extras, state);
+        return storeConfig(extras, state, device);
     if (type == Command::Type::getConfig) {
         if (state.configuration.isEmpty())
             return single(refusal(type, u"No configuration stored"_s));
         PlannedReply reply = success(type);
-        reply.extras.append(state.configuration);
+        reply.extras.append(device.faults.heldDocument.isEmpty()
+                                    ? state.configuration
+                                    : faultyHeldDocument(device.faults.heldDocument));
+        if (!device.faults.noFileDigests)
+            reply.map.insert(Command::fileDigestsKey, state.fileDigests);
         return single(reply);
     }
     if (type == Command::Type::removeConfig) {
         state.configuration.clear();
         state.attachment.clear();
+        state.fileDigests = {};
         state.configHash.clear();
         state.configPassword.clear();
         return single(success(type), true);

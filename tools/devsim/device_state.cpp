@@ -41,6 +41,7 @@ void DeviceState::load()
     network = state.value(u"network"_s).toObject();
     voices = state.value(u"voices"_s).toArray();
     measuredChannels = state.value(u"measuredChannels"_s).toInt();
+    fileDigests = state.value(u"fileDigests"_s).toObject();
 }
 
 bool DeviceState::save() const
@@ -56,6 +57,7 @@ bool DeviceState::save() const
             {u"network"_s, network},
             {u"voices"_s, voices},
             {u"measuredChannels"_s, measuredChannels},
+            {u"fileDigests"_s, fileDigests},
     };
     return writeAll(dir.filePath(u"configuration.xml"_s), configuration)
             && writeAll(dir.filePath(u"attachment.bin"_s), attachment)

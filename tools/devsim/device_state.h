@@ -17,6 +17,9 @@ public:
 
     QByteArray configuration; // the configuration document, empty when none
     QByteArray attachment; // the attachment or alarm file that came with it
+    // The alarm files it holds, by their place (AttachmentSlots), as SHA-256 digests in
+    // hexadecimal. A new configuration's attachment replaces them; a file kept stays.
+    QJsonObject fileDigests;
     QString configHash; // identifies the configuration; empty when none
     QByteArray configPassword; // raw salted hash protecting the device; empty when none
     QJsonObject network; // the last network settings received

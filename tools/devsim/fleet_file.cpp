@@ -140,7 +140,16 @@ bool FleetFile::setFault(DeviceFaults &faults, const QString &name, const QStrin
                              .arg(value);
             return false;
         }
-    } else if (name == u"password"_s && !value.isEmpty())
+    } else if (name == u"heldDocument"_s) {
+        if (value != u"garbage"_s && value != u"foreign"_s) {
+            *error = QString::fromUtf8("Held document \"%1\" is neither garbage nor foreign.")
+                             .arg(value);
+            return false;
+        }
+        faults.heldDocument = value;
+    } else if (name == u"noFileDigests"_s)
+        faults.noFileDigests = true;
+    else if (name == u"password"_s && !value.isEmpty())
         faults.configPassword = value;
     else if (name == u"announcement"_s) {
         const std::optional<AnnouncementFaults::Form> form
@@ -201,7 +210,7 @@ QString FleetFile::knownFaults()
                    "refuseMidRequest, resetMidRequest, stallMidReply, refuseConnections, "
                    "handshakeKey=empty|garbage, trickle=MS|MIN-MAX, delay=MS, setupReports=N, "
                    "refuse=COMMAND/REASON, password=TEXT, announcement=%1, reportedAddress=TEXT, "
-                   "sharedMac=ADDRESS")
+                   "sharedMac=ADDRESS, heldDocument=garbage|foreign, noFileDigests")
             .arg(AnnouncementFaults::formNames());
 }
 

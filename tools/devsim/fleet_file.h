@@ -44,6 +44,10 @@ struct DeviceFaults
     AnnouncementFaults::Form announcement = AnnouncementFaults::Form::Sound;
     QString reportedAddress;
     QHostAddress sharedMacWith; // announces the MAC of the device at this address
+    // "garbage": a read-back returns bytes that are no configuration; "foreign": a configuration
+    // that does not describe the device itself.
+    QString heldDocument;
+    bool noFileDigests = false; // a read-back tells no digests of the alarm files it holds
 
     bool operator==(const DeviceFaults &) const = default;
 };

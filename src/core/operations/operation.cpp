@@ -17,6 +17,8 @@ QString OperationTexts::progress(Operation operation)
         return tr("Exchanging crypto keys...");
     case Operation::ConfigRemoval:
         return tr("Removing config...");
+    case Operation::ConfigReadBack:
+        return tr("Reading the devices' configurations...");
     }
     return {};
 }
@@ -38,6 +40,8 @@ QString OperationTexts::summaryTitle(Operation operation)
         return tr("Error establishing secure connection:");
     case Operation::ConfigRemoval:
         return tr("Error removing config file:");
+    case Operation::ConfigReadBack:
+        return tr("Not every device's configuration could be read:");
     }
     return {};
 }
@@ -59,6 +63,8 @@ QString OperationTexts::successMessage(Operation operation)
         return {};
     case Operation::ConfigRemoval:
         return tr("Sucessfully removed");
+    case Operation::ConfigReadBack:
+        return tr("Every device's configuration was read");
     }
     return {};
 }

@@ -17,6 +17,9 @@ enum class Operation {
     Reboot = 4,
     KeyExchange = 5,
     ConfigRemoval = 6,
+    // Every device's configuration read back into memory ("GetConfig" over the whole work list),
+    // for the comparison with what would be sent; nothing of it reaches the table.
+    ConfigReadBack = 7,
 };
 
 // What the user reads about an operation.

@@ -203,6 +203,7 @@ QString OperationEngine::expectedType() const
     case Operation::NetworkSetup:
         return Command::Type::setupNetwork;
     case Operation::ConfigDownload:
+    case Operation::ConfigReadBack:
         return Command::Type::getConfig;
     case Operation::Reboot:
         return Command::Type::reboot;
@@ -631,6 +632,7 @@ QByteArray OperationEngine::buildRequest(const Contact &contact, int row, bool *
         message = Command::setupNetworkRequest(password, networkSetupFor(contact.index));
         break;
     case Operation::ConfigDownload:
+    case Operation::ConfigReadBack:
         message = Command::getConfigRequest(password);
         break;
     case Operation::Reboot:
@@ -811,10 +813,12 @@ void OperationEngine::handleAnswer(Contact &contact, const DeviceReply &reply)
             recordError(contact, reply.descritpion);
         }
     } else if (type == Command::Type::getConfig) {
-        if (reply.isSuccess())
-            storeDownloadedConfiguration(contact, reply.firstExtra());
-        else
+        if (!reply.isSuccess())
             recordError(contact, reply.descritpion);
+        else if (m_operation == Operation::ConfigReadBack)
+            Q_EMIT configurationRead(contact.index, reply.firstExtra(), reply.map);
+        else
+            storeDownloadedConfiguration(contact, reply.firstExtra());
     } else if (type == Command::Type::removeConfig) {
         if (reply.isSuccess()) {
             for (int peerRow : rowsWithPeerAddress(contact))

@@ -8,6 +8,7 @@
 #include "core/wire/command_requests.h"
 
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -141,6 +142,11 @@ Q_SIGNALS:
     // its answer came without a failure, and its summary lines. An entry skipped (nothing to send
     // it) is settled as failed with no lines; entries after a cancel are not reached.
     void deviceSettled(int workListIndex, bool succeeded, const QString &failure);
+    // A read-back: the document the device at the work-list index holds and the reply it came in
+    // (which may tell the digests of the alarm files the device holds). The device is settled
+    // after this, as a success.
+    void configurationRead(int workListIndex, const QByteArray &document,
+                           const QJsonObject &replyMap);
     // The operation ended, from the event loop with the engine idle: the views close their
     // progress displays and the window tells the outcome.
     void operationFinished(const OperationOutcome &outcome);

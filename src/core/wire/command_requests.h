@@ -36,6 +36,12 @@ inline const QString report = QStringLiteral("Report");
 inline const QString success = QStringLiteral("Success");
 inline const QString noPublicKey = QStringLiteral("No RSA PubKey");
 
+// In a "GetConfig" success reply of a device that tells them: a map from each alarm file the
+// device holds (its place in the attachment, AttachmentSlots) to the SHA-256 digest of its bytes
+// as 64 hexadecimal digits. A device that leaves the key out does not tell them; then the files
+// cannot be compared.
+inline const QString fileDigestsKey = QStringLiteral("fileDigests");
+
 // The largest reply payload taken for a command, judged from a frame's header before its bytes
 // are kept: a configuration read back may be large, every other reply is a short map (a sealed
 // one with its envelope well under this).
