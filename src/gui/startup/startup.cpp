@@ -3,6 +3,7 @@
 #include "core/platform/command_line.h"
 #include "core/platform/crash_handler.h"
 #include "core/platform/single_instance.h"
+#include "core/platform/start_language.h"
 #include "core/platform/translation_manager.h"
 #include "gui/app/configurator_app.h"
 #include "gui/app/font_warm_up.h"
@@ -12,6 +13,7 @@
 #include "gui/app/style_sheet.h"
 #include "gui/mainwindow/main_window.h"
 
+#include <QLocale>
 #include <QMessageBox>
 #include <QPalette>
 
@@ -103,19 +105,18 @@ int runConfigurator(int argc, char **argv)
     app.loadSettings();
     auto *translations = new TranslationManager(&app);
     translations->scanDirectory(u":/i18n"_s);
-    // Russian unless another language was chosen, on this command line or before.
-    QString language = commandLine.language.isEmpty() ? app.language : commandLine.language;
-    if (!translations->locales().contains(language)) {
-        if (!commandLine.language.isEmpty()) {
-            std::fprintf(stderr,
-                         "HalvionIpConfigurator: unknown language \"%s\"; the languages are %s\n",
-                         language.toLocal8Bit().constData(),
-                         translations->locales().join(u", "_s).toLocal8Bit().constData());
-            return 2;
-        }
-        language = u"ru"_s;
+    // As asked on this command line, else as chosen before, else the system's language.
+    const StartLanguage start = chooseStartLanguage(commandLine.language, app.language,
+                                                    QLocale::system(), translations->locales());
+    if (start.code.isEmpty()) {
+        std::fprintf(stderr,
+                     "HalvionIpConfigurator: unknown language \"%s\"; the languages are %s\n",
+                     commandLine.language.toLocal8Bit().constData(),
+                     translations->locales().join(u", "_s).toLocal8Bit().constData());
+        return 2;
     }
-    if (!commandLine.language.isEmpty()) {
+    const QString language = start.code;
+    if (start.keep) {
         // Kept at once, so that the choice holds for the next starts whatever ends this one.
         app.language = language;
         app.saveSettings();

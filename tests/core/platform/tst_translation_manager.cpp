@@ -1,3 +1,4 @@
+#include "core/platform/start_language.h"
 #include "core/platform/translation_manager.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,8 @@ private Q_SLOTS:
     void switchingInstallsAndRemovesTranslators();
     void unknownCodeIsRefused();
     void destructionRemovesTranslators();
+    void startLanguage_data();
+    void startLanguage();
 
 private:
     // A folder holding a real compiled translation under each of the given relative names.
@@ -149,4 +152,49 @@ void TestTranslationManager::destructionRemovesTranslators()
 }
 
 QTEST_GUILESS_MAIN(TestTranslationManager)
+
+// The command line first, then the user's earlier choice, then the system's locale; only a
+// language asked for on the command line is kept.
+void TestTranslationManager::startLanguage_data()
+{
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("keep");
+
+    QTest::newRow("first start, Russian locale")
+            << QString() << QString() << u"ru_RU"_s << u"ru"_s << false;
+    QTest::newRow("first start, Russian of another country")
+            << QString() << QString() << u"ru_KZ"_s << u"ru"_s << false;
+    QTest::newRow("first start, English locale")
+            << QString() << QString() << u"en_GB"_s << u"en"_s << false;
+    QTest::newRow("first start, German locale")
+            << QString() << QString() << u"de_DE"_s << u"en"_s << false;
+    QTest::newRow("first start, C locale") << QString() << QString() << u"C"_s << u"en"_s << false;
+    QTest::newRow("English chosen, Russian locale")
+            << QString() << u"en"_s << u"ru_RU"_s << u"en"_s << false;
+    QTest::newRow("Russian chosen, English locale")
+            << QString() << u"ru"_s << u"en_US"_s << u"ru"_s << false;
+    QTest::newRow("a choice no longer offered")
+            << QString() << u"xx"_s << u"ru_RU"_s << u"ru"_s << false;
+    QTest::newRow("the command line over the choice")
+            << u"ru"_s << u"en"_s << u"en_US"_s << u"ru"_s << true;
+    QTest::newRow("an unknown language asked for")
+            << u"xx"_s << u"en"_s << u"ru_RU"_s << QString() << true;
+}
+
+void TestTranslationManager::startLanguage()
+{
+    QFETCH(QString, asked);
+    QFETCH(QString, chosen);
+    QFETCH(QString, system);
+    QFETCH(QString, code);
+    QFETCH(bool, keep);
+    const StartLanguage start
+            = chooseStartLanguage(asked, chosen, QLocale(system), {u"en"_s, u"ru"_s});
+    QCOMPARE(start.code, code);
+    QCOMPARE(start.keep, keep);
+}
+
 #include "tst_translation_manager.moc"
