@@ -833,6 +833,22 @@ Do you want to replace it?</source>
         <source>The router must be an address of your subnet</source>
         <translation>Маршрутизатор должен быть адресом вашей подсети</translation>
     </message>
+    <message>
+        <source>No address of this computer is chosen in the main window: choose the network the devices are on there first.</source>
+        <translation>В главном окне не выбран адрес этого компьютера: сначала выберите там сеть, в которой находятся устройства.</translation>
+    </message>
+    <message>
+        <source>Serves the subnet %1 on %2, where this computer is %3.</source>
+        <translation>Обслуживает подсеть %1 на %2, где этот компьютер имеет адрес %3.</translation>
+    </message>
+    <message>
+        <source>an unnamed interface</source>
+        <translation>безымянном интерфейсе</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not an address: type four numbers from 0 to 255.</source>
+        <translation>«%1» — не адрес: введите четыре числа от 0 до 255.</translation>
+    </message>
 </context>
 <context>
     <name>DeskDlg</name>

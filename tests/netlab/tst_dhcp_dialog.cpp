@@ -7,6 +7,7 @@
 #include "core/link/interface_entries.h"
 #include "gui/dhcp/dhcp_dialog.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -27,6 +28,8 @@ private Q_SLOTS:
     void startReopenAndStop();
     void portInUse();
     void routerToldNeverGiven();
+    void addressesAsTypedThroughTheMask();
+    void namesTheSubnetItServes();
 
 private:
     struct Form
@@ -77,6 +80,12 @@ void TestDhcpDialog::refusedPools_data()
             << u"One of selected addresses are outside of your subnet"_s;
     QTest::newRow("unfinished address")
             << u"10.77.0."_s << u"10.77.0.10"_s
+            << u"\"10.77.0.\" is not an address: type four numbers from 0 to 255."_s;
+    QTest::newRow("a number above 255")
+            << u"10.77.0.100"_s << u"10.77.0.300"_s
+            << u"\"10.77.0.300\" is not an address: type four numbers from 0 to 255."_s;
+    QTest::newRow("outside, typed with leading zeros")
+            << u"010.077.000.100"_s << u"010.078.000.100"_s
             << u"One of selected addresses are outside of your subnet"_s;
     QTest::newRow("start after stop")
             << u"10.77.0.200"_s << u"10.77.0.100"_s
@@ -226,6 +235,53 @@ void TestDhcpDialog::routerToldNeverGiven()
     QVERIFY(!shown->isEnabled());
     formOf(again).button->click();
     QVERIFY(shown->isEnabled());
+}
+
+// Typed key by key, the mask takes every place of an octet: "010.077.000.100" is the address
+// 10.77.0.100 of the subnet, never an octal number or an address outside it.
+void TestDhcpDialog::addressesAsTypedThroughTheMask()
+{
+    DhcpServerSlot slot;
+    ScriptedMessages messages;
+    DHCPDlg dialog(slot, chosen(), messages);
+    dialog.show();
+    const Form form = formOf(dialog);
+    auto *router = dialog.findChild<QLineEdit *>(u"m_routerEdit"_s);
+    const auto type = [](QLineEdit *edit, const QString &keys) {
+        edit->setFocus();
+        edit->home(false);
+        QTest::keyClicks(edit, keys);
+    };
+    type(form.start, u"010077000100"_s);
+    type(form.stop, u"010077000109"_s);
+    type(router, u"010077000001"_s);
+    QCOMPARE(form.start->text(), u"010.077.000.100"_s);
+    form.button->click();
+    QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+    QVERIFY(slot.server() && slot.server()->isRunning());
+    QCOMPARE(slot.server()->poolStartText(), u"10.77.0.100"_s);
+    QCOMPARE(slot.server()->poolEndText(), u"10.77.0.109"_s);
+    QCOMPARE(slot.server()->router(), QHostAddress(u"10.77.0.1"_s));
+    form.button->click();
+}
+
+void TestDhcpDialog::namesTheSubnetItServes()
+{
+    DhcpServerSlot slot;
+    ScriptedMessages messages;
+    DHCPDlg dialog(slot, chosen(), messages);
+    auto *label = dialog.findChild<QLabel *>(u"m_subnetLabel"_s);
+    QVERIFY(label);
+    // The lab's veth end holds 10.77.0.1/24 (run_in_netns.sh).
+    QCOMPARE(label->text(),
+             u"Serves the subnet 10.77.0.0/24 on lab0, where this computer is 10.77.0.1."_s);
+
+    // Without an address chosen in the main window, it says where to choose one.
+    DHCPDlg unchosen(
+            slot, [] { return std::optional<QNetworkAddressEntry>(); }, messages);
+    QVERIFY(unchosen.findChild<QLabel *>(u"m_subnetLabel"_s)
+                    ->text()
+                    .startsWith(u"No address of this computer is chosen in the main window"_s));
 }
 
 QTEST_MAIN(TestDhcpDialog)

@@ -35,3 +35,14 @@ std::optional<QNetworkAddressEntry> networkAddressEntryOf(const QHostAddress &ad
     }
     return std::nullopt;
 }
+
+QString interfaceNameOf(const QHostAddress &address)
+{
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+        for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
+            if (entry.ip() == address)
+                return interface.humanReadableName();
+        }
+    }
+    return {};
+}

@@ -24,5 +24,8 @@ public:
 
 QList<InterfaceEntry> ipv4InterfaceEntries();
 
+// The human-readable name of the interface that holds the local address; empty when none does.
+QString interfaceNameOf(const QHostAddress &address);
+
 // The network entry (address, netmask, prefix length, broadcast) of a local address.
 std::optional<QNetworkAddressEntry> networkAddressEntryOf(const QHostAddress &address);

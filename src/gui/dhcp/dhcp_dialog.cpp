@@ -1,9 +1,12 @@
 #include "gui/dhcp/dhcp_dialog.h"
 
+#include "core/common/ipv4_prefix.h"
+#include "core/common/ipv4_text.h"
 #include "core/common/message_service.h"
 #include "core/dhcp/dhcp_message.h"
 #include "core/dhcp/dhcp_server.h"
 #include "core/dhcp/dhcp_server_slot.h"
+#include "core/link/interface_entries.h"
 #include "ui_dhcp_dialog.h"
 
 using namespace Qt::StringLiterals;
@@ -20,6 +23,7 @@ DHCPDlg::DHCPDlg(DhcpServerSlot &serverSlot,
     m_ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     connect(m_ui->m_startButton, &QPushButton::clicked, this, &DHCPDlg::onStartClicked);
+    showSubnet();
 
     DHCPServer *running = m_slot.server();
     if (running && running->isRunning()) {
@@ -45,6 +49,28 @@ QString DHCPDlg::addressText(const QLineEdit *edit)
     // With the input mask an empty edit reads as its dots alone.
     const QString text = edit->text();
     return text == u"..."_s ? QString() : text;
+}
+
+QString DHCPDlg::subnetText(const std::optional<QNetworkAddressEntry> &entry,
+                            const QString &interfaceName)
+{
+    if (!entry)
+        return tr("No address of this computer is chosen in the main window: choose the "
+                  "network the devices are on there first.");
+    const quint32 network = entry->ip().toIPv4Address() & ipv4PrefixMask(entry->prefixLength());
+    const QString subnet
+            = u"%1/%2"_s.arg(QHostAddress(network).toString()).arg(entry->prefixLength());
+    return tr("Serves the subnet %1 on %2, where this computer is %3.")
+            .arg(subnet, interfaceName.isEmpty() ? tr("an unnamed interface") : interfaceName,
+                 entry->ip().toString());
+}
+
+void DHCPDlg::showSubnet()
+{
+    const std::optional<QNetworkAddressEntry> entry
+            = m_chosenInterface ? m_chosenInterface() : std::nullopt;
+    m_ui->m_subnetLabel->setText(
+            subnetText(entry, entry ? interfaceNameOf(entry->ip()) : QString()));
 }
 
 void DHCPDlg::onStartClicked()
@@ -74,32 +100,52 @@ void DHCPDlg::startServer()
         return;
     }
     const std::pair<QHostAddress, int> subnet{entry->ip(), entry->prefixLength()};
+    // Each edit that holds anything must hold a whole address, typed as the mask lets one.
+    const auto typed = [this](const QString &text) -> std::optional<QHostAddress> {
+        std::optional<QHostAddress> address = parseTypedIpv4(text);
+        if (!address)
+            m_messages.show(
+                    MessageService::Icon::Critical, tr("Critical"),
+                    tr("\"%1\" is not an address: type four numbers from 0 to 255.").arg(text),
+                    {MessageService::Button::Ok});
+        return address;
+    };
     const QString routerText = addressText(m_ui->m_routerEdit);
-    const QHostAddress router(routerText);
-    if (!routerText.isEmpty() && !router.isInSubnet(subnet)) {
-        m_messages.show(MessageService::Icon::Critical, tr("Critical"),
-                        tr("The router must be an address of your subnet"),
-                        {MessageService::Button::Ok});
-        return;
+    QHostAddress router;
+    if (!routerText.isEmpty()) {
+        const std::optional<QHostAddress> parsed = typed(routerText);
+        if (!parsed)
+            return;
+        router = *parsed;
+        if (!router.isInSubnet(subnet)) {
+            m_messages.show(MessageService::Icon::Critical, tr("Critical"),
+                            tr("The router must be an address of your subnet"),
+                            {MessageService::Button::Ok});
+            return;
+        }
     }
     std::unique_ptr<DHCPServer> server;
     if (!start.isEmpty()) {
-        const QHostAddress first(start);
-        const QHostAddress last(stop);
-        if (!first.isInSubnet(subnet) || !last.isInSubnet(subnet)) {
+        const std::optional<QHostAddress> first = typed(start);
+        if (!first)
+            return;
+        const std::optional<QHostAddress> last = typed(stop);
+        if (!last)
+            return;
+        if (!first->isInSubnet(subnet) || !last->isInSubnet(subnet)) {
             m_messages.show(MessageService::Icon::Critical, tr("Critical"),
                             tr("One of selected addresses are outside of your subnet"),
                             {MessageService::Button::Ok});
             return;
         }
-        if (first.toIPv4Address() > last.toIPv4Address()) {
+        if (first->toIPv4Address() > last->toIPv4Address()) {
             m_messages.show(
                     MessageService::Icon::Critical, tr("Critical"),
                     tr("The start address of the pool must not come after its stop address"),
                     {MessageService::Button::Ok});
             return;
         }
-        server = std::make_unique<DHCPServer>(*entry, first, last, serverName().toLatin1(),
+        server = std::make_unique<DHCPServer>(*entry, *first, *last, serverName().toLatin1(),
                                               DHCPServer::defaultLeaseTime);
     } else {
         server = std::make_unique<DHCPServer>(*entry);

@@ -34,6 +34,10 @@ public:
     static QString serverName() { return QStringLiteral("Halvion DHCP Server"); }
     // "%1 - %2": the address and the first six bytes of the hardware address.
     static QString leaseLine(const QHostAddress &address, const QByteArray &chaddr);
+    // What the dialog says of the network it serves: the subnet, the interface and this
+    // computer's address there.
+    static QString subnetText(const std::optional<QNetworkAddressEntry> &entry,
+                              const QString &interfaceName);
 
 Q_SIGNALS:
     // A server was created (the pointer) or released (none).
@@ -46,6 +50,7 @@ private:
     void startServer();
     void stopServer();
     void showRunning(DHCPServer *server);
+    void showSubnet();
     // The text of an address edit; empty for an edit holding only the mask's dots.
     static QString addressText(const QLineEdit *edit);
 
