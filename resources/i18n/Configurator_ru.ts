@@ -3988,6 +3988,14 @@ Continue?</source>
         <source>User name can&apos;t begin or end with a space or hold tabs or line breaks</source>
         <translation>Имя пользователя не может начинаться или заканчиваться пробелом и не может содержать табуляции или переводы строк</translation>
     </message>
+    <message>
+        <source>The user &quot;%1&quot; has no password: type one into the Password cell of its row.</source>
+        <translation>У пользователя «%1» нет пароля: введите его в ячейку «Пароль» в его строке.</translation>
+    </message>
+    <message>
+        <source>The password read back from the device is kept. Type a new one to replace it.</source>
+        <translation>Пароль, прочитанный с устройства, сохраняется. Чтобы заменить его, введите новый.</translation>
+    </message>
 </context>
 <context>
     <name>UsersPage</name>
@@ -4022,6 +4030,14 @@ Continue?</source>
     <message>
         <source>Do you want to delete selected user?</source>
         <translation>Удалить выбранного пользователя?</translation>
+    </message>
+    <message>
+        <source>(stored password)</source>
+        <translation>(сохранённый пароль)</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
     </message>
 </context>
 <context>

@@ -41,8 +41,10 @@ void UsersModel::onCellsChanged(const QModelIndex &topLeft, const QModelIndex &b
     const bool typed = (roles.contains(Qt::EditRole) || roles.contains(Qt::DisplayRole))
             && !roles.contains(StoredPasswordRole);
     if (typed && topLeft.column() <= PasswordColumn && PasswordColumn <= bottomRight.column()) {
-        for (int row = topLeft.row(); row <= std::min(bottomRight.row(), last - 1); ++row)
+        for (int row = topLeft.row(); row <= std::min(bottomRight.row(), last - 1); ++row) {
             item(row, PasswordColumn)->setData(QByteArray(), StoredPasswordRole);
+            item(row, PasswordColumn)->setToolTip(QString());
+        }
     }
     if (bottomRight.row() >= last && topLeft.column() <= PriorityColumn)
         ensureEmptyLastRow();
@@ -140,7 +142,12 @@ UsersModel::Check UsersModel::checkUsers() const
         const QStandardItem *password = item(row, PasswordColumn);
         if (password->text().isEmpty()
             && password->data(StoredPasswordRole).toByteArray().isEmpty())
-            return {false, tr("Password can't be empty"), row, PasswordColumn};
+            return {false,
+                    tr("Password can't be empty") + u'\n'
+                            + tr("The user \"%1\" has no password: type one into the Password "
+                                 "cell of its row.")
+                                      .arg(name),
+                    row, PasswordColumn};
         // As typed is how it is written: " 7", "+7" or a number beyond what devices read is
         // refused.
         if (!positiveDecimal(item(row, PriorityColumn)->text()))
@@ -175,6 +182,10 @@ void UsersModel::readUsers(const QList<DocumentUser> &users)
     for (const DocumentUser &user : users) {
         const int row = appendUser(user.name, QString(), user.priority, user.accessLevel);
         item(row, PasswordColumn)->setData(user.stored, StoredPasswordRole);
+        if (!user.stored.isEmpty())
+            item(row, PasswordColumn)
+                    ->setToolTip(tr("The password read back from the device is kept. Type a new "
+                                    "one to replace it."));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "core/link/device_link.h"
 #include "core/model/users_model.h"
 #include "core/operations/operation_engine.h"
+#include "gui/app/window_icon.h"
 #include "gui/archiver/archiver_controller.h"
 #include "gui/dhcp/dhcp_controller.h"
 #include "gui/discovery/search_controller.h"
@@ -26,7 +27,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
@@ -36,19 +36,6 @@
 
 using namespace Qt::StringLiterals;
 using Enums::DeviceType;
-
-namespace {
-
-// Read as the PNG it is, by Qt's own reader: asked to find the format, Qt loads every image
-// format plugin on the system first, a millisecond or more of the start-up.
-QIcon windowIconImage()
-{
-    QImageReader reader(u":/Configurator64.png"_s, "png");
-    reader.setAutoDetectImageFormat(false);
-    return QIcon(QPixmap::fromImage(reader.read()));
-}
-
-} // namespace
 
 MainDlg::MainDlg(MainWindowOptions options, QWidget *parent)
     : QDialog(parent,
@@ -65,7 +52,7 @@ MainDlg::MainDlg(MainWindowOptions options, QWidget *parent)
 
     m_ui->setupUi(this);
     setSizeGripEnabled(false);
-    setWindowIcon(windowIconImage());
+    setWindowIcon(configuratorWindowIcon());
     setWindowTitle(windowTitle() + u' ' + QString::number(carriedMajorVersion()));
     m_ui->m_updateDevicesSoftBut->setToolTip(
             OperationsController::softwareUpdateUnavailableReason());
@@ -425,13 +412,16 @@ DocumentSources MainDlg::documentSources() const
 
 void MainDlg::startUpload()
 {
-    m_controllers->operations().startUpload(documentSources(), m_devicesPage->isSelectionEnabled(),
-                                            m_rowChecks.heldCivdefFiles());
+    if (usersPage().checkUsers())
+        m_controllers->operations().startUpload(documentSources(),
+                                                m_devicesPage->isSelectionEnabled(),
+                                                m_rowChecks.heldCivdefFiles());
 }
 
 void MainDlg::saveConfiguration()
 {
-    const QString path = m_controllers->site().save(documentSources());
+    const QString path
+            = usersPage().checkUsers() ? m_controllers->site().save(documentSources()) : QString();
     if (path.isEmpty())
         return;
     m_unsavedWork->markSaved();

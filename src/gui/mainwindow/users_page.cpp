@@ -21,6 +21,7 @@ UsersPage::UsersPage(UsersModel &users, MessageService &messages, QWidget *paren
     QTableView *view = m_ui->table;
     view->setModel(&users);
     view->setItemDelegateForColumn(UsersModel::PasswordColumn, m_passwordDelegate);
+    m_passwordDelegate->setKeptPassword(UsersModel::StoredPasswordRole, tr("(stored password)"));
     view->setColumnWidth(UsersModel::NameColumn, 100);
     view->setColumnWidth(UsersModel::PasswordColumn, 200);
     view->setColumnWidth(UsersModel::PriorityColumn, 100);
@@ -79,6 +80,23 @@ QString UsersPage::protectionNote() const
 void UsersPage::focusConfigPassword()
 {
     m_ui->newPasswordEdit1->setFocus();
+}
+
+bool UsersPage::checkUsers()
+{
+    const UsersModel::Check check = m_users.checkUsers();
+    if (check.passed)
+        return true;
+    m_messages.warning(tr("Warning"), check.message);
+    if (check.row >= 0 && check.column >= 0) {
+        QTableView *view = m_ui->table;
+        const QModelIndex cell = m_users.index(check.row, check.column);
+        view->setFocus();
+        view->setCurrentIndex(cell);
+        view->scrollTo(cell);
+        view->edit(cell);
+    }
+    return false;
 }
 
 bool UsersPage::eventFilter(QObject *watched, QEvent *event)

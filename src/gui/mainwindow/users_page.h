@@ -34,6 +34,9 @@ public:
     // What the page says of the password the devices are protected with (empty: nothing).
     void setProtectionNote(const QString &note);
     QString protectionNote() const;
+    // The check of the users before an upload or a save: at a fault it tells it and puts the
+    // cursor into the cell at fault, ready to type. False then.
+    bool checkUsers();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

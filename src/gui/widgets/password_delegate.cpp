@@ -28,3 +28,33 @@ QString PasswordDelegate::displayText(const QVariant &value, const QLocale &) co
 {
     return value.toString().isEmpty() ? QString() : maskedText();
 }
+
+void PasswordDelegate::setKeptPassword(int role, const QString &text)
+{
+    m_keptRole = role;
+    m_keptText = text;
+}
+
+bool PasswordDelegate::showsKept(const QModelIndex &index) const
+{
+    return m_keptRole >= 0 && index.data(Qt::DisplayRole).toString().isEmpty()
+            && !index.data(m_keptRole).toByteArray().isEmpty();
+}
+
+QString PasswordDelegate::shownText(const QModelIndex &index) const
+{
+    if (showsKept(index))
+        return m_keptText;
+    return displayText(index.data(Qt::DisplayRole), {});
+}
+
+void PasswordDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!showsKept(index))
+        return;
+    // Not a password of its own: told apart from the mask of a typed one.
+    option->text = m_keptText;
+    option->font.setItalic(true);
+    option->palette.setBrush(QPalette::Text, option->palette.brush(QPalette::PlaceholderText));
+}

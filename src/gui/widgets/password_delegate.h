@@ -13,6 +13,12 @@ public:
 
     static QString maskedText() { return QStringLiteral("*******"); }
 
+    // A cell whose text is empty but that holds data under `role` shows `text` instead of
+    // nothing (a users table cell keeping the password read back from a device).
+    void setKeptPassword(int role, const QString &text);
+    // What the cell shows: the mask, the kept text, or nothing.
+    QString shownText(const QModelIndex &index) const;
+
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
     // Stores a changed text and tells about it; an unchanged text changes nothing.
@@ -22,4 +28,13 @@ public:
 
 Q_SIGNALS:
     void textChanged(int row, int column, const QString &text) const;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+private:
+    bool showsKept(const QModelIndex &index) const;
+
+    int m_keptRole = -1;
+    QString m_keptText;
 };

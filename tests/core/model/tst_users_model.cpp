@@ -54,7 +54,15 @@ void TestUsersModel::check_data()
             << QList<QStringList>{{u"Ann"_s, u"p"_s, u"1"_s}, {u"ann"_s, u"p"_s, u"2"_s}}
             << QString() << -1 << -1;
     QTest::newRow("no password") << QList<QStringList>{{u"a"_s, QString(), u"1"_s}}
-                                 << u"Password can't be empty"_s << 0 << 1;
+                                 << u"Password can't be empty\nThe user \"a\" has no password: "
+                                    "type one into the Password cell of its row."_s
+                                 << 0 << 1;
+    // The user is named: with several users an installer needs to know whose cell is empty.
+    QTest::newRow("no password on the second")
+            << QList<QStringList>{{u"a"_s, u"p"_s, u"1"_s}, {u"op"_s, QString(), u"1"_s}}
+            << u"Password can't be empty\nThe user \"op\" has no password: type one into the "
+               "Password cell of its row."_s
+            << 1 << 1;
     QTest::newRow("priority 0") << QList<QStringList>{{u"a"_s, u"p"_s, u"0"_s}}
                                 << u"Invalid priority"_s << 0 << 2;
     QTest::newRow("priority -3") << QList<QStringList>{{u"a"_s, u"p"_s, u"-3"_s}}
@@ -116,7 +124,8 @@ void TestUsersModel::defaultLists()
     QCOMPARE(users.item(1, UsersModel::NameColumn)->text(), u"admin"_s);
     QCOMPARE(users.accessLevel(1), 1);
     const UsersModel::Check check = users.checkUsers();
-    QCOMPARE(check.message, u"Password can't be empty"_s);
+    QVERIFY2(check.message.startsWith(u"Password can't be empty\nThe user \"user\" "_s),
+             qPrintable(check.message));
     QCOMPARE(check.row, 0);
 
     users.fillDefaultUsers(true);

@@ -69,8 +69,12 @@ void TestUploadPreparation::configUpload_data()
     const QString russian = u"Будут сконфигурированы:\nSN1:10.0.0.1\nSN2:10.0.0.2"_s;
     QTest::newRow("all current") << QStringList{u"85"_s, u"85"_s} << true << false
                                  << QList<Button>{} << QStringList{} << true;
-    QTest::newRow("users check first") << QStringList{u"79"_s} << false << true << QList<Button>{}
-                                       << QStringList{u"Password can't be empty"_s} << false;
+    QTest::newRow("users check first")
+            << QStringList{u"79"_s} << false << true << QList<Button>{}
+            << QStringList{u"Password can't be empty\nThe user \"admin\" has no password: "
+                           "type one into the Password cell of its "
+                           "row."_s}
+            << false;
     QTest::newRow("old protocol stops") << QStringList{u"85"_s, u"79"_s} << true << false
                                         << QList<Button>{} << QStringList{protocol} << false;
     QTest::newRow("outdated, declined")

@@ -31,6 +31,7 @@
 #include "gui/operations/operations_controller.h"
 #include "gui/scanner/scanner_controller.h"
 #include "gui/scanner/scanner_window.h"
+#include "gui/widgets/password_delegate.h"
 
 #include <QApplication>
 #include <QCborValue>
@@ -242,6 +243,7 @@ private Q_SLOTS:
     void contextMenuByVersion();
     void deleteFilterAndSharedPassword();
     void usersPageTyping();
+    void usersCheckPointsAtTheCell();
     void saveFlow();
     void escapeAndUnsavedWork();
     void sortingByValue();
@@ -902,6 +904,54 @@ void TestMainWindow::usersPageTyping()
     remove->click();
     QCOMPARE(users.rowCount(), 2);
     QCOMPARE(users.item(0, UsersModel::NameColumn)->text(), u"b"_s);
+}
+
+// A user without a password stops "Copy config" and "Save config" with a message that names the
+// user, and the cursor is in that user's Password cell, ready to type; users read back from a
+// device show that they keep their stored password.
+void TestMainWindow::usersCheckPointsAtTheCell()
+{
+    WindowRig rig;
+    addRow(rig.window->deviceTable(), DeviceType::Hub, u"10.0.0.9"_s, 85, 0);
+    UsersModel &users = rig.window->users();
+    users.appendUser(u"user"_s, u"pw"_s, u"1"_s, 0);
+    users.appendUser(u"admin"_s, QString(), u"2"_s, 1);
+    rig.button(u"m_ok"_s)->click();
+    QCOMPARE(rig.window->currentPage(), 1);
+    QTableView *view = rig.window->usersPage().table();
+    const QString expected = u"Password can't be empty\nThe user \"admin\" has no password: "
+                             "type one into the Password cell of its row."_s;
+    for (const QString &button : {u"m_ok"_s, u"m_saveConfigBut"_s}) {
+        rig.messages.shown.clear();
+        view->setCurrentIndex(users.index(0, UsersModel::NameColumn));
+        rig.button(button)->click();
+        QCOMPARE(rig.messages.texts(), QStringList{expected});
+        QCOMPARE(view->currentIndex(), users.index(1, UsersModel::PasswordColumn));
+        // The cell's editor is open on it, hiding what is typed.
+        auto *editor = view->viewport()->findChild<QLineEdit *>();
+        QVERIFY2(editor && editor->isVisible() && editor->echoMode() == QLineEdit::Password,
+                 qPrintable(button));
+        QCOMPARE(editor->geometry(), view->visualRect(view->currentIndex()));
+        QVERIFY(!rig.window->isBusy());
+        QVERIFY(rig.files.asked.isEmpty()); // no save dialog either
+        QTest::keyClick(editor, Qt::Key_Escape); // the edit is left as it was
+        QTRY_VERIFY(!view->viewport()->findChild<QLineEdit *>());
+    }
+
+    // Read back from a device: no typed text, but the stored password is kept and shown as such.
+    users.readUsers({{u"chief"_s, {}, QByteArray("salt$0123456789abcdefghij"), u"3"_s, 1}});
+    auto *delegate = qobject_cast<PasswordDelegate *>(
+            view->itemDelegateForColumn(UsersModel::PasswordColumn));
+    QVERIFY(delegate);
+    const QModelIndex kept = users.index(0, UsersModel::PasswordColumn);
+    QCOMPARE(delegate->shownText(kept), u"(stored password)"_s);
+    QVERIFY(!kept.data(Qt::ToolTipRole).toString().isEmpty());
+    // A typed password is masked as ever, and the stored one is gone with its mark.
+    users.setData(kept, u"new"_s);
+    QCOMPARE(delegate->shownText(kept), PasswordDelegate::maskedText());
+    QVERIFY(kept.data(Qt::ToolTipRole).toString().isEmpty());
+    users.setData(kept, QString());
+    QCOMPARE(delegate->shownText(kept), QString());
 }
 
 void TestMainWindow::saveFlow()
