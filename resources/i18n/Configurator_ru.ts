@@ -1420,6 +1420,14 @@ Do you want to replace it?</source>
         <source>Warning</source>
         <translation>Предупреждение</translation>
     </message>
+    <message>
+        <source>Info</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>%1 has nothing to set: a device of this kind takes no settings from the configurator.</source>
+        <translation>У устройства %1 нечего настраивать: устройства этого типа не получают настроек от конфигуратора.</translation>
+    </message>
 </context>
 <context>
     <name>ErrorMessages</name>
@@ -1839,6 +1847,10 @@ Do you want to replace it?</source>
     <message>
         <source>Wrong password</source>
         <translation>Неверный пароль</translation>
+    </message>
+    <message>
+        <source>Not carried by this build, so not offered: %1. A release build is given them when it is built.</source>
+        <translation>Эта сборка не содержит, поэтому не предлагает: %1. Выпускной сборке они передаются при сборке.</translation>
     </message>
 </context>
 <context>
@@ -2646,6 +2658,77 @@ Continue?</source>
     </message>
 </context>
 <context>
+    <name>QuickSetupReport</name>
+    <message>
+        <source>three inputs in their default state, no reset code</source>
+        <translation>три входа в исходном состоянии, без кода сброса</translation>
+    </message>
+    <message>
+        <source>minimal priority 1</source>
+        <translation>минимальный приоритет 1</translation>
+    </message>
+    <message>
+        <source>minimal priority 1, no line load limits</source>
+        <translation>минимальный приоритет 1, без пределов нагрузки линии</translation>
+    </message>
+    <message>
+        <source>hidden calls, the controlling device and every console in the calling sequence</source>
+        <translation>скрытые вызовы, управляющее устройство и все пульты в очерёдности вызова</translation>
+    </message>
+    <message>
+        <source>hidden calls, the external button for notification and every console in the calling sequence</source>
+        <translation>скрытые вызовы, внешняя кнопка для оповещения и все пульты в очерёдности вызова</translation>
+    </message>
+    <message>
+        <source>the indicator modes, the outputs for fire and the civil-emergency signal and the controlling device</source>
+        <translation>режимы индикаторов, выходы на пожар и на сигнал ГО и управляющее устройство</translation>
+    </message>
+    <message>
+        <source>nothing to set, marked as done</source>
+        <translation>настраивать нечего, отмечено как готовое</translation>
+    </message>
+    <message>
+        <source>a numbered test alarm file on every input, every amplifier, 5 s</source>
+        <translation>пронумерованный тестовый файл оповещения на каждом входе, все усилители, 5 с</translation>
+    </message>
+    <message>
+        <source>a numbered test alarm file on every input, every amplifier, 5 s, and test notifications to the other remote modules</source>
+        <translation>пронумерованный тестовый файл оповещения на каждом входе, все усилители, 5 с и тестовые уведомления другим выносным модулям</translation>
+    </message>
+    <message>
+        <source>a numbered test alarm file on every input, every amplifier, 5 s, the first remote module as target</source>
+        <translation>пронумерованный тестовый файл оповещения на каждом входе, все усилители, 5 с, первый выносной модуль как цель</translation>
+    </message>
+    <message>
+        <source>the test alarm file</source>
+        <translation>тестовый файл оповещения</translation>
+    </message>
+    <message>
+        <source>The quick setup set no device.</source>
+        <translation>Быстрая настройка не настроила ни одного устройства.</translation>
+    </message>
+    <message>
+        <source>The quick setup gave these devices their defaults (%1 in all):</source>
+        <translation>Быстрая настройка задала этим устройствам настройки по умолчанию (всего %1):</translation>
+    </message>
+    <message>
+        <source>Left as they were: %1. Choose their alarm messages in their editors (double-click the Settings cell) or in the settings wizard.</source>
+        <translation>Оставлены без изменений: %1. Выберите их сообщения оповещения в их редакторах (двойной щелчок по ячейке «Настройки») или в мастере настройки.</translation>
+    </message>
+    <message>
+        <source>Nothing to set: %1.</source>
+        <translation>Настраивать нечего: %1.</translation>
+    </message>
+    <message>
+        <source>Users: the test users 1 to 10, each with its name as password.</source>
+        <translation>Пользователи: тестовые пользователи с 1 по 10, у каждого пароль совпадает с именем.</translation>
+    </message>
+    <message>
+        <source>Users: &quot;user&quot; and &quot;admin&quot; without passwords: type a password for each on the users page before copying the configuration.</source>
+        <translation>Пользователи: «user» и «admin» без паролей: введите пароль для каждого на странице пользователей, прежде чем копировать конфигурацию.</translation>
+    </message>
+</context>
+<context>
     <name>ResolveConflictDialog</name>
     <message>
         <source>Resolve conflict</source>
@@ -2801,6 +2884,26 @@ Continue anyway?</source>
     <message>
         <source>The last sweep did not reach %1 of the %2 addresses before its search time ended; they are in neither list. A longer search time reaches them.</source>
         <translation>Последнее сканирование не успело проверить %1 из %2 адресов за время поиска; их нет ни в одном списке. При большем времени поиска они будут проверены.</translation>
+    </message>
+    <message>
+        <source>The first sweep is running; it takes up to the search time.</source>
+        <translation>Идёт первый обход; он длится не дольше времени поиска.</translation>
+    </message>
+    <message>
+        <source>Press &quot;Start&quot; to sweep the subnet of the chosen interface.</source>
+        <translation>Нажмите «Запустить», чтобы обойти подсеть выбранного интерфейса.</translation>
+    </message>
+    <message>
+        <source>Sweeps done: %1; the last ended at %2. The next one is running.</source>
+        <translation>Выполнено обходов: %1; последний закончился в %2. Идёт следующий.</translation>
+    </message>
+    <message>
+        <source>Stopped after %1 sweeps; the last ended at %2.</source>
+        <translation>Остановлено после обходов: %1; последний закончился в %2.</translation>
+    </message>
+    <message>
+        <source>The chosen interface has no IPv4 address to sweep from.</source>
+        <translation>У выбранного интерфейса нет адреса IPv4, с которого можно вести обход.</translation>
     </message>
 </context>
 <context>
@@ -3471,6 +3574,12 @@ Continue anyway?</source>
         <source>Finish</source>
         <translation>Готово</translation>
     </message>
+    <message>
+        <source>These devices were left as they were: the wizard has no editor for them.
+%1</source>
+        <translation>Эти устройства оставлены без изменений: у мастера нет для них редактора.
+%1</translation>
+    </message>
 </context>
 <context>
     <name>SetupController</name>
@@ -3485,6 +3594,10 @@ Continue anyway?</source>
     <message>
         <source>No supported devices selected for settings wizard</source>
         <translation>Для мастера настройки не выбрано ни одного поддерживаемого устройства</translation>
+    </message>
+    <message>
+        <source>Quick setup</source>
+        <translation>Быстрая настройка</translation>
     </message>
 </context>
 <context>
@@ -4134,6 +4247,10 @@ Continue?</source>
     <message>
         <source>Sucessfully removed</source>
         <translation>Удаление выполнено</translation>
+    </message>
+    <message>
+        <source>The device refused the configuration password. Type its configuration password into the &quot;Config pass&quot; cell of its row in the devices table, then open this window again.</source>
+        <translation>Устройство не приняло пароль конфигурации. Введите его пароль конфигурации в ячейку «Пароль конфигурации» его строки в таблице устройств и откройте это окно снова.</translation>
     </message>
 </context>
 <context>

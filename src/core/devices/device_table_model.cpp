@@ -920,6 +920,14 @@ QString DeviceTableModel::versionOf(int row) const
     return record(row).version;
 }
 
+QString DeviceTableModel::deviceText(int row) const
+{
+    const QString name = textOf(row, NameColumn);
+    const QString address = textOf(row, AddressColumn);
+    return name.isEmpty() ? u"%1 (%2)"_s.arg(textOf(row, TypeColumn), address)
+                          : u"%1 %2 (%3)"_s.arg(textOf(row, TypeColumn), name, address);
+}
+
 bool DeviceTableModel::isFake(int row) const
 {
     return record(row).fake;

@@ -173,6 +173,9 @@ public:
     QString versionOf(int row) const;
     QString textOf(int row, DeviceTable::Column column) const;
     bool isFake(int row) const;
+    // How the window names the row's device to the user: "Kind name (address)", or "Kind
+    // (address)" without a name.
+    QString deviceText(int row) const;
 
     // The password typed into a Config pass cell, given to every row holding the same
     // configuration (same Config hash).

@@ -95,6 +95,8 @@ QuickSetup::Outcome QuickSetup::run(DeviceTableModel &table, UsersModel &users,
         table.update(row, [&](DeviceRecord &record) {
             if (KindRules::of(record.kind).quickSetup(record, run))
                 outcome.filledRows.append(row);
+            else
+                outcome.leftRows.append(row);
             if (record.name.isEmpty())
                 record.name = name;
         });

@@ -37,6 +37,7 @@ public:
         // "Desk list is empty" when a call point got no console (shown once per run), else empty.
         QString warning;
         QList<int> filledRows; // rows given settings (their Settings cell marked or emptied)
+        QList<int> leftRows; // rows taken up that the form does not set (kept as they were)
     };
 
     // The installation-wide common message of several Outposts, as the main window keeps it.

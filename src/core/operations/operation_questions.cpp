@@ -10,13 +10,8 @@ QString OperationQuestions::deviceLines(const DeviceTableModel &table, const QLi
 {
     constexpr int shown = 10;
     QStringList lines;
-    for (int row : rows.mid(0, shown)) {
-        const QString name = table.textOf(row, NameColumn);
-        const QString address = table.textOf(row, AddressColumn);
-        lines.append(name.isEmpty()
-                             ? u"%1 (%2)"_s.arg(table.textOf(row, TypeColumn), address)
-                             : u"%1 %2 (%3)"_s.arg(table.textOf(row, TypeColumn), name, address));
-    }
+    for (int row : rows.mid(0, shown))
+        lines.append(table.deviceText(row));
     if (rows.size() > shown)
         lines.append(tr("and %n more", nullptr, int(rows.size() - shown)));
     return lines.join(u'\n');

@@ -261,6 +261,8 @@ void VoiceDeviceClient::onReply(const CommandConnection::Reply &reply)
         return;
     }
     if (!message.isSuccess()) {
+        if (message.description == Command::wrongConfigPassword)
+            Q_EMIT passwordRefused();
         fail(message.description.isEmpty()
                      ? tr("Device responsed with error")
                      : tr("Device responsed with error: %1")

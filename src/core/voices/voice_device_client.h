@@ -61,6 +61,9 @@ Q_SIGNALS:
     void voicesArrived(VoiceDeviceClient::Request request, const QJsonArray &voices);
     // `lasting`: the text stays until replaced (a reply that could not be opened).
     void failed(const QString &text, bool lasting);
+    // Before its failed(): the device refused the configuration password the request carried
+    // (or asked for one that the request did not carry).
+    void passwordRefused();
     void finished();
 
 private:

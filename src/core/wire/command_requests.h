@@ -35,6 +35,9 @@ inline const QString report = QStringLiteral("Report");
 
 inline const QString success = QStringLiteral("Success");
 inline const QString noPublicKey = QStringLiteral("No RSA PubKey");
+// The reason of a device that holds a password-protected configuration and was not given its
+// password.
+inline const QString wrongConfigPassword = QStringLiteral("Wrong configuration password");
 
 // In a "GetConfig" success reply of a device that tells them: a map from each alarm file the
 // device holds (its place in the attachment, AttachmentSlots) to the SHA-256 digest of its bytes

@@ -17,6 +17,8 @@
 
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 std::optional<QString> askWithTextInput(QWidget *parent)
@@ -107,6 +109,19 @@ void ExtractSoftwareWindow::showCarriedItems()
         m_ui->m_updateHelmButton->setEnabled(false);
         m_ui->m_updateHelmButton->setToolTip(notCarriedText(CarriedItem::ConsoleProgram));
     }
+    // Said in the window too: a greyed-out box alone does not tell why.
+    QStringList missing;
+    for (const CarriedItem item : {CarriedItem::TerminalClient32, CarriedItem::TerminalClient64,
+                                   CarriedItem::FileTransferClient, CarriedItem::ConsoleProgram}) {
+        if (!isCarried(item))
+            missing.append(CarriedSoftware::fileName(item));
+    }
+    m_ui->m_notCarriedLabel->setVisible(!missing.isEmpty());
+    if (!missing.isEmpty())
+        m_ui->m_notCarriedLabel->setText(
+                tr("Not carried by this build, so not offered: %1. A release build is given "
+                   "them when it is built.")
+                        .arg(missing.join(u", "_s)));
     // Without the archive or without a password to guard it the gesture reveals nothing.
     m_archiveOffered = m_verifier.has_value() && isCarried(CarriedItem::DeviceSoftware);
 }

@@ -109,8 +109,17 @@ QDialog *EditorsController::createEditor(int row, QWidget *parent)
 
 void EditorsController::openEditor(int row)
 {
-    if (m_editor)
+    if (m_editor || row < 0 || row >= m_table.rowCount())
         return;
+    if (!hasEditor(m_table.kindOf(row))) {
+        // A double click that opens nothing would look like a fault.
+        m_messages.show(MessageService::Icon::Information, tr("Info"),
+                        tr("%1 has nothing to set: a device of this kind takes no settings from "
+                           "the configurator.")
+                                .arg(m_table.deviceText(row)),
+                        {MessageService::Button::Ok});
+        return;
+    }
     m_editor = createEditor(row, m_window);
     if (!m_editor)
         return;

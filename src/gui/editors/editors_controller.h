@@ -47,6 +47,7 @@ public:
     void storeResult(QDialog *editor, int row);
 
     DeviceTableModel &table() const { return m_table; }
+    MessageService &messages() const { return m_messages; }
 
 Q_SIGNALS:
     // An accepted edit was stored on the row.

@@ -1,5 +1,6 @@
 #include "gui/editors/settings_wizard_window.h"
 
+#include "core/common/message_service.h"
 #include "core/devices/device_table_model.h"
 #include "gui/editors/editors_controller.h"
 
@@ -185,7 +186,8 @@ void SettingsWizardWindow::previousButtonClicked()
 
 void SettingsWizardWindow::nextButtonClicked()
 {
-    if (!applyCurrentPage())
+    // A page without an editor has nothing to apply: "Next" and "Finish" pass over it.
+    if (m_editor && !applyCurrentPage())
         return;
     if (m_index == m_entries.size() - 1) {
         applyClicked();
@@ -197,6 +199,7 @@ void SettingsWizardWindow::nextButtonClicked()
 
 void SettingsWizardWindow::applyClicked()
 {
+    QStringList skipped;
     for (int i = 0; i < m_entries.size(); ++i) {
         if (m_entries.at(i).configured)
             continue;
@@ -204,9 +207,21 @@ void SettingsWizardWindow::applyClicked()
             m_index = i;
             showCurrentPage();
         }
+        if (!m_editor) {
+            skipped.append(m_group->title());
+            continue;
+        }
         if (!applyCurrentPage())
             return;
     }
-    if (!m_entries.isEmpty())
-        close();
+    if (m_entries.isEmpty())
+        return;
+    close();
+    // Never a "Finish" that silently leaves a device out.
+    if (!skipped.isEmpty())
+        m_editors.messages().show(
+                MessageService::Icon::Information, tr("Settings wizard"),
+                tr("These devices were left as they were: the wizard has no editor for them.\n%1")
+                        .arg(skipped.join(u'\n')),
+                {MessageService::Button::Ok});
 }

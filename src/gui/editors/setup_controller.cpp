@@ -2,10 +2,10 @@
 
 #include "core/common/message_service.h"
 #include "core/devices/device_table_model.h"
+#include "core/devices/quick_setup_report.h"
 #include "core/document/configuration_document.h"
+#include "gui/editors/editors_controller.h"
 #include "gui/editors/settings_wizard_window.h"
-
-using Enums::DeviceType;
 
 SetupController::SetupController(DeviceTableModel &table, UsersModel &users,
                                  EditorsController &editors, MessageService &messages,
@@ -37,6 +37,8 @@ void SetupController::runQuickSetup(QuickSetup::Form form, const WorkList &workL
                               {m_common.message, m_common.severalOutposts});
     if (!outcome.warning.isEmpty())
         m_messages.warning(tr("Warning"), outcome.warning);
+    m_messages.show(MessageService::Icon::Information, tr("Quick setup"),
+                    QuickSetupReport::text(m_table, outcome, form), {MessageService::Button::Ok});
 }
 
 void SetupController::openSettingsWizard(const QList<int> &selectedRows, QAbstractItemView *view)
@@ -46,7 +48,8 @@ void SetupController::openSettingsWizard(const QList<int> &selectedRows, QAbstra
         for (int row = 0; row < m_table.rowCount(); ++row)
             rows.append(row);
     }
-    rows.removeIf([this](int row) { return m_table.kindOf(row) == DeviceType::Hub; });
+    // Hubs and Helms have nothing to set: a page of theirs would only be passed over.
+    rows.removeIf([this](int row) { return !EditorsController::hasEditor(m_table.kindOf(row)); });
     if (rows.isEmpty()) {
         m_messages.show(MessageService::Icon::Information, tr("Info"),
                         tr("No supported devices selected for settings wizard"),

@@ -57,12 +57,17 @@ ScannerWindow::ScannerWindow(MessageService *messages, QWidget *parent)
     connect(m_finder, &Finder::devicesChanged, m_model, &Scanner::DeviceTableModel::setDevices);
     connect(m_finder, &Finder::conflictsChanged, m_model, &Scanner::DeviceTableModel::setConflicts);
     connect(m_finder, &Finder::sweepCoverage, this, &ScannerWindow::showCoverage);
+    connect(m_finder, &Finder::sweepStarted, this, [this](const QHostAddress &localAddress) {
+        m_noInterface = localAddress.isNull();
+        showSweeps();
+    });
     connect(m_resolveUi->m_saveButton, &QPushButton::clicked, this,
             &ScannerWindow::saveAddressClicked);
     connect(m_resolveUi->m_cancelButton, &QPushButton::clicked, m_resolveDialog, &QDialog::reject);
 
     m_ui->m_showUnknownCheck->setChecked(true);
     reloadInterfacesClicked();
+    showSweeps();
 }
 
 ScannerWindow::~ScannerWindow()
@@ -100,6 +105,9 @@ void ScannerWindow::refreshClicked()
     if (!m_running) {
         m_model->clear();
         m_ui->m_coverageLabel->hide();
+        m_sweepsDone = 0;
+        m_lastSweepEnd = {};
+        m_noInterface = false;
         m_ui->m_interfaceCombo->setEnabled(false);
         m_ui->m_searchTimeSpin->setEnabled(false);
         m_ui->m_startButton->setText(tr("Stop"));
@@ -107,6 +115,7 @@ void ScannerWindow::refreshClicked()
         m_finder->setPreferredInterfaceName(m_ui->m_interfaceCombo->currentData().toString());
         m_finder->setSearchTimeoutMs(m_ui->m_searchTimeSpin->value() * 1000);
         m_finder->startScan();
+        showSweeps();
         return;
     }
     m_finder->stopScan();
@@ -114,10 +123,31 @@ void ScannerWindow::refreshClicked()
     m_ui->m_searchTimeSpin->setEnabled(true);
     m_ui->m_startButton->setText(tr("Start"));
     m_running = false;
+    showSweeps();
+}
+
+void ScannerWindow::showSweeps()
+{
+    QString text;
+    if (m_sweepsDone == 0)
+        text = m_running ? tr("The first sweep is running; it takes up to the search time.")
+                         : tr("Press \"Start\" to sweep the subnet of the chosen interface.");
+    else
+        text = (m_running ? tr("Sweeps done: %1; the last ended at %2. The next one is running.")
+                          : tr("Stopped after %1 sweeps; the last ended at %2."))
+                       .arg(m_sweepsDone)
+                       .arg(locale().toString(m_lastSweepEnd, u"HH:mm:ss"_s));
+    if (m_running && m_noInterface)
+        text += u'\n' + tr("The chosen interface has no IPv4 address to sweep from.");
+    m_ui->m_sweepsLabel->setText(text);
 }
 
 void ScannerWindow::showCoverage(qint64 unreachedAddresses, qint64 hostAddresses)
 {
+    // A sweep ended: the stop's own last one too, which is whole only up to where it stopped.
+    ++m_sweepsDone;
+    m_lastSweepEnd = QTime::currentTime();
+    showSweeps();
     // Addresses a sweep never reached are in neither list: the table is not the whole subnet.
     m_ui->m_coverageLabel->setVisible(unreachedAddresses > 0);
     if (unreachedAddresses > 0)

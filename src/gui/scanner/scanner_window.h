@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QHostAddress>
+#include <QTime>
 
 #include <functional>
 #include <memory>
@@ -67,6 +68,8 @@ public Q_SLOTS:
 private:
     void buildContextMenu();
     void showCoverage(qint64 unreachedAddresses, qint64 hostAddresses);
+    // Below the table: the sweeps done since "Start" and when the last ended.
+    void showSweeps();
     void addressSetupFinished(const QString &oldAddress, const QString &newAddress, bool accepted,
                               const QString &error);
 
@@ -84,4 +87,7 @@ private:
     AddressSetupHandler m_addressSetup;
     bool m_running = false;
     bool m_changingAddress = false;
+    int m_sweepsDone = 0;
+    QTime m_lastSweepEnd;
+    bool m_noInterface = false;
 };

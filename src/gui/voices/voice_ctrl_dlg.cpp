@@ -139,6 +139,7 @@ void VoiceCtrlDlg::connectForm()
     connect(m_repository, &VoiceRepository::filesReady, this, &VoiceCtrlDlg::onFilesReady);
     connect(m_repository, &VoiceRepository::failed, this, [this](const QString &text) {
         showStatus(text);
+        stopProgress();
         if (m_adding) {
             // A failed download leaves nothing to send; the user may choose again.
             m_adding = false;
@@ -150,8 +151,11 @@ void VoiceCtrlDlg::connectForm()
             [this] { showStatus(tr("Uploading data to host")); });
     connect(m_device, &VoiceDeviceClient::uploadProgress, this, &VoiceCtrlDlg::showProgress);
     connect(m_device, &VoiceDeviceClient::voicesArrived, this, &VoiceCtrlDlg::onVoicesArrived);
+    connect(m_device, &VoiceDeviceClient::passwordRefused, this,
+            [this] { m_ui->m_passwordHintLabel->show(); });
     connect(m_device, &VoiceDeviceClient::failed, this, [this](const QString &text, bool lasting) {
         showStatus(text, lasting ? 0 : statusMessageMs);
+        stopProgress();
         if (m_adding) {
             m_adding = false;
             setControlsEnabled(true);
@@ -177,6 +181,13 @@ void VoiceCtrlDlg::showProgress(qint64 done, qint64 total)
     };
     m_ui->progressBar->setRange(0, total > 0 ? std::max(1, scaled(total)) : 0);
     m_ui->progressBar->setValue(total > 0 ? scaled(done) : 0);
+}
+
+void VoiceCtrlDlg::stopProgress()
+{
+    // A failed request moves nothing any more: neither a busy bar nor one left half full.
+    m_ui->progressBar->setRange(0, 1);
+    m_ui->progressBar->setValue(0);
 }
 
 void VoiceCtrlDlg::setControlsEnabled(bool enabled)

@@ -72,6 +72,7 @@ private:
     void updateSelectionButtons();
     void showStatus(const QString &text, int milliseconds = statusMessageMs);
     void showProgress(qint64 done, qint64 total);
+    void stopProgress();
 
     void fillAvailable(const QList<Voices::CatalogueVoice> &voices);
     void fillExisting(const QJsonArray &voices);

@@ -147,6 +147,12 @@ void TestExtractSoftwareWindow::offersWhatIsCarried()
     QVERIFY(model->item(0)->isEnabled());
     QVERIFY(!model->item(1)->isEnabled());
     QCOMPARE(model->item(1)->toolTip(), u"This build does not carry putty_64.exe."_s);
+    // Not only in a tool tip: the window says it.
+    auto *notCarried = rig.find<QLabel>(u"m_notCarriedLabel"_s);
+    QVERIFY(notCarried->isVisibleTo(&rig.window));
+    QCOMPARE(notCarried->text(),
+             u"Not carried by this build, so not offered: putty_64.exe. A release build is given "
+             "them when it is built."_s);
 }
 
 void TestExtractSoftwareWindow::offersNothingThatIsNotCarried()
@@ -166,6 +172,10 @@ void TestExtractSoftwareWindow::offersNothingThatIsNotCarried()
         QVERIFY(!rig.find(u"m_updateHelmButton"_s)->isEnabled());
         QCOMPARE(rig.find(u"m_updateHelmButton"_s)->toolTip(),
                  u"This build does not carry Helm.exe."_s);
+        QVERIFY2(rig.find<QLabel>(u"m_notCarriedLabel"_s)
+                         ->text()
+                         .contains(u": putty_32.exe, putty_64.exe, WinSCP.zip, Helm.exe."_s),
+                 qPrintable(rig.find<QLabel>(u"m_notCarriedLabel"_s)->text()));
         // A password is configured, but there is no archive to offer.
         rig.clickLabel(8);
         QVERIFY(rig.find(u"m_extractArchiveButton"_s)->isHidden());

@@ -272,11 +272,16 @@ void TestDeviceEditors::everyKindOpensItsEditor()
     Rig rig;
     rig.controller.openEditor(rig.row(host));
     QDialog *dialog = rig.controller.openDialog();
-    QVERIFY(rig.messages.shown.isEmpty());
     if (editor.isEmpty()) {
+        // No editor: said, instead of a double click that does nothing.
         QVERIFY(!dialog);
+        QCOMPARE(rig.messages.texts(),
+                 QStringList{rig.table.deviceText(rig.row(host))
+                             + u" has nothing to set: a device of this kind takes no settings "
+                               "from the configurator."_s});
         return;
     }
+    QVERIFY(rig.messages.shown.isEmpty());
     QVERIFY(dialog);
     QCOMPARE(QString::fromLatin1(dialog->metaObject()->className()), editor);
     QVERIFY(dialog->windowTitle().startsWith(title));

@@ -1189,7 +1189,11 @@ void TestEditors::laterFeaturesAndOtherKinds()
     rig.controller.openDialog()->reject();
     rig.controller.openEditor(rig.row(51));
     QVERIFY(!rig.controller.openEditorDialog());
-    QVERIFY(rig.messages.shown.isEmpty());
+    QVERIFY(!rig.controller.openDialog());
+    QCOMPARE(rig.messages.shown.size(), 1);
+    QVERIFY(rig.messages.texts().first().endsWith(
+            u" has nothing to set: a device of this kind takes no settings from the "
+            "configurator."_s));
 }
 
 void TestEditors::textsFitBothLanguages_data()

@@ -264,14 +264,24 @@ void TestSettingsWizard::unsupportedKind()
     QVERIFY(!wizard->currentEditor());
     QCOMPARE(wizard->findChild<QLabel *>(u"m_unsupportedLabel"_s)->text(),
              u"Device type Helm is not supported by wizard."_s);
-    // It cannot be applied: "Finish" and "OK" leave the window open on it.
+    // Nothing to apply there, yet "Finish" is never a button that does nothing: it finishes,
+    // and says which device it left as it was.
+    QCOMPARE(button(wizard, "m_nextButton")->text(), u"Finish"_s);
+    rig.messages.shown.clear();
     button(wizard, "m_nextButton")->click();
-    button(wizard, "m_okButton")->click();
-    QVERIFY(!deleted(wizard));
-    QCOMPARE(wizard->currentIndex(), 1);
-    QVERIFY(!wizard->entries().at(1).configured);
-    button(wizard, "m_cancelButton")->click();
     QVERIFY(deleted(wizard));
+    QCOMPARE(rig.table.textOf(amplifier, SettingsColumn), u"+"_s);
+    QCOMPARE(rig.messages.texts(),
+             QStringList{u"These devices were left as they were: the wizard has no editor for "
+                         "them.\nHelm | Helm | 10.0.0.2"_s});
+
+    // "OK" from the first page does the same: the amplifier applied, the Helm named.
+    wizard = rig.open({helm, amplifier});
+    rig.messages.shown.clear();
+    button(wizard, "m_okButton")->click();
+    QVERIFY(deleted(wizard));
+    QCOMPARE(rig.messages.texts().size(), 1);
+    QVERIFY(rig.messages.texts().first().endsWith(u"\nHelm | Helm | 10.0.0.2"_s));
 }
 
 void TestSettingsWizard::cancelAndEmptyList()

@@ -321,14 +321,34 @@ void TestMainWindow::quickSetupAndSettingsWizard()
     QCOMPARE(table.textOf(row(3), PriorityColumn), u"1"_s);
     QCOMPARE(table.textOf(row(1), SettingsColumn), QString());
     QVERIFY(!RowRecords::holds<CallpointDevice>(table, row(1)));
-    QVERIFY(rig.messages.shown.isEmpty());
+    // It says what it set, and what the users page now holds.
+    const QString defaultUsers
+            = u"Users: \"user\" and \"admin\" without passwords: type a password for each on "
+              "the users page before copying the configuration."_s;
+    QCOMPARE(rig.messages.texts(),
+             QStringList{u"The quick setup gave these devices their defaults (1 in all):\n"
+                         "  Booster (1): minimal priority 1\n"_s
+                         + defaultUsers});
+    QCOMPARE(rig.messages.shown.first().title, u"Quick setup"_s);
+    rig.messages.shown.clear();
     QCOMPARE(rig.window->users().userCount(), 2);
     QCOMPARE(rig.window->users().item(1, UsersModel::NameColumn)->text(), u"admin"_s);
 
     // Nothing selected: every row; without consoles both call points warn, once.
     view->clearSelection();
     quickSetup->click();
-    QCOMPARE(rig.messages.texts(), QStringList{u"Desk list is empty"_s});
+    QCOMPARE(rig.messages.texts(),
+             (QStringList{u"Desk list is empty"_s,
+                          u"The quick setup gave these devices their defaults (3 in all):\n"
+                          "  Assist (1): hidden calls, the external button for notification and "
+                          "every console in the calling sequence\n"
+                          "  Booster (1): minimal priority 1\n"
+                          "  Callpoint (1): hidden calls, the controlling device and every "
+                          "console in the calling sequence\n"
+                          "Left as they were: Evac (1). Choose their alarm messages in their "
+                          "editors (double-click the Settings cell) or in the settings wizard.\n"
+                          "Nothing to set: Hub (1).\n"_s
+                                  + defaultUsers}));
     QVERIFY(RowRecords::of<CallpointDevice>(table, row(1)).hiddenCalls);
     QVERIFY(RowRecords::of<AssistDevice>(table, row(2)).hiddenCalls);
     // the normal form leaves modules alone
@@ -346,9 +366,19 @@ void TestMainWindow::quickSetupAndSettingsWizard()
              u"/Outpost/1.mp3"_s); // AUTOFILL_PATH unset
     QCOMPARE(rig.window->users().userCount(), 10);
     QCOMPARE(rig.window->users().item(9, UsersModel::NameColumn)->text(), u"10"_s);
-    QCOMPARE(rig.messages.texts(), QStringList{u"Desk list is empty"_s});
+    QCOMPARE(rig.messages.texts().size(), 2);
+    QCOMPARE(rig.messages.texts().first(), u"Desk list is empty"_s);
+    const QString testReport = rig.messages.texts().last();
+    QVERIFY2(testReport.contains(u"\n  Evac (1): a numbered test alarm file on every input, every "
+                                 "amplifier, 5 s\n"_s),
+             qPrintable(testReport));
+    QVERIFY2(testReport.endsWith(u"\nNothing to set: Hub (1).\nUsers: the test users 1 to 10, "
+                                 "each with its name as password."_s),
+             qPrintable(testReport));
 
-    // The settings wizard: the selected rows, or all, without the Hub.
+    // The settings wizard: the selected rows, or all, without the Hub and the Helm (nothing to
+    // set: a page of theirs could not be applied).
+    addRow(table, DeviceType::Helm, u"10.0.0.6"_s, 85, 0);
     QPushButton *wizardButton = rig.button(u"m_settingsWizardButton"_s);
     wizardButton->click();
     QPointer<SettingsWizardWindow> wizard = rig.window->settingsWizard();
@@ -356,10 +386,12 @@ void TestMainWindow::quickSetupAndSettingsWizard()
     QVERIFY(wizard->isVisible());
     QCOMPARE(wizard->entries().size(), 4);
     for (const SettingsWizardWindow::Entry &entry : wizard->entries())
-        QVERIFY(entry.row.row() != row(5));
+        QVERIFY(entry.row.row() != row(5) && entry.row.row() != row(6));
     // A second one replaces it.
     view->selectionModel()->select(table.index(row(5), 0),
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->selectionModel()->select(table.index(row(6), 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
     rig.messages.shown.clear();
     wizardButton->click();
     QCOMPARE(rig.messages.texts(),
@@ -373,6 +405,17 @@ void TestMainWindow::quickSetupAndSettingsWizard()
     rig.window->settingsWizard()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!rig.window->settingsWizard());
+
+    // A double click on the Settings cell of a Hub or a Helm says there is nothing to set there,
+    // instead of doing nothing.
+    for (const int host : {5, 6}) {
+        rig.messages.shown.clear();
+        doubleClick(view, row(host), SettingsColumn);
+        QCOMPARE(rig.messages.texts(),
+                 QStringList{u"%1 has nothing to set: a device of this kind takes no settings "
+                             "from the configurator."_s.arg(table.deviceText(row(host)))});
+        QVERIFY(!qobject_cast<QDialog *>(QApplication::activeModalWidget()));
+    }
 }
 
 void TestMainWindow::startsOnTheDevicesPage()
@@ -1220,14 +1263,17 @@ void TestMainWindow::destructiveCommandsAsk()
     rig.messages.shown.clear();
     rig.messages.setNextAnswer(MessageService::Button::Yes);
     quickSetup->click();
-    QCOMPARE(rig.messages.shown.size(), 1);
+    // The question, then what it set.
+    QCOMPARE(rig.messages.shown.size(), 2);
+    QCOMPARE(rig.messages.shown.last().title, u"Quick setup"_s);
     QCOMPARE(users.userCount(), 2);
     QCOMPARE(users.item(0, UsersModel::NameColumn)->text(), u"user"_s);
     QCOMPARE(table.textOf(booster, PriorityColumn), u"1"_s);
     // The default users have no passwords: the next quick setup asks nothing.
     rig.messages.shown.clear();
     quickSetup->click();
-    QVERIFY(rig.messages.shown.isEmpty());
+    QCOMPARE(rig.messages.shown.size(), 1);
+    QCOMPARE(rig.messages.shown.first().title, u"Quick setup"_s);
 }
 
 // The summary counts the devices of the table: a range searched twice counts each device once.

@@ -192,6 +192,11 @@ void TestReadmeSteps::startStepsConfigureEveryDevice()
     QVERIFY(refresh);
     QTest::mouseClick(refresh, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(!window.searchingDialog().isVisible()); // no search this time
+    // A box tells what every kind of device got, as the README says.
+    QVERIFY(m_section.contains(u"a box then lists what every kind of device got"_s));
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown.first().title, u"Quick setup"_s);
+    messages.shown.clear();
 
     // "Next >" passes the checks and opens the users page.
     QPushButton *next = findShown<QPushButton>(&window, m_quoted.at(5));

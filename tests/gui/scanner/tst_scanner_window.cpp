@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
@@ -159,6 +160,7 @@ private Q_SLOTS:
     void contextMenu();
     void resolveOffersTheSilentAddresses();
     void unreachedAddressesAreTold();
+    void sweepsDoneAreTold();
     void saveChecks_data();
     void saveChecks();
     void saveWaitsForTheHandler();
@@ -376,6 +378,44 @@ void TestScannerWindow::unreachedAddressesAreTold()
     rig.sweeps.finish(whole);
     QVERIFY(published.wait(5000));
     QVERIFY(!label->isVisible());
+}
+
+// The window says how many sweeps were done since "Start" and when the last one ended, so that
+// a table that stays the same is seen to be swept still.
+void TestScannerWindow::sweepsDoneAreTold()
+{
+    ScannerRig rig;
+    auto *label = child<QLabel>(rig.window, u"m_sweepsLabel"_s);
+    QCOMPARE(label->text(), u"Press \"Start\" to sweep the subnet of the chosen interface."_s);
+    QSignalSpy published(&rig.window.finder(), &Finder::devicesChanged);
+    QSignalSpy started(&rig.window.finder(), &Finder::sweepStarted);
+    child<QSpinBox>(rig.window, u"m_searchTimeSpin"_s)
+            ->setValue(1); // the next sweep a second later
+    rig.button(u"m_startButton"_s)->click();
+    QVERIFY(started.wait(5000));
+    // (The rig's loopback interface is never swept from: the window says so below.)
+    QVERIFY2(label->text().startsWith(
+                     u"The first sweep is running; it takes up to the search time.\n"_s),
+             qPrintable(label->text()));
+    static const QRegularExpression done(
+            u"^Sweeps done: (\\d+); the last ended at (\\d\\d:\\d\\d:\\d\\d)\\. The next one is running\\.\\n"_s);
+    for (int sweep = 1; sweep <= 2; ++sweep) {
+        const QTime before = QTime::currentTime().addSecs(-1);
+        rig.sweeps.finish(FakeSweeps::result({u"10.0.0.6"_s}, {}));
+        QVERIFY(published.wait(5000));
+        const QRegularExpressionMatch match = done.match(label->text());
+        QVERIFY2(match.hasMatch(), qPrintable(label->text()));
+        QCOMPARE(match.captured(1).toInt(), sweep);
+        const QTime ended = QTime::fromString(match.captured(2), u"HH:mm:ss"_s);
+        QVERIFY2(ended >= before.addSecs(-1) && ended <= QTime::currentTime().addSecs(1),
+                 qPrintable(match.captured(2)));
+    }
+    rig.button(u"m_startButton"_s)->click();
+    QVERIFY2(label->text().startsWith(u"Stopped after "_s), qPrintable(label->text()));
+    // A new start counts afresh.
+    rig.button(u"m_startButton"_s)->click();
+    QVERIFY2(label->text().startsWith(u"The first sweep is running"_s), qPrintable(label->text()));
+    rig.button(u"m_startButton"_s)->click();
 }
 
 void TestScannerWindow::saveChecks_data()

@@ -14,6 +14,8 @@
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -146,10 +148,12 @@ void TestVoiceCtrlDlg::initTestCase()
     QVERIFY2(m_rig->startFleet({u"--device"_s, u"Evac@127.0.46.10"_s, u"--device"_s,
                                 u"Outpost@127.0.46.11:80"_s, u"--device"_s, u"Evac@127.0.46.12"_s,
                                 u"--fault"_s,
-                                u"127.0.46.12:refuse=GetSpeechGenVoices/Wrong parameters"_s},
-                               3),
+                                u"127.0.46.12:refuse=GetSpeechGenVoices/Wrong parameters"_s,
+                                u"--device"_s, u"Outpost@127.0.46.13:80"_s, u"--fault"_s,
+                                u"127.0.46.13:password=site secret"_s},
+                               4),
              qPrintable(m_rig->simulator.output));
-    QVERIFY(m_rig->find(u"127.0.46.0"_s, 10, 12));
+    QVERIFY(m_rig->find(u"127.0.46.0"_s, 10, 13));
 }
 
 std::unique_ptr<VoiceCtrlDlg> TestVoiceCtrlDlg::dialog(const QString &address)
@@ -367,8 +371,11 @@ void TestVoiceCtrlDlg::badDigestUploadsNothing()
             20000);
     QTest::qWait(200);
     QVERIFY(m_rig->deviceState(u"127.0.46.11"_s).value(u"voices"_s).toArray().isEmpty());
-    // The user may choose again.
+    // The user may choose again; the bar no longer shows a download.
     QVERIFY(form.loadVoicesBut->isEnabled());
+    auto *bar = formWidget<QProgressBar>(*voices, u"progressBar"_s);
+    QCOMPARE(bar->value(), 0);
+    QVERIFY(bar->maximum() > 0);
 }
 
 void TestVoiceCtrlDlg::removeVoices()
@@ -438,6 +445,26 @@ void TestVoiceCtrlDlg::refusingDevice()
     // Only a successful answer lets the user on.
     QVERIFY(!form.loadVoicesBut->isEnabled());
     QVERIFY(!form.delAllBut->isEnabled());
+    QVERIFY(!formWidget<QLabel>(*voices, u"m_passwordHintLabel"_s)->isVisibleTo(voices.get()));
+    auto *bar = formWidget<QProgressBar>(*voices, u"progressBar"_s);
+    QCOMPARE(bar->value(), 0);
+    QVERIFY(bar->maximum() > 0); // stopped, not busy
+
+    // A device whose configuration is protected by a password refuses a request without it: the
+    // window says where its password belongs, and with it typed there the voices come.
+    const int protectedRow = m_rig->row(u"127.0.46.13"_s);
+    auto refused = dialog(u"127.0.46.13"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(refused->statusText(),
+                              u"Device responsed with error: Wrong configuration password"_s,
+                              10000);
+    auto *hint = formWidget<QLabel>(*refused, u"m_passwordHintLabel"_s);
+    QVERIFY(hint->isVisibleTo(refused.get()));
+    QVERIFY2(hint->text().contains(u"\"Config pass\""_s), qPrintable(hint->text()));
+    m_rig->table.setConfigHeld(protectedRow, u"held"_s);
+    m_rig->table.setConfigPassword(protectedRow, u"site secret"_s);
+    auto accepted = dialog(u"127.0.46.13"_s);
+    QVERIFY(waitEnabled(*accepted));
+    QVERIFY(!formWidget<QLabel>(*accepted, u"m_passwordHintLabel"_s)->isVisibleTo(accepted.get()));
 }
 
 void TestVoiceCtrlDlg::openedFromEditor()
