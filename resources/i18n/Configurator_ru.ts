@@ -1206,6 +1206,10 @@ Do you want to replace it?</source>
         <source>Found at %1; the site gives it %2.</source>
         <translation>Найдено по адресу %1; в объекте указан адрес %2.</translation>
     </message>
+    <message>
+        <source>The last operation failed on this device: %1</source>
+        <translation>Последняя операция на этом устройстве не удалась: %1</translation>
+    </message>
 </context>
 <context>
     <name>DevicesPage</name>
@@ -2427,6 +2431,22 @@ Do you want to replace it?</source>
         <source>Connecting...</source>
         <translation>Подключение...</translation>
     </message>
+    <message>
+        <source>Stopping: no further device is contacted. Waiting for the answer of:</source>
+        <translation>Остановка: к другим устройствам обращений больше не будет. Ожидается ответ от:</translation>
+    </message>
+    <message>
+        <source>Waiting for the answer of:</source>
+        <translation>Ожидается ответ от:</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>и ещё %1</translation>
+    </message>
+    <message>
+        <source>Not contacted yet: %1 of %2 devices</source>
+        <translation>Ещё не опрошено устройств: %1 из %2</translation>
+    </message>
 </context>
 <context>
     <name>OperationQuestions</name>
@@ -2453,6 +2473,17 @@ Do you want to replace it?</source>
     <message>
         <source>Confirmation</source>
         <translation>Подтверждение</translation>
+    </message>
+</context>
+<context>
+    <name>OperationSummary</name>
+    <message>
+        <source>The devices now take their addresses from a DHCP server: search again (&quot;Refresh&quot;) to find them there.</source>
+        <translation>Теперь устройства получают адреса от DHCP-сервера: выполните поиск снова («Обновить»), чтобы найти их там.</translation>
+    </message>
+    <message>
+        <source>The table shows the devices at their new addresses.</source>
+        <translation>Таблица показывает устройства по их новым адресам.</translation>
     </message>
 </context>
 <context>
@@ -2603,6 +2634,10 @@ Do you want to replace it?</source>
         <translation>Эти устройства загружены под другими адресами, чем указано в конфигурации:
 
 </translation>
+    </message>
+    <message>
+        <source>it gave no reason</source>
+        <translation>причина не сообщена</translation>
     </message>
 </context>
 <context>

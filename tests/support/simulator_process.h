@@ -72,6 +72,14 @@ public:
 
     QProcess &process() { return m_process; }
 
+    // What it printed on standard output since its "ready" lines ("moved FROM TO" lines), all
+    // of it so far.
+    QString readOutput()
+    {
+        m_laterOutput += QString::fromUtf8(m_process.readAllStandardOutput());
+        return m_laterOutput;
+    }
+
     void probe(const QString &deviceAddress)
     {
         m_probe.writeDatagram(Probe::probeDatagram(QHostAddress::LocalHost),
@@ -102,6 +110,7 @@ public:
     QList<std::pair<QHostAddress, QByteArray>> received;
 
 private:
+    QString m_laterOutput;
     QProcess m_process;
     QTcpServer m_announcements;
     QUdpSocket m_probe;

@@ -31,6 +31,8 @@ struct DeviceRecord
     bool fake = false; // from the fake device list: nothing is ever sent to it
     bool enabled = true; // false: the device is not of this family
     bool settingsFilled = false; // the Settings cell carries its mark
+    // Why the last operation failed on the device; empty when it did not (or none ran since).
+    QString operationFailure;
 
     RowSettings settings;
 

@@ -28,6 +28,18 @@ struct DeviceTableModel::Entry
 
 namespace {
 
+// The cells that show the mark of a failed operation: the device's kind and its address.
+bool isFailureMarkColumn(int column)
+{
+    return column == TypeColumn || column == AddressColumn;
+}
+
+// Light enough for black text, in the light and the dark style alike.
+QColor failureMarkColor()
+{
+    return QColor(255, 138, 128);
+}
+
 QString configPassToolTip()
 {
     return QCoreApplication::translate(
@@ -189,6 +201,8 @@ QVariant DeviceTableModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return entryText(entry, column);
     case Qt::ForegroundRole:
+        if (!row.operationFailure.isEmpty() && isFailureMarkColumn(column))
+            return QBrush(Qt::black);
         if (row.isPlanned())
             return QBrush(Qt::gray);
         if (column == VersionColumn && !isUpToDate(row.version))
@@ -202,7 +216,15 @@ QVariant DeviceTableModel::data(const QModelIndex &index, int role) const
             return outside;
         }
         return {};
+    case Qt::BackgroundRole:
+        if (!row.operationFailure.isEmpty() && isFailureMarkColumn(column))
+            return QBrush(failureMarkColor());
+        return {};
     case Qt::ToolTipRole: {
+        if (!row.operationFailure.isEmpty())
+            return QCoreApplication::translate("DeviceTableModel",
+                                               "The last operation failed on this device: %1")
+                    .arg(row.operationFailure);
         if (column == MacColumn)
             return MacAmbiguity::cellMark(*this, index.row(), role);
         if (column == ConfigPassColumn)
@@ -341,6 +363,14 @@ bool DeviceTableModel::replace(Entry &entry, const DeviceRecord &record, bool pl
             last = column;
         }
     }
+    if (old.operationFailure != record.operationFailure) {
+        first = 0;
+        last = ColumnCount - 1;
+        if (record.operationFailure.isEmpty())
+            m_failed.remove(&entry);
+        else
+            m_failed.insert(&entry);
+    }
     const bool keysChanged = old.mac != record.mac || old.address != record.address
             || old.configHash != record.configHash;
     const bool kindChanged = old.kind != record.kind;
@@ -384,6 +414,8 @@ int DeviceTableModel::insertEntry(const DeviceRecord &record)
     Entry &added = **m_rows.insert(m_rows.begin() + position, std::move(entry));
     renumber(position, int(m_rows.size()) - 1);
     addToLookups(added);
+    if (!record.operationFailure.isEmpty())
+        m_failed.insert(&added);
     added.typeText = deviceTypeName(record.kind);
     if (!record.isPlanned())
         adjustCount(added.typeText, +1);
@@ -661,6 +693,7 @@ bool DeviceTableModel::removeRows(int row, int count, const QModelIndex &parent)
         if (!entry.record.isPlanned())
             adjustCount(entry.typeText, -1);
         m_misplaced.remove(&entry);
+        m_failed.remove(&entry);
     }
     m_rows.erase(m_rows.begin() + row, m_rows.begin() + row + count);
     renumber(row, int(m_rows.size()) - 1);
@@ -926,6 +959,32 @@ QString DeviceTableModel::deviceText(int row) const
     const QString address = textOf(row, AddressColumn);
     return name.isEmpty() ? u"%1 (%2)"_s.arg(textOf(row, TypeColumn), address)
                           : u"%1 %2 (%3)"_s.arg(textOf(row, TypeColumn), name, address);
+}
+
+void DeviceTableModel::setOperationFailure(int row, const QString &reason)
+{
+    if (!isRow(row))
+        return;
+    Entry &entry = *m_rows[size_t(row)];
+    if (entry.record.operationFailure == reason)
+        return;
+    entry.record.operationFailure = reason;
+    if (reason.isEmpty())
+        m_failed.remove(&entry);
+    else
+        m_failed.insert(&entry);
+    Q_EMIT dataChanged(createIndex(row, 0), createIndex(row, ColumnCount - 1),
+                       {Qt::BackgroundRole, Qt::ForegroundRole, Qt::ToolTipRole});
+}
+
+void DeviceTableModel::clearOperationFailures()
+{
+    const QSet<Entry *> marked = std::exchange(m_failed, {});
+    for (Entry *entry : marked) {
+        entry->record.operationFailure.clear();
+        Q_EMIT dataChanged(createIndex(entry->row, 0), createIndex(entry->row, ColumnCount - 1),
+                           {Qt::BackgroundRole, Qt::ForegroundRole, Qt::ToolTipRole});
+    }
 }
 
 bool DeviceTableModel::isFake(int row) const

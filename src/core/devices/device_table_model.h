@@ -188,6 +188,12 @@ public:
     void setExchangedKey(int row, const QByteArray &key);
     // Every cell of the row becomes disabled (a device that is not of this family).
     void disableRow(int row);
+    // Marks the row as one the last operation failed on, with the reason (its Type and Address
+    // cells stand out, every cell tells the reason); empty removes the mark. An operation's
+    // result, not an edit: rowEdited is not emitted.
+    void setOperationFailure(int row, const QString &reason);
+    // Every row's mark goes (the next operation starts).
+    void clearOperationFailures();
 
     // The filter rule: Type, Name, Serial, Address or Mac contains the text, ignoring case.
     bool rowMatchesFilter(int row, const QString &text) const;
@@ -277,5 +283,6 @@ private:
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QSet<Entry *> m_misplaced;
+    QSet<Entry *> m_failed; // rows marked by the last operation
     QTimer m_placeTimer;
 };

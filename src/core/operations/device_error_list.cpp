@@ -8,18 +8,22 @@ using namespace Qt::StringLiterals;
 void DeviceErrorList::clear()
 {
     m_lines.clear();
+    m_reasons.clear();
     m_failureNamed.clear();
 }
 
 void DeviceErrorList::recordError(int workListEntry, const QString &address, const QString &reason)
 {
-    m_lines[workListEntry].append(u"%1: %2"_s.arg(address, translateDeviceReason(reason)));
+    const QString translated = translateDeviceReason(reason);
+    m_lines[workListEntry].append(u"%1: %2"_s.arg(address, translated));
+    m_reasons[workListEntry].append(translated);
 }
 
 void DeviceErrorList::recordTranslated(int workListEntry, const QString &address,
                                        const QString &reason)
 {
     m_lines[workListEntry].append(u"%1: %2"_s.arg(address, reason));
+    m_reasons[workListEntry].append(reason);
 }
 
 void DeviceErrorList::recordFailure(int workListEntry, const QString &address, int statusCode)
@@ -27,8 +31,11 @@ void DeviceErrorList::recordFailure(int workListEntry, const QString &address, i
     if (m_failureNamed.value(workListEntry))
         return;
     QString line = address;
-    if (statusCode == Command::legacyStatusWrongPassword)
+    QStringList &reasons = m_reasons[workListEntry];
+    if (statusCode == Command::legacyStatusWrongPassword) {
         line += u", "_s + tr("invalid configuration password");
+        reasons.append(tr("invalid configuration password"));
+    }
     m_lines[workListEntry].append(line);
     m_failureNamed.insert(workListEntry, true);
 }
@@ -47,4 +54,9 @@ QMap<int, QString> DeviceErrorList::linesByEntry() const
     for (auto entry = m_lines.cbegin(); entry != m_lines.cend(); ++entry)
         byEntry.insert(entry.key(), entry.value().join(u'\n'));
     return byEntry;
+}
+
+QMap<int, QStringList> DeviceErrorList::reasonsByEntry() const
+{
+    return m_reasons;
 }

@@ -27,10 +27,14 @@ public:
     // The lines of each work-list entry that has any, joined.
     QMap<int, QString> linesByEntry() const;
     QString linesOf(int workListEntry) const { return m_lines.value(workListEntry).join(u'\n'); }
+    // The reasons of each work-list entry that has a line, in the user's language and without
+    // the address (an entry that failed without a reason has none).
+    QMap<int, QStringList> reasonsByEntry() const;
     QString text() const { return lines().join(u'\n'); }
     bool isEmpty() const { return m_lines.isEmpty(); }
 
 private:
     QMap<int, QStringList> m_lines;
+    QMap<int, QStringList> m_reasons;
     QMap<int, bool> m_failureNamed;
 };

@@ -56,6 +56,12 @@ struct OperationOutcome
     // came without a failure (ascending). A device in neither was not contacted.
     QMap<int, QString> failureByEntry;
     QList<int> succeededEntries;
+    // The reasons of each failed entry, in the user's language and without the address; empty
+    // for one that failed without a reason.
+    QMap<int, QStringList> reasonsByEntry;
+    // A network set-up told the devices to take their addresses from a DHCP server: where they
+    // are now is known only to a new search.
+    bool addressesFromDhcp = false;
 
     bool succeeded() const { return failures.isEmpty(); }
     // The summary title and the failure lines, or the success message; empty for a key

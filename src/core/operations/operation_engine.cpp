@@ -395,6 +395,8 @@ void OperationEngine::finish()
     outcome.operation = m_operation;
     outcome.failures = m_errors.lines();
     outcome.failureByEntry = m_errors.linesByEntry();
+    outcome.reasonsByEntry = m_errors.reasonsByEntry();
+    outcome.addressesFromDhcp = m_operation == Operation::NetworkSetup && m_network.address == 0;
     for (int entry : std::as_const(m_answered)) {
         if (!m_errors.hasLine(entry))
             outcome.succeededEntries.append(entry);
@@ -829,6 +831,15 @@ void OperationEngine::handleAnswer(Contact &contact, const DeviceReply &reply)
     } else if (!reply.isSuccess()) {
         // "UpdateDevice", "SetupNetwork", "Reboot".
         recordError(contact, reply.descritpion);
+    } else if (type == Command::Type::setupNetwork) {
+        // The device takes its new static address once this connection ends: its row shows it
+        // there, so that the next command reaches it without a new search.
+        const quint32 address = networkSetupFor(contact.index).address;
+        if (address != 0) {
+            const QString moved = QHostAddress(address).toString();
+            for (int peerRow : rowsWithPeerAddress(contact))
+                m_table.update(peerRow, [&moved](DeviceRecord &record) { record.address = moved; });
+        }
     }
     closeContact(contact);
 }

@@ -41,6 +41,7 @@ public:
     ~OperationEngine() override;
 
     const LinkTiming &timing() const { return m_timing; }
+    const DeviceTableModel &table() const { return m_table; }
 
     // What the next operation acts on and sends.
     void setWorkList(const WorkList &workList) { m_workList = workList; }

@@ -1,5 +1,6 @@
 #include "gui/operations/operation_progress_view.h"
 
+#include "core/devices/device_table_model.h"
 #include "core/operations/operation_engine.h"
 #include "gui/operations/multi_progress_dialog.h"
 
@@ -7,6 +8,8 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+
+using namespace Qt::StringLiterals;
 
 OperationProgressView::OperationProgressView(OperationEngine &engine, QWidget *window)
     : QObject(window)
@@ -25,6 +28,8 @@ OperationProgressView::~OperationProgressView()
 void OperationProgressView::onStarted(Operation operation, int workListLength)
 {
     onFinished();
+    m_operation = operation;
+    m_workListLength = workListLength;
     if (operation == Operation::SoftwareUpdate) {
         auto *dialog = new MultiProgressDialog(OperationTexts::updateDialogTitle(), 0, m_window);
         m_updateDialog = dialog;
@@ -46,6 +51,10 @@ void OperationProgressView::onStarted(Operation operation, int workListLength)
     dialog->setAutoClose(false);
     dialog->setAutoReset(false);
     dialog->setMinimumDuration(0);
+    // A list of devices reads from the left.
+    auto *label = new QLabel(dialog);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    dialog->setLabel(label);
     // Its "Cancel" stops after the device being contacted; the dialog stays until the end.
     auto *cancel = new QPushButton(tr("Cancel"), dialog);
     cancel->setObjectName(QStringLiteral("cancelButton"));
@@ -53,14 +62,52 @@ void OperationProgressView::onStarted(Operation operation, int workListLength)
     // The dialog ties its own cancel() (which hides it) to the button by name; only that name
     // undoes it.
     QObject::disconnect(dialog, SIGNAL(canceled()), dialog, SLOT(cancel()));
-    connect(dialog, &QProgressDialog::canceled, this, [this, dialog, cancel] {
+    connect(dialog, &QProgressDialog::canceled, this, [this, cancel] {
         m_engine.cancel();
         cancel->setEnabled(false);
-        dialog->setLabelText(tr("Stopping after the current device..."));
+        showPending();
     });
     dialog->setValue(0);
     connect(&m_engine, &OperationEngine::loadProgressChanged, dialog, &QProgressDialog::setValue);
+    connect(&m_engine, &OperationEngine::contactStarted, dialog, [this] { showPending(); });
+    connect(&m_engine, &OperationEngine::deviceFinished, dialog, [this] { showPending(); });
+    showPending();
     dialog->show();
+}
+
+void OperationProgressView::showPending()
+{
+    if (!m_progressDialog)
+        return;
+    constexpr int namedAtMost = 8;
+    const QList<int> inFlight = m_engine.devicesInFlight();
+    QStringList lines;
+    if (m_engine.isCancelRequested()) {
+        if (inFlight.isEmpty()) {
+            m_progressDialog->setLabelText(tr("Stopping after the current device..."));
+            return;
+        }
+        lines.append(tr("Stopping: no further device is contacted. Waiting for the answer of:"));
+    } else {
+        lines.append(OperationTexts::progress(m_operation));
+        if (!inFlight.isEmpty())
+            lines.append(tr("Waiting for the answer of:"));
+    }
+    const WorkList &workList = m_engine.workList();
+    for (int index : inFlight.mid(0, namedAtMost)) {
+        const QPersistentModelIndex row = workList.rows.value(index);
+        if (row.isValid())
+            lines.append(u"  "_s + m_engine.table().deviceText(row.row()));
+    }
+    if (inFlight.size() > namedAtMost)
+        lines.append(u"  "_s + tr("and %1 more").arg(inFlight.size() - namedAtMost));
+    // Download, reboot and removal act on the first device alone: nobody else is waiting.
+    const int waiting = actsOnFirstDeviceOnly(m_operation) || m_engine.isCancelRequested()
+            ? 0
+            : std::max(0, m_workListLength - (m_engine.currentIndex() + 1));
+    if (waiting > 0)
+        lines.append(tr("Not contacted yet: %1 of %2 devices").arg(waiting).arg(m_workListLength));
+    m_progressDialog->setLabelText(lines.join(u'\n'));
 }
 
 void OperationProgressView::showSequentialUpdate(MultiProgressDialog *dialog, int workListLength)

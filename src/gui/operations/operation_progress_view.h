@@ -39,6 +39,9 @@ private:
     void onFinished();
     void showSequentialUpdate(MultiProgressDialog *dialog, int workListLength);
     void showConcurrentUpdate(MultiProgressDialog *dialog, int workListLength);
+    // The plain dialog's label: what the operation does, the devices whose answer it waits for
+    // and how many it has not contacted yet (after "Cancel": that it stops after those).
+    void showPending();
     // The bar of the device at the work-list index; -1 when it has none.
     int deviceBar(int workListIndex) const;
 
@@ -48,4 +51,6 @@ private:
     QPointer<QProgressDialog> m_progressDialog;
     QList<int> m_deviceBars;
     QHash<int, QString> m_deviceAddresses;
+    Operation m_operation = Operation::KeyExchange;
+    int m_workListLength = 0;
 };

@@ -1,9 +1,11 @@
 #include "gui/operations/operations_controller.h"
 
 #include "core/common/message_service.h"
+#include "core/devices/device_table_model.h"
 #include "core/document/configuration_document.h"
 #include "core/extract/carried_software.h"
 #include "core/operations/operation_engine.h"
+#include "core/operations/operation_summary.h"
 #include "core/operations/upload_preparation.h"
 #include "gui/operations/operation_progress_view.h"
 
@@ -27,6 +29,9 @@ OperationsController::OperationsController(DeviceLink &link, DeviceTableModel &t
 {
     m_engine->setDownloadFolder(ConfigurationDocument::downloadFolder());
     connect(m_engine, &OperationEngine::busyChanged, this, &OperationsController::busyChanged);
+    // The devices the last operation failed on stay marked until the next one starts.
+    connect(m_engine, &OperationEngine::operationStarted, &m_table,
+            &DeviceTableModel::clearOperationFailures);
     // After the view, which closes its progress display first.
     connect(m_engine, &OperationEngine::operationFinished, this,
             &OperationsController::tellOutcome);
@@ -78,7 +83,16 @@ bool OperationsController::runAsked(Operation operation, const WorkList &workLis
 void OperationsController::tellOutcome(const OperationOutcome &outcome)
 {
     // The engine tells the outcome from the event loop, idle: a box here nests in nothing of it.
-    const QString text = outcome.message();
+    const WorkList &workList = m_engine->workList();
+    for (auto entry = outcome.failureByEntry.cbegin(); entry != outcome.failureByEntry.cend();
+         ++entry) {
+        const QPersistentModelIndex row = workList.rows.value(entry.key());
+        const QStringList reasons = outcome.reasonsByEntry.value(entry.key());
+        if (row.isValid())
+            m_table.setOperationFailure(
+                    row.row(), reasons.isEmpty() ? tr("it gave no reason") : reasons.join(u"; "_s));
+    }
+    const QString text = OperationSummary::text(outcome, m_table, workList);
     if (!outcome.succeeded()) {
         m_messages.show(MessageService::Icon::Warning, tr("Warning"), text,
                         {MessageService::Button::Ok});

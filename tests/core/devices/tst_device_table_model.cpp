@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QBrush>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void indexesFollowTheRows_data();
     void indexesFollowTheRows();
     void peerLookup();
+    void operationFailureMarks();
 };
 
 void TestDeviceTableModel::rolesAreTheDocumentedNumbers()
@@ -689,4 +691,43 @@ void TestDeviceTableModel::tableCommands()
 }
 
 QTEST_GUILESS_MAIN(TestDeviceTableModel)
+// The marks of a failed operation: shown on the Type and Address cells, told on every cell, not
+// taken for an edit, gone with their rows and all gone at once when the next operation starts.
+void TestDeviceTableModel::operationFailureMarks()
+{
+    DeviceTableModel table;
+    for (int host = 1; host <= 3; ++host)
+        table.applyReport(report(DeviceType::Hub, u"10.0.0.%1"_s.arg(host)));
+    QSignalSpy edited(&table, &DeviceTableModel::rowEdited);
+    QSignalSpy changed(&table, &QAbstractItemModel::dataChanged);
+    table.setOperationFailure(0, u"Disk full"_s);
+    table.setOperationFailure(1, u"no answer"_s);
+    table.setOperationFailure(2, u"gone"_s);
+    QCOMPARE(edited.count(), 0);
+    QCOMPARE(changed.count(), 3);
+    for (const int column : {int(TypeColumn), int(AddressColumn)})
+        QVERIFY(table.index(0, column).data(Qt::BackgroundRole).isValid());
+    QVERIFY(!table.index(0, NameColumn).data(Qt::BackgroundRole).isValid());
+    QCOMPARE(table.index(0, SerialColumn).data(Qt::ToolTipRole).toString(),
+             u"The last operation failed on this device: Disk full"_s);
+    // The same mark again changes nothing.
+    table.setOperationFailure(0, u"Disk full"_s);
+    QCOMPARE(changed.count(), 3);
+
+    // A marked row removed, then the next operation's start: the others are cleared.
+    table.removeRowKeepingPosition(2);
+    changed.clear();
+    table.clearOperationFailures();
+    QCOMPARE(changed.count(), 2);
+    for (int row = 0; row < table.rowCount(); ++row) {
+        QVERIFY(table.record(row).operationFailure.isEmpty());
+        QVERIFY(!table.index(row, AddressColumn).data(Qt::BackgroundRole).isValid());
+        QCOMPARE(table.index(row, ConfigPassColumn).data(Qt::ToolTipRole).toString(),
+                 u"Password for current configuraion. Leave blank if no password."_s);
+    }
+    table.clearOperationFailures();
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(edited.count(), 0);
+}
+
 #include "tst_device_table_model.moc"

@@ -201,6 +201,17 @@ void TestConcurrentOperations::networkSetupAddressesFollowTheWorkList()
                  u"10.0.0.%1"_s.arg(10 + position));
         QCOMPARE(QHostAddress(rig.engine.networkSetupFor(position).address).toString(),
                  u"10.0.0.%1"_s.arg(10 + position));
+        // Each row follows its device to its new address.
+        const QPersistentModelIndex row = rig.engine.workList().rows.at(position);
+        QCOMPARE(rig.table.textOf(row.row(), AddressColumn), u"10.0.0.%1"_s.arg(10 + position));
+    }
+    // The simulated devices cannot take addresses of 10.0.0.0/24 on this computer and stay
+    // where they were: the rows go back there for the tests that follow.
+    for (int position = 0; position < hosts.size(); ++position) {
+        const QPersistentModelIndex row = rig.engine.workList().rows.at(position);
+        rig.table.update(row.row(), [&](DeviceRecord &record) {
+            record.address = u"127.0.55.%1"_s.arg(hosts.at(position));
+        });
     }
 }
 

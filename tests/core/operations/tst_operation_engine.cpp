@@ -307,14 +307,15 @@ void TestOperationEngine::networkSetupMovesTheAddressOn()
              qPrintable(rig.simulator.output));
     QVERIFY(rig.find(u"127.0.28.0"_s, 21, 23));
 
+    // New addresses on loopback, where the simulated devices can really take them.
     Command::NetworkSetup setup;
-    setup.address = QHostAddress(u"10.0.0.10"_s).toIPv4Address();
+    setup.address = QHostAddress(u"127.0.28.110"_s).toIPv4Address();
     setup.prefixLength = 24;
-    setup.gateway = QHostAddress(u"10.0.0.1"_s).toIPv4Address();
+    setup.gateway = QHostAddress(u"127.0.28.1"_s).toIPv4Address();
     rig.engine.setNetworkSetup(setup);
     QVERIFY(rig.run(Operation::NetworkSetup));
     QCOMPARE(rig.lastMessage(), u"Network settings on devices has been changed"_s);
-    const QStringList expected{u"10.0.0.10"_s, u"10.0.0.11"_s, u"10.0.0.12"_s};
+    const QStringList expected{u"127.0.28.110"_s, u"127.0.28.111"_s, u"127.0.28.112"_s};
     for (int i = 0; i < 3; ++i) {
         const QJsonObject network
                 = rig.deviceState(u"127.0.28.2%1"_s.arg(i + 1)).value(u"network"_s).toObject();
@@ -324,10 +325,23 @@ void TestOperationEngine::networkSetupMovesTheAddressOn()
         QCOMPARE(network.value(u"gateway"_s).toString(), QString::number(setup.gateway));
         QCOMPARE(network.value(u"dns1"_s).toString(), u"0"_s);
     }
+    // Each row follows its device to the address it was given (with its keys and settings), so
+    // that the next command reaches it there without a new search.
+    QStringList shown;
+    for (int row = 0; row < rig.table.rowCount(); ++row)
+        shown.append(rig.table.textOf(row, AddressColumn));
+    shown.sort();
+    QCOMPARE(shown, expected);
+    for (int i = 0; i < 3; ++i)
+        QTRY_VERIFY_WITH_TIMEOUT(rig.simulator.readOutput().contains(
+                                         u"moved 127.0.28.2%1 %2"_s.arg(i + 1).arg(expected.at(i))),
+                                 10000);
 
-    // DHCP: all five zero, for every device.
+    // DHCP: all five zero, for every device, reached at its new address; nobody knows the next
+    // one, so the rows stay where they are.
     rig.engine.setNetworkSetup(Command::NetworkSetup::dhcp());
     QVERIFY(rig.run(Operation::NetworkSetup));
+    QCOMPARE(rig.lastMessage(), u"Network settings on devices has been changed"_s);
     for (int i = 1; i <= 3; ++i) {
         const QJsonObject network
                 = rig.deviceState(u"127.0.28.2%1"_s.arg(i)).value(u"network"_s).toObject();
@@ -335,6 +349,11 @@ void TestOperationEngine::networkSetupMovesTheAddressOn()
              {u"staticAddr"_s, u"netMask"_s, u"gateway"_s, u"dns1"_s, u"dns2"_s})
             QCOMPARE(network.value(key).toString(), u"0"_s);
     }
+    shown.clear();
+    for (int row = 0; row < rig.table.rowCount(); ++row)
+        shown.append(rig.table.textOf(row, AddressColumn));
+    shown.sort();
+    QCOMPARE(shown, expected);
 }
 
 void TestOperationEngine::workListSurvivesSorting()

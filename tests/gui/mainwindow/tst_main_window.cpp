@@ -48,6 +48,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -250,6 +251,7 @@ private Q_SLOTS:
     void tabLeavesTheDeviceTable();
     void confirmationsNameDevicesAndHiddenRows();
     void destructiveCommandsAsk();
+    void operationFailuresAreNamedAndMarked();
     void summaryCountsTheTable();
     void listenFailure();
     void scannerFromTheDevicesPage();
@@ -1215,6 +1217,97 @@ void TestMainWindow::confirmationsNameDevicesAndHiddenRows()
     QCOMPARE(rig.messages.shown.size(), 1);
     QCOMPARE(rig.messages.shown.first().text,
              u"This acts on 1 device(s) hidden by the filter as well.\nContinue?"_s);
+}
+
+// An operation that fails on some devices: while it runs its dialog names the devices it waits
+// for (after "Cancel" too), its summary names each failed device by kind, name and address with
+// the reason, and their rows stay marked until the next operation (block 127.0.57.0/24).
+void TestMainWindow::operationFailuresAreNamedAndMarked()
+{
+    WindowRig rig;
+    QVERIFY2(rig.startFleet({u"--device"_s, u"Hub@127.0.57.1"_s, u"--device"_s, u"Hub@127.0.57.2"_s,
+                             u"--fault"_s, u"127.0.57.2:refuse=Config/Disk full"_s, u"--device"_s,
+                             u"Hub@127.0.57.3"_s, u"--fault"_s, u"127.0.57.3:silent"_s},
+                            3),
+             qPrintable(rig.simulator.output));
+    QVERIFY(rig.searchAnotherNetwork(u"127.0.57.0"_s, u"1-3"_s));
+    DeviceTableModel &table = rig.window->deviceTable();
+    QCOMPARE(table.rowCount(), 3);
+    const int good = table.findRowByAddress(u"127.0.57.1"_s);
+    const int refusing = table.findRowByAddress(u"127.0.57.2"_s);
+    const int silent = table.findRowByAddress(u"127.0.57.3"_s);
+    // The search's key exchange already failed on the silent one: it is marked.
+    QVERIFY(!table.record(silent).operationFailure.isEmpty());
+    rig.messages.shown.clear();
+
+    // While the upload runs, the dialog names the device it waits for; "Cancel" says it waits
+    // for that one before it stops.
+    QStringList labels;
+    QTimer watch;
+    bool cancelled = false;
+    connect(&watch, &QTimer::timeout, [&] {
+        auto *dialog = rig.window->findChild<QProgressDialog *>(u"operationProgressDialog"_s);
+        if (!dialog)
+            return;
+        if (labels.isEmpty() || labels.last() != dialog->labelText())
+            labels.append(dialog->labelText());
+        // Once the two others answered, only the silent one is left.
+        if (!cancelled
+            && rig.window->operationsController().engine().devicesInFlight().size() == 1) {
+            cancelled = true;
+            dialog->findChild<QPushButton *>(u"cancelButton"_s)->click();
+        }
+    });
+    watch.start(10);
+    const QStringList told = rig.copyWithOneUser();
+    watch.stop();
+    const QString silentDevice = table.deviceText(silent);
+    QVERIFY2(labels.contains(u"Operation in progress...\nWaiting for the answer of:\n  "_s
+                             + silentDevice),
+             qPrintable(labels.join(u"\n--\n")));
+    QVERIFY2(labels.contains(u"Stopping: no further device is contacted. Waiting for the answer "
+                             "of:\n  "_s
+                             + silentDevice),
+             qPrintable(labels.join(u"\n--\n")));
+
+    // The summary: kind, name and address of each, with its reason, in work-list order.
+    QCOMPARE(told.size(), 1);
+    const QStringList lines = told.first().split(u'\n');
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(0), u"Not all devices config copied:"_s);
+    QStringList failed{lines.at(1), lines.at(2)};
+    failed.sort();
+    const QString refusingLine = table.deviceText(refusing) + u": Disk full"_s;
+    QVERIFY2(failed.contains(refusingLine), qPrintable(told.first()));
+    QVERIFY2(std::any_of(failed.cbegin(), failed.cend(),
+                         [&](const QString &line) {
+                             return line.startsWith(silentDevice + u": "_s)
+                                     && line.size() > silentDevice.size() + 2;
+                         }),
+             qPrintable(told.first()));
+    QVERIFY(silentDevice.startsWith(u"Hub "_s) && silentDevice.endsWith(u"(127.0.57.3)"_s));
+
+    // Their rows are marked, with the reason on every cell; the good one is not.
+    const auto marked = [&table](int row) {
+        return table.index(row, AddressColumn).data(Qt::BackgroundRole).isValid();
+    };
+    QVERIFY(marked(refusing) && marked(silent));
+    QVERIFY(!marked(good));
+    QCOMPARE(table.index(refusing, NameColumn).data(Qt::ToolTipRole).toString(),
+             u"The last operation failed on this device: Disk full"_s);
+    QVERIFY(!table.index(good, NameColumn).data(Qt::ToolTipRole).isValid());
+
+    // The next operation starts with no marks.
+    bool clearedAtStart = false;
+    OperationEngine &engine = rig.window->operationsController().engine();
+    const QMetaObject::Connection started
+            = connect(&engine, &OperationEngine::operationStarted,
+                      [&] { clearedAtStart = !marked(refusing) && !marked(silent); });
+    rig.messages.shown.clear();
+    rig.button(u"m_ok"_s)->click();
+    QVERIFY(rig.waitIdle());
+    disconnect(started);
+    QVERIFY(clearedAtStart);
 }
 
 // Removing a device's configuration, and a quick setup over users that have passwords, are asked

@@ -256,25 +256,33 @@ void TestOperationWidgets::controllerTellsOutcomes_data()
 {
     QTest::addColumn<int>("operation");
     QTest::addColumn<QStringList>("failures");
+    QTest::addColumn<bool>("fromDhcp"); // a network set-up to DHCP
     QTest::addColumn<int>("icon");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text"); // empty: nothing is shown
     using Icon = MessageService::Icon;
-    QTest::newRow("upload done") << int(Operation::ConfigUpload) << QStringList()
+    QTest::newRow("upload done") << int(Operation::ConfigUpload) << QStringList() << false
                                  << int(Icon::Information) << u"Info"_s << u"Copying completed"_s;
     QTest::newRow("upload, two failed")
             << int(Operation::ConfigUpload)
-            << QStringList{u"10.0.0.1"_s, u"10.0.0.3: Wrong reply"_s} << int(Icon::Warning)
+            << QStringList{u"10.0.0.1"_s, u"10.0.0.3: Wrong reply"_s} << false << int(Icon::Warning)
             << u"Warning"_s << u"Not all devices config copied:\n10.0.0.1\n10.0.0.3: Wrong reply"_s;
     QTest::newRow("network set-up counts down")
-            << int(Operation::NetworkSetup) << QStringList() << int(Icon::Information) << u"Info"_s
-            << u"Network settings on devices has been changed"_s;
+            << int(Operation::NetworkSetup) << QStringList() << false << int(Icon::Information)
+            << u"Info"_s
+            << u"Network settings on devices has been changed\nThe table shows the devices at "
+               "their new addresses."_s;
+    QTest::newRow("network set-up to DHCP")
+            << int(Operation::NetworkSetup) << QStringList() << true << int(Icon::Information)
+            << u"Info"_s
+            << u"Network settings on devices has been changed\nThe devices now take their "
+               "addresses from a DHCP server: search again (\"Refresh\") to find them there."_s;
     QTest::newRow("key exchange says nothing")
-            << int(Operation::KeyExchange) << QStringList() << 0 << QString() << QString();
+            << int(Operation::KeyExchange) << QStringList() << false << 0 << QString() << QString();
     QTest::newRow("key exchange failed")
             << int(Operation::KeyExchange)
-            << QStringList{u"10.0.0.2: Device public key is invalid"_s} << int(Icon::Warning)
-            << u"Warning"_s
+            << QStringList{u"10.0.0.2: Device public key is invalid"_s} << false
+            << int(Icon::Warning) << u"Warning"_s
             << u"Error establishing secure connection:\n10.0.0.2: Device public key is invalid"_s;
 }
 
@@ -282,6 +290,7 @@ void TestOperationWidgets::controllerTellsOutcomes()
 {
     QFETCH(int, operation);
     QFETCH(QStringList, failures);
+    QFETCH(bool, fromDhcp);
     QFETCH(int, icon);
     QFETCH(QString, title);
     QFETCH(QString, text);
@@ -292,7 +301,9 @@ void TestOperationWidgets::controllerTellsOutcomes()
     RunKeys keys({}, {});
     ScriptedMessages messages;
     OperationsController controller(link, table, users, keys, messages, {}, &window);
-    Q_EMIT controller.engine().operationFinished(outcomeOf(Operation(operation), failures));
+    OperationOutcome outcome = outcomeOf(Operation(operation), failures);
+    outcome.addressesFromDhcp = fromDhcp;
+    Q_EMIT controller.engine().operationFinished(outcome);
     if (text.isEmpty()) {
         QVERIFY(messages.shown.isEmpty());
         return;
