@@ -1754,6 +1754,10 @@ Do you want to replace it?</source>
         <source>This feature comes in a later version.</source>
         <translation>Эта функция появится в следующей версии.</translation>
     </message>
+    <message>
+        <source>The device keeps the file it holds; this one is sent only when a file on this computer is chosen.</source>
+        <translation>Устройство сохраняет свой файл; этот будет отправлен, только если выбран файл на этом компьютере.</translation>
+    </message>
 </context>
 <context>
     <name>ExpanderDlg</name>

@@ -13,11 +13,6 @@ namespace {
 // A path has never more parts than this; a longer one is not looked for part by part.
 constexpr qsizetype maxParts = 64;
 
-bool isFile(const QString &path)
-{
-    return !path.isEmpty() && QFileInfo(path).isFile();
-}
-
 // A site prepared on Windows names its files with drive letters and backslashes.
 bool isWindowsPath(const QString &path)
 {
@@ -35,26 +30,48 @@ QString withSlashes(const QString &path)
 
 QString resolve(const QString &path, const QString &siteFolder, const QString &savedFolder)
 {
+    return Resolver(siteFolder, savedFolder).resolve(path);
+}
+
+Resolver::Resolver(const QString &siteFolder, const QString &savedFolder)
+    : m_siteFolder(siteFolder)
+    , m_savedFolder(savedFolder.isEmpty() ? QString() : QDir::cleanPath(withSlashes(savedFolder)))
+{ }
+
+bool Resolver::isFile(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString folder = QFileInfo(path).path();
+    auto known = m_folderExists.find(folder);
+    if (known == m_folderExists.end())
+        known = m_folderExists.insert(folder, QFileInfo(folder).isDir());
+    return *known && QFileInfo(path).isFile();
+}
+
+QString Resolver::resolve(const QString &path)
+{
     if (path.isEmpty())
         return {};
-    QString cleaned = QDir::cleanPath(withSlashes(path));
+    const QString cleaned = QDir::cleanPath(withSlashes(path));
     if (QDir::isRelativePath(cleaned) && !isWindowsPath(path)) {
-        const QString underSite = QDir::cleanPath(QDir(siteFolder).filePath(cleaned));
-        return !siteFolder.isEmpty() && isFile(underSite) ? underSite : QString();
+        const QString underSite = QDir::cleanPath(QDir(m_siteFolder).filePath(cleaned));
+        return !m_siteFolder.isEmpty() && isFile(underSite) ? underSite : QString();
     }
     if (isFile(cleaned))
         return cleaned;
-    if (siteFolder.isEmpty())
+    if (m_siteFolder.isEmpty())
         return {};
-    const QDir site(siteFolder);
-    if (!savedFolder.isEmpty()) {
-        const QString saved = QDir::cleanPath(withSlashes(savedFolder));
-        const QString relative = QDir(saved).relativeFilePath(cleaned);
+    const QDir site(m_siteFolder);
+    QString tried = cleaned;
+    if (!m_savedFolder.isEmpty()) {
+        const QString relative = QDir(m_savedFolder).relativeFilePath(cleaned);
         if (!relative.startsWith(QLatin1String("../")) && relative != QLatin1String("..")
             && !QDir::isAbsolutePath(relative)) {
             QString moved = QDir::cleanPath(site.filePath(relative));
-            if (isFile(moved))
+            if (moved != tried && isFile(moved))
                 return moved;
+            tried = moved;
         }
     }
     // Drive letters and the root are no part of a tail.
@@ -65,7 +82,7 @@ QString resolve(const QString &path, const QString &siteFolder, const QString &s
         parts = parts.mid(parts.size() - maxParts);
     for (qsizetype first = 0; first < parts.size(); ++first) {
         QString tail = QDir::cleanPath(site.filePath(parts.mid(first).join(u'/')));
-        if (isFile(tail))
+        if (tail != tried && tail != cleaned && isFile(tail))
             return tail;
     }
     return {};

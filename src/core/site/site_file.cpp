@@ -36,8 +36,7 @@ class FilePlacer
 {
 public:
     FilePlacer(const SiteFiles &files, const QString &siteFolder, QList<SiteFile::FileNote> &notes)
-        : m_savedFolder(files.folder)
-        , m_siteFolder(siteFolder)
+        : m_paths(siteFolder, files.folder)
         , m_notes(notes)
     { }
 
@@ -46,7 +45,7 @@ public:
     {
         if (reference.keep)
             return {ReactionType::File, reference.path, true};
-        const QString found = AlarmFilePaths::resolve(reference.path, m_siteFolder, m_savedFolder);
+        const QString found = m_paths.resolve(reference.path);
         note(device, reference.path, found);
         if (found.isEmpty())
             return {ReactionType::File, reference.path, true};
@@ -63,8 +62,7 @@ public:
             civdef.sendFile = false;
             return;
         }
-        const QString found
-                = AlarmFilePaths::resolve(civdef.alarmFile, m_siteFolder, m_savedFolder);
+        const QString found = m_paths.resolve(civdef.alarmFile);
         note(device, civdef.alarmFile, found);
         if (found.isEmpty()) {
             civdef.sendFile = false;
@@ -81,8 +79,7 @@ private:
             m_notes.append({device, named, found});
     }
 
-    QString m_savedFolder;
-    QString m_siteFolder;
+    AlarmFilePaths::Resolver m_paths;
     QList<SiteFile::FileNote> &m_notes;
 };
 

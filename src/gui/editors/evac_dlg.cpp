@@ -284,6 +284,7 @@ void EvacDlg::connectForm()
         input.message.preserve = false;
         setInputAt(m_currentEntry, input);
         m_ui->m_fileEdit->setPlaceholderText(QString());
+        m_ui->m_fileEdit->setToolTip(QString());
         showFileControls();
     });
     connect(m_ui->m_playButton, &QPushButton::clicked, this, &EvacDlg::togglePreview);
@@ -418,6 +419,12 @@ void EvacDlg::load(int entry)
     m_ui->m_autoOffCheckBox->setChecked(settings.autoOff);
     m_ui->m_fileEdit->setPlaceholderText(input.message.preserve ? tr("Files will be preserved")
                                                                 : QString());
+    // A site's file that is not on this computer is named, and kept on the device.
+    m_ui->m_fileEdit->setToolTip(
+            input.message.preserve && !input.message.string.isEmpty()
+                    ? tr("The device keeps the file it holds; this one is sent only when a file "
+                         "on this computer is chosen.")
+                    : QString());
     for (int row = 0; row < m_ui->m_boostersList->count(); ++row) {
         QListWidgetItem *item = m_ui->m_boostersList->item(row);
         item->setCheckState(settings.boosters.contains(item->data(Qt::UserRole).toString())
@@ -602,6 +609,7 @@ void EvacDlg::chooseAlarmFile()
     m_ui->m_fileEdit->setText(path);
     m_ui->m_fileEdit->setEnabled(true);
     m_ui->m_fileEdit->setPlaceholderText(QString());
+    m_ui->m_fileEdit->setToolTip(QString());
     if (m_currentEntry >= 0) {
         ConfAlarmInput input = inputAt(m_currentEntry);
         input.message.preserve = false;

@@ -29,6 +29,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -162,6 +163,8 @@ QString siteText(const QString &folder)
            "   <ConfigurationPassword Value=\"%2\"/>\n"
            "   <SiteFiles Folder=\"%1\">\n"
            "      <AlarmFile Device=\"02:00:7f:00:2a:03\" Input=\"0\" Path=\"%1/fire.mp3\"/>\n"
+           "      <AlarmFile Device=\"02:00:7f:00:2a:03\" Input=\"1\" "
+           "Path=\"/nowhere/gone.mp3\"/>\n"
            "   </SiteFiles>\n"
            "</HalvionData>\n"_s.arg(folder, protection());
 }
@@ -211,6 +214,8 @@ void TestSiteWindow::openEditSaveWithoutDevices()
     QVERIFY(!rig.window->isWindowModified());
     QCOMPARE(rig.messages.shown.size(), 1);
     QVERIFY(rig.messages.shown.first().text.contains(u"protected by a configuration password"_s));
+    QVERIFY(rig.messages.shown.first().text.contains(u"not on this computer"_s));
+    QVERIFY(rig.messages.shown.first().text.contains(u"/nowhere/gone.mp3"_s));
     QCOMPARE(rig.window->commonMessage().message.string,
              u"Leave the building by the nearest exit"_s);
     QCOMPARE(rig.window->users().userCount(), 1);
@@ -242,6 +247,13 @@ void TestSiteWindow::openEditSaveWithoutDevices()
     EvacDlg *editor = rig.window->editorsController().openEditorDialog();
     QVERIFY(editor);
     editor->findChild<QCheckBox *>(u"m_useLineInputaudio"_s)->setChecked(true);
+    // The file that is not here is named, and told as the one the device keeps.
+    auto *fileEdit = editor->findChild<QLineEdit *>(u"m_fileEdit"_s);
+    QVERIFY(fileEdit->toolTip().isEmpty());
+    editor->findChild<QListWidget *>(u"m_inputsList"_s)->setCurrentRow(1);
+    QCOMPARE(fileEdit->text(), u"/nowhere/gone.mp3"_s);
+    QVERIFY2(fileEdit->toolTip().contains(u"keeps the file it holds"_s),
+             qPrintable(fileEdit->toolTip()));
     editor->findChild<QPushButton *>(u"m_ok"_s)->click();
     const DeviceRecord edited = table.record(rig.row(hall));
     QVERIFY(edited.isPlanned());
