@@ -53,7 +53,7 @@ QString Resolver::resolve(const QString &path)
 {
     if (path.isEmpty())
         return {};
-    const QString cleaned = QDir::cleanPath(withSlashes(path));
+    QString cleaned = QDir::cleanPath(withSlashes(path));
     if (QDir::isRelativePath(cleaned) && !isWindowsPath(path)) {
         const QString underSite = QDir::cleanPath(QDir(m_siteFolder).filePath(cleaned));
         return !m_siteFolder.isEmpty() && isFile(underSite) ? underSite : QString();
