@@ -26,7 +26,7 @@ if [ -z "$formatter" ]; then
     done
 fi
 [ -n "$formatter" ] || {
-    echo "format.sh: clang-format 14 is missing (Debian: clang-format-14, or scripts/install-deps.sh)" >&2
+    echo "format.sh: clang-format 14 is missing (Debian: clang-format-14, or scripts/install-deps.sh --checks)" >&2
     exit 2
 }
 

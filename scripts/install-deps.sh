@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package that building, testing and running the program needs.
-# With --benchmarks also ISC Kea and perfdhcp (the DHCP benchmark), Xvfb (the start-up benchmark)
-# and nmap (the sweep benchmark's baseline);
-# with --fuzz also clang 14 and its libFuzzer and sanitizer runtimes (scripts/fuzz.sh); with --checks
-# what scripts/test.sh needs besides: clang 14 with its sanitizer runtimes (the sanitizer build and
-# the fuzzing harnesses), clang-format 14 and clang-tidy 14 (scripts/format.sh, scripts/lint.sh)
-# and ccache.
-# Safe to run again; needs root (or sudo).
+# Installs the Debian 12 packages that building and running the program need (scripts/run.sh).
+# Options add what other jobs need besides:
+#   --tests       the test suite: network namespaces (iproute2, util-linux), DHCP clients and a
+#                 second DHCP server, an HTTP server for the ISS client tests (lighttpd, which
+#                 Debian sets up as a web server on port 80), the package check (dpkg-dev,
+#                 lintian); none of them is needed to build or run the program
+#   --checks      what scripts/test.sh (CI) needs: the test suite's packages, clang 14 with its
+#                 sanitizer runtimes (the sanitizer build and the fuzzing harnesses),
+#                 clang-format 14 and clang-tidy 14 (scripts/format.sh, scripts/lint.sh), ccache
+#   --lab         the scanner's demonstration lab (scripts/run.sh --scanner-lab): network
+#                 namespaces
+#   --package     building the Debian package: dpkg-dev (dpkg-shlibdeps)
+#   --benchmarks  ISC Kea and perfdhcp (the DHCP benchmark), Xvfb (the start-up benchmark), nmap
+#                 (the sweep benchmark's baseline) and network namespaces
+#   --fuzz        clang 14 and its libFuzzer and sanitizer runtimes (scripts/fuzz.sh)
+#   --list        prints the packages (one a line) instead of installing them
+# Safe to run again; needs root (or sudo) unless --list is given.
 set -euo pipefail
 
 packages=(
@@ -21,8 +30,11 @@ packages=(
     libssl-dev ca-certificates
     # zlib: the ISS client decodes compressed replies itself
     zlib1g-dev
+)
+namespaces=(iproute2 util-linux)
+test_packages=(
     # network namespaces for the tests that need broadcast, a sweep or DHCP
-    iproute2 util-linux
+    "${namespaces[@]}"
     # DHCP clients that nobody here wrote, for the DHCP server tests; busybox also brings
     # udhcpd, the second DHCP server on the tests' lab network
     busybox isc-dhcp-client dhcpcd-base
@@ -31,14 +43,26 @@ packages=(
     # an HTTP server nobody here wrote, for the ISS camera-list client tests
     lighttpd
 )
+list=false
 for option in "$@"; do
     case $option in
-        --benchmarks) packages+=(kea-dhcp4-server kea-admin xvfb nmap) ;;
+        --tests) packages+=("${test_packages[@]}") ;;
+        --checks) packages+=("${test_packages[@]}" clang libclang-rt-14-dev clang-format-14
+                             clang-tidy-14 ccache) ;;
+        --lab) packages+=("${namespaces[@]}") ;;
+        --package) packages+=(dpkg-dev) ;;
+        --benchmarks) packages+=(kea-dhcp4-server kea-admin xvfb nmap "${namespaces[@]}") ;;
         --fuzz) packages+=(clang libclang-rt-14-dev) ;;
-        --checks) packages+=(clang libclang-rt-14-dev clang-format-14 clang-tidy-14 ccache) ;;
+        --list) list=true ;;
         *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
     esac
 done
+# Each once, in the order first named.
+mapfile -t packages < <(printf '%s\n' "${packages[@]}" | awk '!seen[$0]++')
+if $list; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
+fi
 
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then

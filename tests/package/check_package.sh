@@ -106,7 +106,7 @@ if command -v desktop-file-validate >/dev/null 2>&1; then
 fi
 
 if ! command -v lintian >/dev/null 2>&1; then
-    echo "SKIP: lintian is not installed (scripts/install-deps.sh installs it); the rest passed"
+    echo "SKIP: lintian is not installed (scripts/install-deps.sh --tests installs it); the rest passed"
     exit 77
 fi
 # Errors fail; warnings are shown.

@@ -114,10 +114,16 @@ std::optional<int> SimulatorApp::start(const QStringList &arguments)
                                      "100 ms, then 200 ms, 400 ms... (default 0: "
                                      "it does not)."_s,
                                      u"N"_s, u"0"_s);
+    const QCommandLineOption loopbackBroadcast(
+            u"listen-loopback-broadcast"_s,
+            u"Also answers probes sent to 127.255.255.255, the broadcast address of this "
+            "computer's loopback, where a configurator's \"Refresh\" probes when "
+            "HALVION_REFRESH_ADDRESS names it (nothing from another computer reaches it)."_s);
     const QCommandLineOption fast(u"fast"_s,
                                   u"Answers multi-step commands without pauses (for tests)."_s);
     const QCommandLineOption verbose(u"verbose"_s, u"Logs each request and reply."_s);
-    parser.addOptions({device, fleet, fault, port, stateDir, broadcast, retries, fast, verbose});
+    parser.addOptions({device, fleet, fault, port, stateDir, broadcast, loopbackBroadcast, retries,
+                       fast, verbose});
     const SweepOptions sweepOptions = addSweepOptions(parser);
 
     if (!parser.parse(arguments)) {
@@ -243,9 +249,13 @@ std::optional<int> SimulatorApp::start(const QStringList &arguments)
         }
     }
 
-    if (parser.isSet(broadcast)) {
+    if (parser.isSet(broadcast) || parser.isSet(loopbackBroadcast)) {
         m_broadcastSocket = new QUdpSocket(this);
-        if (!m_broadcastSocket->bind(QHostAddress::AnyIPv4, Probe::devicePort,
+        // Bound to the loopback's broadcast address, the socket takes the datagrams sent there
+        // and no other.
+        const QHostAddress listened = parser.isSet(broadcast) ? QHostAddress(QHostAddress::AnyIPv4)
+                                                              : QHostAddress(u"127.255.255.255"_s);
+        if (!m_broadcastSocket->bind(listened, Probe::devicePort,
                                      QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
             printError(
                     u"cannot receive broadcast probes: %1"_s.arg(m_broadcastSocket->errorString()));

@@ -67,7 +67,9 @@ QString commandLineHelp()
            "  SELECTABLE_DEVICES          set: several devices can be selected from the start\n"
            "  FAKE_DEVICES                set: \"fakedevs.txt\" beside the program lists fake "
            "devices\n"
-           "  HALVION_CONFIGURATION_PORT  the port devices report to (6000)\n"_s;
+           "  HALVION_CONFIGURATION_PORT  the port devices report to (6000)\n"
+           "  HALVION_REFRESH_ADDRESS     the IPv4 address \"Refresh\" probes instead of\n"
+           "                              broadcasting\n"_s;
 }
 
 QString missingDisplayReason(const QProcessEnvironment &environment)

@@ -46,6 +46,8 @@ MainWindowControllers::MainWindowControllers(const Shared &shared, const MainWin
     m_search->search().setWorkListBuilder([workList] { return workList(); });
     m_search->search().setFakeDevicesFile(options.fakeDevicesFile);
     m_search->search().setPacedProbing(options.pacedRangeProbe);
+    if (options.refreshProbeTargets)
+        m_search->search().setRefreshProbeTargets(*options.refreshProbeTargets);
     m_operations->setCommonMessage(&shared.common);
     m_operations->engine().setConcurrentDevices(options.concurrentDevices);
     m_lineMeasurement->setWorkListSource([workList] { return workList(); });

@@ -45,6 +45,9 @@ struct MainWindowOptions
     int concurrentDevices = defaultConcurrentDevices;
     // A range search probes one address every 200 ms instead of many at once.
     bool pacedRangeProbe = false;
+    // Where "Refresh" sends its probe; none given: the broadcast address. The demonstration sends
+    // it to the loopback's broadcast address, so that it reaches the simulated devices alone.
+    std::optional<QList<QHostAddress>> refreshProbeTargets;
 
     // The program's options:
     //   HALVION_CONFIGURATION_PORT  the port devices report to (6000 unless set; a demonstration
@@ -53,6 +56,8 @@ struct MainWindowOptions
     //   SELECTABLE_DEVICES          set: selection is on from the start
     //   FAKE_DEVICES                set: "fakedevs.txt" beside the program is the fake device list
     //   HALVION_FAKE_DEVICES_FILE   with FAKE_DEVICES, another fake device list file
+    //   HALVION_REFRESH_ADDRESS     the IPv4 address "Refresh" probes instead of broadcasting
+    //                               (one that is no address: it probes nothing)
     static MainWindowOptions fromEnvironment(const QProcessEnvironment &environment
                                              = QProcessEnvironment::systemEnvironment());
 };

@@ -266,24 +266,37 @@ void TestMainWindow::optionsFromEnvironment_data()
     QTest::addColumn<QString>("autofill");
     QTest::addColumn<bool>("selection");
     QTest::addColumn<QString>("fakeDevices");
+    // Where "Refresh" probes: "broadcast" when not set, else the addresses ("" for none).
+    QTest::addColumn<QString>("refresh");
     const QString besideProgram = QCoreApplication::applicationDirPath() + u"/fakedevs.txt"_s;
-    QTest::newRow("none") << QStringList{} << 6000 << QString() << false << QString();
+    QTest::newRow("none") << QStringList{} << 6000 << QString() << false << QString()
+                          << u"broadcast"_s;
     QTest::newRow("port") << QStringList{u"HALVION_CONFIGURATION_PORT=6100"_s} << 6100 << QString()
-                          << false << QString();
+                          << false << QString() << u"broadcast"_s;
     QTest::newRow("bad port") << QStringList{u"HALVION_CONFIGURATION_PORT=70000"_s} << 6000
-                              << QString() << false << QString();
+                              << QString() << false << QString() << u"broadcast"_s;
     QTest::newRow("autofill and selection")
             << QStringList{u"AUTOFILL_PATH=/srv/alarms"_s, u"SELECTABLE_DEVICES="_s} << 6000
-            << u"/srv/alarms"_s << true << QString();
+            << u"/srv/alarms"_s << true << QString() << u"broadcast"_s;
     // FAKE_DEVICES is a switch for the list beside the program, whatever its value.
     QTest::newRow("fake devices") << QStringList{u"FAKE_DEVICES=/etc/passwd"_s} << 6000 << QString()
-                                  << false << besideProgram;
+                                  << false << besideProgram << u"broadcast"_s;
     QTest::newRow("fake devices elsewhere")
             << QStringList{u"FAKE_DEVICES=1"_s, u"HALVION_FAKE_DEVICES_FILE=/tmp/lab.txt"_s} << 6000
-            << QString() << false << u"/tmp/lab.txt"_s;
+            << QString() << false << u"/tmp/lab.txt"_s << u"broadcast"_s;
     QTest::newRow("file without the switch")
             << QStringList{u"HALVION_FAKE_DEVICES_FILE=/tmp/lab.txt"_s} << 6000 << QString()
-            << false << QString();
+            << false << QString() << u"broadcast"_s;
+    // The demonstration's loopback broadcast; a mistyped address never falls back to broadcasting.
+    QTest::newRow("refresh address")
+            << QStringList{u"HALVION_REFRESH_ADDRESS=127.255.255.255"_s} << 6000 << QString()
+            << false << QString() << u"127.255.255.255"_s;
+    QTest::newRow("refresh address as typed")
+            << QStringList{u"HALVION_REFRESH_ADDRESS=127.000.020.255"_s} << 6000 << QString()
+            << false << QString() << u"127.0.20.255"_s;
+    QTest::newRow("refresh address mistyped")
+            << QStringList{u"HALVION_REFRESH_ADDRESS=127.255.255"_s} << 6000 << QString() << false
+            << QString() << QString();
 }
 
 void TestMainWindow::optionsFromEnvironment()
@@ -297,6 +310,10 @@ void TestMainWindow::optionsFromEnvironment()
     QTEST(options.autofillPath, "autofill");
     QTEST(options.selectionEnabled, "selection");
     QTEST(options.fakeDevicesFile, "fakeDevices");
+    QStringList targets;
+    for (const QHostAddress &target : options.refreshProbeTargets.value_or(QList<QHostAddress>()))
+        targets.append(target.toString());
+    QTEST(options.refreshProbeTargets ? targets.join(u' ') : u"broadcast"_s, "refresh");
 }
 
 void TestMainWindow::quickSetupAndSettingsWizard()

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 using namespace Qt::StringLiterals;
 using namespace DeviceTable;
@@ -24,13 +26,18 @@ namespace {
 
 const QString sourceDir = QString::fromUtf8(HALVION_SOURCE_DIR);
 
-// The numbered steps of the README's "Start" section.
-QString startSteps()
+QString readmeText()
 {
     QFile file(sourceDir + u"/README.md"_s);
     if (!file.open(QIODevice::ReadOnly) || file.size() > 1024 * 1024)
         return {};
-    const QString text = QString::fromUtf8(file.readAll());
+    return QString::fromUtf8(file.readAll());
+}
+
+// The numbered steps of the README's "Start" section.
+QString startSteps()
+{
+    const QString text = readmeText();
     const qsizetype begin = text.indexOf(u"\n## Start\n"_s);
     if (begin < 0)
         return {};
@@ -50,6 +57,49 @@ QStringList quotedTexts(const QString &section)
     for (auto match = quoted.globalMatch(section); match.hasNext();)
         texts.append(match.next().captured(1));
     return texts;
+}
+
+// The texts in double quotes, each with the Russian text that follows it in guillemets
+// ("Refresh" («Обновить»)); an empty Russian text where none follows.
+QList<std::pair<QString, QString>> quotedPairs(const QString &section)
+{
+    QList<std::pair<QString, QString>> pairs;
+    static const QRegularExpression quoted(u"\"([^\"\\n]+)\"(?:\\s+\\(«([^»\\n]+)»\\))?"_s);
+    for (auto match = quoted.globalMatch(section); match.hasNext();) {
+        const QRegularExpressionMatch next = match.next();
+        pairs.append({next.captured(1), next.captured(2)});
+    }
+    return pairs;
+}
+
+// A source text of the translation as the window shows it: no mnemonic marks, no closing colon.
+QString plainText(QString text)
+{
+    text.remove(u'&');
+    if (text.endsWith(u':'))
+        text.chop(1);
+    return text.trimmed();
+}
+
+// Whether the program's Russian translation gives `russian` for `english`, as shown.
+bool translatedAs(const QString &english, const QString &russian)
+{
+    QFile file(sourceDir + u"/resources/i18n/Configurator_ru.ts"_s);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 16 * 1024 * 1024)
+        return false;
+    QXmlStreamReader xml(&file);
+    QString source;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"source"_s) {
+            source = plainText(xml.readElementText());
+        } else if (xml.name() == u"translation"_s) {
+            if (source == english && plainText(xml.readElementText()) == russian)
+                return true;
+        }
+    }
+    return false;
 }
 
 // What a user reads on a button or label: its text without the mnemonic marks.
@@ -102,8 +152,15 @@ void TestReadmeSteps::initTestCase()
     // together).
     const QStringList steps{
             u"Another network"_s, u"Network/mask"_s, u"Address range"_s, u"OK"_s,
-            u"Refresh"_s,         u"Next >"_s,       u"Copy config"_s,   u"Copying completed"_s};
+            u"Refresh"_s,         u"Next >"_s,       u"Copy config"_s,   u"Copying completed"_s,
+            u"< Back"_s,          u"Refresh"_s};
     QCOMPARE(m_quoted, steps);
+    // Each is named in both languages, the Russian as the window shows it.
+    for (const auto &[english, russian] : quotedPairs(m_section)) {
+        QVERIFY2(!russian.isEmpty(), qPrintable(u"no Russian text after \"%1\""_s.arg(english)));
+        QVERIFY2(translatedAs(english, russian),
+                 qPrintable(u"\"%1\" is not «%2» in Russian"_s.arg(english, russian)));
+    }
     QVERIFY(m_section.contains(u"hold Ctrl and Shift and press \"Refresh\""_s,
                                Qt::CaseInsensitive));
 }
@@ -112,7 +169,8 @@ void TestReadmeSteps::startStepsConfigureEveryDevice()
 {
     // The values the README gives for the search.
     static const QRegularExpression values(
-            u"enter ([0-9.]+) as \"Network/mask\" and ([0-9-]+) as \"Address range\""_s);
+            u"enter ([0-9.]+) as \"Network/mask\"(?:\\s+\\(«[^»]*»\\))?\\s+and ([0-9-]+) as "
+            "\"Address range\""_s);
     const QRegularExpressionMatch typed = values.match(m_section);
     QVERIFY2(typed.hasMatch(), qPrintable(m_section));
     const QString network = typed.captured(1);
@@ -126,21 +184,34 @@ void TestReadmeSteps::startStepsConfigureEveryDevice()
     const QString script = QString::fromUtf8(runScript.read(64 * 1024));
     static const QRegularExpression fleetLine(u"--fleet (\\S+)"_s);
     static const QRegularExpression autofillLine(u"AUTOFILL_PATH=\"\\$PWD/(\\S+)\""_s);
+    static const QRegularExpression refreshLine(u"HALVION_REFRESH_ADDRESS=(\\S+)"_s);
+    static const QRegularExpression stateLine(u"\\nstate=(\\S+)\\n"_s);
     const QString fleet = fleetLine.match(script).captured(1);
     const QString alarms = autofillLine.match(script).captured(1);
+    const QString refreshAddress = refreshLine.match(script).captured(1);
+    const QString stateFolder = stateLine.match(script).captured(1);
     QVERIFY2(!fleet.isEmpty() && !alarms.isEmpty(), qPrintable(script));
+    // "Refresh" reaches the simulated devices on loopback alone, never a real interface.
+    QCOMPARE(refreshAddress, u"127.255.255.255"_s);
+    QVERIFY(script.contains(u"--listen-loopback-broadcast"_s));
+    // The folder where the devices keep what they were sent is the one the README names.
+    QVERIFY2(!stateFolder.isEmpty() && !stateFolder.startsWith(u'$')
+                     && readmeText().contains(u'`' + stateFolder + u"/`"_s),
+             qPrintable(stateFolder));
 
     QTemporaryDir state;
     QVERIFY(state.isValid());
     constexpr quint16 configurationPort = 6151;
     SimulatorProcess simulator;
     simulator.setConfiguratorPort(configurationPort);
-    QVERIFY2(simulator.start(
-                     {u"--fleet"_s, sourceDir + u'/' + fleet, u"--state-dir"_s, state.path()}, 15),
+    QVERIFY2(simulator.start({u"--fleet"_s, sourceDir + u'/' + fleet, u"--state-dir"_s,
+                              state.path(), u"--listen-loopback-broadcast"_s},
+                             15),
              qPrintable(simulator.output));
 
     QProcessEnvironment environment;
     environment.insert(u"HALVION_CONFIGURATION_PORT"_s, QString::number(configurationPort));
+    environment.insert(u"HALVION_REFRESH_ADDRESS"_s, refreshAddress);
     environment.insert(u"AUTOFILL_PATH"_s, sourceDir + u'/' + alarms);
     MainWindowOptions options = MainWindowOptions::fromEnvironment(environment);
     ScriptedMessages messages;
@@ -226,6 +297,30 @@ void TestReadmeSteps::startStepsConfigureEveryDevice()
         QCOMPARE(table.textOf(table.findRowByAddress(address), ConfigHashColumn), hash);
     }
     QVERIFY(document.startsWith("<?xml"));
+
+    // "< Back" and "Refresh": the search finds every device again, where they are, on loopback
+    // (the obvious next click does not empty the table).
+    messages.shown.clear();
+    QPushButton *back = findShown<QPushButton>(&window, m_quoted.at(8));
+    QVERIFY(back);
+    back->click();
+    QCOMPARE(window.currentPage(), 0);
+    QPushButton *again = findShown<QPushButton>(&window, m_quoted.at(9));
+    QVERIFY(again);
+    const qint64 searched = QDateTime::currentMSecsSinceEpoch();
+    // A plain click, Ctrl and Shift released (the button reads the modifiers held).
+    QTest::mouseClick(again, Qt::LeftButton, Qt::NoModifier);
+    QVERIFY(window.searchingDialog().isVisible());
+    QVERIFY(waitIdle());
+    QCOMPARE(table.rowCount(), 15);
+    for (int row = 0; row < table.rowCount(); ++row) {
+        // Each answered this search, and holds the configuration.
+        QVERIFY2(table.record(row).lastReport >= searched,
+                 qPrintable(table.textOf(row, AddressColumn)));
+        QVERIFY2(!table.textOf(row, ConfigHashColumn).isEmpty(),
+                 qPrintable(table.textOf(row, AddressColumn)));
+    }
+    QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(u'\n')));
 }
 
 QTEST_MAIN(TestReadmeSteps)
