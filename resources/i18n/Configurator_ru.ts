@@ -1156,7 +1156,7 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Serial</source>
-        <translation>Серийный номер</translation>
+        <translation>Серийный №</translation>
     </message>
     <message>
         <source>Address</source>
@@ -1172,11 +1172,11 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Config hash</source>
-        <translation>Хеш конфигурации</translation>
+        <translation>Хеш конф.</translation>
     </message>
     <message>
         <source>Config pass</source>
-        <translation>Пароль конфигурации</translation>
+        <translation>Пароль конф.</translation>
     </message>
     <message>
         <source>Min. pr/Hidden calls</source>
@@ -1209,6 +1209,22 @@ Do you want to replace it?</source>
     <message>
         <source>The last operation failed on this device: %1</source>
         <translation>Последняя операция на этом устройстве не удалась: %1</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>Серийный номер</translation>
+    </message>
+    <message>
+        <source>The hash of the configuration the device holds</source>
+        <translation>Хеш конфигурации, которую хранит устройство</translation>
+    </message>
+    <message>
+        <source>The password of the configuration the device holds</source>
+        <translation>Пароль конфигурации, которую хранит устройство</translation>
+    </message>
+    <message>
+        <source>Double-click a device&apos;s Settings cell to edit its settings</source>
+        <translation>Дважды щёлкните ячейку «Настройки» устройства, чтобы изменить его настройки</translation>
     </message>
 </context>
 <context>
@@ -4289,7 +4305,7 @@ Continue?</source>
     </message>
     <message>
         <source>The device refused the configuration password. Type its configuration password into the &quot;Config pass&quot; cell of its row in the devices table, then open this window again.</source>
-        <translation>Устройство не приняло пароль конфигурации. Введите его пароль конфигурации в ячейку «Пароль конфигурации» его строки в таблице устройств и откройте это окно снова.</translation>
+        <translation>Устройство не приняло пароль конфигурации. Введите его пароль конфигурации в ячейку «Пароль конф.» его строки в таблице устройств и откройте это окно снова.</translation>
     </message>
 </context>
 <context>

@@ -126,8 +126,23 @@ inline void checkHeader(QHeaderView *header, QStringList &findings)
         int needs = textWidth(header->fontMetrics(), text) + 2 * margin;
         if (header->isSortIndicatorShown() && header->sortIndicatorSection() == section)
             needs += style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + margin;
-        const int room = header->sectionSize(section);
-        if (needs > room)
+        // What the style asks for the title (a style sheet's paddings included), the sort
+        // indicator left out where it is not shown there.
+        // (The program's style sheet draws titles semi-bold, which the hint does not measure.)
+        QFont bold = header->font();
+        bold.setWeight(QFont::DemiBold);
+        int hinted = header->sectionSizeHint(section)
+                + std::max(0,
+                           textWidth(QFontMetrics(bold), text)
+                                   - textWidth(header->fontMetrics(), text));
+        if (header->isSortIndicatorShown() && header->sortIndicatorSection() != section)
+            hinted -= style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + margin;
+        needs = std::max(needs, hinted);
+        // A section that runs past the end of the view is cut there.
+        const int position = header->sectionViewportPosition(section);
+        const int room = std::min(header->sectionSize(section),
+                                  std::max(0, header->viewport()->width() - position));
+        if (position < header->viewport()->width() && needs > room)
             findings.append(finding(header->parentWidget() ? header->parentWidget() : header, text,
                                     needs, room));
     }

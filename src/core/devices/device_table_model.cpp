@@ -128,6 +128,21 @@ int DeviceTableModel::columnCount(const QModelIndex &parent) const
 
 QVariant DeviceTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole) {
+        // The titles are short, so that every column fits a laptop's screen; these say them whole.
+        switch (section) {
+        case SerialColumn:
+            return tr("Serial number");
+        case ConfigHashColumn:
+            return tr("The hash of the configuration the device holds");
+        case ConfigPassColumn:
+            return tr("The password of the configuration the device holds");
+        case SettingsColumn:
+            return tr("Double-click a device's Settings cell to edit its settings");
+        default:
+            return {};
+        }
+    }
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {

@@ -1,5 +1,7 @@
 #include "gui/editors/civdef_dlg.h"
 
+#include "gui/widgets/column_fit.h"
+
 #include "core/common/file_dialog_service.h"
 #include "core/common/message_service.h"
 #include "core/devices/device_table_model.h"
@@ -11,7 +13,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -76,7 +80,29 @@ CivdefDlg::CivdefDlg(const EditorContext &context, QWidget *parent)
     layout->addWidget(tabs);
     layout->addLayout(fileLine);
     layout->addWidget(okCancelButtons());
-    resize(640, 420);
+    // A device's line is as long as its kind's and name's words in the language shown: the first
+    // column grows for the longest, and the dialog with it, so that "Active" stays in view.
+    int widest = 640;
+    for (QTableWidget *table : m_tables) {
+        // Every row, not only those a first view would show.
+        int device = 500;
+        QStyleOptionViewItem option;
+        option.initFrom(table);
+        option.features = QStyleOptionViewItem::HasDisplay;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QModelIndex index = table->model()->index(row, 0);
+            device = std::max(device,
+                              table->itemDelegateForIndex(index)->sizeHint(option, index).width()
+                                      + 4);
+        }
+        table->setColumnWidth(0, device);
+        const int active = table->horizontalHeader()->sectionSizeHint(1) + 24;
+        const int needed = table->columnWidth(0) + active
+                + table->verticalScrollBar()->sizeHint().width() + 2 * table->frameWidth();
+        // The tab page's and the dialog's margins around the table.
+        widest = std::max(widest, needed + 60);
+    }
+    resize(widest, 420);
 }
 
 void CivdefDlg::fillTable(QTableWidget *table, const QStringList &checked)

@@ -121,7 +121,7 @@ void DevicesPage::fitColumns()
     QTableView *summary = m_ui->summaryTable;
     summary->resizeColumnToContents(0);
     const int needed = summary->frameWidth() * 2 + summary->columnWidth(0)
-            + summary->horizontalHeader()->sectionSizeHint(1)
+            + headerTitleWidth(summary->horizontalHeader(), 1)
             + (summary->verticalScrollBar()->isVisible() ? summary->verticalScrollBar()->width()
                                                          : 0);
     const int width = std::max(summaryMinimumWidth, needed);

@@ -380,7 +380,8 @@ void MainDlg::fitWidthToButtons()
     // The initial width is a minimum: the button row of either language (the users page shows
     // one button more) is never squeezed below what its texts need.
     layout()->activate();
-    const int needed = m_ui->horizontalLayout->sizeHint().width();
+    const int needed = std::max(m_ui->m_toolRow->sizeHint().width(),
+                                m_ui->horizontalLayout->sizeHint().width());
     if (minimumWidth() < needed)
         setMinimumWidth(needed);
     if (width() < needed)

@@ -1,5 +1,7 @@
 #include "gui/mainwindow/site_match_dialog.h"
 
+#include "gui/widgets/column_fit.h"
+
 #include "ui_site_match_dialog.h"
 
 #include "core/devices/device_table_model.h"
@@ -115,6 +117,7 @@ void SiteMatchDialog::refresh()
     addSection(Section::Outside, tr("Found, not in the site (%1)"), m_match.outside);
     for (int column = 0; column < m_ui->m_matchTree->columnCount(); ++column)
         m_ui->m_matchTree->resizeColumnToContents(column);
+    fitHeaderTitles(m_ui->m_matchTree->header());
     updateButtons();
 }
 

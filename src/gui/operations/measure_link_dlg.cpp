@@ -96,7 +96,7 @@ MeasureLinkDlg::MeasureLinkDlg(const DeviceTableModel &table, const WorkList &wo
     for (int column = 0; column < header->count(); ++column)
         needed += header->sectionSize(column);
     if (header->sectionResizeMode(1) == QHeaderView::Stretch)
-        needed += header->sectionSizeHint(1);
+        needed += headerTitleWidth(header, 1);
     if (layout())
         layout()->activate();
     const int besides = width() - view->width();

@@ -1,5 +1,6 @@
 #include "gui/widgets/column_fit.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -16,8 +17,31 @@ void fitColumnsToContents(QTableView *view, const QList<int> &minimumWidths)
             continue;
         const int wanted
                 = std::max({minimumWidths.value(column, 0), items->sizeHintForColumn(column),
-                            header->sectionSizeHint(column), header->sectionSize(column)});
+                            headerTitleWidth(header, column), header->sectionSize(column)});
         if (wanted != header->sectionSize(column))
             header->resizeSection(column, wanted);
+    }
+}
+
+int headerTitleWidth(const QHeaderView *header, int section)
+{
+    const QString text = header->model()
+            ? header->model()->headerData(section, header->orientation()).toString()
+            : QString();
+    QFont semiBold = header->font();
+    semiBold.setWeight(QFont::DemiBold);
+    const int extra = QFontMetrics(semiBold).horizontalAdvance(text)
+            - header->fontMetrics().horizontalAdvance(text);
+    return header->sectionSizeHint(section) + std::max(0, extra);
+}
+
+void fitHeaderTitles(QHeaderView *header)
+{
+    for (int section = 0; section < header->count(); ++section) {
+        if (header->isSectionHidden(section))
+            continue;
+        const int wanted = headerTitleWidth(header, section);
+        if (header->sectionSize(section) < wanted)
+            header->resizeSection(section, wanted);
     }
 }

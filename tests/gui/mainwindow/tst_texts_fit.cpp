@@ -15,8 +15,11 @@
 #include "gui/app/style_sheet.h"
 #include "gui/archiver/extract_software_window.h"
 #include "gui/dhcp/dhcp_dialog.h"
+#include "gui/editors/editors_controller.h"
 #include "gui/editors/settings_wizard_window.h"
+#include "gui/iss/iss_integr_dialog.h"
 #include "gui/mainwindow/main_window.h"
+#include "gui/mainwindow/site_match_dialog.h"
 #include "gui/network/network_dialogs.h"
 #include "gui/operations/measure_link_dlg.h"
 #include "gui/operations/multi_progress_dialog.h"
@@ -25,15 +28,24 @@
 #include "gui/widgets/file_or_text_dlg.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QHeaderView>
 #include <QNetworkAddressEntry>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
+#include <QTableView>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 using Enums::DeviceType;
 
-// Every window and dialog of the program, in English and in Russian, with the program's style
-// sheet: no button, label, header or cell text is cut off at the size the window opens with.
+// Every window, page, dialog and editor of the program, in English and in Russian, with the
+// program's style sheet: each fits a 1366 x 768 laptop screen (it opens no larger and can be made
+// that small), and no button, label, header or cell text is cut off at the size it opens with,
+// nor once it is fitted into that screen; the tables of the main window's pages need no
+// horizontal scroll bar there. With HALVION_FIT_SCREENSHOTS set to a folder, each is also
+// photographed there at that size, as "<window>_<language>.png".
 class TestTextsFit : public QObject
 {
     Q_OBJECT
@@ -45,8 +57,14 @@ private Q_SLOTS:
     void windows();
 
 private:
-    // Shows the window as it opens and lists what does not fit.
-    static QStringList check(QWidget *window);
+    // Shows the window as it opens, then fitted into the laptop screen, and lists what does not
+    // fit; `name` names its screenshot.
+    QStringList check(QWidget *window, const QString &name = {}, bool fillScreen = false);
+    // The same for a window shown as large as the screen (a laptop's main window) whose tables
+    // must show all their columns without scrolling sideways.
+    QStringList checkWholeTables(QWidget *window, const QString &name);
+
+    QString m_language;
 
     TranslationManager m_translations;
 };
@@ -89,12 +107,76 @@ void TestTextsFit::cleanupTestCase()
     m_translations.setLocale(u"en"_s);
 }
 
-QStringList TestTextsFit::check(QWidget *window)
+namespace {
+
+// The screen of a small laptop, which every window must fit.
+constexpr QSize laptopScreen(1366, 768);
+
+QString sizeText(const QSize &size)
+{
+    return u"%1 x %2"_s.arg(size.width()).arg(size.height());
+}
+
+} // namespace
+
+QStringList TestTextsFit::check(QWidget *window, const QString &name, bool fillScreen)
 {
     window->show();
     QCoreApplication::processEvents();
     QStringList found = TextFit::textsThatDoNotFit(window);
+    const QSize first = window->size();
+    if (first.width() > laptopScreen.width() || first.height() > laptopScreen.height())
+        found.append(u"opens at %1, larger than the screen"_s.arg(sizeText(first)));
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    if (least.width() > laptopScreen.width() || least.height() > laptopScreen.height())
+        found.append(u"cannot be made smaller than %1"_s.arg(sizeText(least)));
+    // Fitted into the screen, as a window manager does with one opened larger, or filling it.
+    window->resize(fillScreen ? laptopScreen : first.boundedTo(laptopScreen));
+    QCoreApplication::processEvents();
+    for (const QString &line : TextFit::textsThatDoNotFit(window)) {
+        if (!found.contains(line))
+            found.append(line);
+    }
+    if (const QString folder = qEnvironmentVariable("HALVION_FIT_SCREENSHOTS");
+        !folder.isEmpty() && !name.isEmpty()) {
+        QDir().mkpath(folder);
+        const QString path = QDir(folder).filePath(u"%1_%2.png"_s.arg(name, m_language));
+        if (!window->grab().save(path))
+            found.append(u"the screenshot %1 could not be written"_s.arg(path));
+    }
     window->hide();
+    return found;
+}
+
+QStringList TestTextsFit::checkWholeTables(QWidget *window, const QString &name)
+{
+    window->show();
+    window->resize(laptopScreen);
+    QCoreApplication::processEvents();
+    QStringList found;
+    for (QTableView *view : window->findChildren<QTableView *>()) {
+        if (!view->isVisibleTo(window) || !view->model() || view->model()->columnCount() == 0)
+            continue;
+        // The last column shown starts within the viewport: every column can be reached (the
+        // devices page's Settings column is the one double-clicked).
+        const QHeaderView *header = view->horizontalHeader();
+        int last = header->count() - 1;
+        while (last >= 0 && header->isSectionHidden(last))
+            --last;
+        if (last >= 0 && header->sectionViewportPosition(last) >= view->viewport()->width())
+            found.append(
+                    u"%1: its column \"%2\" starts at %3 px, behind a scroll bar (%4 px shown)"_s
+                            .arg(TextFit::nameOf(view),
+                                 view->model()->headerData(last, Qt::Horizontal).toString())
+                            .arg(header->sectionViewportPosition(last))
+                            .arg(view->viewport()->width()));
+        else if (view->horizontalScrollBar()->maximum() > 0)
+            found.append(u"%1 needs a horizontal scroll bar: %2 px of columns, %3 px shown"_s
+                                 .arg(TextFit::nameOf(view))
+                                 .arg(header->length())
+                                 .arg(view->viewport()->width()));
+    }
+    found += check(window, name, true);
     return found;
 }
 
@@ -108,6 +190,7 @@ void TestTextsFit::windows_data()
 void TestTextsFit::windows()
 {
     QFETCH(QString, language);
+    m_language = language;
     QVERIFY(m_translations.setLocale(language));
     chooseDeviceTypeNames(language == u"ru"_s ? u"ru_RU"_s : u"en_US"_s);
 
@@ -136,7 +219,7 @@ void TestTextsFit::windows()
     window.show();
     for (QPushButton *button : window.findChildren<QPushButton *>())
         button->setEnabled(true);
-    add(u"devices page"_s, check(&window));
+    add(u"devices page"_s, checkWholeTables(&window, u"devices_page"_s));
     // The users page, past the row checks with a device that needs no settings.
     WorkList everyRow = buildWorkList(window.deviceTable(), false, {});
     DeviceTableModel otherTable;
@@ -153,51 +236,52 @@ void TestTextsFit::windows()
     window.findChild<QPushButton *>(u"m_ok"_s)->setEnabled(true);
     window.findChild<QPushButton *>(u"m_ok"_s)->click();
     QVERIFY2(window.currentPage() == 1, qPrintable(messages.texts().join(u'|')));
-    add(u"users page"_s, check(&window));
+    add(u"users page"_s, checkWholeTables(&window, u"users_page"_s));
 
     window.searchingDialog().setModal(false);
-    add(u"searching"_s, check(&window.searchingDialog()));
+    add(u"searching"_s, check(&window.searchingDialog(), u"searching"_s));
 
     everyRow = buildWorkList(otherTable, false, {});
     {
         MeasureLinkDlg sound(otherTable, everyRow, true, messages);
-        add(u"measure sound"_s, check(&sound));
+        add(u"measure sound"_s, check(&sound, u"measure_sound"_s));
         MeasureLinkDlg light(otherTable, everyRow, false, messages);
-        add(u"measure light"_s, check(&light));
+        add(u"measure light"_s, check(&light, u"measure_light"_s));
     }
     {
         DHCPDlg dhcp(
                 window.dhcpServerSlot(), [] { return std::optional<QNetworkAddressEntry>(); },
                 messages);
-        add(u"DHCP"_s, check(&dhcp));
+        add(u"DHCP"_s, check(&dhcp, u"dhcp"_s));
     }
     {
         NetworkDlg network(2, true, messages);
-        add(u"network"_s, check(&network));
+        add(u"network"_s, check(&network, u"network"_s));
         QString lastNetwork;
         QString lastRange;
         NetworkScanDlg scan(lastNetwork, lastRange, messages);
-        add(u"another network"_s, check(&scan));
+        add(u"another network"_s, check(&scan, u"another_network"_s));
     }
     {
         ScannerWindow scanner(&messages);
-        add(u"scanner"_s, check(&scanner));
+        add(u"scanner"_s, check(&scanner, u"scanner"_s));
+        add(u"resolve conflict"_s, check(&scanner.resolveDialog(), u"resolve_conflict"_s));
     }
     {
         ExtractSoftwareWindow archiver(std::nullopt, &messages, &files);
-        add(u"archiver"_s, check(&archiver));
+        add(u"archiver"_s, check(&archiver, u"archiver"_s));
     }
     {
         MultiProgressDialog progress(OperationTexts::updateDialogTitle(), 3);
-        add(u"progress"_s, check(&progress));
+        add(u"progress"_s, check(&progress, u"update_progress"_s));
     }
     {
         DeskSelectDialog desks(otherTable, everyRow, [](DeviceType) { return true; });
-        add(u"desk choice"_s, check(&desks));
+        add(u"desk choice"_s, check(&desks, u"desk_choice"_s));
     }
     {
         FileOrTextDlg message(AlarmMessage{}, true, messages, files);
-        add(u"alarm message"_s, check(&message));
+        add(u"alarm message"_s, check(&message, u"alarm_message"_s));
     }
     {
         // The settings wizard on the largest editor (an Outpost's) and on a kind it cannot edit,
@@ -215,14 +299,45 @@ void TestTextsFit::windows()
         }
         auto *editing = new SettingsWizardWindow(window.editorsController(), nullptr,
                                                  {outpost, helm}, &window);
-        add(u"settings wizard"_s, check(editing));
+        add(u"settings wizard"_s, check(editing, u"settings_wizard"_s));
         delete editing;
         auto *unsupported
                 = new SettingsWizardWindow(window.editorsController(), nullptr, {helm}, &window);
         add(u"settings wizard, unsupported kind"_s, check(unsupported));
         delete unsupported;
     }
-    QVERIFY2(findings.isEmpty(), qPrintable(u"\n"_s + findings.join(u'\n')));
+    {
+        // The editor of every kind, as a double click on its row opens it.
+        const DeviceTableModel &table = window.deviceTable();
+        QSet<DeviceType> seen;
+        for (int row = 0; row < table.rowCount(); ++row) {
+            const DeviceType kind = table.kindOf(row);
+            if (seen.contains(kind) || !EditorsController::hasEditor(kind))
+                continue;
+            seen.insert(kind);
+            std::unique_ptr<QDialog> editor(window.editorsController().createEditor(row, &window));
+            QVERIFY(editor);
+            const QString key = deviceTypeKey(kind);
+            add(key + u" editor"_s, check(editor.get(), key.toLower() + u"_editor"_s));
+        }
+    }
+    {
+        IssDialogContext context;
+        context.table = &otherTable;
+        context.workList = everyRow;
+        context.messages = &messages;
+        context.files = &files;
+        IssIntegrDialog iss(context);
+        add(u"ISS integration"_s, check(&iss, u"iss_integration"_s));
+    }
+    {
+        SiteMatchDialog match(otherTable);
+        add(u"site match"_s, check(&match, u"site_match"_s));
+    }
+    // Each on a line of its own: a long list is cut in the failure message.
+    for (const QString &line : std::as_const(findings))
+        qWarning().noquote() << line;
+    QVERIFY2(findings.isEmpty(), qPrintable(u"%1 finding(s), listed above"_s.arg(findings.size())));
 }
 
 QTEST_MAIN(TestTextsFit)
