@@ -20,11 +20,13 @@ lab_require() {
 
 # lab_start_holder VAR: starts a sleeping process in a namespace of its own, killed when the
 # lab's shell exits, and stores its PID in VAR once the namespace exists (bounded: 50 tries).
+# The exit waits for the holders to end, so their namespaces are gone when the lab returns (on a
+# loaded machine a killed holder can take a while to run its end).
 lab_start_holder() {
     unshare -n sleep 3600 &
     holder_pid=$!
     lab_holders="${lab_holders:-} $holder_pid"
-    trap 'kill $lab_holders 2>/dev/null || true' EXIT
+    trap 'kill $lab_holders 2>/dev/null; wait $lab_holders 2>/dev/null || true' EXIT
     tries=0
     while [ "$(readlink /proc/$holder_pid/ns/net)" = "$(readlink /proc/self/ns/net)" ]; do
         tries=$((tries + 1))
