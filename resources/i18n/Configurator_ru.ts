@@ -501,6 +501,10 @@ Commands:
         <source>Name the devices with --network and --range, with --targets, or with --refresh.</source>
         <translation>Укажите устройства через --network и --range, через --targets или через --refresh.</translation>
     </message>
+    <message>
+        <source>The journal the run&apos;s lines are appended to (default: the one beside the --config file, else the one in this user&apos;s data folder).</source>
+        <translation>Журнал, в который дописываются строки запуска (по умолчанию — журнал рядом с файлом --config, иначе журнал в папке данных этого пользователя).</translation>
+    </message>
 </context>
 <context>
     <name>ComparisonOutcome</name>
@@ -1939,6 +1943,110 @@ Do you want to replace it?</source>
     </message>
 </context>
 <context>
+    <name>Journal</name>
+    <message>
+        <source>The journal %1 cannot be written: %2</source>
+        <translation>Не удаётся записать журнал %1: %2</translation>
+    </message>
+    <message>
+        <source>its folder cannot be made</source>
+        <translation>не удаётся создать его папку</translation>
+    </message>
+    <message>
+        <source>The journal %1 is being rotated by another program.</source>
+        <translation>Журнал %1 сейчас переносит другая программа.</translation>
+    </message>
+</context>
+<context>
+    <name>JournalFiles</name>
+    <message>
+        <source>The journal %1 could not be moved to %2: %3</source>
+        <translation>Не удалось перенести журнал %1 в %2: %3</translation>
+    </message>
+</context>
+<context>
+    <name>JournalReader</name>
+    <message>
+        <source>The journal %1 cannot be read: %2</source>
+        <translation>Не удаётся прочитать журнал %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>JournalTexts</name>
+    <message>
+        <source>Search</source>
+        <translation>Поиск</translation>
+    </message>
+    <message>
+        <source>Key exchange</source>
+        <translation>Обмен ключами</translation>
+    </message>
+    <message>
+        <source>Configuration upload</source>
+        <translation>Загрузка конфигурации</translation>
+    </message>
+    <message>
+        <source>Configuration download</source>
+        <translation>Чтение конфигурации</translation>
+    </message>
+    <message>
+        <source>Comparison</source>
+        <translation>Сравнение</translation>
+    </message>
+    <message>
+        <source>Network set-up</source>
+        <translation>Настройка сети</translation>
+    </message>
+    <message>
+        <source>Software update</source>
+        <translation>Обновление ПО</translation>
+    </message>
+    <message>
+        <source>Reboot</source>
+        <translation>Перезагрузка</translation>
+    </message>
+    <message>
+        <source>Configuration removal</source>
+        <translation>Удаление конфигурации</translation>
+    </message>
+    <message>
+        <source>Line measurement</source>
+        <translation>Измерение линий</translation>
+    </message>
+    <message>
+        <source>Speech voices</source>
+        <translation>Голоса синтеза речи</translation>
+    </message>
+    <message>
+        <source>DHCP lease</source>
+        <translation>Аренда DHCP</translation>
+    </message>
+    <message>
+        <source>Subnet sweep</source>
+        <translation>Сканирование подсети</translation>
+    </message>
+    <message>
+        <source>Address change</source>
+        <translation>Смена адреса</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Успешно</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Skipped</source>
+        <translation>Пропущено</translation>
+    </message>
+    <message>
+        <source>Not contacted</source>
+        <translation>Не опрошено</translation>
+    </message>
+</context>
+<context>
     <name>LanguageButton</name>
     <message>
         <source>Lan&amp;guage</source>
@@ -2006,6 +2114,26 @@ Do you want to replace it?</source>
     <message>
         <source>Device %1: %2</source>
         <translation>Устройство %1: %2</translation>
+    </message>
+    <message>
+        <source>Channel %1</source>
+        <translation>Канал %1</translation>
+    </message>
+    <message>
+        <source>Left channel 30W</source>
+        <translation>Левый канал 30 Вт</translation>
+    </message>
+    <message>
+        <source>Left channel 100W</source>
+        <translation>Левый канал 100 Вт</translation>
+    </message>
+    <message>
+        <source>Right channel 30W</source>
+        <translation>Правый канал 30 Вт</translation>
+    </message>
+    <message>
+        <source>Right channel 100W</source>
+        <translation>Правый канал 100 Вт</translation>
     </message>
 </context>
 <context>
@@ -2168,30 +2296,6 @@ Do you want to replace it?</source>
     <message>
         <source>Address</source>
         <translation>Адрес</translation>
-    </message>
-    <message>
-        <source>Left channel 30W</source>
-        <translation>Левый канал 30 Вт</translation>
-    </message>
-    <message>
-        <source>Left channel 100W</source>
-        <translation>Левый канал 100 Вт</translation>
-    </message>
-    <message>
-        <source>Right channel 30W</source>
-        <translation>Правый канал 30 Вт</translation>
-    </message>
-    <message>
-        <source>Right channel 100W</source>
-        <translation>Правый канал 100 Вт</translation>
-    </message>
-    <message>
-        <source>Channel 1</source>
-        <translation>Канал 1</translation>
-    </message>
-    <message>
-        <source>Channel 2</source>
-        <translation>Канал 2</translation>
     </message>
     <message>
         <source>Warning</source>
@@ -2422,6 +2526,29 @@ Do you want to replace it?</source>
     <message>
         <source>No device with its MAC address %1 answered the search; nothing was sent to it.</source>
         <translation>Устройство с MAC-адресом %1 не ответило при поиске; на него ничего не отправлено.</translation>
+    </message>
+</context>
+<context>
+    <name>OperationJournal</name>
+    <message>
+        <source>A fake device: nothing is sent to it.</source>
+        <translation>Фиктивное устройство: ему ничего не отправляется.</translation>
+    </message>
+    <message>
+        <source>It announced no key: nothing was sent to it.</source>
+        <translation>Оно не сообщило ключ: ему ничего не отправлено.</translation>
+    </message>
+    <message>
+        <source>Its software needs no update.</source>
+        <translation>Его ПО не нуждается в обновлении.</translation>
+    </message>
+    <message>
+        <source>Not contacted: the run was stopped.</source>
+        <translation>Не опрошено: выполнение остановлено.</translation>
+    </message>
+    <message>
+        <source>The device failed without giving a reason.</source>
+        <translation>Устройство сообщило об ошибке без причины.</translation>
     </message>
 </context>
 <context>
@@ -2985,6 +3112,13 @@ Continue anyway?</source>
     <message>
         <source>Addresses tried: %1 of %2</source>
         <translation>Проверено адресов: %1 из %2</translation>
+    </message>
+</context>
+<context>
+    <name>SearchJournal</name>
+    <message>
+        <source>It did not answer the search.</source>
+        <translation>Оно не ответило на поиск.</translation>
     </message>
 </context>
 <context>
@@ -4030,6 +4164,21 @@ Do you want to replace it?</source>
     <message>
         <source>Halvion Ip Configurator</source>
         <translation>Halvion Ip Configurator</translation>
+    </message>
+</context>
+<context>
+    <name>SweepJournal</name>
+    <message>
+        <source>Its address %1 is claimed by more than one device.</source>
+        <translation>Его адрес %1 занят более чем одним устройством.</translation>
+    </message>
+    <message>
+        <source>It no longer answers the sweep.</source>
+        <translation>Оно больше не отвечает при сканировании.</translation>
+    </message>
+    <message>
+        <source>The sweep ended at its deadline before it reached %1 of the %2 addresses of the subnet.</source>
+        <translation>Сканирование закончилось по времени, не дойдя до %1 из %2 адресов подсети.</translation>
     </message>
 </context>
 <context>

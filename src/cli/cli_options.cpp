@@ -2,6 +2,7 @@
 
 #include "core/devices/address_rule.h"
 #include "core/discovery/probe_targets.h"
+#include "core/journal/journal_files.h"
 #include "core/platform/scan_settings.h"
 #include "core/wire/announcement.h"
 
@@ -40,7 +41,25 @@ QList<QCommandLineOption> CliOptions::targetOptions()
                      .arg(defaultConcurrentDevices),
              u"N"_s},
             {u"yes"_s, tr("Answer the questions the window would ask with yes.")},
+            journalOption(),
     };
+}
+
+QCommandLineOption CliOptions::journalOption()
+{
+    return {u"journal"_s,
+            tr("The journal the run's lines are appended to (default: the one beside the --config "
+               "file, else the one in this user's data folder)."),
+            u"FILE"_s};
+}
+
+QString CliOptions::journalPath(const QCommandLineParser &parser)
+{
+    if (parser.optionNames().contains(u"journal"_s))
+        return requireValue(parser, u"journal"_s);
+    if (parser.optionNames().contains(u"config"_s) && !parser.value(u"config"_s).isEmpty())
+        return JournalFiles::besideSite(parser.value(u"config"_s));
+    return JournalFiles::perUser();
 }
 
 int CliOptions::readNumber(const QCommandLineParser &parser, const QString &name, int minimum,
@@ -118,5 +137,6 @@ DeviceTargets CliOptions::readTargets(const QCommandLineParser &parser)
         targets.bindAddress = QHostAddress(*address);
     }
     targets.devicePassword = secret(parser, u"device-password"_s, "HALVION_DEVICE_PASSWORD");
+    targets.journal = journalPath(parser);
     return targets;
 }

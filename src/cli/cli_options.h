@@ -29,6 +29,11 @@ class CliOptions
 public:
     // The options of the commands that talk to devices.
     static QList<QCommandLineOption> targetOptions();
+    // --journal FILE, which every command that acts on devices takes.
+    static QCommandLineOption journalOption();
+    // The journal a command appends to: --journal, else the one beside the --config file, else
+    // this user's.
+    static QString journalPath(const QCommandLineParser &parser);
     // The targets the options name.
     static DeviceTargets readTargets(const QCommandLineParser &parser);
 

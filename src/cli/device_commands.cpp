@@ -15,6 +15,7 @@
 #include "core/devices/quick_setup.h"
 #include "core/devices/row_checks.h"
 #include "core/document/configuration_document.h"
+#include "core/journal/measurement_journal.h"
 #include "core/operations/line_measurement.h"
 #include "core/operations/operation_questions.h"
 #include "core/operations/upload_preparation.h"
@@ -682,6 +683,7 @@ int measure(const QCommandLineParser &parser, ConsoleMessages &messages)
         return anyFailed ? ExitDeviceFailed : ExitSucceeded;
     LineMeasurement measurement(session.table(), session.keys());
     measurement.setQuietMs(session.timing().replyWaitMs);
+    const MeasurementJournal journal(measurement, session.table(), session.journal());
     QEventLoop loop;
     QObject::connect(&measurement, &LineMeasurement::finished, &loop, &QEventLoop::quit);
     QObject::connect(&measurement, &LineMeasurement::progressTextChanged, &loop,

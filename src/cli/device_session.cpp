@@ -1,9 +1,12 @@
 #include "cli/device_session.h"
 
+#include "cli/console_output.h"
 #include "cli/event_wait.h"
 #include "cli/stop_signals.h"
 
 #include "core/common/message_service.h"
+#include "core/journal/operation_journal.h"
+#include "core/journal/search_journal.h"
 #include "core/link/interface_entries.h"
 
 #include <QEventLoop>
@@ -26,6 +29,7 @@ class DeviceSessionTexts
 DeviceSession::DeviceSession(const DeviceTargets &targets, MessageService &messages)
     : m_targets(targets)
     , m_messages(messages)
+    , m_journal(targets.journal.isEmpty() ? JournalFiles::perUser() : targets.journal)
     , m_keys(RunKeys::pending())
     , m_link(targets.configurationPort)
 {
@@ -35,6 +39,10 @@ DeviceSession::DeviceSession(const DeviceTargets &targets, MessageService &messa
     m_search->setPacedProbing(targets.pacedProbes);
     m_engine = new OperationEngine(m_link, m_table, m_keys, m_timing, this);
     m_engine->setConcurrentDevices(targets.concurrentDevices);
+    new SearchJournal(*m_search, m_table, m_journal, m_search);
+    new OperationJournal(*m_engine, m_table, m_journal, m_engine);
+    connect(&m_journal, &Journal::writeFailed, this,
+            [](const QString &text) { ConsoleOutput::message(text); });
 }
 
 DeviceSession::~DeviceSession()
@@ -42,6 +50,7 @@ DeviceSession::~DeviceSession()
     // The engine and the search watch the table: they go first.
     delete m_engine;
     delete m_search;
+    m_journal.flush(); // a failure to write is still told
 }
 
 bool DeviceSession::open(QString *error)

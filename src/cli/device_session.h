@@ -4,6 +4,7 @@
 #include "core/devices/scan_range.h"
 #include "core/devices/work_list.h"
 #include "core/discovery/device_search.h"
+#include "core/journal/journal.h"
 #include "core/link/device_link.h"
 #include "core/link/link_timing.h"
 #include "core/model/users_model.h"
@@ -29,6 +30,7 @@ struct DeviceTargets
     QString devicePassword; // the devices' current configuration password
     std::optional<QHostAddress> bindAddress; // else chosen from the range (see DeviceSession)
     int concurrentDevices = 16;
+    QString journal; // the file the run's journal lines go to
 };
 
 // The device side of the command-line program: the same link, table, search and operation engine
@@ -73,6 +75,8 @@ public:
     UsersModel &users() { return m_users; }
     OperationEngine &engine() { return *m_engine; }
     const RunKeys &keys() const { return m_keys; }
+    // Where the run's operations leave their lines.
+    Journal &journal() { return m_journal; }
     const LinkTiming &timing() const { return m_timing; }
     const DeviceTargets &targets() const { return m_targets; }
 
@@ -86,6 +90,7 @@ private:
     DeviceTargets m_targets;
     MessageService &m_messages;
     LinkTiming m_timing;
+    Journal m_journal; // outlives everything that writes to it
     DeviceTableModel m_table;
     UsersModel m_users;
     RunKeys m_keys;

@@ -10,6 +10,9 @@
 #include "core/common/device_version.h"
 #include "core/discovery/finder.h"
 #include "core/iss/iss_client.h"
+#include "core/journal/journal.h"
+#include "core/journal/sweep_journal.h"
+#include "core/journal/voice_journal.h"
 #include "core/voices/voice_catalogue.h"
 #include "core/voices/voice_device_client.h"
 #include "core/voices/voice_repository.h"
@@ -180,6 +183,8 @@ VoiceAnswer askDevice(DeviceSession &session, int row,
     target.deviceKey = table.record(row).commandKey();
     VoiceDeviceClient client(session.keys(), target);
     client.setTiming(session.timing().voiceReplyWaitMs, session.timing().silenceLimitMs);
+    const VoiceJournal journal(client, JournalDevice::of(table.record(row)),
+                               table.record(row).configHash, session.journal());
     VoiceAnswer answer;
     QEventLoop loop;
     bool answered = false;
@@ -314,6 +319,10 @@ int sweep(const QCommandLineParser &parser, ConsoleMessages &)
         return ExitDeviceFailed;
     }
     Finder finder(6002, configurationPort);
+    Journal journal(CliOptions::journalPath(parser));
+    QObject::connect(&journal, &Journal::writeFailed, &journal,
+                     [](const QString &text) { ConsoleOutput::message(text); });
+    const SweepJournal sweepJournal(finder, journal);
     QObject::connect(&link, &DeviceLink::arrival, &finder, &Finder::handleDeviceReply);
     finder.setPreferredInterfaceName(interfaceName);
     finder.setSearchTimeoutMs(timeoutMs);
@@ -411,7 +420,8 @@ QList<CliCommand> serviceCommands()
                                        "at most 120000; a /16 needs about 30000)."),
                u"N"_s},
               {u"configuration-port"_s,
-               ServiceCommandTexts::tr("The port the devices report to (default 6000)."), u"N"_s}},
+               ServiceCommandTexts::tr("The port the devices report to (default 6000)."), u"N"_s},
+              CliOptions::journalOption()},
              sweep},
             {u"iss-cameras"_s,
              ServiceCommandTexts::tr("Lists the cameras of an ISS SecurOS server."),

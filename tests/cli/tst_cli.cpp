@@ -3,6 +3,8 @@
 #include "support/https_test_server.h"
 #include "support/simulator_process.h"
 
+#include "core/journal/journal_files.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -244,6 +246,111 @@ private Q_SLOTS:
                                     | QDir::NoDotAndDotDot)
                          .size(),
                  4);
+    }
+
+    void commandsLeaveTheirJournalLines_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("devices");
+        QTest::newRow("discover") << QStringList{u"discover"_s} << u"Search"_s << 4;
+        QTest::newRow("key exchange of every command")
+                << QStringList{u"reboot"_s, u"--yes"_s} << u"KeyExchange"_s << 4;
+        // Beside the site file, without --journal.
+        QTest::newRow("upload") << QStringList{u"upload"_s,         u"--config"_s,      u"SITE"_s,
+                                               u"--new-password"_s, u"s3cret-config"_s, u"--yes"_s}
+                                << u"ConfigUpload"_s << 4;
+        QTest::newRow("download") << QStringList{u"download"_s, u"--out"_s, u"FOLDER"_s}
+                                  << u"ConfigDownload"_s << 4;
+        QTest::newRow("reboot") << QStringList{u"reboot"_s, u"--yes"_s} << u"Reboot"_s << 4;
+        QTest::newRow("remove-config")
+                << QStringList{u"remove-config"_s, u"--yes"_s} << u"ConfigRemoval"_s << 4;
+        QTest::newRow("update") << QStringList{u"update"_s, u"--archive"_s, u"ARCHIVE"_s}
+                                << u"SoftwareUpdate"_s << 1;
+        QTest::newRow("measure") << QStringList{u"measure"_s, u"--lines"_s, u"3"_s}
+                                 << u"LineMeasurement"_s << 1;
+        QTest::newRow("set-network")
+                << QStringList{u"set-network"_s, u"--dhcp"_s} << u"NetworkSetup"_s << 4;
+        QTest::newRow("voices-on-device") << QStringList{u"voices-on-device"_s} << u"Voices"_s << 1;
+    }
+    // Every command that acts on devices leaves a line per device in the journal, with the
+    // device as it announced itself, and never a password or a password's hash.
+    void commandsLeaveTheirJournalLines()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QString, operation);
+        QFETCH(int, devices);
+        QDir(m_folder.filePath(u"devices"_s)).removeRecursively();
+        for (int host = 1; host <= 4; ++host)
+            seedConfiguration(u"127.0.61.%1"_s.arg(host));
+        QVERIFY(startDevices({u"Desk@127.0.61.1:84"_s, u"BoosterM@127.0.61.2"_s,
+                              u"Evac@127.0.61.3"_s, u"Outpost@127.0.61.4:85.0"_s}));
+        const QString site = m_folder.filePath(u"journal-site.xml"_s);
+        QString journal = m_folder.filePath(u"commands.journal.jsonl"_s);
+        QFile::remove(journal);
+        QFile::remove(JournalFiles::besideSite(site));
+        QByteArray siteBytes;
+        if (command.contains(u"SITE"_s)) {
+            const CliRun setUp
+                    = run({u"quick-setup"_s, u"--test"_s, u"--alarm-files"_s,
+                           QStringLiteral(HALVION_SOURCE_DIR "/tools/devsim/fleets/demo_alarms"),
+                           u"--user-password"_s, u"s3cret-user"_s, u"--out"_s, site, u"--journal"_s,
+                           journal});
+            QVERIFY2(setUp.exitCode == 0, qPrintable(setUp.messages));
+            QFile file(site);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            siteBytes = file.readAll();
+            command.replace(command.indexOf(u"SITE"_s), site);
+            journal = JournalFiles::besideSite(site);
+        } else {
+            command << u"--journal"_s << journal;
+        }
+        if (const qsizetype at = command.indexOf(u"FOLDER"_s); at >= 0)
+            command.replace(at, m_folder.filePath(u"read-back"_s));
+        if (const qsizetype at = command.indexOf(u"ARCHIVE"_s); at >= 0) {
+            const QString archive = m_folder.filePath(u"journal-software.txz"_s);
+            QFile file(archive);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("\xFD"
+                                  "7zXZ\0",
+                                  6)
+                       + QByteArray(4096, 'u'));
+            command.replace(at, archive);
+        }
+        const CliRun ran = run(command);
+        QVERIFY2(ran.exitCode == 0,
+                 qPrintable(ran.messages
+                            + QString::fromUtf8(QJsonDocument(ran.lines.value(0)).toJson())));
+
+        QFile file(journal);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(journal));
+        const QByteArray bytes = file.readAll();
+        const CliRun announced
+                = run({u"discover"_s, u"--journal"_s, m_folder.filePath(u"other.jsonl"_s)});
+        int found = 0;
+        for (const QByteArray &text : bytes.split('\n')) {
+            const QJsonObject line = QJsonDocument::fromJson(text).object();
+            if (line.value(u"operation"_s).toString() != operation || !line.contains(u"device"_s))
+                continue;
+            ++found;
+            const QJsonObject device = line.value(u"device"_s).toObject();
+            const QString address = device.value(u"address"_s).toString();
+            QCOMPARE(line.value(u"result"_s).toString(), u"ok"_s);
+            const QJsonObject as = lineFor(announced, address);
+            QCOMPARE(device.value(u"serial"_s), as.value(u"serial"_s));
+            QCOMPARE(device.value(u"mac"_s), as.value(u"mac"_s));
+            QCOMPARE(device.value(u"kind"_s), as.value(u"kind"_s));
+        }
+        QCOMPARE(found, devices);
+        QVERIFY(!bytes.contains("s3cret"));
+        // Nor the users' password hashes of the site.
+        static const QRegularExpression passwordAttribute(u"Password=\"([^\"]+)\""_s);
+        for (auto match = passwordAttribute.globalMatch(QString::fromUtf8(siteBytes));
+             match.hasNext();) {
+            const QString hash = match.next().captured(1);
+            QVERIFY(!bytes.contains(hash.toUtf8()));
+            QVERIFY(!bytes.contains(hash.section(u'$', 1).toUtf8()));
+        }
     }
 
     // The saved file and the devices found differ: the device of the file that is not found and

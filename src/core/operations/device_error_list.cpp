@@ -3,6 +3,9 @@
 #include "core/wire/command_requests.h"
 #include "core/wire/device_reason_texts.h"
 
+#include <QHostAddress>
+#include <QRegularExpression>
+
 using namespace Qt::StringLiterals;
 
 void DeviceErrorList::clear()
@@ -59,4 +62,22 @@ QMap<int, QString> DeviceErrorList::linesByEntry() const
 QMap<int, QStringList> DeviceErrorList::reasonsByEntry() const
 {
     return m_reasons;
+}
+
+QString DeviceErrorList::reasonsOf(const QString &lines)
+{
+    QStringList reasons;
+    for (const QString &line : lines.split(u'\n', Qt::SkipEmptyParts)) {
+        // "address: reason", "address, reason" or the address alone.
+        const qsizetype end = line.indexOf(QRegularExpression(u"[:, ]"_s));
+        const QString first = end < 0 ? line : line.left(end);
+        if (QHostAddress(first).isNull()) {
+            reasons.append(line.trimmed());
+            continue;
+        }
+        const QString reason = line.mid(first.size() + 1).trimmed();
+        if (!reason.isEmpty())
+            reasons.append(reason);
+    }
+    return reasons.join(u"; "_s);
 }

@@ -33,6 +33,10 @@ public:
     QString text() const { return lines().join(u'\n'); }
     bool isEmpty() const { return m_lines.isEmpty(); }
 
+    // The reasons of a device's lines without the address each begins with, joined by "; ";
+    // empty when the lines name the device only.
+    static QString reasonsOf(const QString &lines);
+
 private:
     QMap<int, QStringList> m_lines;
     QMap<int, QStringList> m_reasons;

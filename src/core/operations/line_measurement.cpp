@@ -28,6 +28,23 @@ QList<int> LineMeasurement::channelsOffered(Enums::DeviceType kind, bool sound)
     return kind == Enums::DeviceType::Sentinel ? QList<int>{0, 1} : QList<int>{};
 }
 
+QString LineMeasurement::channelName(bool sound, int channel)
+{
+    if (!sound)
+        return tr("Channel %1").arg(channel + 1);
+    switch (channel) {
+    case 0:
+        return tr("Left channel 30W");
+    case 1:
+        return tr("Left channel 100W");
+    case 2:
+        return tr("Right channel 30W");
+    case 3:
+        return tr("Right channel 100W");
+    }
+    return tr("Channel %1").arg(channel + 1);
+}
+
 LineMeasurement::LineMeasurement(DeviceTableModel &table, const RunKeys &keys, QObject *parent)
     : QObject(parent)
     , m_table(table)
@@ -78,6 +95,10 @@ void LineMeasurement::start(bool sound, const QList<Choice> &choices)
         m_entries.append(entry);
     }
     m_clock.start();
+    QList<Choice> started;
+    for (const Entry &entry : std::as_const(m_entries))
+        started.append({entry.row, entry.channelMask});
+    Q_EMIT measurementStarted(sound, started);
     // All devices are contacted at the same time, each on its own connection.
     for (int index = 0; index < m_entries.size(); ++index) {
         auto *connection = new CommandConnection(m_keys, this);

@@ -41,6 +41,10 @@ public:
     // The channels (bits of the mask) a kind of device can choose for the kind of lines.
     static QList<int> channelsOffered(Enums::DeviceType kind, bool sound);
 
+    // The name of a channel (a bit of the mask) of the kind of lines, as the choice dialog shows
+    // it.
+    static QString channelName(bool sound, int channel);
+
     // Told when the measurement is over, whatever the failures.
     static QString completedText() { return tr("Measuring completed"); }
 
@@ -68,6 +72,8 @@ Q_SIGNALS:
     void busyChanged(bool busy);
     // For the status bar, at the start and every second; empty when the measurement is over.
     void progressTextChanged(const QString &text);
+    // The devices asked (the choices kept), before any of them is contacted.
+    void measurementStarted(bool sound, const QList<LineMeasurement::Choice> &choices);
     // A device is done with: measured (no failure) or failed, the row and the reason.
     void deviceDone(int row, const QString &failure);
     // From the event loop, with the measurement idle.

@@ -54,6 +54,11 @@ public:
     // An empty path removes every voice.
     bool removeVoice(const QString &voicePath);
     bool isBusy() const { return m_connection != nullptr; }
+    // The request running, or the last one, with what it sends.
+    Request request() const { return m_request; }
+    const QList<DownloadedVoiceFile> &addedFiles() const { return m_files; }
+    const QString &removalPath() const { return m_removalPath; }
+    const VoiceDeviceTarget &target() const { return m_target; }
 
 Q_SIGNALS:
     void uploadStarted();

@@ -40,6 +40,7 @@ void DhcpController::onServerChanged(DHCPServer *server)
         Q_EMIT runningChanged(false);
         return;
     }
+    Q_EMIT serverMade(server);
     connect(server, &DHCPServer::serverStarted, this, [this] {
         Q_EMIT statusMessage(tr("DHCP Server started"));
         Q_EMIT runningChanged(true);

@@ -33,6 +33,8 @@ Q_SIGNALS:
     void statusMessage(const QString &text);
     // The window's interface choice is fixed while a server runs.
     void interfaceSelectionEnabled(bool enabled);
+    // A server was made (it runs from now on until the dialog stops it).
+    void serverMade(DHCPServer *server);
 
 private:
     void onServerChanged(DHCPServer *server);

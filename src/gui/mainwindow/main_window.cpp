@@ -14,6 +14,7 @@
 #include "gui/dhcp/dhcp_controller.h"
 #include "gui/discovery/search_controller.h"
 #include "gui/editors/editors_controller.h"
+#include "gui/journal/journal_controller.h"
 #include "gui/mainwindow/devices_page.h"
 #include "gui/mainwindow/main_window_state.h"
 #include "gui/mainwindow/site_controller.h"
@@ -258,6 +259,7 @@ void MainDlg::connectControllers()
     connect(&features.dhcp(), &DhcpController::statusMessage, this, showStatus);
     connect(&search, &DeviceSearch::refusalsTold, this, showStatus);
     connect(&features.site(), &SiteController::statusMessage, this, showStatus);
+    connect(&features.journal(), &JournalController::statusMessage, this, showStatus);
     connect(&features.dhcp(), &DhcpController::runningChanged, this, [this](bool running) {
         m_ui->m_DHCPBut->setIcon(DhcpController::statusIcon(running));
     });

@@ -58,6 +58,7 @@ public:
     ScannerController &scannerController() const { return m_controllers->scanner(); }
     OperationsController &operationsController() const { return m_controllers->operations(); }
     EditorsController &editorsController() const { return m_controllers->editors(); }
+    JournalController &journalController() const { return m_controllers->journal(); }
     // The settings wizard while one is open.
     SettingsWizardWindow *settingsWizard() const { return m_controllers->setup().settingsWizard(); }
     DhcpServerSlot &dhcpServerSlot() const { return m_controllers->dhcp().serverSlot(); }

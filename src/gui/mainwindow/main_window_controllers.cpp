@@ -1,6 +1,13 @@
 #include "gui/mainwindow/main_window_controllers.h"
 
+#include "core/devices/device_table_model.h"
+#include "core/dhcp/dhcp_server.h"
 #include "core/discovery/device_search.h"
+#include "core/journal/dhcp_journal.h"
+#include "core/journal/journal.h"
+#include "core/journal/measurement_journal.h"
+#include "core/journal/operation_journal.h"
+#include "core/journal/search_journal.h"
 #include "core/link/device_link.h"
 #include "core/operations/operation_engine.h"
 #include "gui/archiver/archiver_controller.h"
@@ -8,6 +15,7 @@
 #include "gui/discovery/search_controller.h"
 #include "gui/editors/editors_controller.h"
 #include "gui/editors/setup_controller.h"
+#include "gui/journal/journal_controller.h"
 #include "gui/mainwindow/main_window_options.h"
 #include "gui/mainwindow/site_controller.h"
 #include "gui/network/network_setup_controller.h"
@@ -18,7 +26,8 @@
 
 MainWindowControllers::MainWindowControllers(const Shared &shared, const MainWindowOptions &options,
                                              QWidget *window)
-    : m_search(new SearchController(shared.link, shared.table, shared.messages, options.timing,
+    : m_journal(new JournalController(options.journalFile, window))
+    , m_search(new SearchController(shared.link, shared.table, shared.messages, options.timing,
                                     window))
     , m_operations(new OperationsController(shared.link, shared.table, shared.users, shared.keys,
                                             shared.messages, options.timing, window))
@@ -58,6 +67,24 @@ MainWindowControllers::MainWindowControllers(const Shared &shared, const MainWin
                      &SiteController::holdConfigPassword);
     m_editors->setVoiceControlOpener(
             [voices = m_voices.get()](int row, QWidget *editor) { voices->open(row, editor); });
+    connectJournal(shared.table);
+}
+
+void MainWindowControllers::connectJournal(const DeviceTableModel &table)
+{
+    Journal &journal = m_journal->journal();
+    new SearchJournal(m_search->search(), table, journal, m_search);
+    new OperationJournal(m_operations->engine(), table, journal, m_operations);
+    new MeasurementJournal(m_lineMeasurement->measurement(), table, journal, m_lineMeasurement);
+    QObject::connect(m_dhcp, &DhcpController::serverMade, m_dhcp,
+                     [&journal, &table](DHCPServer *server) {
+                         new DhcpJournal(*server, &table, journal, server);
+                     });
+    m_scanner->setJournal(&journal, [&table](const QString &address) {
+        const int row = table.findRowByAddress(address);
+        return row >= 0 ? JournalDevice::of(table.record(row)) : JournalDevice();
+    });
+    m_voices->setJournal(&journal);
 }
 
 MainWindowState::Probes MainWindowControllers::stateProbes() const
@@ -83,4 +110,5 @@ MainWindowControllers::~MainWindowControllers()
     delete m_networkSetup;
     delete m_operations;
     delete m_search;
+    delete m_journal;
 }

@@ -12,6 +12,7 @@ class DeviceTableModel;
 class DhcpController;
 class EditorsController;
 class FileDialogService;
+class JournalController;
 class LineMeasurementController;
 class MessageService;
 class NetworkSetupController;
@@ -63,11 +64,17 @@ public:
     EditorsController &editors() const { return *m_editors; }
     SetupController &setup() const { return *m_setup; }
     SiteController &site() const { return *m_site; }
+    JournalController &journal() const { return *m_journal; }
 
     // What the window's state asks the controllers.
     MainWindowState::Probes stateProbes() const;
 
 private:
+    // Every engine leaves its lines in the journal.
+    void connectJournal(const DeviceTableModel &table);
+
+    // Made first and ended last: every engine's journal writes to it.
+    JournalController *m_journal;
     SearchController *m_search;
     OperationsController *m_operations;
     NetworkSetupController *m_networkSetup;

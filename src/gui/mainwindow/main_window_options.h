@@ -41,6 +41,8 @@ struct MainWindowOptions
     // The language the window was started in ("en", "ru"; empty: not known), marked in the
     // language menu.
     QString language;
+    // The journal while no site file is open (empty: the one in this user's data folder).
+    QString journalFile;
     // How many devices an operation contacts at once (1: one after another).
     int concurrentDevices = defaultConcurrentDevices;
     // A range search probes one address every 200 ms instead of many at once.

@@ -33,12 +33,8 @@ MeasureLinkDlg::MeasureLinkDlg(const DeviceTableModel &table, const WorkList &wo
 {
     m_ui->setupUi(this);
     QStringList titles{tr("Type"), tr("Name"), tr("Address")};
-    if (sound) {
-        titles << tr("Left channel 30W") << tr("Left channel 100W") << tr("Right channel 30W")
-               << tr("Right channel 100W");
-    } else {
-        titles << tr("Channel 1") << tr("Channel 2");
-    }
+    for (int channel = 0; channel < (sound ? 4 : 2); ++channel)
+        titles << LineMeasurement::channelName(sound, channel);
     m_channelCount = static_cast<int>(titles.size()) - firstChannelColumn;
     QTableWidget *view = m_ui->m_table;
     view->setColumnCount(static_cast<int>(titles.size()));

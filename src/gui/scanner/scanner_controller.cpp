@@ -1,5 +1,7 @@
 #include "gui/scanner/scanner_controller.h"
 
+#include "core/journal/address_move_journal.h"
+#include "core/journal/sweep_journal.h"
 #include "core/operations/address_change.h"
 #include "core/wire/run_keys.h"
 #include "gui/scanner/scanner_window.h"
@@ -35,7 +37,25 @@ ScannerWindow &ScannerController::window()
                                             ScannerWindow::AddressSetupDone done) {
         changeAddress(oldAddress, newAddress, prefixLength, std::move(done));
     });
+    if (m_journal)
+        m_sweepJournal = new SweepJournal(m_window->finder(), *m_journal, m_window);
     return *m_window;
+}
+
+void ScannerController::setJournal(Journal *journal,
+                                   std::function<JournalDevice(const QString &)> deviceAt)
+{
+    m_journal = journal;
+    if (m_window)
+        m_sweepJournal = new SweepJournal(m_window->finder(), *journal, m_window);
+    new AddressMoveJournal(
+            *m_changer,
+            [this, deviceAt = std::move(deviceAt)](const QString &address) {
+                const JournalDevice swept
+                        = m_sweepJournal ? m_sweepJournal->deviceAt(address) : JournalDevice();
+                return swept.mac.isEmpty() && deviceAt ? deviceAt(address) : swept;
+            },
+            *journal, this);
 }
 
 void ScannerController::showWindow()

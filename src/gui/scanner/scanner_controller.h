@@ -5,7 +5,11 @@
 
 #include <functional>
 
+#include "core/journal/journal_entry.h"
+
 class AddressChanger;
+class Journal;
+class SweepJournal;
 class MessageService;
 class RunKeys;
 class ScannerWindow;
@@ -29,6 +33,9 @@ public:
     ScannerWindow &window();
     void showWindow();
     void handleDeviceReply(const QHostAddress &peer, const QByteArray &payload);
+    // The sweeps and the address changes leave their lines in the journal; a device moved is
+    // named as the last sweep found it, else as `deviceAt` names the device at its address.
+    void setJournal(Journal *journal, std::function<JournalDevice(const QString &)> deviceAt);
 
 private:
     // The one place that runs the address change transaction; `done` is called from the event
@@ -40,5 +47,7 @@ private:
     QWidget *m_parentWindow = nullptr;
     ScannerWindow *m_window = nullptr;
     AddressChanger *m_changer = nullptr;
+    Journal *m_journal = nullptr;
+    SweepJournal *m_sweepJournal = nullptr;
     std::function<void(bool, const QString &)> m_changeDone; // of the change running now
 };

@@ -1,5 +1,7 @@
 #include "gui/voices/voice_controller.h"
 
+#include "core/devices/device_table_model.h"
+#include "core/journal/voice_journal.h"
 #include "gui/app/configurator_app.h"
 #include "gui/voices/voice_ctrl_dlg.h"
 
@@ -28,6 +30,11 @@ void VoiceController::open(int row, QWidget *editor) const
     context.timing = m_timing;
     context.extraCaCertificates = m_extraCaCertificates;
     auto *dialog = new VoiceCtrlDlg(context, editor);
+    if (m_journal) {
+        const DeviceRecord &record = m_table.record(row);
+        new VoiceJournal(dialog->device(), JournalDevice::of(record), record.configHash, *m_journal,
+                         dialog);
+    }
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->show();

@@ -7,6 +7,7 @@
 #include <QString>
 
 class DeviceTableModel;
+class Journal;
 class MessageService;
 class QWidget;
 class RunKeys;
@@ -23,6 +24,8 @@ public:
                     QList<QSslCertificate> extraCaCertificates);
 
     void open(int row, QWidget *editor) const;
+    // The voice commands leave their lines in the journal.
+    void setJournal(Journal *journal) { m_journal = journal; }
 
 private:
     const DeviceTableModel &m_table;
@@ -31,4 +34,5 @@ private:
     LinkTiming m_timing;
     QString m_repository;
     QList<QSslCertificate> m_extraCaCertificates;
+    Journal *m_journal = nullptr;
 };
