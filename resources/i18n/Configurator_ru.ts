@@ -1958,6 +1958,100 @@ Do you want to replace it?</source>
     </message>
 </context>
 <context>
+    <name>JournalCsv</name>
+    <message>
+        <source>Time (UTC)</source>
+        <translation>Время (UTC)</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Запуск</translation>
+    </message>
+    <message>
+        <source>The journal could not be exported to %1: %2</source>
+        <translation>Не удалось выгрузить журнал в %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>JournalDialog</name>
+    <message>
+        <source>Journal</source>
+        <translation>Журнал</translation>
+    </message>
+    <message>
+        <source>&amp;Device:</source>
+        <translation>&amp;Устройство:</translation>
+    </message>
+    <message>
+        <source>Name, serial, MAC or address</source>
+        <translation>Имя, серийный номер, MAC или адрес</translation>
+    </message>
+    <message>
+        <source>&amp;Operation:</source>
+        <translation>&amp;Операция:</translation>
+    </message>
+    <message>
+        <source>&amp;Failures only</source>
+        <translation>Только &amp;ошибки</translation>
+    </message>
+    <message>
+        <source>&amp;Export CSV…</source>
+        <translation>&amp;Выгрузить CSV…</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Закрыть</translation>
+    </message>
+    <message>
+        <source>All operations</source>
+        <translation>Все операции</translation>
+    </message>
+    <message>
+        <source>Reading the journal…</source>
+        <translation>Чтение журнала…</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>%1 of %2 lines</source>
+        <translation>строк: %1 из %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n line(s) could not be read</source>
+        <translation>
+            <numerusform>%n строку не удалось прочитать</numerusform>
+            <numerusform>%n строки не удалось прочитать</numerusform>
+            <numerusform>%n строк не удалось прочитать</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n line(s) were never written</source>
+        <translation>
+            <numerusform>%n строка так и не записана</numerusform>
+            <numerusform>%n строки так и не записаны</numerusform>
+            <numerusform>%n строк так и не записаны</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>the oldest %1 bytes of an over-long file were not read</source>
+        <translation>не прочитаны самые старые %1 байт слишком длинного файла</translation>
+    </message>
+    <message>
+        <source>Export journal</source>
+        <translation>Выгрузка журнала</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>Файлы CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Exported to %1</source>
+        <translation>Выгружено в %1</translation>
+    </message>
+</context>
+<context>
     <name>JournalFiles</name>
     <message>
         <source>The journal %1 could not be moved to %2: %3</source>
@@ -1969,6 +2063,65 @@ Do you want to replace it?</source>
     <message>
         <source>The journal %1 cannot be read: %2</source>
         <translation>Не удаётся прочитать журнал %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>JournalTableModel</name>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>Операция</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Serial</source>
+        <translation>Серийный номер</translation>
+    </message>
+    <message>
+        <source>Mac</source>
+        <translation>MAC</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Адрес</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Версия</translation>
+    </message>
+    <message>
+        <source>Config hash before</source>
+        <translation>Хэш конфигурации до</translation>
+    </message>
+    <message>
+        <source>Config hash after</source>
+        <translation>Хэш конфигурации после</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Причина</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>Пользователь</translation>
+    </message>
+    <message>
+        <source>Computer</source>
+        <translation>Компьютер</translation>
     </message>
 </context>
 <context>
@@ -2269,6 +2422,10 @@ Do you want to replace it?</source>
     <message>
         <source>Opens a saved configuration as the site: its devices are planned until they answer a search.</source>
         <translation>Открывает сохранённую конфигурацию как объект: её устройства считаются запланированными, пока не ответят при поиске.</translation>
+    </message>
+    <message>
+        <source>&amp;Journal</source>
+        <translation>&amp;Журнал</translation>
     </message>
 </context>
 <context>

@@ -203,6 +203,7 @@ void MainDlg::connectButtons()
     connect(m_ui->m_archiverButton, &QPushButton::clicked, &features.archiver(),
             &ArchiverController::openWindow);
     connect(m_ui->m_DHCPBut, &QPushButton::clicked, &features.dhcp(), &DhcpController::openDialog);
+    features.journal().attach(m_ui->m_journalButton);
     connect(m_ui->m_settingsWizardButton, &QPushButton::clicked, this, [this] {
         m_controllers->setup().openSettingsWizard(m_devicesPage->selectedRows(),
                                                   m_devicesPage->table());

@@ -26,7 +26,7 @@
 
 MainWindowControllers::MainWindowControllers(const Shared &shared, const MainWindowOptions &options,
                                              QWidget *window)
-    : m_journal(new JournalController(options.journalFile, window))
+    : m_journal(new JournalController(options.journalFile, shared.messages, shared.files, window))
     , m_search(new SearchController(shared.link, shared.table, shared.messages, options.timing,
                                     window))
     , m_operations(new OperationsController(shared.link, shared.table, shared.users, shared.keys,

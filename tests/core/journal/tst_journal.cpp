@@ -7,7 +7,9 @@
 #include "core/discovery/finder.h"
 #include "core/journal/dhcp_journal.h"
 #include "core/journal/journal.h"
+#include "core/journal/journal_csv.h"
 #include "core/journal/journal_reader.h"
+#include "core/journal/journal_table_model.h"
 #include "core/journal/sweep_journal.h"
 
 #include <QFile>
@@ -291,6 +293,113 @@ private Q_SLOTS:
         QCOMPARE(written.reason.size(), JournalEntry::maximumReasonLength);
         QCOMPARE(appended.size(), 1);
         QVERIFY(!Journal::localStamp().program.isEmpty());
+    }
+
+    void viewFilters_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<int>("operation"); // -1: every operation
+        QTest::addColumn<bool>("failuresOnly");
+        QTest::addColumn<QList<int>>("shown"); // the numbers of the entries shown
+        QTest::newRow("no filter") << QString() << -1 << false << QList<int>{1, 2, 3, 4, 5};
+        QTest::newRow("by serial") << u"sim402"_s << -1 << false << QList<int>{2, 4};
+        QTest::newRow("by MAC") << u"14:01"_s << -1 << false << QList<int>{1, 5};
+        QTest::newRow("by address") << u"127.0.20.2"_s << -1 << false << QList<int>{2, 4};
+        QTest::newRow("by name") << u"hall"_s << -1 << false << QList<int>{1, 5};
+        QTest::newRow("by operation")
+                << QString() << int(Operation::Reboot) << false << QList<int>{4, 5};
+        // Failed, and not reached by a stopped run; a device skipped is no failure.
+        QTest::newRow("failures only") << QString() << -1 << true << QList<int>{2, 4};
+        QTest::newRow("all three")
+                << u"SIM402"_s << int(Operation::Reboot) << true << QList<int>{4};
+        QTest::newRow("a run's own line has no device") << u"x"_s << -1 << false << QList<int>{};
+    }
+    // The journal view's filters over a small journal: five lines of two devices and a run's
+    // count (number 3).
+    void viewFilters()
+    {
+        QFETCH(QString, device);
+        QFETCH(int, operation);
+        QFETCH(bool, failuresOnly);
+        QFETCH(QList<int>, shown);
+        QList<JournalEntry> entries;
+        const auto add = [&entries](int number, Operation op, Result result, bool second) {
+            JournalEntry entry = sampleEntry(number);
+            entry.operation = op;
+            entry.result = result;
+            if (second)
+                entry.device
+                        = JournalDevice{Enums::DeviceType::BoosterM, u"Amplifier"_s,  u"SIM402"_s,
+                                        u"02:00:7f:00:14:02"_s,      u"127.0.20.2"_s, u"85"_s};
+            entries.append(entry);
+        };
+        add(1, Operation::ConfigUpload, Result::Ok, false);
+        add(2, Operation::ConfigUpload, Result::Failed, true);
+        add(3, Operation::Sweep, Result::Ok, false);
+        entries.last().device.reset();
+        add(4, Operation::Reboot, Result::NotContacted, true);
+        add(5, Operation::Reboot, Result::Skipped, false);
+        JournalTableModel model;
+        model.setEntries(entries);
+        JournalFilterModel filter;
+        filter.setSourceModel(&model);
+        filter.setDeviceText(device);
+        filter.setOperation(operation < 0 ? std::nullopt
+                                          : std::optional(static_cast<Operation>(operation)));
+        filter.setFailuresOnly(failuresOnly);
+        QList<int> numbers;
+        for (const JournalEntry &entry : filter.shownEntries())
+            numbers.append(entry.details.value(u"number"_s).toInt());
+        QCOMPARE(numbers, shown);
+    }
+
+    // The CSV a spreadsheet opens: every line, the fields with commas, quotes and line breaks
+    // quoted, the Russian texts in UTF-8 after a byte order mark.
+    void csvKeepsEveryField()
+    {
+        JournalEntry awkward = sampleEntry(1);
+        awkward.reason = u"line one, \"quoted\"\nline two"_s;
+        const QByteArray bytes = JournalCsv::text({sampleEntry(2), awkward});
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        const QString text = QString::fromUtf8(bytes.mid(3));
+        QVERIFY(text.contains(u"Зал: нет ответа"_s));
+        QVERIFY(text.contains(u"\"line one, \"\"quoted\"\"\nline two\""_s));
+        // Read back as a spreadsheet would: quoted fields may hold commas and line breaks.
+        QList<QStringList> rows{QStringList()};
+        QString field;
+        bool quoted = false;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (quoted) {
+                if (c == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"') {
+                    field += u'"';
+                    ++i;
+                } else if (c == u'"') {
+                    quoted = false;
+                } else {
+                    field += c;
+                }
+            } else if (c == u'"') {
+                quoted = true;
+            } else if (c == u',') {
+                rows.last().append(std::exchange(field, QString()));
+            } else if (c == u'\r') {
+                continue;
+            } else if (c == u'\n') {
+                rows.last().append(std::exchange(field, QString()));
+                rows.append(QStringList());
+            } else {
+                field += c;
+            }
+        }
+        rows.removeLast(); // after the last line break
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(0).size(), JournalTableModel::ColumnCount + 2);
+        QCOMPARE(rows.at(2).size(), JournalTableModel::ColumnCount + 2);
+        QCOMPARE(rows.at(2).at(JournalTableModel::ReasonColumn), awkward.reason);
+        QCOMPARE(rows.at(2).at(JournalTableModel::SerialColumn), u"SIM401"_s);
+        QCOMPARE(rows.at(2).at(JournalTableModel::ColumnCount), u"2024-05-01T09:00:01.125Z"_s);
+        QCOMPARE(rows.at(2).at(JournalTableModel::TimeColumn), u"2024-05-01 12:00:01"_s);
     }
 
     // A lease names the device as the table knows it; a client the table does not hold is named

@@ -13,6 +13,7 @@
 #include "core/discovery/finder.h"
 #include "core/journal/journal.h"
 #include "core/journal/journal_reader.h"
+#include "core/journal/journal_table_model.h"
 #include "core/model/users_model.h"
 #include "core/operations/address_change.h"
 #include "core/operations/line_measurement.h"
@@ -22,6 +23,7 @@
 #include "gui/editors/editors_controller.h"
 #include "gui/editors/evac_dlg.h"
 #include "gui/journal/journal_controller.h"
+#include "gui/journal/journal_dialog.h"
 #include "gui/mainwindow/devices_page.h"
 #include "gui/mainwindow/main_window.h"
 #include "gui/network/network_dialogs.h"
@@ -32,6 +34,7 @@
 #include "gui/voices/voice_ctrl_dlg.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -153,6 +156,9 @@ private Q_SLOTS:
 
     void everyOperationLeavesItsLines_data();
     void everyOperationLeavesItsLines();
+    // The "Journal" button's view: every line of the file, new ones as they come, the filters,
+    // and the lines shown exported.
+    void viewListsFiltersAndExports();
 };
 
 void TestJournalWindow::everyOperationLeavesItsLines_data()
@@ -318,6 +324,48 @@ void TestJournalWindow::everyOperationLeavesItsLines()
         }
     }
     QCOMPARE(results, expected);
+}
+
+void TestJournalWindow::viewListsFiltersAndExports()
+{
+    m_window->journalController().journal().flush();
+    const QList<JournalEntry> written = JournalReader::read(journalPath()).entries;
+    QVERIFY(written.size() > 20);
+    formWidget<QPushButton>(*m_window, u"m_journalButton"_s)->click();
+    JournalDialog *view = m_window->journalController().journalDialog();
+    QVERIFY(view && view->isVisible());
+    QVERIFY(QTest::qWaitFor([view] { return !view->isReading(); }, 20000));
+    QCOMPARE(view->model().rowCount(), written.size());
+
+    // A line appended while the view is open joins it.
+    JournalEntry late;
+    late.operation = Logged::Reboot;
+    late.device = JournalDevice{Enums::DeviceType::Evac, u"Late"_s,      u"LATE-1"_s,
+                                u"02:00:00:00:00:99"_s,  u"10.0.0.99"_s, u"85"_s};
+    late.result = JournalTerms::Result::Failed;
+    late.reason = u"no answer"_s;
+    m_window->journalController().journal().append(late);
+    QCOMPARE(view->model().rowCount(), written.size() + 1);
+
+    formWidget<QCheckBox>(*view, u"m_failuresOnly"_s)->setChecked(true);
+    for (int row = 0; row < view->filter().rowCount(); ++row) {
+        const QString result
+                = view->filter().index(row, JournalTableModel::ResultColumn).data().toString();
+        QVERIFY2(result == JournalTexts::resultName(JournalTerms::Result::Failed)
+                         || result == JournalTexts::resultName(JournalTerms::Result::NotContacted),
+                 qPrintable(result));
+    }
+    formWidget<QLineEdit>(*view, u"m_deviceFilter"_s)->setText(u"late-1"_s);
+    QCOMPARE(view->filter().rowCount(), 1);
+
+    m_files.nextName = m_folder.filePath(u"exported"_s);
+    formWidget<QPushButton>(*view, u"m_exportButton"_s)->click();
+    QFile exported(m_folder.filePath(u"exported.csv"_s));
+    QVERIFY(exported.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = exported.readAll().split('\n');
+    QCOMPARE(lines.size(), 3); // the header, the line, and after the last line break
+    QVERIFY(lines.at(1).contains("LATE-1"));
+    view->close();
 }
 
 QTEST_MAIN(TestJournalWindow)
