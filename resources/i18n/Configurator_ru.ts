@@ -3277,6 +3277,10 @@ Continue anyway?</source>
         <source>It did not answer the search.</source>
         <translation>Оно не ответило на поиск.</translation>
     </message>
+    <message>
+        <source>A device of the site: no device with its MAC answered the search.</source>
+        <translation>Устройство объекта: ни одно устройство с его MAC не ответило на поиск.</translation>
+    </message>
 </context>
 <context>
     <name>SearchRefusals</name>

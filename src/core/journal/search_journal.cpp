@@ -26,7 +26,7 @@ void SearchJournal::onStarted()
     m_before.clear();
     for (int row = 0; row < m_table.rowCount(); ++row) {
         const DeviceRecord &record = m_table.record(row);
-        if (!record.fake && !record.mac.isEmpty())
+        if (!record.fake && !record.isPlanned() && !record.mac.isEmpty())
             m_before.insert(record.mac, {JournalDevice::of(record), record.configHash});
     }
 }
@@ -42,10 +42,21 @@ void SearchJournal::onFinished()
         return entry;
     };
     int found = 0;
+    int planned = 0;
     QSet<QString> present;
     for (int row = 0; row < m_table.rowCount(); ++row) {
         const DeviceRecord &record = m_table.record(row);
         present.insert(record.mac);
+        if (record.isPlanned()) {
+            // A device of the open site that no device answered for.
+            ++planned;
+            JournalEntry entry = entryFor(JournalDevice::of(record));
+            entry.device->address = record.site.plannedAddress;
+            entry.result = Result::Failed;
+            entry.reason = SearchJournalTexts::siteDeviceNotFound();
+            m_journal.append(std::move(entry));
+            continue;
+        }
         if (record.fake || record.lastReport < m_startedAt)
             continue;
         ++found;
@@ -69,7 +80,9 @@ void SearchJournal::onFinished()
     JournalEntry summary;
     summary.run = run;
     summary.operation = JournalTerms::Operation::Search;
-    summary.details = {{u"found"_s, found}, {u"notAnswered"_s, notAnswered}};
+    summary.details = {{u"found"_s, found},
+                       {u"notAnswered"_s, notAnswered},
+                       {u"siteDevicesNotFound"_s, planned}};
     m_journal.append(std::move(summary));
     m_before.clear();
 }

@@ -13,8 +13,9 @@ struct WorkList;
 
 // The journal of the device search: when a search ends, a line for every device that announced
 // itself during it (with the configuration hash it announced, and the one it announced before),
-// one for every device of the table that did not answer and was taken off, and the search's own
-// line with the counts.
+// one for every device of the table that did not answer and was taken off, one for every device
+// of the open site that nobody answered for (still planned), and the search's own line with the
+// counts.
 class SearchJournal final : public QObject
 {
     Q_OBJECT
@@ -45,4 +46,8 @@ class SearchJournalTexts
 
 public:
     static QString notAnswered() { return tr("It did not answer the search."); }
+    static QString siteDeviceNotFound()
+    {
+        return tr("A device of the site: no device with its MAC answered the search.");
+    }
 };

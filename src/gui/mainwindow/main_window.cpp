@@ -14,7 +14,6 @@
 #include "gui/dhcp/dhcp_controller.h"
 #include "gui/discovery/search_controller.h"
 #include "gui/editors/editors_controller.h"
-#include "gui/journal/journal_controller.h"
 #include "gui/mainwindow/devices_page.h"
 #include "gui/mainwindow/main_window_state.h"
 #include "gui/mainwindow/site_controller.h"
@@ -203,7 +202,6 @@ void MainDlg::connectButtons()
     connect(m_ui->m_archiverButton, &QPushButton::clicked, &features.archiver(),
             &ArchiverController::openWindow);
     connect(m_ui->m_DHCPBut, &QPushButton::clicked, &features.dhcp(), &DhcpController::openDialog);
-    features.journal().attach(m_ui->m_journalButton);
     connect(m_ui->m_settingsWizardButton, &QPushButton::clicked, this, [this] {
         m_controllers->setup().openSettingsWizard(m_devicesPage->selectedRows(),
                                                   m_devicesPage->table());
@@ -260,7 +258,6 @@ void MainDlg::connectControllers()
     connect(&features.dhcp(), &DhcpController::statusMessage, this, showStatus);
     connect(&search, &DeviceSearch::refusalsTold, this, showStatus);
     connect(&features.site(), &SiteController::statusMessage, this, showStatus);
-    connect(&features.journal(), &JournalController::statusMessage, this, showStatus);
     connect(&features.dhcp(), &DhcpController::runningChanged, this, [this](bool running) {
         m_ui->m_DHCPBut->setIcon(DhcpController::statusIcon(running));
     });

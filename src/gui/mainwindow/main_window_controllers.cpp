@@ -24,6 +24,10 @@
 #include "gui/scanner/scanner_controller.h"
 #include "gui/voices/voice_controller.h"
 
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
 MainWindowControllers::MainWindowControllers(const Shared &shared, const MainWindowOptions &options,
                                              QWidget *window)
     : m_journal(new JournalController(options.journalFile, shared.messages, shared.files, window))
@@ -67,10 +71,10 @@ MainWindowControllers::MainWindowControllers(const Shared &shared, const MainWin
                      &SiteController::holdConfigPassword);
     m_editors->setVoiceControlOpener(
             [voices = m_voices.get()](int row, QWidget *editor) { voices->open(row, editor); });
-    connectJournal(shared.table);
+    connectJournal(shared.table, window);
 }
 
-void MainWindowControllers::connectJournal(const DeviceTableModel &table)
+void MainWindowControllers::connectJournal(const DeviceTableModel &table, QWidget *window)
 {
     Journal &journal = m_journal->journal();
     new SearchJournal(m_search->search(), table, journal, m_search);
@@ -85,6 +89,14 @@ void MainWindowControllers::connectJournal(const DeviceTableModel &table)
         return row >= 0 ? JournalDevice::of(table.record(row)) : JournalDevice();
     });
     m_voices->setJournal(&journal);
+    // The journal lives beside the site file; what goes wrong with it is told as the site's.
+    QObject::connect(m_site, &SiteController::siteChanged, m_journal,
+                     [journal = m_journal, site = m_site] { journal->setSiteFile(site->path()); });
+    QObject::connect(m_journal, &JournalController::statusMessage, m_site,
+                     &SiteController::statusMessage);
+    // The window's form holds the button.
+    if (auto *button = window->findChild<QPushButton *>(u"m_journalButton"_s))
+        m_journal->attach(button);
 }
 
 MainWindowState::Probes MainWindowControllers::stateProbes() const

@@ -71,7 +71,7 @@ public:
 
 private:
     // Every engine leaves its lines in the journal.
-    void connectJournal(const DeviceTableModel &table);
+    void connectJournal(const DeviceTableModel &table, QWidget *window);
 
     // Made first and ended last: every engine's journal writes to it.
     JournalController *m_journal;

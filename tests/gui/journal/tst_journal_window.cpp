@@ -14,6 +14,7 @@
 #include "core/journal/journal.h"
 #include "core/journal/journal_reader.h"
 #include "core/journal/journal_table_model.h"
+#include "core/journal/search_journal.h"
 #include "core/model/users_model.h"
 #include "core/operations/address_change.h"
 #include "core/operations/line_measurement.h"
@@ -26,6 +27,7 @@
 #include "gui/journal/journal_dialog.h"
 #include "gui/mainwindow/devices_page.h"
 #include "gui/mainwindow/main_window.h"
+#include "gui/mainwindow/site_controller.h"
 #include "gui/network/network_dialogs.h"
 #include "gui/operations/line_measurement_controller.h"
 #include "gui/operations/operations_controller.h"
@@ -159,6 +161,9 @@ private Q_SLOTS:
     // The "Journal" button's view: every line of the file, new ones as they come, the filters,
     // and the lines shown exported.
     void viewListsFiltersAndExports();
+    // With a site file open the journal is the one beside it, and a search names the site's
+    // devices nobody answered for.
+    void siteJournalBesideTheSiteFile();
 };
 
 void TestJournalWindow::everyOperationLeavesItsLines_data()
@@ -235,7 +240,8 @@ bool TestJournalWindow::runStep(Step step)
         operations.startSoftwareUpdate(rowsOf({desk, amplifier, outpost}));
         return waitIdle(60000);
     case Step::Measurement: {
-        LineMeasurement &measurement = m_window->lineMeasurementController().measurement();
+        LineMeasurement &measurement
+                = m_window->findChild<LineMeasurementController *>()->measurement();
         measurement.start(true, {{row(amplifier), 1}});
         return QTest::qWaitFor([&measurement] { return !measurement.isRunning(); }, 20000);
     }
@@ -366,6 +372,58 @@ void TestJournalWindow::viewListsFiltersAndExports()
     QCOMPARE(lines.size(), 3); // the header, the line, and after the last line break
     QVERIFY(lines.at(1).contains("LATE-1"));
     view->close();
+}
+
+void TestJournalWindow::siteJournalBesideTheSiteFile()
+{
+    const QString site = m_folder.filePath(u"hotel.xml"_s);
+    QFile file(site);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<HalvionData CreationTime=\"01.05.2024 09:00:00\">\n"
+               "   <Device Type=\"BoosterM\" Serial=\"GONE-1\" Ip=\"127.0.72.9\" "
+               "Mac=\"02:00:00:00:09:09\" Name=\"Missing amplifier\" MinPriority=\"1\"/>\n"
+               "</HalvionData>\n");
+    file.close();
+    ScriptedMessages messages;
+    MainWindowOptions options;
+    options.configurationPort = 0;
+    options.timing = {300, 20, 100, 1500, 30, 10};
+    options.bindAddress = QHostAddress(QHostAddress::LocalHost);
+    options.messages = &messages;
+    options.files = &m_files;
+    options.keys = &m_keys;
+    options.journalFile = m_folder.filePath(u"no-site.journal.jsonl"_s);
+    MainDlg window(options);
+    auto *siteController = window.findChild<SiteController *>();
+    QVERIFY(siteController && siteController->openFile(site));
+    Journal &journal = window.journalController().journal();
+    QCOMPARE(journal.path(), m_folder.filePath(u"hotel.journal.jsonl"_s));
+
+    // A search that no device answers: the site's device is named as not found.
+    QTimer::singleShot(0, &window, [] {
+        if (auto *dialog = qobject_cast<NetworkScanDlg *>(QApplication::activeModalWidget())) {
+            dialog->findChild<QLineEdit *>(u"m_netEdit"_s)->setText(u"127.0.72.0"_s);
+            dialog->findChild<QLineEdit *>(u"m_rangeEdit"_s)->setText(u"200-200"_s);
+            dialog->findChild<QPushButton *>(u"m_ok"_s)->click();
+        }
+    });
+    formWidget<QPushButton>(window.devicesPage(), u"anotherNetworkBut"_s)->click();
+    QVERIFY(QTest::qWaitFor([&window] { return !window.searchingDialog().isVisible(); }, 20000));
+    QTest::qWait(50);
+    journal.flush();
+    const QList<JournalEntry> lines = JournalReader::read(journal.path()).entries;
+    const auto notFound = std::find_if(lines.cbegin(), lines.cend(), [](const JournalEntry &e) {
+        return e.operation == Logged::Search && e.device && e.device->serial == u"GONE-1"_s;
+    });
+    QVERIFY(notFound != lines.cend());
+    QCOMPARE(notFound->result, JournalTerms::Result::Failed);
+    QCOMPARE(notFound->device->address, u"127.0.72.9"_s);
+    QCOMPARE(notFound->reason, SearchJournalTexts::siteDeviceNotFound());
+    QVERIFY(!QFile::exists(options.journalFile));
+
+    siteController->closeSite();
+    QCOMPARE(journal.path(), options.journalFile);
 }
 
 QTEST_MAIN(TestJournalWindow)
