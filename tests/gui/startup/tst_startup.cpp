@@ -7,15 +7,21 @@
 #include "gui/app/style_sheet.h"
 #include "gui/mainwindow/main_window.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDirIterator>
 #include <QFile>
+#include <QHBoxLayout>
+#include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -56,6 +62,8 @@ private Q_SLOTS:
     void styleSheetsShareOneStructure();
     void styleSheetImagesExist();
     void missingStyleSheetIsEmpty();
+    void untickedBoxesStandOut_data();
+    void untickedBoxesStandOut();
     void proxyStyleHints();
 
     void mainWindowShell();
@@ -542,6 +550,104 @@ void TestStartup::styleSheetImagesExist()
 void TestStartup::missingStyleSheetIsEmpty()
 {
     QCOMPARE(readStyleSheet(u":/no-such.qss"_s), QString());
+}
+
+namespace {
+
+// WCAG's relative luminance and contrast ratio (1 to 21).
+double luminance(const QColor &colour)
+{
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF())
+            + 0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor &one, const QColor &other)
+{
+    const double a = luminance(one);
+    const double b = luminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The strongest contrast between the background pixel at `background` and any pixel of `area`.
+double strongestContrast(const QImage &image, const QRect &area, const QPoint &background)
+{
+    const QColor ground = image.pixelColor(background);
+    double strongest = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            strongest = std::max(strongest, contrast(image.pixelColor(x, y), ground));
+    }
+    return strongest;
+}
+
+} // namespace
+
+void TestStartup::untickedBoxesStandOut_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<bool>("inTable");
+    for (const QString &sheet : {u":/light.qss"_s, u":/dark.qss"_s}) {
+        // The amplifier lists: a box in each table row (Civdef), checkable list items (modules).
+        QTest::addRow("%s, box in a table", qPrintable(sheet)) << sheet << true;
+        QTest::addRow("%s, list item", qPrintable(sheet)) << sheet << false;
+    }
+}
+
+// An unticked box is told from its background as the guidelines ask of a control's outline
+// (contrast 3:1), in both colourings.
+void TestStartup::untickedBoxesStandOut()
+{
+    QFETCH(QString, sheet);
+    QFETCH(bool, inTable);
+    QWidget window;
+    window.setStyleSheet(readStyleSheet(sheet));
+    auto *layout = new QHBoxLayout(&window);
+    QImage image;
+    QRect box;
+    QPoint background;
+    if (inTable) {
+        auto *table = new QTableWidget(1, 1, &window);
+        // A row not chosen, as most rows of a list are: the view takes no focus (which would
+        // make its first row the current one).
+        table->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(table);
+        table->setColumnWidth(0, 200);
+        auto *cell = new QWidget(table);
+        auto *cellLayout = new QHBoxLayout(cell);
+        cellLayout->setContentsMargins(0, 0, 0, 0);
+        cellLayout->setAlignment(Qt::AlignCenter);
+        auto *tick = new QCheckBox(cell);
+        cellLayout->addWidget(tick);
+        table->setCellWidget(0, 0, cell);
+        window.resize(300, 150);
+        window.show();
+        QCoreApplication::processEvents();
+        QVERIFY(!tick->isChecked());
+        image = table->viewport()->grab().toImage();
+        box = QRect(tick->mapTo(table->viewport(), QPoint(0, 0)), tick->size());
+        background = QPoint(table->visualRect(table->model()->index(0, 0)).left() + 10,
+                            box.center().y());
+    } else {
+        auto *list = new QListWidget(&window);
+        list->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(list);
+        auto *item = new QListWidgetItem(QString(), list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        window.resize(300, 150);
+        window.show();
+        QCoreApplication::processEvents();
+        const QRect row = list->visualItemRect(item);
+        image = list->viewport()->grab().toImage();
+        box = QRect(row.left(), row.top(), std::min(row.width(), 30), row.height());
+        background = QPoint(row.right() - 10, row.center().y());
+    }
+    QVERIFY(!box.isEmpty());
+    const double found = strongestContrast(image, box.intersected(image.rect()), background);
+    QVERIFY2(found >= 3.0, qPrintable(u"contrast %1:1"_s.arg(found, 0, 'f', 2)));
 }
 
 void TestStartup::proxyStyleHints()
