@@ -395,6 +395,10 @@
         <source>Warning</source>
         <translation>Предупреждение</translation>
     </message>
+    <message>
+        <source>Choose an audio file</source>
+        <translation>Выберите аудиофайл</translation>
+    </message>
 </context>
 <context>
     <name>CliMain</name>
@@ -1405,6 +1409,13 @@ Do you want to replace it?</source>
     <message>
         <source>The file %1 cannot be read.</source>
         <translation>Файл %1 невозможно прочитать.</translation>
+    </message>
+</context>
+<context>
+    <name>DragTableModel</name>
+    <message>
+        <source>Name</source>
+        <translation>Название</translation>
     </message>
 </context>
 <context>

@@ -27,7 +27,8 @@ QList<QHostAddress> readingAddresses()
 
 QString deviceText(const DeviceRecord &record)
 {
-    return u"%1 %2"_s.arg(deviceTypeDisplayName(record.kind), record.name).trimmed();
+    // Named as the Type column names the kind, in the window's language.
+    return u"%1 %2"_s.arg(deviceTypeName(record.kind), record.name).trimmed();
 }
 
 // Puts the files of the site into the records: a file found here is sent, one that is not is kept

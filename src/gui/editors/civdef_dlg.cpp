@@ -173,9 +173,9 @@ QString CivdefDlg::chosenFile() const
 void CivdefDlg::on_selectFileBut_clicked()
 {
     const QString music = QStandardPaths::standardLocations(QStandardPaths::MusicLocation).value(0);
-    // The dialog's title has always been this Russian text.
+    // A Russian window shows the title it has always had, "Выберите аудиофайл".
     const QString path = context().files->openFileName(
-            u"Выберите аудиофайл"_s, music,
+            tr("Choose an audio file"), music,
             tr("Audio Files (*.mp3 *.wav *.flac *.ogg);;All Files (*)"));
     if (path.isEmpty())
         return;

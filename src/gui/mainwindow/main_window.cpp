@@ -81,8 +81,11 @@ MainDlg::MainDlg(MainWindowOptions options, QWidget *parent)
     connectButtons();
     connectControllers();
     listenOnConfigurationPort();
-    // Russian kind names go with a Russian system; an English window keeps the English ones.
-    chooseDeviceTypeNames(m_options.language == u"en"_s ? u"en"_s : QLocale::system().name());
+    // The kind names go with the window's language: a Russian window shows the Russian names, an
+    // English one the keys; only when the language is not known does the system's locale decide.
+    chooseDeviceTypeNames(m_options.language == u"ru"_s          ? u"ru_RU"_s
+                                  : m_options.language.isEmpty() ? QLocale::system().name()
+                                                                 : m_options.language);
     showCommands();
 }
 

@@ -33,8 +33,8 @@ QVariant DragTableModel::headerData(int section, Qt::Orientation orientation, in
         return {};
     if (orientation == Qt::Vertical)
         return section + 1;
-    // The column title has always been this fixed Russian word.
-    return section == 0 ? QVariant(u"Название"_s) : QVariant();
+    // A Russian window shows the title it has always had, "Название".
+    return section == 0 ? QVariant(tr("Name")) : QVariant();
 }
 
 Qt::ItemFlags DragTableModel::flags(const QModelIndex &index) const

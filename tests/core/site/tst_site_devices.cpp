@@ -1,5 +1,6 @@
 #include "support/engine_rig.h"
 
+#include "core/common/device_kinds.h"
 #include "core/devices/quick_setup.h"
 #include "core/devices/row_checks.h"
 #include "core/document/configuration_document.h"
@@ -292,8 +293,13 @@ void TestSiteDevices::filesNotHereStayOnTheDevices()
             = SiteFile::open(laptopPath, rig.table, onSite.users, onSite.common);
     QVERIFY2(opened.opened, qPrintable(opened.error));
     QVERIFY(!opened.files.isEmpty());
-    for (const SiteFile::FileNote &note : opened.files)
+    for (const SiteFile::FileNote &note : opened.files) {
         QVERIFY2(note.found.isEmpty(), qPrintable(note.named));
+        // Each device named as the Type column names its kind (here in English, by its key).
+        const QString kind = note.device.section(u' ', 0, 0);
+        QVERIFY2(note.device.isEmpty() || deviceTypeKey(deviceTypeFromText(kind)) == kind,
+                 qPrintable(note.device));
+    }
     QVERIFY(upload(rig, onSite));
     QCOMPARE(rig.lastMessage(), u"Copying completed"_s);
     // Every file of the Outpost was kept, none sent; the Civdef keeps its own.

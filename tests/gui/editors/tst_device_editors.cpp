@@ -228,6 +228,8 @@ private Q_SLOTS:
     void documentReadsBack();
     void textsFitBothLanguages_data();
     void textsFitBothLanguages();
+    void longStandingRussianTitles_data();
+    void longStandingRussianTitles();
 
 private:
     AlarmFiles m_alarms;
@@ -788,7 +790,7 @@ void TestDeviceEditors::civdefEditor()
     QCOMPARE(
             rig.files.asked,
             QStringList{
-                    u"Выберите аудиофайл | Audio Files (*.mp3 *.wav *.flac *.ogg);;All Files (*)"_s});
+                    u"Choose an audio file | Audio Files (*.mp3 *.wav *.flac *.ogg);;All Files (*)"_s});
     QCOMPARE(file->text(), m_alarms.file);
     ok(editor);
     QVERIFY(rig.messages.shown.isEmpty());
@@ -1154,6 +1156,45 @@ void TestDeviceEditors::textsFitBothLanguages()
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
     cancel(editor);
+}
+
+void TestDeviceEditors::longStandingRussianTitles_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("sequenceTitle");
+    QTest::addColumn<QString>("chooserTitle");
+    QTest::newRow("English") << u"en"_s << u"Name"_s << u"Choose an audio file"_s;
+    QTest::newRow("Russian") << u"ru"_s << u"Название"_s << u"Выберите аудиофайл"_s;
+}
+
+// The calling sequence's column and the Civdef's file chooser have always had Russian titles: a
+// Russian window keeps them, an English one says them in English.
+void TestDeviceEditors::longStandingRussianTitles()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, sequenceTitle);
+    QFETCH(QString, chooserTitle);
+    QTranslator translator;
+    if (language == u"ru"_s) {
+        QVERIFY(translator.load(u":/i18n/Configurator_ru.qm"_s));
+        QCoreApplication::installTranslator(&translator);
+    }
+    const auto restore
+            = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    Rig rig;
+    auto *callpoint = rig.open<CallpointDlg>(21);
+    QVERIFY(callpoint);
+    const QTableView *sequence = callpoint->sequence()->view();
+    QCOMPARE(sequence->model()->headerData(0, Qt::Horizontal).toString(), sequenceTitle);
+    cancel(callpoint);
+
+    QDialog *civdef = rig.open<CivdefDlg>(3);
+    QVERIFY(civdef);
+    rig.files.nextOpenNames = {QString()};
+    child<QPushButton>(civdef, u"selectFileBut"_s)->click();
+    QCOMPARE(rig.files.asked.size(), 1);
+    QCOMPARE(rig.files.asked.first().section(u" | "_s, 0, 0), chooserTitle);
+    cancel(civdef);
 }
 
 QTEST_MAIN(TestDeviceEditors)

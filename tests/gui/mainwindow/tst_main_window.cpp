@@ -253,6 +253,8 @@ private Q_SLOTS:
     void destructiveCommandsAsk();
     void operationFailuresAreNamedAndMarked();
     void summaryCountsTheTable();
+    void kindNamesFollowTheWindowsLanguage_data();
+    void kindNamesFollowTheWindowsLanguage();
     void listenFailure();
     void scannerFromTheDevicesPage();
     void archiverAndCarriedSoftware();
@@ -1406,6 +1408,38 @@ void TestMainWindow::summaryCountsTheTable()
     // The searching dialog counted the addresses it tried.
     QCOMPARE(rig.window->searchingDialog().findChild<QLabel *>(u"progressLabel"_s)->text(),
              u"Addresses tried: 3 of 3"_s);
+}
+
+void TestMainWindow::kindNamesFollowTheWindowsLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("kindName");
+    QTest::newRow("English") << u"en"_s << u"Evac"_s;
+    // Whatever the system's locale: a Russian window chosen on an English system as well.
+    QTest::newRow("Russian") << u"ru"_s << u"Модуль оповещения"_s;
+}
+
+void TestMainWindow::kindNamesFollowTheWindowsLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, kindName);
+    ScriptedMessages messages;
+    RunKeys keys{testKeys(0), QByteArray(32, 'k')};
+    MainWindowOptions options;
+    options.configurationPort = 0;
+    options.bindAddress = QHostAddress(QHostAddress::LocalHost);
+    options.messages = &messages;
+    options.keys = &keys;
+    options.language = language;
+    MainDlg window(options);
+    DeviceIdentity identity;
+    identity.kind = DeviceType::Evac;
+    identity.address = u"127.0.40.1"_s;
+    identity.mac = u"02:00:00:00:40:01"_s;
+    identity.versionMajor = 85;
+    const int row = window.deviceTable().applyReport(identity);
+    QCOMPARE(window.deviceTable().textOf(row, TypeColumn), kindName);
+    QCOMPARE(window.deviceTable().summary()->item(0, 0)->text(), kindName);
 }
 
 void TestMainWindow::listenFailure()

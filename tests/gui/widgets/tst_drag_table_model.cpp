@@ -63,7 +63,7 @@ void TestDragTableModel::shapeAndHeaders()
     QCOMPARE(m_model->item(1), (DragTableModel::Item{u"b"_s, u"data_b"_s}));
     QCOMPARE(m_model->data(m_model->index(2, 0)).toString(), u"c"_s);
     QVERIFY(!m_model->data(m_model->index(2, 0), Qt::UserRole).isValid());
-    QCOMPARE(m_model->headerData(0, Qt::Horizontal).toString(), u"Название"_s);
+    QCOMPARE(m_model->headerData(0, Qt::Horizontal).toString(), u"Name"_s);
     QCOMPARE(m_model->headerData(2, Qt::Vertical).toInt(), 3);
     QVERIFY(!m_model->headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
 }
