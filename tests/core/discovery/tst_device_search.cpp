@@ -12,6 +12,7 @@
 #include <QBrush>
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -486,9 +487,12 @@ void TestDeviceSearch::refusedConnectionsAreTold()
 }
 
 // Devices that try again after a refusal get in once there is room, and are then not counted.
+// A device learns of the refusal only when the reset reaches it before it has closed its side
+// (on a busy machine it often has not, and then it never tries again on its own): each refused
+// device is probed once more, as a second search would.
 void TestDeviceSearch::devicesThatRetryAreListed()
 {
-    SearchRig rig({4000, 60, 500, 10000, 30, 10});
+    SearchRig rig;
     DeviceLink::AnnouncementLimits limits;
     limits.connections = 1;
     limits.idleCloseMs = 600000;
@@ -498,15 +502,19 @@ void TestDeviceSearch::devicesThatRetryAreListed()
     holder.connectToHost(QHostAddress::LocalHost, rig.link.announcementPort());
     QVERIFY(holder.waitForConnected(3000));
     QTRY_COMPARE(rig.link.announcementConnections(), 1);
-    int refused = 0;
-    connect(&rig.link, &DeviceLink::connectionRefused, this, [&] {
-        if (++refused > 1)
-            return;
-        // The first refusal: the place comes free, and there is room for all from now on.
-        holder.abort();
-        DeviceLink::AnnouncementLimits roomy = limits;
-        roomy.connections = 64;
-        rig.link.setAnnouncementLimits(roomy);
+    QSet<QString> refused;
+    connect(&rig.link, &DeviceLink::connectionRefused, this, [&](const QHostAddress &sender) {
+        if (refused.isEmpty()) {
+            // The first refusal: the place comes free, and there is room for all from now on.
+            holder.abort();
+            DeviceLink::AnnouncementLimits roomy = limits;
+            roomy.connections = 64;
+            rig.link.setAnnouncementLimits(roomy);
+        }
+        if (!refused.contains(sender.toString())) {
+            refused.insert(sender.toString());
+            rig.link.sendProbe(sender);
+        }
     });
 
     SimulatorProcess simulator;
@@ -518,10 +526,13 @@ void TestDeviceSearch::devicesThatRetryAreListed()
              qPrintable(simulator.output));
     QSignalSpy finished(&rig.search, &DeviceSearch::searchFinished);
     QSignalSpy told(&rig.search, &DeviceSearch::refusalsTold);
+    // With the dialog up the search lasts until it is closed: here once every device is listed.
     rig.search.startRangeProbe(ipv4("127.0.27.0"), 24, 11, 13);
-    QVERIFY(rig.waitForFinish(finished));
-    QVERIFY(refused >= 1);
-    QCOMPARE(rig.table.rowCount(), 3);
+    rig.search.searchDialogShown();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.table.rowCount(), 3, 15000);
+    rig.search.searchDialogFinished();
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!refused.isEmpty());
     QVERIFY(rig.search.refusals().isEmpty());
     QCOMPARE(told.count(), 0);
 }
