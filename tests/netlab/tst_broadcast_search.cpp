@@ -64,7 +64,12 @@ void TestBroadcastSearch::refreshFindsDevicesByBroadcast()
     QSignalSpy finished(&search, &DeviceSearch::searchFinished);
     QSignalSpy probes(&link, &DeviceLink::probeSent);
     search.startRefresh(); // to 255.255.255.255
-    QVERIFY(finished.wait(10000));
+    // With the dialog up the search lasts until it is closed, here once both devices are listed:
+    // a busy machine may answer after any fixed window.
+    search.searchDialogShown();
+    QTRY_COMPARE_WITH_TIMEOUT(table.rowCount(), 2, 10000);
+    search.searchDialogFinished();
+    QCOMPARE(finished.count(), 1);
     QCOMPARE(probes.count(), 1);
     QCOMPARE(probes.first().first().value<QHostAddress>(), QHostAddress(QHostAddress::Broadcast));
     QCOMPARE(table.rowCount(), 2);
