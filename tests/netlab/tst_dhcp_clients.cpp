@@ -466,7 +466,16 @@ std::unique_ptr<QProcess> TestDhcpClients::startOtherServer(int leaseSeconds)
                   {u"-t"_s, m_otherPid, u"-n"_s, u"busybox"_s, u"udhcpd"_s, u"-f"_s, config});
     if (!server->waitForStarted(5000))
         return nullptr;
-    QTest::qWait(300); // until it listens
+    // Until it listens on the server port (67, hex 0043) in its namespace.
+    QFile sockets(u"/proc/%1/net/udp"_s.arg(m_otherPid));
+    QElapsedTimer clock;
+    clock.start();
+    while (!(sockets.open(QIODevice::ReadOnly) && sockets.readAll().contains(":0043 "))) {
+        sockets.close();
+        if (clock.elapsed() > 10000 || server->state() != QProcess::Running)
+            return nullptr;
+        QTest::qWait(20);
+    }
     return server;
 }
 
@@ -597,12 +606,23 @@ void TestDhcpClients::expiredLeaseIsGivenAgain()
     DHCPServer server(m_entry, QHostAddress(u"10.78.0.100"_s), QHostAddress(u"10.78.0.100"_s),
                       "Halvion DHCP Server", 4);
     QVERIFY(server.start());
+    // Timed by the server's own events: a client's script may report its lease long after the
+    // server gave it on a busy machine.
     QElapsedTimer clock;
     clock.start();
+    qint64 leasedAt = -1;
+    qint64 lastDiscoverAt = -1;
+    connect(&server, &DHCPServer::dhcpAddressAssigned, this, [&] { leasedAt = clock.elapsed(); });
+    connect(&server, &DHCPServer::dhcpDatagramReceived, this, [&](const QByteArray &datagram) {
+        const auto read = DhcpCodec::read(datagram, DhcpCodec::standardCookie());
+        if (read && read->type == DHCPMessageType::Discover)
+            lastDiscoverAt = clock.elapsed();
+    });
     QCOMPARE(udhcpc(u"cl1"_s).address, u"10.78.0.100"_s); // leaves without releasing it
-    const qint64 leasedAt = clock.elapsed();
+    QVERIFY(leasedAt >= 0);
     const ClientRun early = udhcpc(u"cl2"_s, {}, 1);
-    if (clock.elapsed() - leasedAt < 4000) // else this machine was too slow to tell
+    QVERIFY(lastDiscoverAt >= leasedAt);
+    if (lastDiscoverAt - leasedAt < 3900) // else this machine was too slow to tell
         QVERIFY2(early.address.isEmpty(), qPrintable(early.output));
 
     QTest::qWait(int(qMax<qint64>(0, 4200 - (clock.elapsed() - leasedAt))));
