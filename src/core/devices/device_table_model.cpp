@@ -7,6 +7,7 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QSet>
 
 #include <algorithm>
 #include <limits>
@@ -390,6 +391,10 @@ bool DeviceTableModel::replace(Entry &entry, const DeviceRecord &record, bool pl
             || old.configHash != record.configHash;
     const bool kindChanged = old.kind != record.kind;
     const bool wasCounted = !old.isPlanned();
+    // `old` is the stored record, about to be overwritten.
+    const QString oldMac = old.mac;
+    const bool sharingChanged = old.mac != record.mac || old.address != record.address
+            || old.isPlanned() != record.isPlanned();
     if (keysChanged)
         removeFromLookups(entry);
     entry.record = record;
@@ -406,6 +411,13 @@ bool DeviceTableModel::replace(Entry &entry, const DeviceRecord &record, bool pl
     }
     if (last >= 0)
         Q_EMIT dataChanged(createIndex(entry.row, first), createIndex(entry.row, last));
+    if (sharingChanged) {
+        if (oldMac != record.mac)
+            notifyMacSharers(oldMac, &entry);
+        // Its own Mac cell was told above when it was among the changed cells.
+        const bool macCellTold = first <= MacColumn && MacColumn <= last;
+        notifyMacSharers(record.mac, macCellTold ? &entry : nullptr);
+    }
     refreshSortKey(entry, placeNow);
     return true;
 }
@@ -435,7 +447,22 @@ int DeviceTableModel::insertEntry(const DeviceRecord &record)
     if (!record.isPlanned())
         adjustCount(added.typeText, +1);
     endInsertRows();
+    notifyMacSharers(record.mac, &added);
     return position;
+}
+
+void DeviceTableModel::notifyMacSharers(const QString &mac, const Entry *except)
+{
+    // A Mac cell's mark and tool tip name every row that announces the MAC: a row that joins or
+    // leaves it, or moves, changes them on the others too.
+    if (mac.isEmpty())
+        return;
+    for (Entry *sharer : m_byMac.value(mac)) {
+        if (sharer == except)
+            continue;
+        const QModelIndex cell = createIndex(sharer->row, MacColumn);
+        Q_EMIT dataChanged(cell, cell, {Qt::ForegroundRole, Qt::ToolTipRole});
+    }
 }
 
 void DeviceTableModel::addToLookups(Entry &entry)
@@ -702,8 +729,11 @@ bool DeviceTableModel::removeRows(int row, int count, const QModelIndex &parent)
     if (parent.isValid() || row < 0 || count < 1 || row + count > rowCount())
         return false;
     beginRemoveRows({}, row, row + count - 1);
+    QSet<QString> macs;
     for (int i = row; i < row + count; ++i) {
         Entry &entry = *m_rows[size_t(i)];
+        if (!entry.record.mac.isEmpty())
+            macs.insert(entry.record.mac);
         removeFromLookups(entry);
         if (!entry.record.isPlanned())
             adjustCount(entry.typeText, -1);
@@ -713,6 +743,8 @@ bool DeviceTableModel::removeRows(int row, int count, const QModelIndex &parent)
     m_rows.erase(m_rows.begin() + row, m_rows.begin() + row + count);
     renumber(row, int(m_rows.size()) - 1);
     endRemoveRows();
+    for (const QString &mac : std::as_const(macs))
+        notifyMacSharers(mac, nullptr);
     return true;
 }
 

@@ -254,6 +254,8 @@ private:
     int insertEntry(const DeviceRecord &record);
     void addToLookups(Entry &entry);
     void removeFromLookups(Entry &entry);
+    // Tells the views of the Mac cells of the rows holding `mac` (all but `except`).
+    void notifyMacSharers(const QString &mac, const Entry *except);
     void renumber(int first, int last);
     void adjustCount(const QString &typeText, int delta);
 

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QBrush>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -39,6 +40,14 @@ bool editable(const DeviceTableModel &table, int row, Column column)
 QVariant slot(const DeviceTableModel &table, int row, Role role)
 {
     return table.data(table.index(row, TypeColumn), role);
+}
+
+// The mark of a row's Mac cell as a view shows it: its tool tip and colour.
+QString macMark(const DeviceTableModel &table, int row)
+{
+    const QModelIndex cell = table.index(row, MacColumn);
+    return cell.data(Qt::ToolTipRole).toString() + u'|'
+            + cell.data(Qt::ForegroundRole).value<QBrush>().color().name();
 }
 
 } // namespace
@@ -78,6 +87,8 @@ private Q_SLOTS:
     void indexesFollowTheRows();
     void peerLookup();
     void operationFailureMarks();
+    void sharedMacMarksReachEveryRow_data();
+    void sharedMacMarksReachEveryRow();
 };
 
 void TestDeviceTableModel::rolesAreTheDocumentedNumbers()
@@ -728,6 +739,81 @@ void TestDeviceTableModel::operationFailureMarks()
     table.clearOperationFailures();
     QCOMPARE(changed.count(), 2);
     QCOMPARE(edited.count(), 0);
+}
+
+enum class MacChange { AnnouncedAgain, NewAddress, Left, Removed, Moved };
+
+void TestDeviceTableModel::sharedMacMarksReachEveryRow_data()
+{
+    QTest::addColumn<bool>("sharedBefore");
+    QTest::addColumn<MacChange>("change");
+    QTest::newRow("a known address announces the MAC") << false << MacChange::AnnouncedAgain;
+    QTest::newRow("a new address announces the MAC") << false << MacChange::NewAddress;
+    QTest::newRow("the other announces another MAC") << true << MacChange::Left;
+    QTest::newRow("the other row is removed") << true << MacChange::Removed;
+    QTest::newRow("the other takes another address") << true << MacChange::Moved;
+}
+
+// A MAC two rows share marks both Mac cells, each naming the addresses. Whatever changes the
+// sharing on one row changes the other row's mark too: a view repaints only the cells it is
+// told of, so every Mac cell whose mark changed must have been told.
+void TestDeviceTableModel::sharedMacMarksReachEveryRow()
+{
+    QFETCH(bool, sharedBefore);
+    QFETCH(MacChange, change);
+    const QString mac = u"02:00:00:00:00:01"_s;
+    DeviceTableModel table;
+    table.applyReport(report(DeviceType::Evac, u"10.0.0.1"_s));
+    DeviceIdentity other = report(DeviceType::Evac, u"10.0.0.2"_s);
+    if (sharedBefore)
+        other.mac = mac;
+    table.applyReport(other);
+    QCOMPARE(table.rowCount(), 2);
+    const QString before = macMark(table, 0);
+    QCOMPARE(before.contains(u"10.0.0.2"_s), sharedBefore);
+
+    QSet<int> told;
+    connect(&table, &QAbstractItemModel::dataChanged, this,
+            [&](const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                const QList<int> &roles) {
+                const bool markRoles = roles.isEmpty() || roles.contains(Qt::ToolTipRole)
+                        || roles.contains(Qt::ForegroundRole);
+                if (!markRoles || topLeft.column() > MacColumn || bottomRight.column() < MacColumn)
+                    return;
+                for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+                    told.insert(row);
+            });
+    switch (change) {
+    case MacChange::AnnouncedAgain:
+        other.mac = mac;
+        table.applyReport(other);
+        break;
+    case MacChange::NewAddress: {
+        DeviceIdentity third = report(DeviceType::Evac, u"10.0.0.3"_s);
+        third.mac = mac;
+        table.applyReport(third);
+        break;
+    }
+    case MacChange::Left:
+        other.mac = u"02:00:00:00:00:02"_s;
+        table.applyReport(other);
+        break;
+    case MacChange::Removed:
+        table.removeRows(1, 1);
+        break;
+    case MacChange::Moved:
+        table.update(1, [](DeviceRecord &row) { row.address = u"10.0.0.4"_s; });
+        break;
+    }
+
+    // The first row's mark changed, and so did that of the other row when it is still there
+    // (a row added is painted whole).
+    QVERIFY(macMark(table, 0) != before);
+    QVERIFY2(told.contains(0), qPrintable(macMark(table, 0)));
+    for (int row = 1; row < std::min(2, table.rowCount()); ++row) {
+        if (table.textOf(row, MacColumn) == mac)
+            QVERIFY2(told.contains(row), qPrintable(table.textOf(row, AddressColumn)));
+    }
 }
 
 #include "tst_device_table_model.moc"
