@@ -4,12 +4,11 @@
 #include "cli/comparison_step.h"
 #include "cli/console_output.h"
 #include "cli/session_start.h"
+#include "cli/site_checks.h"
 
 #include "core/compare/site_comparison.h"
 #include "core/document/configuration_document.h"
 #include "core/site/site_file.h"
-
-#include <QHostAddress>
 
 using namespace Qt::StringLiterals;
 
@@ -40,21 +39,7 @@ int compareCommand(const QCommandLineParser &parser, ConsoleMessages &messages)
 {
     const QString configPath = CliOptions::requireValue(parser, u"config"_s);
     // The file is read before any device is asked anything.
-    {
-        DeviceTableModel scratch;
-        UsersModel scratchUsers;
-        CommonMessageState scratchCommon;
-        const SiteFile::Opened checked
-                = SiteFile::open(configPath, scratch, scratchUsers, scratchCommon);
-        if (!checked.opened)
-            throw EarlyExit{checked.error};
-        // Matched by MAC, one MAC named twice would compare one device with two.
-        ParsedConfiguration parsed;
-        readSiteFile(configPath, parsed, {QHostAddress(QHostAddress::LocalHost)});
-        if (const QString duplicate = ConfigurationDocument::duplicateMac(parsed);
-            !duplicate.isEmpty())
-            throw EarlyExit{configPath + u": "_s + duplicate};
-    }
+    SiteChecks::checkBeforeContact(configPath);
     const std::unique_ptr<DeviceSession> started
             = startSession(parser, messages, true, Stoppable::Yes);
     DeviceSession &session = *started;
@@ -64,11 +49,7 @@ int compareCommand(const QCommandLineParser &parser, ConsoleMessages &messages)
     // its rows nobody answered for are not on the network, the devices it does not hold are not
     // in the site.
     CommonMessageState common;
-    const SiteFile::Opened site = SiteFile::open(configPath, table, session.users(), common);
-    if (!site.opened)
-        throw EarlyExit{site.error};
-    if (const QString files = SiteFile::filesText(site.files); !files.isEmpty())
-        ConsoleOutput::message(files);
+    const SiteFile::Opened site = SiteChecks::openOver(session, configPath, common);
 
     const WorkList siteRows = buildWorkList(table, false, {});
     common.severalOutposts = common.severalOutposts || siteRows.severalOutposts;

@@ -8,6 +8,7 @@
 #include "cli/device_session.h"
 #include "cli/event_wait.h"
 #include "cli/session_start.h"
+#include "cli/site_checks.h"
 
 #include "core/common/device_version.h"
 #include "core/devices/mac_ambiguity.h"
@@ -390,21 +391,7 @@ int upload(const QCommandLineParser &parser, ConsoleMessages &messages)
 {
     const QString configPath = CliOptions::requireValue(parser, u"config"_s);
     // The file is read before anything is sent: a file that is no configuration sends nothing.
-    {
-        DeviceTableModel scratch;
-        UsersModel scratchUsers;
-        CommonMessageState scratchCommon;
-        const SiteFile::Opened checked
-                = SiteFile::open(configPath, scratch, scratchUsers, scratchCommon);
-        if (!checked.opened)
-            throw EarlyExit{checked.error};
-        // Matched by MAC, one MAC named twice would send one device's configuration to both.
-        ParsedConfiguration parsed;
-        readSiteFile(configPath, parsed, {QHostAddress(QHostAddress::LocalHost)});
-        if (const QString duplicate = ConfigurationDocument::duplicateMac(parsed);
-            !duplicate.isEmpty())
-            throw EarlyExit{configPath + u": "_s + duplicate};
-    }
+    SiteChecks::checkBeforeContact(configPath);
     const std::unique_ptr<DeviceSession> started
             = startSession(parser, messages, true, Stoppable::Yes);
     DeviceSession &session = *started;
@@ -412,11 +399,7 @@ int upload(const QCommandLineParser &parser, ConsoleMessages &messages)
 
     // The file is the site, read as the window opens it: the devices found join its rows by MAC.
     CommonMessageState common;
-    const SiteFile::Opened site = SiteFile::open(configPath, table, session.users(), common);
-    if (!site.opened)
-        throw EarlyExit{site.error};
-    if (const QString files = SiteFile::filesText(site.files); !files.isEmpty())
-        ConsoleOutput::message(files);
+    const SiteFile::Opened site = SiteChecks::openOver(session, configPath, common);
     if (!site.configPassword.isEmpty())
         ConsoleOutput::message(DeviceCommandTexts::siteProtected());
 
