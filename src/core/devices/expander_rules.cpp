@@ -12,8 +12,6 @@ namespace KindRules {
 
 namespace {
 
-constexpr int testDuration = 5; // seconds every test input plays
-
 bool isOutpostOfTable(const DeviceTableModel &table, const QString &mac)
 {
     for (int row : table.rowsWithMac(mac)) {
@@ -63,17 +61,12 @@ public:
         if (!run.testForm)
             return false;
         ModuleSettings &module = record.settingsFor<ModuleSettings>();
-        QList<ConfAlarmInput> inputs = module.inputs;
-        inputs.resize(inputCountOf(DeviceType::Expander));
-        for (int i = 0; i < inputs.size(); ++i) {
-            ConfAlarmInput &input = inputs[i];
-            input.message.kind = ReactionType::File;
-            input.message.string
-                    = u"%1/Expander/%2.mp3"_s.arg(run.autofillPath, QString::number(i + 1));
-            input.settings.boosters = run.defaults.amplifiers;
-            input.settings.duration = testDuration;
-        }
-        module.inputs = syncedInputs(inputs);
+        const QString base = run.autofillPath;
+        module.inputs
+                = testInputs(module.inputs, inputCountOf(DeviceType::Expander),
+                             run.defaults.amplifiers, [&base](int number) {
+                                 return u"%1/Expander/%2.mp3"_s.arg(base, QString::number(number));
+                             });
         if (!run.outpostRows.isEmpty()) {
             module.expanderTarget = run.table.record(run.outpostRows.first()).mac;
             record.settingsFilled = true;

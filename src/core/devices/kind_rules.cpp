@@ -100,6 +100,22 @@ QList<ConfAlarmInput> syncedInputs(QList<ConfAlarmInput> inputs)
     return inputs;
 }
 
+QList<ConfAlarmInput> testInputs(QList<ConfAlarmInput> inputs, int count,
+                                 const QStringList &amplifiers,
+                                 const std::function<QString(int number)> &fileOf)
+{
+    constexpr int testDuration = 5; // seconds every test input plays
+    inputs.resize(count);
+    for (int i = 0; i < inputs.size(); ++i) {
+        ConfAlarmInput &input = inputs[i];
+        input.message.kind = ReactionType::File;
+        input.message.string = fileOf(i + 1);
+        input.settings.boosters = amplifiers;
+        input.settings.duration = testDuration;
+    }
+    return syncedInputs(inputs);
+}
+
 QString inputLine(int index, const QString &attributes)
 {
     return u"      <Input Number=\"%1\""_s.arg(index) + attributes + u"/>\n"_s;

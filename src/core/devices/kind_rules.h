@@ -121,6 +121,11 @@ const Rules &sentinelRules(); // Sentinel
 // editing inputs with their text following the message (the document says what was edited).
 QList<ConfAlarmInput> editingInputs(const EvacDeviceCommon &document, bool consoleInputs);
 QList<ConfAlarmInput> syncedInputs(QList<ConfAlarmInput> inputs);
+// The quick setup's test form of a module's inputs: `count` inputs, each playing its numbered
+// test file (`fileOf`, numbered from 1) on all the amplifiers for a few seconds.
+QList<ConfAlarmInput> testInputs(QList<ConfAlarmInput> inputs, int count,
+                                 const QStringList &amplifiers,
+                                 const std::function<QString(int number)> &fileOf);
 // The Input line of the document: index, then the attributes (each with a leading space).
 QString inputLine(int index, const QString &attributes);
 // Boosters, PlayingDuration, Ppkp, DuplicateInput and (modules) Text, as the input forms share

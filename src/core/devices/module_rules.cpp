@@ -16,24 +16,7 @@ namespace KindRules {
 
 namespace {
 
-constexpr int testDuration = 5; // seconds every test input plays
 constexpr int testNotificationDelay = 5;
-
-// Every input plays its numbered test file on all amplifiers for a few seconds.
-QList<ConfAlarmInput> testInputs(QList<ConfAlarmInput> inputs, int count,
-                                 const QStringList &amplifiers,
-                                 const std::function<QString(int number)> &fileOf)
-{
-    inputs.resize(count);
-    for (int i = 0; i < inputs.size(); ++i) {
-        ConfAlarmInput &input = inputs[i];
-        input.message.kind = ReactionType::File;
-        input.message.string = fileOf(i + 1);
-        input.settings.boosters = amplifiers;
-        input.settings.duration = testDuration;
-    }
-    return syncedInputs(inputs);
-}
 
 QString outpostTestFile(const QString &base, int number)
 {
