@@ -1,5 +1,6 @@
 // halvion-cli against the simulator on loopback (block 127.0.61.0/24), each case with a
 // configuration port of its own; the voice repository is served over HTTPS by the test.
+#include "support/cli_process.h"
 #include "support/https_test_server.h"
 #include "support/simulator_process.h"
 
@@ -26,29 +27,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct CliRun
-{
-    int exitCode = -1;
-    QList<QJsonObject> lines; // standard output, one object per line
-    QString messages; // standard error
-};
-
-// A port for the devices to report to, free on every address and below the range the system
-// hands out by itself: no listener or connection of this test, the simulator or another test
-// takes it between this choice and the program's start.
-quint16 freePort()
-{
-    static int next = 23000 + int(QCoreApplication::applicationPid() % 4000) * 2;
-    for (int tries = 0; tries < 4000; ++tries) {
-        const int port = next;
-        next = next >= 31999 ? 23000 : next + 1;
-        QTcpServer probe;
-        if (probe.listen(QHostAddress::Any, quint16(port)))
-            return quint16(port);
-    }
-    return 0;
-}
-
 QString md5Of(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
@@ -74,7 +52,7 @@ private:
     // Starts the devices, each KIND@ADDRESS[:VERSION], reporting to a new configuration port.
     bool startDevices(const QStringList &devices, const QStringList &faults = {})
     {
-        m_port = freePort();
+        m_port = freeReportPort();
         m_devices = std::make_unique<SimulatorProcess>();
         m_devices->setConfiguratorPort(m_port);
         QStringList arguments{u"--fast"_s, u"--state-dir"_s, m_folder.filePath(u"devices"_s)};
@@ -98,33 +76,8 @@ private:
                 << u"1500"_s;
         if (!all.isEmpty())
             all << u"--language"_s << u"en"_s;
-        QProcess process;
-        process.start(QString::fromUtf8(HALVION_CLI_EXE), all);
-        CliRun result;
         // The event loop runs meanwhile: the test's own HTTPS server answers the program.
-        if (!QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; },
-                             120000)) {
-            process.kill();
-            process.waitForFinished();
-            return result;
-        }
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.messages = QString::fromLocal8Bit(process.readAllStandardError());
-        const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
-        for (const QByteArray &line : lines) {
-            if (!line.isEmpty())
-                result.lines.append(QJsonDocument::fromJson(line).object());
-        }
-        return result;
-    }
-
-    static QJsonObject lineFor(const CliRun &run, const QString &address)
-    {
-        for (const QJsonObject &line : run.lines) {
-            if (line.value(u"address"_s).toString() == address)
-                return line;
-        }
-        return {};
+        return CliRun::of(all);
     }
 
     // What the simulated device keeps (empty when it kept nothing).
@@ -177,7 +130,7 @@ private Q_SLOTS:
         QSet<QString> macs;
         for (int host = 1; host <= 3; ++host) {
             const QString address = u"127.0.61.%1"_s.arg(host);
-            const QJsonObject line = lineFor(discovered, address);
+            const QJsonObject line = discovered.lineFor(address);
             QVERIFY2(!line.isEmpty(), qPrintable(address));
             QVERIFY2(line.value(u"kind"_s).toString().contains(kinds.at(host - 1),
                                                                Qt::CaseInsensitive),
@@ -214,7 +167,7 @@ private Q_SLOTS:
         QByteArray document;
         for (int host = 1; host <= 4; ++host) {
             const QString address = u"127.0.61.%1"_s.arg(host);
-            QCOMPARE(lineFor(uploaded, address).value(u"result"_s).toString(), u"ok"_s);
+            QCOMPARE(uploaded.lineFor(address).value(u"result"_s).toString(), u"ok"_s);
             QFile held(statePath(address, u"configuration.xml"_s));
             QVERIFY2(held.open(QIODevice::ReadOnly), qPrintable(address));
             const QByteArray bytes = held.readAll();
@@ -336,7 +289,7 @@ private Q_SLOTS:
             const QJsonObject device = line.value(u"device"_s).toObject();
             const QString address = device.value(u"address"_s).toString();
             QCOMPARE(line.value(u"result"_s).toString(), u"ok"_s);
-            const QJsonObject as = lineFor(announced, address);
+            const QJsonObject as = announced.lineFor(address);
             QCOMPARE(device.value(u"serial"_s), as.value(u"serial"_s));
             QCOMPARE(device.value(u"mac"_s), as.value(u"mac"_s));
             QCOMPARE(device.value(u"kind"_s), as.value(u"kind"_s));
@@ -369,15 +322,15 @@ private Q_SLOTS:
         const CliRun uploaded = run({u"upload"_s, u"--config"_s, configuration}, true, u"1-3"_s);
         QCOMPARE(uploaded.exitCode, 1);
         QCOMPARE(uploaded.lines.size(), 3);
-        QCOMPARE(lineFor(uploaded, u"127.0.61.1"_s).value(u"result"_s).toString(), u"ok"_s);
+        QCOMPARE(uploaded.lineFor(u"127.0.61.1"_s).value(u"result"_s).toString(), u"ok"_s);
         QVERIFY(QFile::exists(statePath(u"127.0.61.1"_s, u"configuration.xml"_s)));
-        const QJsonObject missing = lineFor(uploaded, u"127.0.61.2"_s);
+        const QJsonObject missing = uploaded.lineFor(u"127.0.61.2"_s);
         QCOMPARE(missing.value(u"result"_s).toString(), u"failed"_s);
         // The kind as devices and files name it, whatever the language.
         QCOMPARE(missing.value(u"kind"_s).toString(), u"Booster"_s);
-        QCOMPARE(lineFor(uploaded, u"127.0.61.1"_s).value(u"kind"_s).toString(), u"Desk"_s);
+        QCOMPARE(uploaded.lineFor(u"127.0.61.1"_s).value(u"kind"_s).toString(), u"Desk"_s);
         QVERIFY(missing.value(u"message"_s).toString().contains(u"not found"_s));
-        const QJsonObject stranger = lineFor(uploaded, u"127.0.61.3"_s);
+        const QJsonObject stranger = uploaded.lineFor(u"127.0.61.3"_s);
         QCOMPARE(stranger.value(u"result"_s).toString(), u"failed"_s);
         QVERIFY(stranger.value(u"message"_s)
                         .toString()
@@ -453,7 +406,7 @@ private Q_SLOTS:
                 = run({u"download"_s, u"--out"_s, folder, u"--device-password"_s, u"site-pass"_s},
                       true, u"1-2"_s);
         QVERIFY2(downloaded.exitCode == 0, qPrintable(downloaded.messages));
-        const QString readBack = lineFor(downloaded, u"127.0.61.1"_s).value(u"file"_s).toString();
+        const QString readBack = downloaded.lineFor(u"127.0.61.1"_s).value(u"file"_s).toString();
         const CliRun again = run(
                 {u"upload"_s, u"--config"_s, readBack, u"--device-password"_s, u"site-pass"_s},
                 true, u"1-2"_s);
@@ -553,7 +506,7 @@ private Q_SLOTS:
         for (const QJsonObject &line : updated.lines)
             QCOMPARE(line.value(u"result"_s).toString(), u"ok"_s);
         QVERIFY(updated.messages.contains(u"Updating on devices started"_s));
-        QVERIFY(lineFor(updated, u"127.0.61.2"_s)
+        QVERIFY(updated.lineFor(u"127.0.61.2"_s)
                         .value(u"message"_s)
                         .toString()
                         .contains(u"needs no update"_s));
@@ -565,8 +518,8 @@ private Q_SLOTS:
         QVERIFY(startDevices({u"BoosterM@127.0.61.1"_s, u"Desk@127.0.61.2"_s}));
         const CliRun measured = run({u"measure"_s, u"--lines"_s, u"3"_s}, true, u"1-2"_s);
         QVERIFY2(measured.exitCode == 0, qPrintable(measured.messages));
-        QCOMPARE(lineFor(measured, u"127.0.61.1"_s).value(u"message"_s).toString(), QString());
-        QVERIFY(lineFor(measured, u"127.0.61.2"_s)
+        QCOMPARE(measured.lineFor(u"127.0.61.1"_s).value(u"message"_s).toString(), QString());
+        QVERIFY(measured.lineFor(u"127.0.61.2"_s)
                         .value(u"message"_s)
                         .toString()
                         .contains(u"no lines"_s));
@@ -636,8 +589,8 @@ private Q_SLOTS:
         const CliRun ran = run(command, true, u"1-2"_s);
         QCOMPARE(ran.exitCode, 1);
         QCOMPARE(ran.lines.size(), 2);
-        QCOMPARE(lineFor(ran, u"127.0.61.1"_s).value(u"result"_s).toString(), u"ok"_s);
-        const QJsonObject failed = lineFor(ran, u"127.0.61.2"_s);
+        QCOMPARE(ran.lineFor(u"127.0.61.1"_s).value(u"result"_s).toString(), u"ok"_s);
+        const QJsonObject failed = ran.lineFor(u"127.0.61.2"_s);
         QCOMPARE(failed.value(u"result"_s).toString(), u"failed"_s);
         QVERIFY2(failed.value(u"message"_s).toString().contains(message),
                  qPrintable(failed.value(u"message"_s).toString()));
@@ -682,7 +635,7 @@ private Q_SLOTS:
         // The device still holds its password: a command without it is refused.
         const CliRun withoutPassword = run({u"reboot"_s}, true, u"1-1"_s);
         QCOMPARE(withoutPassword.exitCode, 1);
-        QVERIFY2(lineFor(withoutPassword, u"127.0.61.1"_s)
+        QVERIFY2(withoutPassword.lineFor(u"127.0.61.1"_s)
                          .value(u"message"_s)
                          .toString()
                          .contains(u"Wrong configuration password"_s),
@@ -938,7 +891,7 @@ private Q_SLOTS:
                 = run(QStringList{u"voices-add"_s, u"--voice"_s, u"/en/en_GB/alan/low"_s} + server);
         QVERIFY2(added.exitCode == 0, qPrintable(added.messages));
         QCOMPARE(added.lines.size(), 1); // only the remote module holds voices
-        QCOMPARE(lineFor(added, u"127.0.61.4"_s).value(u"voices"_s).toArray(),
+        QCOMPARE(added.lineFor(u"127.0.61.4"_s).value(u"voices"_s).toArray(),
                  QJsonArray{u"/en/en_GB/alan/low"_s});
 
         const CliRun bad
@@ -959,11 +912,11 @@ private Q_SLOTS:
 
         const CliRun held = run({u"voices-on-device"_s});
         QCOMPARE(held.exitCode, 0);
-        QCOMPARE(lineFor(held, u"127.0.61.4"_s).value(u"voices"_s).toArray(),
+        QCOMPARE(held.lineFor(u"127.0.61.4"_s).value(u"voices"_s).toArray(),
                  QJsonArray{u"/en/en_GB/alan/low"_s});
         const CliRun removed = run({u"voices-remove"_s, u"--all"_s});
         QCOMPARE(removed.exitCode, 0);
-        QCOMPARE(lineFor(removed, u"127.0.61.4"_s).value(u"voices"_s).toArray(), QJsonArray());
+        QCOMPARE(removed.lineFor(u"127.0.61.4"_s).value(u"voices"_s).toArray(), QJsonArray());
     }
 
     // The help of a command names its options, and --version answers.

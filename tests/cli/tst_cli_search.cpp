@@ -1,6 +1,7 @@
 // halvion-cli's searches against the simulator on loopback (block 127.0.62.0/24): what it tells
 // of answers it could not trust or read, known targets from a file, and an upload matched by MAC
 // when two hosts announce one MAC.
+#include "support/cli_process.h"
 #include "support/simulator_process.h"
 
 #include <QDir>
@@ -8,37 +9,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-struct CliRun
-{
-    int exitCode = -1;
-    QList<QJsonObject> lines; // standard output, one object per line
-    QString messages; // standard error
-};
-
-// A port for the devices to report to that nothing else of the test takes.
-quint16 freePort()
-{
-    static int next = 33000 + int(QCoreApplication::applicationPid() % 4000) * 2;
-    for (int tries = 0; tries < 4000; ++tries) {
-        const int port = next;
-        next = next >= 41999 ? 33000 : next + 1;
-        QTcpServer probe;
-        if (probe.listen(QHostAddress::Any, quint16(port)))
-            return quint16(port);
-    }
-    return 0;
-}
-
-} // namespace
 
 class TestCliSearch : public QObject
 {
@@ -57,7 +32,7 @@ private:
     // Starts the devices (simulator arguments) reporting to a new configuration port.
     bool startDevices(const QStringList &arguments, int count)
     {
-        m_port = freePort();
+        m_port = freeReportPort();
         m_devices = std::make_unique<SimulatorProcess>();
         m_devices->setConfiguratorPort(m_port);
         const bool started = m_devices->start(
@@ -78,30 +53,7 @@ private:
                 + QStringList{u"--configuration-port"_s, QString::number(m_port),
                               u"--timeout-ms"_s,         u"1500"_s,
                               u"--language"_s,           u"en"_s};
-        QProcess process;
-        process.start(QString::fromUtf8(HALVION_CLI_EXE), all);
-        CliRun result;
-        if (!process.waitForFinished(120000)) {
-            process.kill();
-            process.waitForFinished();
-            return result;
-        }
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.messages = QString::fromLocal8Bit(process.readAllStandardError());
-        for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
-            if (!line.isEmpty())
-                result.lines.append(QJsonDocument::fromJson(line).object());
-        }
-        return result;
-    }
-
-    static QJsonObject lineFor(const CliRun &run, const QString &address)
-    {
-        for (const QJsonObject &line : run.lines) {
-            if (line.value(u"address"_s).toString() == address)
-                return line;
-        }
-        return {};
+        return CliRun::of(all);
     }
 
     static QStringList addressesOf(const CliRun &run)
@@ -153,9 +105,9 @@ private Q_SLOTS:
         const CliRun doubtful = run({u"discover"_s});
         QCOMPARE(doubtful.exitCode, 1);
         QCOMPARE(addressesOf(doubtful), (QStringList{u"127.0.62.1"_s, u"127.0.62.2"_s}));
-        QCOMPARE(lineFor(doubtful, u"127.0.62.1"_s).value(u"macAlsoAnnouncedFrom"_s).toArray(),
+        QCOMPARE(doubtful.lineFor(u"127.0.62.1"_s).value(u"macAlsoAnnouncedFrom"_s).toArray(),
                  QJsonArray{u"127.0.62.2"_s});
-        QCOMPARE(lineFor(doubtful, u"127.0.62.2"_s).value(u"macAlsoAnnouncedFrom"_s).toArray(),
+        QCOMPARE(doubtful.lineFor(u"127.0.62.2"_s).value(u"macAlsoAnnouncedFrom"_s).toArray(),
                  QJsonArray{u"127.0.62.1"_s});
         QVERIFY2(doubtful.messages.contains(
                          u"02:00:7f:00:3e:01 is announced from 127.0.62.1, 127.0.62.2"_s),
@@ -227,12 +179,12 @@ private Q_SLOTS:
         const CliRun uploaded = run({u"upload"_s, u"--config"_s, site});
         QCOMPARE(uploaded.exitCode, 1);
         QCOMPARE(uploaded.lines.size(), 3);
-        QCOMPARE(lineFor(uploaded, u"127.0.62.4"_s).value(u"result"_s).toString(), u"ok"_s);
+        QCOMPARE(uploaded.lineFor(u"127.0.62.4"_s).value(u"result"_s).toString(), u"ok"_s);
         QVERIFY(QFile::exists(statePath(u"127.0.62.4"_s, u"configuration.xml"_s)));
         const QString reason = u"The MAC address 02:00:7f:00:3e:02 is announced from 127.0.62.2, "
                                "127.0.62.3; nothing was sent to it."_s;
         for (const QString &address : {u"127.0.62.2"_s, u"127.0.62.3"_s}) {
-            const QJsonObject line = lineFor(uploaded, address);
+            const QJsonObject line = uploaded.lineFor(address);
             QCOMPARE(line.value(u"result"_s).toString(), u"failed"_s);
             QCOMPARE(line.value(u"message"_s).toString(), reason);
             QVERIFY(!QFile::exists(statePath(address, u"configuration.xml"_s)));
