@@ -538,6 +538,12 @@ void DeviceTableModel::sort(int column, Qt::SortOrder order)
             [this](const std::unique_ptr<Entry> &left, const std::unique_ptr<Entry> &right) {
                 return sortsBefore(left->sortKey, right->sortKey);
             });
+    followReorderedRows();
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void DeviceTableModel::followReorderedRows()
+{
     // Entries still carry their old row: that maps the persistent indexes.
     std::vector<int> newRowOf(m_rows.size());
     for (size_t row = 0; row < m_rows.size(); ++row)
@@ -549,7 +555,6 @@ void DeviceTableModel::sort(int column, Qt::SortOrder order)
         to.append(createIndex(newRowOf[size_t(index.row())], index.column()));
     changePersistentIndexList(from, to);
     renumber(0, int(m_rows.size()) - 1);
-    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void DeviceTableModel::refreshSortKey(Entry &entry, bool placeNow)
@@ -766,16 +771,7 @@ void DeviceTableModel::moveToBottom(const QList<int> &rows)
     for (std::unique_ptr<Entry> &entry : moved)
         kept.push_back(std::move(entry));
     m_rows = std::move(kept);
-    std::vector<int> newRowOf(m_rows.size());
-    for (size_t row = 0; row < m_rows.size(); ++row)
-        newRowOf[size_t(m_rows[row]->row)] = int(row);
-    const QModelIndexList from = persistentIndexList();
-    QModelIndexList to;
-    to.reserve(from.size());
-    for (const QModelIndex &index : from)
-        to.append(createIndex(newRowOf[size_t(index.row())], index.column()));
-    changePersistentIndexList(from, to);
-    renumber(0, int(m_rows.size()) - 1);
+    followReorderedRows();
     Q_EMIT layoutChanged();
 }
 

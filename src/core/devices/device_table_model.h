@@ -257,6 +257,9 @@ private:
     // Tells the views of the Mac cells of the rows holding `mac` (all but `except`).
     void notifyMacSharers(const QString &mac, const Entry *except);
     void renumber(int first, int last);
+    // After m_rows was put in a new order: the persistent indexes follow their rows, and the rows
+    // learn their new numbers.
+    void followReorderedRows();
     void adjustCount(const QString &typeText, int delta);
 
     bool sortsBefore(const QString &left, const QString &right) const;

@@ -59,12 +59,28 @@ void moduleInputs(const QList<ConfAlarmInput> &inputs, bool isOutpost, DeviceEle
     }
 }
 
-bool inputsMissing(const RowCheck &row)
+// What the Evac and the Outpost share: a row is filled once it has inputs, and the test form
+// plays the numbered files of the Outpost folder on every input.
+class EvacuationModuleRules : public Rules
 {
-    return row.record.settingsOr<ModuleSettings>().inputs.isEmpty();
-}
+public:
+    ConfigurationChecks::Result check(const RowCheck &row) const override
+    {
+        return row.record.settingsOr<ModuleSettings>().inputs.isEmpty()
+                ? row.notFilled()
+                : ConfigurationChecks::Result();
+    }
 
-class EvacRules final : public Rules
+protected:
+    static void setTestInputs(ModuleSettings &module, DeviceType kind, const QuickSetupRun &run)
+    {
+        const QString base = run.autofillPath;
+        module.inputs = testInputs(module.inputs, inputCountOf(kind), run.defaults.amplifiers,
+                                   [&base](int number) { return outpostTestFile(base, number); });
+    }
+};
+
+class EvacRules final : public EvacuationModuleRules
 {
 public:
     bool applyDocument(const DeviceSettings &document, DeviceType,
@@ -82,20 +98,11 @@ public:
         return true;
     }
 
-    ConfigurationChecks::Result check(const RowCheck &row) const override
-    {
-        return inputsMissing(row) ? row.notFilled() : ConfigurationChecks::Result();
-    }
-
     bool quickSetup(DeviceRecord &record, QuickSetupRun &run) const override
     {
         if (!run.testForm)
             return false;
-        ModuleSettings &module = record.settingsFor<ModuleSettings>();
-        const QString base = run.autofillPath;
-        module.inputs
-                = testInputs(module.inputs, inputCountOf(DeviceType::Evac), run.defaults.amplifiers,
-                             [&base](int number) { return outpostTestFile(base, number); });
+        setTestInputs(record.settingsFor<ModuleSettings>(), DeviceType::Evac, run);
         record.settingsFilled = true;
         return true;
     }
@@ -187,7 +194,7 @@ void outpostChildren(const ModuleSettings &outpost, DeviceElement &element)
     out += u"      </Integration>\n"_s;
 }
 
-class OutpostRules final : public Rules
+class OutpostRules final : public EvacuationModuleRules
 {
 public:
     bool applyDocument(const DeviceSettings &document, DeviceType,
@@ -214,20 +221,13 @@ public:
         return true;
     }
 
-    ConfigurationChecks::Result check(const RowCheck &row) const override
-    {
-        return inputsMissing(row) ? row.notFilled() : ConfigurationChecks::Result();
-    }
-
     bool quickSetup(DeviceRecord &record, QuickSetupRun &run) const override
     {
         if (!run.testForm)
             return false;
         ModuleSettings &module = record.settingsFor<ModuleSettings>();
+        setTestInputs(module, DeviceType::Outpost, run);
         const QString base = run.autofillPath;
-        module.inputs = testInputs(module.inputs, inputCountOf(DeviceType::Outpost),
-                                   run.defaults.amplifiers,
-                                   [&base](int number) { return outpostTestFile(base, number); });
         if (run.defaults.severalOutposts && run.common.message.string.isEmpty()) {
             run.common.message.kind = ReactionType::File;
             run.common.message.string = u"%1/Outpost/global.mp3"_s.arg(base);
