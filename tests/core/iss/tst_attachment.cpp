@@ -1,3 +1,4 @@
+#include "support/attachment_rows.h"
 #include "support/log_capture.h"
 #include "support/row_records.h"
 
@@ -16,28 +17,11 @@
 
 using namespace Qt::StringLiterals;
 using namespace DeviceTable;
+using AttachmentRows::addRow;
+using AttachmentRows::input;
 using Enums::DeviceType;
 
 namespace {
-
-int addRow(DeviceTableModel &table, DeviceType kind, const QString &address, const QString &mac)
-{
-    DeviceIdentity identity;
-    identity.kind = kind;
-    identity.address = address;
-    identity.mac = mac;
-    identity.versionMajor = 85;
-    return table.applyReport(identity);
-}
-
-ConfAlarmInput input(ReactionType kind, const QString &string, bool preserve,
-                     bool lineAudio = false)
-{
-    ConfAlarmInput editing;
-    editing.settings.useLineInputAudio = lineAudio;
-    editing.message = {kind, string, preserve};
-    return editing;
-}
 
 QList<ConfAlarmInput> inputs(const QList<ConfAlarmInput> &list)
 {

@@ -1,5 +1,6 @@
 // The file places of an attachment: what a device reads from the attachment an upload builds is
 // what the comparison expects that upload to send, place by place.
+#include "support/attachment_rows.h"
 #include "support/row_records.h"
 
 #include "core/devices/device_table_model.h"
@@ -14,32 +15,11 @@
 
 using namespace Qt::StringLiterals;
 using namespace DeviceTable;
+using AttachmentRows::addRow;
+using AttachmentRows::input;
 using Enums::DeviceType;
 using Action = AttachmentSlots::Sent::Action;
 using Kind = AttachmentSlots::Planned::Kind;
-
-namespace {
-
-int addRow(DeviceTableModel &table, DeviceType kind, const QString &address, const QString &mac)
-{
-    DeviceIdentity identity;
-    identity.kind = kind;
-    identity.address = address;
-    identity.mac = mac;
-    identity.versionMajor = 85;
-    return table.applyReport(identity);
-}
-
-ConfAlarmInput input(ReactionType kind, const QString &string, bool preserve,
-                     bool lineAudio = false)
-{
-    ConfAlarmInput editing;
-    editing.settings.useLineInputAudio = lineAudio;
-    editing.message = {kind, string, preserve};
-    return editing;
-}
-
-} // namespace
 
 class TestAttachmentSlots : public QObject
 {
