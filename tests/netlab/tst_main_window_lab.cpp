@@ -87,7 +87,9 @@ void TestMainWindowLab::refreshFindsDevicesByBroadcast()
     ScriptedMessages messages;
     RunKeys keys{testKeys(0), QByteArray(32, 'k')};
     MainWindowOptions options; // the fixed ports and the interface choice, as the program runs
-    options.timing.searchCloseMs = 1500;
+    // The search ends when "Stop" is pressed, once both devices are listed: a busy machine may
+    // answer after any fixed window.
+    options.timing.searchCloseMs = 600000;
     options.messages = &messages;
     options.keys = &keys;
     MainDlg window(options);
@@ -100,9 +102,11 @@ void TestMainWindowLab::refreshFindsDevicesByBroadcast()
     window.devicesPage().findChild<QPushButton *>(u"refreshBut"_s)->click();
     QVERIFY(window.isBusy());
     QVERIFY(window.searchingDialog().isVisible());
+    DeviceTableModel &table = window.deviceTable();
+    QTRY_COMPARE_WITH_TIMEOUT(table.rowCount(), 2, 30000);
+    window.searchingDialog().findChild<QPushButton *>(u"stopButton"_s)->click();
     QTRY_VERIFY_WITH_TIMEOUT(!window.isBusy() && !window.searchingDialog().isVisible(), 30000);
 
-    DeviceTableModel &table = window.deviceTable();
     QCOMPARE(table.rowCount(), 2);
     QVERIFY(table.findRowByAddress(u"10.78.0.5"_s) >= 0);
     QVERIFY(table.findRowByAddress(u"10.78.0.6"_s) >= 0);
