@@ -3,7 +3,9 @@
 // run, is the floor of that work: the same file read and passed through a bare QXmlStreamReader
 // (the parser the reader is built on), every token read and nothing kept. The phases take turns
 // round by round, with the heap as the program has it (no allocator tuning); each phase gives
-// the median of its rounds.
+// the median of its rounds. Beside it, for what the bare pass leaves out: the same pass keeping
+// every attribute value as a string of its own, the least a reader that returns what it read
+// adds (the reader keeps fewer: numbers are read in place, and a MAC listed again is shared).
 // Goal: read + merge <= 1.2x the bare pass at every size; the exit status follows the verdict.
 //   ./build/bin/bench_document [devices...]        (default: 1000 5000 20000)
 #include "core/devices/device_table_model.h"
@@ -214,9 +216,29 @@ qsizetype bareStreamPass(const QString &path)
     return tokens;
 }
 
+// The bare pass that also keeps every attribute value as a string of its own, in one list: the
+// least a reader that returns what it read must add to the bare pass.
+qsizetype keepingStreamPass(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    QXmlStreamReader xml(file.readAll());
+    QStringList kept;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement) {
+            for (const QXmlStreamAttribute &attribute : xml.attributes())
+                kept.append(attribute.value().toString());
+        }
+    }
+    if (xml.hasError())
+        qFatal("the keeping pass could not parse the document");
+    return kept.size();
+}
+
 struct Figures
 {
-    double bare = 0, write = 0, read = 0, readMerge = 0;
+    double bare = 0, keeping = 0, write = 0, read = 0, readMerge = 0;
     qsizetype bytes = 0;
 };
 
@@ -244,7 +266,7 @@ Figures measure(int devices, const QString &folder)
 
     Figures f;
     f.bytes = documents[0].size();
-    QList<double> bareMs, writeMs, readMs, readMergeMs;
+    QList<double> bareMs, keepingMs, writeMs, readMs, readMergeMs;
     int variant = 0;
     QByteArray written;
     ParsedConfiguration parsed;
@@ -253,6 +275,7 @@ Figures measure(int devices, const QString &folder)
         const bool counted = round > 0;
         const QByteArray &bytes = documents[variant];
         const double bare = elapsedMs([&] { bareStreamPass(paths[variant]); });
+        const double keeping = elapsedMs([&] { keepingStreamPass(paths[variant]); });
         const double write = elapsedMs([&] { written = documentOf(variants[variant]); });
         const double read = elapsedMs([&] {
             if (readDocumentBytes(bytes, parsed, local) != ReadResult::OwnDeviceNotFound
@@ -271,6 +294,7 @@ Figures measure(int devices, const QString &folder)
             qFatal("writing is not repeatable");
         if (counted) {
             bareMs.append(bare);
+            keepingMs.append(keeping);
             writeMs.append(write);
             readMs.append(read);
             readMergeMs.append(readMerge);
@@ -278,6 +302,7 @@ Figures measure(int devices, const QString &folder)
         variant = 1 - variant;
     }
     f.bare = median(bareMs);
+    f.keeping = median(keepingMs);
     f.write = median(writeMs);
     f.read = median(readMs);
     f.readMerge = median(readMergeMs);
@@ -306,9 +331,9 @@ int main(int argc, char **argv)
                     devices, static_cast<long long>(everyKind.size()), double(f.bytes) / 1024.0,
                     rounds);
         std::printf(
-                "  file read + bare QXmlStreamReader pass %.1f ms; write %.1f ms; read %.1f ms; "
-                "read + merge %.1f ms\n",
-                f.bare, f.write, f.read, f.readMerge);
+                "  file read + bare QXmlStreamReader pass %.1f ms (keeping every attribute value "
+                "%.1f ms, %.2fx); write %.1f ms; read %.1f ms; read + merge %.1f ms\n",
+                f.bare, f.keeping, f.keeping / f.bare, f.write, f.read, f.readMerge);
         const double ratio = f.readMerge / f.bare;
         std::printf("  %d devices: read + merge / bare stream pass %.2f, read alone %.2f (goal <= "
                     "%.1f)\n",

@@ -15,43 +15,78 @@ using Enums::DeviceType;
 
 namespace {
 
+// The texts of one read that recur, kept once: the MAC lists repeat the same few addresses
+// in every input (a quick setup's document gives every input every amplifier), so each
+// distinct item is one shared string instead of one allocation per mention.
+class SharedTexts
+{
+public:
+    QString text(QStringView view)
+    {
+        const auto found = m_texts.constFind(view);
+        if (found != m_texts.cend())
+            return found.value();
+        QString text = view.toString();
+        // The key views the stored string's own characters, which never move.
+        m_texts.insert(QStringView(text), text);
+        return text;
+    }
+
+private:
+    QHash<QStringView, QString> m_texts;
+};
+
 // The attributes of one element, read as the format reads them.
 class Attributes
 {
 public:
-    explicit Attributes(QXmlStreamAttributes attributes)
+    Attributes(QXmlStreamAttributes attributes, SharedTexts &shared)
         : m_attributes(std::move(attributes))
+        , m_shared(&shared)
     { }
 
-    bool has(QLatin1StringView name) const { return m_attributes.hasAttribute(name); }
-    QString text(QLatin1StringView name) const { return m_attributes.value(name).toString(); }
-    QStringView view(QLatin1StringView name) const { return m_attributes.value(name); }
+    // Null when absent.
+    QStringView view(QLatin1StringView name) const
+    {
+        for (const QXmlStreamAttribute &attribute : m_attributes) {
+            const QStringView qualified = attribute.qualifiedName();
+            if (qualified.size() == name.size() && qualified == name)
+                return attribute.value();
+        }
+        return {};
+    }
+    bool has(QLatin1StringView name) const { return !view(name).isNull(); }
+    QString text(QLatin1StringView name) const { return view(name).toString(); }
 
     // Decimal; an absent or malformed number reads as the fallback.
     int number(QLatin1StringView name, int fallback = 0) const
     {
         bool ok = false;
-        const int value = m_attributes.value(name).toInt(&ok, 10);
+        const int value = view(name).toInt(&ok, 10);
         return ok ? value : fallback;
     }
-    bool flag(QLatin1StringView name) const { return m_attributes.value(name) == u"1"; }
+    bool flag(QLatin1StringView name) const { return view(name) == u"1"; }
     // The flags some older writers spelled as words.
     bool flagOrTrue(QLatin1StringView name) const
     {
-        const QStringView value = m_attributes.value(name);
+        const QStringView value = view(name);
         return value == u"1" || value.compare(u"true", Qt::CaseInsensitive) == 0;
     }
     QStringList list(QLatin1StringView name) const
     {
-        const QStringView value = m_attributes.value(name);
+        const QStringView value = view(name);
         QStringList items;
         for (QStringView item : value.tokenize(u',', Qt::SkipEmptyParts))
-            items.append(item.toString());
+            items.append(m_shared->text(item));
         return items;
     }
 
+    // Lets the reader's own list go: held while the next element is read, it would be copied.
+    void release() { m_attributes = {}; }
+
 private:
     QXmlStreamAttributes m_attributes;
+    SharedTexts *m_shared;
 };
 
 // The pair of an input, under its current name or an older one; only within 0..limit-1 and
@@ -176,27 +211,29 @@ public:
 private:
     bool nextChildOf(int depth);
     QStringView tag() const { return m_xml.qualifiedName(); }
-    Attributes attributes() const { return Attributes(m_xml.attributes()); }
+    Attributes attributes() { return Attributes(m_xml.attributes(), m_shared); }
     ReadResult fail(QString *problem, const QString &text) const;
 
     void readDevice(ParsedConfiguration &parsed);
-    DeskDevice readDesk(const Attributes &device, DeviceType kind);
-    EvacDevice readEvac(const Attributes &device, DeviceType kind);
-    OutpostDevice readOutpost(const Attributes &device, const QString &ownMac);
-    ExpanderDevice readExpander(const Attributes &device);
+    DeskDevice readDesk(Attributes &device, DeviceType kind);
+    EvacDevice readEvac(Attributes &device, DeviceType kind);
+    OutpostDevice readOutpost(Attributes &device, const QString &ownMac);
+    // `olderTarget`: the address an older document names the target by.
+    ExpanderDevice readExpander(Attributes &device, QString *olderTarget);
     DeviceSettings readBooster(const Attributes &device, DeviceType kind);
 
     void readSiteFiles(SiteFiles &files);
 
     QXmlStreamReader m_xml;
     const bool m_siteFiles;
+    SharedTexts m_shared;
     int m_depth = 0;
     bool m_tooDeep = false;
     bool m_declaresType = false;
     int m_deviceDepth = 2;
 
     // Settled after the pass.
-    QHash<QString, QString> m_macByAddress; // the first Device element with each Ip
+    QList<std::pair<QString, QString>> m_addressesAndMacs; // Ip and Mac of every Device element
     QList<std::pair<int, QString>> m_expandersByAddress; // device index, target Outpost address
     struct Notification
     {
@@ -305,10 +342,16 @@ ReadResult StreamReader::read(ParsedConfiguration &parsed, QString *problem)
                             .arg(rootName.left(40)));
     }
 
-    // Older Expanders name their target Outpost by its address.
+    // Older Expanders name their target Outpost by its address: the first Device element with it.
     for (const auto &[index, address] : std::as_const(m_expandersByAddress)) {
         auto &expander = std::get<ExpanderDevice>(parsed.devices[index].settings);
-        expander.target = address.isEmpty() ? QString() : m_macByAddress.value(address);
+        expander.target.clear();
+        for (const auto &[elementAddress, mac] : std::as_const(m_addressesAndMacs)) {
+            if (!address.isEmpty() && elementAddress == address) {
+                expander.target = mac;
+                break;
+            }
+        }
         if (expander.target.isEmpty()) {
             return fail(problem,
                         DocumentReader::tr("The Expander %1 names no target Outpost.")
@@ -369,13 +412,13 @@ void StreamReader::readSiteFiles(SiteFiles &files)
 
 void StreamReader::readDevice(ParsedConfiguration &parsed)
 {
-    const Attributes element = attributes();
+    Attributes element = attributes();
     ParsedDevice device;
     device.kind = deviceTypeFromText(element.text("Type"_L1));
     device.mac = element.text("Mac"_L1);
     const QString address = element.text("Ip"_L1);
-    if (!address.isEmpty() && !m_macByAddress.contains(address))
-        m_macByAddress.insert(address, device.mac);
+    if (!address.isEmpty())
+        m_addressesAndMacs.append({address, device.mac});
     if (device.kind == DeviceType::Unknown)
         return; // skipped, with whatever it holds
     device.serial = element.text("Serial"_L1);
@@ -421,10 +464,10 @@ void StreamReader::readDevice(ParsedConfiguration &parsed)
         break;
     }
     case DeviceType::Expander: {
-        ExpanderDevice expander = readExpander(element);
+        QString olderTarget;
+        ExpanderDevice expander = readExpander(element, &olderTarget);
         if (expander.target.isEmpty())
-            m_expandersByAddress.append(
-                    {static_cast<int>(parsed.devices.size()), element.text("Outpost"_L1)});
+            m_expandersByAddress.append({static_cast<int>(parsed.devices.size()), olderTarget});
         device.settings = std::move(expander);
         break;
     }
@@ -450,12 +493,13 @@ void StreamReader::readDevice(ParsedConfiguration &parsed)
     parsed.devices.append(std::move(device));
 }
 
-DeskDevice StreamReader::readDesk(const Attributes &device, DeviceType kind)
+DeskDevice StreamReader::readDesk(Attributes &device, DeviceType kind)
 {
     DeskDevice desk;
     desk.inputs.resize(kind == DeviceType::Desk ? 3 : 10);
     desk.responseWaitTime = device.number("ResponseWaitTime"_L1, 30);
     desk.outpostResetCode = textToStored(device.text("OutpostResetCode"_L1));
+    device.release();
     while (nextChildOf(m_deviceDepth)) {
         if (isInputTag(tag()))
             readInput(tag(), attributes(), DeviceType::Desk, desk.inputs);
@@ -463,7 +507,7 @@ DeskDevice StreamReader::readDesk(const Attributes &device, DeviceType kind)
     return desk;
 }
 
-EvacDevice StreamReader::readEvac(const Attributes &device, DeviceType kind)
+EvacDevice StreamReader::readEvac(Attributes &device, DeviceType kind)
 {
     EvacDevice evac;
     evac.inputs.resize(10);
@@ -475,6 +519,7 @@ EvacDevice StreamReader::readEvac(const Attributes &device, DeviceType kind)
     // Written for evacuation modules as for Outposts; read back the same way.
     evac.invertFaultRelay = device.flagOrTrue("InvertFaultRelayFlag"_L1);
     evac.invertFireRelay = device.flagOrTrue("InvertFireRelayFlag"_L1);
+    device.release();
     while (nextChildOf(m_deviceDepth)) {
         if (isInputTag(tag()))
             readInput(tag(), attributes(), kind, evac.inputs);
@@ -482,13 +527,14 @@ EvacDevice StreamReader::readEvac(const Attributes &device, DeviceType kind)
     return evac;
 }
 
-OutpostDevice StreamReader::readOutpost(const Attributes &device, const QString &ownMac)
+OutpostDevice StreamReader::readOutpost(Attributes &device, const QString &ownMac)
 {
     OutpostDevice outpost;
     outpost.inputs.resize(10);
     outpost.invertFaultRelay = device.flagOrTrue("InvertFaultRelayFlag"_L1);
     outpost.invertFireRelay = device.flagOrTrue("InvertFireRelayFlag"_L1);
     outpost.alertDevices = device.list("AlertDevices"_L1);
+    device.release();
     while (nextChildOf(m_deviceDepth)) {
         const QStringView name = tag();
         if (isInputTag(name)) {
@@ -527,10 +573,13 @@ OutpostDevice StreamReader::readOutpost(const Attributes &device, const QString 
     return outpost;
 }
 
-ExpanderDevice StreamReader::readExpander(const Attributes &device)
+ExpanderDevice StreamReader::readExpander(Attributes &device, QString *olderTarget)
 {
     ExpanderDevice expander;
     expander.target = device.text("Target"_L1);
+    if (expander.target.isEmpty())
+        *olderTarget = device.text("Outpost"_L1);
+    device.release();
     expander.inputs.resize(12);
     while (nextChildOf(m_deviceDepth)) {
         if (!isInputTag(tag()))

@@ -234,6 +234,14 @@ void TestDocument::olderForms()
     QCOMPARE(callpoint.consoleQueue, (QStringList{u"m3"_s, u"m1"_s, u"m2"_s}));
     QCOMPARE(callpoint.queueCallCycles, 1);
     QCOMPARE(callpoint.responseWaitTime, 30);
+
+    // The target is the MAC of the first Device element with the address, a skipped one too.
+    const QByteArray sharedAddress = wrap(
+            "   <Device Type=\"Expander\" Ip=\"10.0.0.2\" Mac=\"e1\" Outpost=\"10.0.0.1\"/>\n"
+            "   <Device Type=\"Toaster\" Ip=\"10.0.0.1\" Mac=\"t1\"/>\n"
+            "   <Device Type=\"Outpost\" Ip=\"10.0.0.1\" Mac=\"o1\"/>\n");
+    QCOMPARE(readDocumentBytes(sharedAddress, parsed, lab), ReadResult::OwnDeviceNotFound);
+    QCOMPARE(std::get<ExpanderDevice>(parsed.devices.at(0).settings).target, u"t1"_s);
 }
 
 namespace {
