@@ -333,6 +333,31 @@ void DeviceTableModel::setRecord(int row, const DeviceRecord &record)
         Q_EMIT rowEdited(row);
 }
 
+void DeviceTableModel::setRecord(int row, DeviceRecord &&record)
+{
+    if (!isRow(row))
+        return;
+    if (replace(*m_rows[size_t(row)], std::move(record), false))
+        Q_EMIT rowEdited(row);
+}
+
+DeviceTableModel::Batch::Batch(DeviceTableModel &table)
+    : m_table(table)
+{
+    ++m_table.m_batches;
+}
+
+DeviceTableModel::Batch::~Batch()
+{
+    if (--m_table.m_batches > 0 || m_table.m_batchLast < 0)
+        return;
+    const int first = std::exchange(m_table.m_batchFirst, -1);
+    // Rows removed meanwhile are no longer told.
+    const int last = std::min(std::exchange(m_table.m_batchLast, -1), m_table.rowCount() - 1);
+    if (first <= last)
+        Q_EMIT m_table.dataChanged(m_table.index(first, 0), m_table.index(last, ColumnCount - 1));
+}
+
 int DeviceTableModel::appendRecord(const DeviceRecord &record)
 {
     return insertEntry(record);
@@ -360,7 +385,7 @@ void DeviceTableModel::appendRecords(const QList<DeviceRecord> &records)
         sort(m_sortColumn, m_sortOrder);
 }
 
-bool DeviceTableModel::replace(Entry &entry, const DeviceRecord &record, bool placeNow)
+bool DeviceTableModel::replace(Entry &entry, DeviceRecord record, bool placeNow)
 {
     const DeviceRecord &old = entry.record;
     if (old == record)
@@ -368,7 +393,8 @@ bool DeviceTableModel::replace(Entry &entry, const DeviceRecord &record, bool pl
     int first = ColumnCount;
     int last = -1;
     const bool allCells = old.enabled != record.enabled || old.site != record.site;
-    for (int column = 0; column < ColumnCount; ++column) {
+    // In a batch the rows are told at its end, whichever of their cells changed.
+    for (int column = 0; m_batches == 0 && column < ColumnCount; ++column) {
         const bool textChanged = column == TypeColumn
                 ? old.kind != record.kind
                 : cellText(old, column) != cellText(record, column);
@@ -397,26 +423,32 @@ bool DeviceTableModel::replace(Entry &entry, const DeviceRecord &record, bool pl
             || old.isPlanned() != record.isPlanned();
     if (keysChanged)
         removeFromLookups(entry);
-    entry.record = record;
+    entry.record = std::move(record);
     if (keysChanged)
         addToLookups(entry);
+    const DeviceRecord &stored = entry.record;
     // The summary counts the devices found: a planned row is counted once a device answers.
-    const bool counted = !record.isPlanned();
+    const bool counted = !stored.isPlanned();
     if (kindChanged || wasCounted != counted) {
         if (wasCounted)
             adjustCount(entry.typeText, -1);
-        entry.typeText = deviceTypeName(record.kind);
+        entry.typeText = deviceTypeName(stored.kind);
         if (counted)
             adjustCount(entry.typeText, +1);
     }
-    if (last >= 0)
+    if (m_batches > 0) {
+        m_batchFirst = m_batchFirst < 0 ? entry.row : std::min(m_batchFirst, entry.row);
+        m_batchLast = std::max(m_batchLast, entry.row);
+    } else if (last >= 0) {
         Q_EMIT dataChanged(createIndex(entry.row, first), createIndex(entry.row, last));
+    }
     if (sharingChanged) {
-        if (oldMac != record.mac)
+        if (oldMac != stored.mac)
             notifyMacSharers(oldMac, &entry);
-        // Its own Mac cell was told above when it was among the changed cells.
-        const bool macCellTold = first <= MacColumn && MacColumn <= last;
-        notifyMacSharers(record.mac, macCellTold ? &entry : nullptr);
+        // Its own Mac cell was told above when it was among the changed cells (in a batch, at
+        // the batch's end).
+        const bool macCellTold = m_batches > 0 || (first <= MacColumn && MacColumn <= last);
+        notifyMacSharers(stored.mac, macCellTold ? &entry : nullptr);
     }
     refreshSortKey(entry, placeNow);
     return true;

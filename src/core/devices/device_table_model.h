@@ -109,6 +109,21 @@ public:
     const DeviceRecord &record(int row) const;
     // Replaces the row's record; the cells that show a changed value tell their views.
     void setRecord(int row, const DeviceRecord &record);
+    void setRecord(int row, DeviceRecord &&record);
+
+    // While one lives, the records stored are told to the views once, when it ends, as one
+    // ranged dataChanged over the rows that changed, instead of cell by cell and row by row (a
+    // configuration read back into 5000 rows). Rows keep their places until the event loop turns.
+    class Batch
+    {
+    public:
+        explicit Batch(DeviceTableModel &table);
+        ~Batch();
+        Q_DISABLE_COPY_MOVE(Batch)
+
+    private:
+        DeviceTableModel &m_table;
+    };
     // Changes the row's record in place: `change` gets a copy to change, which is then stored.
     template<typename Change> void update(int row, Change &&change)
     {
@@ -250,7 +265,7 @@ private:
     // Stores the record on the entry and tells the views; with `placeNow` the row moves to its
     // place in the kept order at once, otherwise when the event loop turns. False when nothing
     // changed.
-    bool replace(Entry &entry, const DeviceRecord &record, bool placeNow);
+    bool replace(Entry &entry, DeviceRecord record, bool placeNow);
     int insertEntry(const DeviceRecord &record);
     void addToLookups(Entry &entry);
     void removeFromLookups(Entry &entry);
@@ -290,4 +305,8 @@ private:
     QSet<Entry *> m_misplaced;
     QSet<Entry *> m_failed; // rows marked by the last operation
     QTimer m_placeTimer;
+    // A Batch is open: the first and last row changed in it.
+    int m_batches = 0;
+    int m_batchFirst = -1;
+    int m_batchLast = -1;
 };

@@ -16,5 +16,5 @@ void applyToRow(const ParsedDevice &device, DeviceTableModel &table, int row)
         record.settingsFilled = true;
     else if (device.kind != Enums::DeviceType::Hub)
         return; // the document's record is not of the kind's class: nothing of it is taken
-    table.setRecord(row, record);
+    table.setRecord(row, std::move(record));
 }

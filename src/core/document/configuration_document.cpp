@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
@@ -68,6 +69,22 @@ QString deviceLine(const ParsedDevice &device)
 
 QString ConfigurationDocument::duplicateMac(const ParsedConfiguration &configuration)
 {
+    // Nearly always every MAC is named once: that is told without naming anything.
+    QSet<QStringView> macs;
+    macs.reserve(configuration.devices.size());
+    bool repeated = false;
+    for (const ParsedDevice &device : configuration.devices) {
+        if (device.mac.isEmpty())
+            continue; // not named, so not named twice
+        const qsizetype before = macs.size();
+        macs.insert(device.mac);
+        if (macs.size() == before) {
+            repeated = true;
+            break;
+        }
+    }
+    if (!repeated)
+        return {};
     QList<MacAmbiguity::Named> named;
     named.reserve(configuration.devices.size());
     for (const ParsedDevice &device : configuration.devices)
@@ -106,17 +123,22 @@ ConfigurationDocument::Merge ConfigurationDocument::applyDownloaded(const Downlo
     Merge merge;
     merge.merged = true;
     merge.configPassword = parsed.configPassword;
+    // The views hear of the rows once, at the end.
+    const DeviceTableModel::Batch batch(table);
     for (const ParsedDevice &device : parsed.devices) {
-        const int row = table.findRowByMac(device.mac);
-        if (row < 0) {
+        const QList<int> rows = table.rowsWithMac(device.mac);
+        if (rows.isEmpty()) {
             merge.missingDevices += deviceLine(device);
             continue;
         }
-        if (const QStringList sharing = MacAmbiguity::sharingAddresses(table, device.mac);
-            !sharing.isEmpty()) {
-            merge.ambiguousDevices += MacAmbiguity::notAppliedReason(device.mac, sharing) + u'\n';
+        if (rows.size() > 1) {
+            merge.ambiguousDevices
+                    += MacAmbiguity::notAppliedReason(
+                               device.mac, MacAmbiguity::sharingAddresses(table, device.mac))
+                    + u'\n';
             continue;
         }
+        const int row = rows.first();
         if (table.kindOf(row) != device.kind) {
             merge.refusedDevices += deviceLine(device); // its settings would not fit the row
             continue;

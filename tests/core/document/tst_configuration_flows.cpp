@@ -5,6 +5,7 @@
 #include "core/document/configuration_document.h"
 #include "core/operations/upload_preparation.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -327,11 +328,24 @@ void TestConfigurationFlows::mergeDownloaded()
     UsersModel users;
     users.appendUser(u"old"_s, u"x"_s, u"1"_s, 0);
     CommonMessageState common;
+    QSignalSpy changed(&target.table, &DeviceTableModel::dataChanged);
+    QSignalSpy edited(&target.table, &DeviceTableModel::rowEdited);
     const ConfigurationDocument::Merge merge
             = ConfigurationDocument::mergeDownloaded(path, target.table, users, common, lab);
     QVERIFY(merge.merged);
 
     QCOMPARE(RowRecords::of<ModuleSettings>(target.table, 6).inputs.size(), 10); // applied by MAC
+    // The views hear of the merge once, over the rows it changed; each changed row is an edit.
+    QCOMPARE(changed.count(), 1);
+    const QModelIndex first = changed.first().at(0).toModelIndex();
+    const QModelIndex last = changed.first().at(1).toModelIndex();
+    QCOMPARE(first.column(), 0);
+    QCOMPARE(last.column(), ColumnCount - 1);
+    QVERIFY(edited.count() >= 1);
+    for (const QList<QVariant> &row : std::as_const(edited))
+        QVERIFY(row.first().toInt() >= first.row() && row.first().toInt() <= last.row());
+    QVERIFY(std::any_of(edited.cbegin(), edited.cend(),
+                        [](const QList<QVariant> &row) { return row.first().toInt() == 6; }));
     QVERIFY(common.severalOutposts);
     QVERIFY(common.message.preserve);
     QCOMPARE(users.userCount(), 1);
