@@ -1363,6 +1363,10 @@ Do you want to replace it?</source>
         <source>changed</source>
         <translation>изменён</translation>
     </message>
+    <message>
+        <source>set anew (whether it changed cannot be told)</source>
+        <translation>задан заново (изменился ли, определить нельзя)</translation>
+    </message>
 </context>
 <context>
     <name>DocumentReader</name>

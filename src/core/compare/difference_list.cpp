@@ -165,5 +165,12 @@ void DifferenceList::secret(const QString &setting, const QString &key, Secret s
     case Secret::Removed:
         add({scoped(setting), set, notSet, scopedKey(key), {}});
         return;
+    case Secret::Resalted:
+        add({scoped(setting),
+             set,
+             tr("set anew (whether it changed cannot be told)"),
+             scopedKey(key),
+             {}});
+        return;
     }
 }

@@ -44,8 +44,9 @@ public:
     void entries(const QString &setting, const QString &key, const QStringList &added,
                  const QStringList &removed);
 
-    // A secret that only travels as a salted hash.
-    enum class Secret { Same, Changed, Added, Removed };
+    // A secret that only travels as a salted hash. Two hashes of the same secret made with
+    // different salts differ too: then whether the secret changed cannot be told (Resalted).
+    enum class Secret { Same, Changed, Added, Removed, Resalted };
     void secret(const QString &setting, const QString &key, Secret secret);
 
     // A difference already written out.

@@ -29,7 +29,14 @@ Secret judgeSecret(const QString &typed, const QByteArray &kept, const QByteArra
         return held.isEmpty() ? Secret::Same : Secret::Removed;
     if (held.isEmpty())
         return Secret::Added;
-    return kept == held ? Secret::Same : Secret::Changed;
+    if (kept == held)
+        return Secret::Same;
+    // The salt is what comes before the first "$": with the same salt another digest is another
+    // secret; with another salt it may be the same one, hashed anew.
+    const auto salt = [](const QByteArray &stored) {
+        return stored.left(stored.indexOf('$'));
+    };
+    return salt(kept) == salt(held) ? Secret::Changed : Secret::Resalted;
 }
 
 QString userEntry(const QString &name, int accessLevel)

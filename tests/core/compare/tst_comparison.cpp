@@ -7,6 +7,7 @@
 
 #include "core/compare/comparison_run.h"
 #include "core/document/configuration_document.h"
+#include "core/model/secret_hash.h"
 #include "core/model/users_model.h"
 #include "core/operations/upload_preparation.h"
 
@@ -420,6 +421,16 @@ void TestComparison::differenceOfEachFamily_data()
         site.users.setData(site.users.index(0, UsersModel::PasswordColumn), u"another"_s);
     }) << 12 << u"User admin · Password: set → changed"_s
                                               << QList<int>{};
+    QTest::newRow("user password kept as a hash with another salt (a secret)")
+            << Change([](DeviceTableModel &, Site &site) {
+                   // As a site file gives them: the hashes alone, of the same passwords, salted
+                   // anew. Whether they changed cannot be told, and "changed" would be untrue.
+                   site.users.readUsers(
+                           {{u"admin"_s, {}, textToStored(hashSecret(u"secret"_s)), u"2"_s, 1},
+                            {u"user"_s, {}, textToStored(hashSecret(u"pw"_s)), u"1"_s, 0}});
+               })
+            << 12 << u"User admin · Password: set → set anew (whether it changed cannot be told)"_s
+            << QList<int>{};
     QTest::newRow("common message")
             << Change([](DeviceTableModel &, Site &site) { site.common.string = u"Go now"_s; })
             << 24 << u"Common message (global alarm text): \"Leave now\" → \"Go now\""_s
