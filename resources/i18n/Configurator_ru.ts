@@ -511,6 +511,104 @@ Commands:
     </message>
 </context>
 <context>
+    <name>ComparisonController</name>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>The comparison could not be saved to %1: %2</source>
+        <translation>Не удалось сохранить сравнение в %1: %2</translation>
+    </message>
+    <message>
+        <source>Save comparison</source>
+        <translation>Сохранить сравнение</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt);;CSV files (*.csv)</source>
+        <translation>Текстовые файлы (*.txt);;Файлы CSV (*.csv)</translation>
+    </message>
+</context>
+<context>
+    <name>ComparisonDevicesModel</name>
+    <message>
+        <source>Type</source>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Адрес</translation>
+    </message>
+    <message>
+        <source>Mac</source>
+        <translation>MAC</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Состояние</translation>
+    </message>
+    <message>
+        <source>Differences</source>
+        <translation>Отличий</translation>
+    </message>
+</context>
+<context>
+    <name>ComparisonDialog</name>
+    <message>
+        <source>Compare with devices</source>
+        <translation>Сравнение с устройствами</translation>
+    </message>
+    <message>
+        <source>&amp;Only differences</source>
+        <translation>&amp;Только отличия</translation>
+    </message>
+    <message>
+        <source>&amp;Save...</source>
+        <translation>&amp;Сохранить...</translation>
+    </message>
+    <message>
+        <source>Save the comparison as text or CSV</source>
+        <translation>Сохранить сравнение как текст или CSV</translation>
+    </message>
+    <message>
+        <source>&amp;Copy config to the devices that differ</source>
+        <translation>&amp;Копировать конфигурацию на отличающиеся устройства</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>The comparison was stopped: the devices it did not read say so.</source>
+        <translation>Сравнение остановлено: непрочитанные устройства отмечены.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Sends the configuration to the %n device(s) that differ, and to no other.</source>
+        <translation>
+            <numerusform>Отправляет конфигурацию на %n отличающееся устройство и ни на какое другое.</numerusform>
+            <numerusform>Отправляет конфигурацию на %n отличающихся устройства и ни на какое другое.</numerusform>
+            <numerusform>Отправляет конфигурацию на %n отличающихся устройств и ни на какое другое.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 %2 (%3, %4): %5</source>
+        <comment>kind name (MAC, address): state</comment>
+        <translation>%1 %2 (%3, %4): %5</translation>
+    </message>
+    <message>
+        <source>It holds what would be sent.</source>
+        <translation>На нём то, что было бы отправлено.</translation>
+    </message>
+</context>
+<context>
     <name>ComparisonOutcome</name>
     <message>
         <source>unchanged</source>
@@ -1113,6 +1211,21 @@ Do you want to replace it?</source>
     <message>
         <source>Compares what each device holds with what the configuration file would send it, setting by setting; nothing is sent.</source>
         <translation>Сравнивает то, что хранится на каждом устройстве, с тем, что ему отправил бы файл конфигурации, настройку за настройкой; ничего не отправляется.</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceDifferencesModel</name>
+    <message>
+        <source>Setting</source>
+        <translation>Настройка</translation>
+    </message>
+    <message>
+        <source>On the device</source>
+        <translation>На устройстве</translation>
+    </message>
+    <message>
+        <source>To be sent</source>
+        <translation>Будет отправлено</translation>
     </message>
 </context>
 <context>
@@ -2411,10 +2524,6 @@ Do you want to replace it?</source>
         <translation>Не удаётся открыть порт конфигурации</translation>
     </message>
     <message>
-        <source>Warning</source>
-        <translation>Предупреждение</translation>
-    </message>
-    <message>
         <source>&amp;Copy config</source>
         <translation>&amp;Копировать конфигурацию</translation>
     </message>
@@ -2441,6 +2550,14 @@ Do you want to replace it?</source>
     <message>
         <source>&amp;Journal</source>
         <translation>&amp;Журнал</translation>
+    </message>
+    <message>
+        <source>Com&amp;pare with devices</source>
+        <translation>Сра&amp;внить с устройствами</translation>
+    </message>
+    <message>
+        <source>Reads what every device holds and shows what sending the configuration would change</source>
+        <translation>Читает то, что хранится на каждом устройстве, и показывает, что изменила бы отправка конфигурации</translation>
     </message>
 </context>
 <context>
@@ -4366,6 +4483,13 @@ Do you want to replace it?</source>
     <message>
         <source>The devices or users were edited since the configuration was last saved or copied to the devices. Close the program and lose the changes?</source>
         <translation>Устройства или пользователи изменены после последнего сохранения или копирования конфигурации на устройства. Закрыть программу и потерять изменения?</translation>
+    </message>
+</context>
+<context>
+    <name>UploadFlow</name>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
     </message>
 </context>
 <context>

@@ -68,6 +68,16 @@ QList<int> ComparisonOutcome::differingRows() const
     return rows;
 }
 
+QStringList ComparisonOutcome::differingMacs() const
+{
+    QStringList macs;
+    for (const Comparison::Device &device : devices) {
+        if (device.state == State::Differs && device.row >= 0)
+            macs.append(device.mac);
+    }
+    return macs;
+}
+
 QString ComparisonOutcome::summaryText() const
 {
     QStringList parts;

@@ -78,6 +78,8 @@ public:
     bool allMatch() const { return count(Comparison::State::Unchanged) == devices.size(); }
     // The rows an upload limited to the changes sends to: those that differ.
     QList<int> differingRows() const;
+    // Their MAC addresses (rows move while a comparison is looked at; a device's MAC does not).
+    QStringList differingMacs() const;
 
     // "3 unchanged, 2 differ, 1 not readable"
     QString summaryText() const;

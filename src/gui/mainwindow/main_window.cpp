@@ -18,6 +18,7 @@
 #include "gui/mainwindow/main_window_state.h"
 #include "gui/mainwindow/site_controller.h"
 #include "gui/mainwindow/unsaved_work_watch.h"
+#include "gui/mainwindow/upload_flow.h"
 #include "gui/mainwindow/users_page.h"
 #include "gui/network/network_setup_controller.h"
 #include "gui/operations/line_measurement_controller.h"
@@ -70,6 +71,11 @@ MainDlg::MainDlg(MainWindowOptions options, QWidget *parent)
             *m_table, *m_users, m_controllers->operations().engine(),
             [this] { return m_state->isBusy(); }, this);
     buildPages();
+    m_uploads = new UploadFlow({*m_table, *m_users, *m_messages, m_commonMessage, m_workList,
+                                [this]() -> const WorkList & { return rebuildWorkList(); },
+                                *m_devicesPage, [this] { return m_usersPage; },
+                                [this]() -> UsersPage & { return usersPage(); }, *m_controllers},
+                               this);
     m_controllers->site().attach(m_ui->m_openConfigBut, m_unsavedWork);
     m_ui->m_measureLinkBut->setMenu(m_controllers->lineMeasurement().menu());
     addLanguageButton();
@@ -91,10 +97,11 @@ MainDlg::MainDlg(MainWindowOptions options, QWidget *parent)
 
 MainDlg::~MainDlg()
 {
-    // The state and the watch follow everything else: they go first, then the controllers,
-    // whose engines talk to the link and the table.
+    // The state, the watch and the upload flow follow everything else: they go first, then the
+    // controllers, whose engines talk to the link and the table.
     delete m_state;
     delete m_unsavedWork;
+    delete m_uploads;
     m_controllers.reset();
 }
 
@@ -220,6 +227,8 @@ void MainDlg::connectButtons()
     });
     connect(m_ui->m_saveConfigBut, &QPushButton::clicked, this, &MainDlg::saveConfiguration);
     connect(m_ui->m_backBut, &QPushButton::clicked, this, &MainDlg::back);
+    connect(m_ui->m_compareBut, &QPushButton::clicked, this,
+            [this] { m_uploads->compare(m_state->page() == MainWindowState::devicesPage); });
     connect(m_ui->m_ok, &QPushButton::clicked, this, &MainDlg::next);
 }
 
@@ -228,6 +237,7 @@ void MainDlg::connectControllers()
     const MainWindowControllers &features = *m_controllers;
     connect(m_state, &MainWindowState::commandsChanged, this, &MainDlg::showCommands);
     connect(&features.site(), &SiteController::siteChanged, this, [this] {
+        rebuildWorkList(); // an opened or closed site changes which rows are sent
         if (m_usersPage)
             m_usersPage->setProtectionNote(m_controllers->site().protectionNote());
     });
@@ -277,6 +287,7 @@ void MainDlg::showCommands()
     m_ui->m_saveConfigBut->setVisible(on.saveShown);
     m_ui->m_saveConfigBut->setEnabled(on.save);
     m_ui->m_openConfigBut->setEnabled(on.openConfiguration);
+    m_ui->m_compareBut->setEnabled(on.compare);
     m_ui->m_settingsWizardButton->setEnabled(on.settingsWizard);
     m_ui->m_networkBut->setEnabled(on.network);
     m_ui->m_updateDevicesSoftBut->setEnabled(on.update);
@@ -317,31 +328,15 @@ const WorkList &MainDlg::rebuildWorkList()
 void MainDlg::next()
 {
     if (m_state->page() == MainWindowState::devicesPage) {
-        if (m_table->rowCount() == 0)
+        if (m_table->rowCount() == 0 || !m_uploads->passRowChecks())
             return;
-        const ConfigurationChecks::Result result
-                = m_rowChecks.checkDeviceRows(*m_table, rebuildWorkList());
-        if (!result.passed) {
-            m_messages->warning(tr("Warning"), result.message);
-            if (result.row >= 0)
-                m_devicesPage->pointAt(result.row, result.column, result.focusTable);
-            return;
-        }
-    } else {
-        if (m_users->rowCount() == 0)
-            return;
-        const ConfigurationChecks::Result result = ConfigurationChecks::checkPasswordConfirmation(
-                usersPage().configPassword(), usersPage().configPasswordConfirmation());
-        if (!result.passed) {
-            m_messages->warning(tr("Warning"), result.message);
-            usersPage().focusConfigPassword();
-            return;
-        }
+    } else if (m_users->rowCount() == 0 || !m_uploads->passPasswordConfirmation()) {
+        return;
     }
     const int from = m_state->page();
     m_state->next(!m_state->onLastPage() && classifyWorkList(*m_table, m_workList).oldProtocol);
     if (m_state->page() == from) {
-        startUpload();
+        m_uploads->startUpload();
         return;
     }
     showPage(from);
@@ -399,33 +394,11 @@ void MainDlg::resizeEvent(QResizeEvent *event)
         m_usersPage->resize(m_ui->m_pageHolder->size());
 }
 
-DocumentSources MainDlg::documentSources() const
-{
-    DocumentSources sources;
-    sources.table = m_table;
-    sources.workList = m_workList;
-    sources.commonMessage = m_commonMessage.message;
-    sources.heldConfigPassword = m_controllers->site().heldConfigPassword();
-    // Nothing was typed into a page not yet made.
-    if (m_usersPage) {
-        sources.newConfigPassword = m_usersPage->configPassword();
-        sources.confirmConfigPassword = m_usersPage->configPasswordConfirmation();
-    }
-    return sources;
-}
-
-void MainDlg::startUpload()
-{
-    if (usersPage().checkUsers())
-        m_controllers->operations().startUpload(documentSources(),
-                                                m_devicesPage->isSelectionEnabled(),
-                                                m_rowChecks.heldCivdefFiles());
-}
-
 void MainDlg::saveConfiguration()
 {
-    const QString path
-            = usersPage().checkUsers() ? m_controllers->site().save(documentSources()) : QString();
+    const QString path = usersPage().checkUsers()
+            ? m_controllers->site().save(m_uploads->documentSources())
+            : QString();
     if (path.isEmpty())
         return;
     m_unsavedWork->markSaved();

@@ -26,6 +26,7 @@ class QMenu;
 class QStatusBar;
 class SettingsWizardWindow;
 class UsersModel;
+class UploadFlow;
 class UsersPage;
 
 namespace Ui {
@@ -111,11 +112,9 @@ private:
     // The page at `index` (0: devices, 1: users), made if it was not yet.
     QWidget *page(int index);
     void fitWidthToButtons();
-    void startUpload();
     void saveConfiguration();
     // The quick setup on the work list (normal form) or every row (test form), when not busy.
     void runQuickSetup(QuickSetup::Form form);
-    DocumentSources documentSources() const;
 
     std::unique_ptr<Ui::MainDlg> m_ui;
     MainWindowOptions m_options;
@@ -128,12 +127,12 @@ private:
     std::unique_ptr<MainWindowControllers> m_controllers;
     MainWindowState *m_state = nullptr;
     UnsavedWorkWatch *m_unsavedWork = nullptr;
+    UploadFlow *m_uploads = nullptr;
 
     DevicesPage *m_devicesPage = nullptr;
     UsersPage *m_usersPage = nullptr; // made when first needed (usersPage())
     QStatusBar *m_statusBar = nullptr;
 
     WorkList m_workList;
-    ConfigurationChecks m_rowChecks;
     CommonMessageState m_commonMessage;
 };

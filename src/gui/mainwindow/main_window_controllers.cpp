@@ -11,6 +11,7 @@
 #include "core/link/device_link.h"
 #include "core/operations/operation_engine.h"
 #include "gui/archiver/archiver_controller.h"
+#include "gui/compare/comparison_controller.h"
 #include "gui/dhcp/dhcp_controller.h"
 #include "gui/discovery/search_controller.h"
 #include "gui/editors/editors_controller.h"
@@ -51,6 +52,8 @@ MainWindowControllers::MainWindowControllers(const Shared &shared, const MainWin
                                   options.autofillPath, shared.common, window))
     , m_site(new SiteController(shared.table, shared.users, shared.common, shared.messages,
                                 shared.files, window))
+    , m_comparison(new ComparisonController(m_operations->engine(), shared.messages, shared.files,
+                                            window))
     , m_voices(std::make_unique<VoiceController>(shared.table, shared.keys, shared.messages,
                                                  options.timing, options.voiceRepository,
                                                  options.voiceCaCertificates))
@@ -113,6 +116,7 @@ MainWindowControllers::~MainWindowControllers()
 {
     // The controllers' engines talk to the link and the table: they go first, the ones that use
     // the operations before them.
+    delete m_comparison;
     delete m_site;
     delete m_setup;
     delete m_editors;

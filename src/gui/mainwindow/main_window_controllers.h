@@ -7,6 +7,7 @@
 #include <memory>
 
 class ArchiverController;
+class ComparisonController;
 class DeviceLink;
 class DeviceTableModel;
 class DhcpController;
@@ -65,6 +66,7 @@ public:
     SetupController &setup() const { return *m_setup; }
     SiteController &site() const { return *m_site; }
     JournalController &journal() const { return *m_journal; }
+    ComparisonController &comparison() const { return *m_comparison; }
 
     // What the window's state asks the controllers.
     MainWindowState::Probes stateProbes() const;
@@ -85,5 +87,6 @@ private:
     EditorsController *m_editors;
     SetupController *m_setup;
     SiteController *m_site;
+    ComparisonController *m_comparison;
     std::unique_ptr<VoiceController> m_voices;
 };

@@ -48,6 +48,7 @@ void MainWindowState::followRows()
     const bool hasRows = m_table.rowCount() > 0;
     m_commands.settingsWizard = m_page == devicesPage && hasRows;
     m_commands.quickSetup = hasRows;
+    m_commands.compare = hasRows && !m_busy;
     if (m_page == devicesPage && !m_busy)
         m_commands.next = hasRows;
     Q_EMIT commandsChanged();
@@ -105,6 +106,7 @@ void MainWindowState::updateBusy()
     m_busy = busy;
     Commands &on = m_commands;
     on.devicesPage = on.usersPage = on.openConfiguration = !busy;
+    on.compare = !busy && m_table.rowCount() > 0;
     const bool onDevices = m_page == devicesPage;
     if (busy) {
         on.next = on.back = false;
@@ -120,7 +122,7 @@ void MainWindowState::updateBusy()
 
 void MainWindowState::listenFailed()
 {
-    m_commands.back = m_commands.next = false;
+    m_commands.back = m_commands.next = m_commands.compare = false;
     m_commands.devicesPage = false;
     Q_EMIT commandsChanged();
 }

@@ -30,6 +30,7 @@ public:
         bool saveShown = false;
         bool save = false;
         bool openConfiguration = false; // "Open configuration…" and its menu
+        bool compare = false; // "Compare with devices"
         bool settingsWizard = false;
         bool quickSetup = false;
         bool network = false;

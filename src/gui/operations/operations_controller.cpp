@@ -82,6 +82,9 @@ bool OperationsController::runAsked(Operation operation, const WorkList &workLis
 
 void OperationsController::tellOutcome(const OperationOutcome &outcome)
 {
+    // A read-back is told by the comparison it was made for.
+    if (outcome.operation == Operation::ConfigReadBack)
+        return;
     // The engine tells the outcome from the event loop, idle: a box here nests in nothing of it.
     const WorkList &workList = m_engine->workList();
     for (auto entry = outcome.failureByEntry.cbegin(); entry != outcome.failureByEntry.cend();
@@ -111,7 +114,8 @@ void OperationsController::tellOutcome(const OperationOutcome &outcome)
 }
 
 void OperationsController::startUpload(const DocumentSources &sources, bool selectionEnabled,
-                                       const QHash<QString, QByteArray> &civdefFiles)
+                                       const QHash<QString, QByteArray> &civdefFiles,
+                                       const QList<int> &sendTo)
 {
     if (!m_confirmations.hiddenRows(sources.workList))
         return;
@@ -124,7 +128,8 @@ void OperationsController::startUpload(const DocumentSources &sources, bool sele
     m_engine->setKeepsConfigPassword(!sources.heldConfigPassword.isEmpty());
     m_engine->setConfigExtraSource(UploadPreparation::configExtraSource(
             m_table, sources.workList, sources.commonMessage, civdefFiles));
-    run(Operation::ConfigUpload, sources.workList);
+    run(Operation::ConfigUpload,
+        sendTo.isEmpty() ? sources.workList : buildWorkList(m_table, true, sendTo));
 }
 
 void OperationsController::startSoftwareUpdate(const WorkList &workList)

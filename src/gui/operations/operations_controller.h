@@ -51,8 +51,9 @@ public:
     // The upload of the document the sources make, with the users, after its checks and
     // confirmations; `civdefFiles` are the alarm files of the civil-emergency interfaces the row
     // checks read, sent after the document.
+    // With `sendTo`, the document goes to the devices of those rows only (of the work list).
     void startUpload(const DocumentSources &sources, bool selectionEnabled,
-                     const QHash<QString, QByteArray> &civdefFiles);
+                     const QHash<QString, QByteArray> &civdefFiles, const QList<int> &sendTo = {});
     // The software update of the work list with the archive the program carries.
     void startSoftwareUpdate(const WorkList &workList);
     // Why the software update cannot run in this build (it carries no archive); empty when it can.

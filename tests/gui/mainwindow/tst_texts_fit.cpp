@@ -4,6 +4,8 @@
 #include "support/text_fit.h"
 
 #include "core/common/device_kinds.h"
+#include "core/compare/alarm_files.h"
+#include "core/compare/setting_differences.h"
 #include "core/devices/device_table_model.h"
 #include "core/devices/work_list.h"
 #include "core/model/alarm_input.h"
@@ -14,6 +16,7 @@
 #include "gui/app/my_proxy_style.h"
 #include "gui/app/style_sheet.h"
 #include "gui/archiver/extract_software_window.h"
+#include "gui/compare/comparison_dialog.h"
 #include "gui/dhcp/dhcp_dialog.h"
 #include "gui/editors/editors_controller.h"
 #include "gui/editors/settings_wizard_window.h"
@@ -282,6 +285,43 @@ void TestTextsFit::windows()
     {
         FileOrTextDlg message(AlarmMessage{}, true, messages, files);
         add(u"alarm message"_s, check(&message, u"alarm_message"_s));
+    }
+    {
+        // A comparison of a device in every state, the one that differs selected.
+        ComparisonOutcome outcome;
+        outcome.finishedAt = QDateTime::currentDateTime();
+        outcome.stopped = true;
+        const QList<Comparison::State> states{
+                Comparison::State::Differs, Comparison::State::Unchanged,
+                Comparison::State::NotReadable, Comparison::State::NotInSite,
+                Comparison::State::NotOnNetwork};
+        for (int i = 0; i < states.size(); ++i) {
+            Comparison::Device device;
+            device.state = states.at(i);
+            device.kind = DeviceType::Outpost;
+            device.name = u"Zone %1 device"_s.arg(i);
+            device.address = u"192.168.100.%1"_s.arg(110 + i);
+            device.mac = u"02:00:00:00:01:%1"_s.arg(10 + i);
+            device.row = i;
+            if (device.state == Comparison::State::NotReadable)
+                device.reason = OperationTexts::summaryTitle(Operation::ConfigReadBack);
+            outcome.devices.append(device);
+        }
+        outcome.devices[0].differences
+                = {{SettingDifferences::tr("Remote notification to %1").arg(u"Zone 2 device"_s)
+                            + u" · "_s + SettingDifferences::tr("Delay, s"),
+                    u"10"_s,
+                    u"25"_s,
+                    u"RemoteNotify"_s,
+                    {}},
+                   {SettingDifferences::inputName(DeviceType::Outpost, 2) + u" · "_s
+                            + SettingDifferences::tr("Alarm message"),
+                    AlarmFileJudge::tr("file %1").arg(u"fire.mp3"_s),
+                    SettingDifferences::tr("text %1").arg(u"\"Leave the building\""_s),
+                    u"Input[2].Message"_s,
+                    {}}};
+        ComparisonDialog comparison(outcome);
+        add(u"comparison"_s, check(&comparison, u"comparison"_s));
     }
     {
         // The settings wizard on the largest editor (an Outpost's) and on a kind it cannot edit,
