@@ -59,6 +59,28 @@ QString addressDiffers(const ParsedDevice &device, const QString &announced)
             .arg(device.name, device.mac, device.address.toString(), announced);
 }
 
+// Whether a row's address text is the document's address as toString() writes it; an IPv4
+// address (nearly every row) is written into a buffer here, without toString's allocations.
+bool namesAddress(const QString &text, const QHostAddress &address)
+{
+    if (address.protocol() != QAbstractSocket::IPv4Protocol)
+        return address.toString() == text;
+    const quint32 value = address.toIPv4Address();
+    char buffer[16];
+    qsizetype length = 0;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const quint32 octet = (value >> shift) & 0xffU;
+        if (octet >= 100)
+            buffer[length++] = char('0' + octet / 100);
+        if (octet >= 10)
+            buffer[length++] = char('0' + octet / 10 % 10);
+        buffer[length++] = char('0' + octet % 10);
+        if (shift > 0)
+            buffer[length++] = '.';
+    }
+    return text == QLatin1StringView(buffer, length);
+}
+
 QString deviceLine(const ParsedDevice &device)
 {
     return u"%1, S/N: %2, MAC address: %3\n"_s.arg(deviceTypeDisplayName(device.kind),
@@ -145,7 +167,7 @@ ConfigurationDocument::Merge ConfigurationDocument::applyDownloaded(const Downlo
         }
         applyToRow(device, table, row);
         const QString announced = table.textOf(row, DeviceTable::AddressColumn);
-        if (!device.address.isNull() && device.address.toString() != announced)
+        if (!device.address.isNull() && !namesAddress(announced, device.address))
             merge.movedDevices += addressDiffers(device, announced) + u'\n';
     }
     QList<UsersModel::DocumentUser> readUsers;

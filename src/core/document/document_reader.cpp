@@ -10,6 +10,8 @@
 #include <QXmlStreamReader>
 #include <QtConcurrent>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 using Enums::DeviceType;
 
@@ -36,6 +38,22 @@ private:
     QHash<QStringView, QString> m_texts;
 };
 
+// Nearly every number in a document is a few plain digits: those are read in place (toInt
+// would make a Latin-1 copy first); anything else is left to toInt.
+std::optional<int> plainDigits(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return std::nullopt;
+    int value = 0;
+    for (const QChar c : text) {
+        const char16_t digit = c.unicode();
+        if (digit < u'0' || digit > u'9')
+            return std::nullopt;
+        value = value * 10 + (digit - u'0');
+    }
+    return value;
+}
+
 // The attributes of one element, read as the format reads them.
 class Attributes
 {
@@ -61,8 +79,11 @@ public:
     // Decimal; an absent or malformed number reads as the fallback.
     int number(QLatin1StringView name, int fallback = 0) const
     {
+        const QStringView text = view(name);
+        if (const std::optional<int> plain = plainDigits(text))
+            return *plain;
         bool ok = false;
-        const int value = view(name).toInt(&ok, 10);
+        const int value = text.toInt(&ok, 10);
         return ok ? value : fallback;
     }
     bool flag(QLatin1StringView name) const { return view(name) == u"1"; }
@@ -745,8 +766,13 @@ ReadResult readFile(const QString &path, ParsedConfiguration &configuration,
         }
         return ReadResult::Unreadable;
     }
-    return readBytes(file.read(DocumentReader::maxBytes + 1), configuration, localAddresses,
-                     problem, siteFiles);
+    // What the file holds and a byte more (to see one that grew past the bound meanwhile):
+    // asking for the bound itself would set aside its 32 MiB for every document read.
+    const qint64 size = file.size();
+    QByteArray bytes = file.read(size + 1);
+    if (bytes.size() > size && bytes.size() <= DocumentReader::maxBytes)
+        bytes += file.read(DocumentReader::maxBytes + 1 - bytes.size());
+    return readBytes(bytes, configuration, localAddresses, problem, siteFiles);
 }
 
 } // namespace

@@ -37,6 +37,8 @@ private Q_SLOTS:
     void mergeDownloaded();
     void mergeUnreadable();
     void mergeByMacKeepsToOneDevice();
+    void movedDeviceIsToldByItsAddress_data();
+    void movedDeviceIsToldByItsAddress();
     void documentNamingOneMacTwiceIsRefused();
 };
 
@@ -435,6 +437,58 @@ void TestConfigurationFlows::mergeByMacKeepsToOneDevice()
     QVERIFY(plain.merged);
     QVERIFY(plain.ambiguousDevices.isEmpty());
     QVERIFY(plain.movedDevices.isEmpty());
+}
+
+// A device is told as moved exactly when the address it announced is not the one the document
+// gives, written as an address is written.
+void TestConfigurationFlows::movedDeviceIsToldByItsAddress_data()
+{
+    QTest::addColumn<QByteArray>("documentAddress");
+    QTest::addColumn<QString>("announced");
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("the same") << QByteArray("192.168.100.205") << u"192.168.100.205"_s << false;
+    QTest::newRow("a zero inside an octet") << QByteArray("10.100.0.9") << u"10.100.0.9"_s << false;
+    QTest::newRow("every octet three digits")
+            << QByteArray("172.250.255.199") << u"172.250.255.199"_s << false;
+    QTest::newRow("announced one digit longer")
+            << QByteArray("10.0.0.12") << u"10.0.0.120"_s << true;
+    QTest::newRow("announced one digit shorter")
+            << QByteArray("10.0.0.120") << u"10.0.0.12"_s << true;
+    QTest::newRow("another octet") << QByteArray("10.0.1.2") << u"10.0.0.2"_s << true;
+    QTest::newRow("written with leading zeros")
+            << QByteArray("010.000.000.002") << u"10.0.0.2"_s << true;
+    QTest::newRow("IPv6") << QByteArray("fd00::2") << u"fd00::2"_s << false;
+    QTest::newRow("IPv4 mapped into IPv6")
+            << QByteArray("::ffff:10.0.0.2") << u"10.0.0.2"_s << true;
+}
+
+void TestConfigurationFlows::movedDeviceIsToldByItsAddress()
+{
+    QFETCH(QByteArray, documentAddress);
+    QFETCH(QString, announced);
+    QFETCH(bool, moved);
+    InstallationFixture written;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Halvion.xml"_s);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray document = writeDocument(written.sources);
+        document.replace("Ip=\"10.0.0.2\"", QByteArray("Ip=\"" + documentAddress + "\""));
+        file.write(document);
+    }
+    InstallationFixture target;
+    const int booster = 1;
+    QVERIFY(target.table.setData(target.table.index(booster, AddressColumn), announced));
+    UsersModel users;
+    CommonMessageState common;
+    const ConfigurationDocument::Merge merge
+            = ConfigurationDocument::mergeDownloaded(path, target.table, users, common, lab);
+    QVERIFY(merge.merged);
+    QCOMPARE(merge.movedDevices.isEmpty(), !moved);
+    if (moved)
+        QVERIFY2(merge.movedDevices.endsWith(u"announced itself from "_s + announced + u'\n'),
+                 qPrintable(merge.movedDevices));
 }
 
 void TestConfigurationFlows::documentNamingOneMacTwiceIsRefused()

@@ -26,6 +26,8 @@ private Q_SLOTS:
     void readCodes();
     void readsTheGoldenInstallation();
     void olderForms();
+    void numbers_data();
+    void numbers();
     void roundTrip();
     void textsKeepLineBreaksAndTabs();
     void deviceSuppliedTextsCannotBreakTheDocument();
@@ -285,6 +287,36 @@ void addRowsFor(const ParsedConfiguration &parsed, DeviceTableModel &table)
 }
 
 } // namespace
+
+// Plain digits are read in place, everything else as Qt reads a decimal; a number that does not
+// read (or does not fit an int) takes the attribute's fallback.
+void TestDocument::numbers_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("value");
+    QTest::newRow("digits") << QByteArray("45") << 45;
+    QTest::newRow("zero") << QByteArray("0") << 0;
+    QTest::newRow("leading zeros") << QByteArray("0045") << 45;
+    QTest::newRow("nine digits") << QByteArray("999999999") << 999999999;
+    QTest::newRow("ten digits that fit") << QByteArray("2147483647") << 2147483647;
+    QTest::newRow("too large for an int") << QByteArray("2147483648") << 30;
+    QTest::newRow("negative") << QByteArray("-7") << -7;
+    QTest::newRow("empty") << QByteArray() << 30;
+    QTest::newRow("digits and a letter") << QByteArray("4a") << 30;
+    QTest::newRow("a word") << QByteArray("soon") << 30;
+}
+
+void TestDocument::numbers()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, value);
+    const QByteArray bytes = wrap("   <Device Type=\"Callpoint\" Ip=\"10.0.0.3\" Mac=\"c1\" "
+                                  "ResponseWaitTime=\""
+                                  + text + "\"/>\n");
+    ParsedConfiguration parsed;
+    QCOMPARE(readDocumentBytes(bytes, parsed, lab), ReadResult::OwnDeviceNotFound);
+    QCOMPARE(std::get<CallpointDevice>(parsed.devices.at(0).settings).responseWaitTime, value);
+}
 
 void TestDocument::roundTrip()
 {
