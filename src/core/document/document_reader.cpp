@@ -54,6 +54,33 @@ std::optional<int> plainDigits(QStringView text)
     return value;
 }
 
+// An address as QHostAddress reads it; the dotted IPv4 form every writer writes (no leading
+// zeros, which older parsers read as octal) is read in place, without its parser's copies.
+QHostAddress addressOf(const QString &text)
+{
+    quint32 value = 0;
+    int octets = 0;
+    qsizetype at = 0;
+    while (octets < 4 && at < text.size()) {
+        if (octets > 0 && text.at(at++) != u'.')
+            return QHostAddress(text);
+        const qsizetype start = at;
+        quint32 octet = 0;
+        while (at < text.size() && at - start < 3 && text.at(at) >= u'0' && text.at(at) <= u'9') {
+            octet = octet * 10 + (text.at(at).unicode() - u'0');
+            ++at;
+        }
+        const qsizetype digits = at - start;
+        if (digits == 0 || octet > 255 || (digits > 1 && text.at(start) == u'0'))
+            return QHostAddress(text);
+        value = value << 8 | octet;
+        ++octets;
+    }
+    if (octets != 4 || at != text.size())
+        return QHostAddress(text);
+    return QHostAddress(value);
+}
+
 // The attributes of one element, read as the format reads them.
 class Attributes
 {
@@ -444,7 +471,7 @@ void StreamReader::readDevice(ParsedConfiguration &parsed)
         return; // skipped, with whatever it holds
     device.serial = element.text("Serial"_L1);
     device.name = element.text("Name"_L1);
-    device.address = QHostAddress(address);
+    device.address = addressOf(address);
 
     switch (device.kind) {
     case DeviceType::Desk:

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void olderForms();
     void numbers_data();
     void numbers();
+    void addresses_data();
+    void addresses();
     void roundTrip();
     void textsKeepLineBreaksAndTabs();
     void deviceSuppliedTextsCannotBreakTheDocument();
@@ -316,6 +318,42 @@ void TestDocument::numbers()
     ParsedConfiguration parsed;
     QCOMPARE(readDocumentBytes(bytes, parsed, lab), ReadResult::OwnDeviceNotFound);
     QCOMPARE(std::get<CallpointDevice>(parsed.devices.at(0).settings).responseWaitTime, value);
+}
+
+// A device's address reads as QHostAddress reads the text, whether or not it is the plain dotted
+// form read in place.
+void TestDocument::addresses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << u"192.168.100.205"_s;
+    QTest::newRow("zeros") << u"10.0.0.0"_s;
+    QTest::newRow("highest octets") << u"255.255.255.254"_s;
+    QTest::newRow("leading zero") << u"10.0.0.010"_s;
+    QTest::newRow("octet too large") << u"10.0.0.256"_s;
+    QTest::newRow("four digits") << u"10.0.0.1000"_s;
+    QTest::newRow("three octets") << u"10.0.1"_s;
+    QTest::newRow("five octets") << u"10.0.0.1.2"_s;
+    QTest::newRow("trailing dot") << u"10.0.0.1."_s;
+    QTest::newRow("empty octet") << u"10..0.1"_s;
+    QTest::newRow("other digits") << u"10.0.0.\u0661"_s;
+    QTest::newRow("IPv6") << u"fd00::6"_s;
+    QTest::newRow("IPv4 mapped") << u"::ffff:10.0.0.6"_s;
+    QTest::newRow("a word") << u"gateway"_s;
+}
+
+void TestDocument::addresses()
+{
+    QFETCH(QString, text);
+    const QByteArray bytes
+            = wrap("   <Device Type=\"Hub\" Mac=\"h1\" Ip=\"" + text.toUtf8() + "\"/>\n");
+    ParsedConfiguration parsed;
+    QVERIFY(readDocumentBytes(bytes, parsed, lab) != ReadResult::Unreadable);
+    QCOMPARE(parsed.devices.size(), 1);
+    const QHostAddress read = parsed.devices.at(0).address;
+    const QHostAddress expected(text);
+    QCOMPARE(read, expected);
+    QCOMPARE(read.protocol(), expected.protocol());
+    QCOMPARE(read.toString(), expected.toString());
 }
 
 void TestDocument::roundTrip()
