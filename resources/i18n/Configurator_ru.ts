@@ -609,6 +609,37 @@ Commands:
     </message>
 </context>
 <context>
+    <name>ComparisonJournal</name>
+    <message numerus="yes">
+        <source>%n setting(s) differ</source>
+        <translation>
+            <numerusform>%n настройка отличается</numerusform>
+            <numerusform>%n настройки отличаются</numerusform>
+            <numerusform>%n настроек отличаются</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n more</source>
+        <translation>
+            <numerusform>и ещё %n</numerusform>
+            <numerusform>и ещё %n</numerusform>
+            <numerusform>и ещё %n</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Its configuration could not be read.</source>
+        <translation>Его конфигурацию не удалось прочитать.</translation>
+    </message>
+    <message>
+        <source>Not in the site: the site holds no device with its MAC address.</source>
+        <translation>Не в объекте: в объекте нет устройства с его MAC-адресом.</translation>
+    </message>
+    <message>
+        <source>Not on the network: no device answered for it.</source>
+        <translation>Нет в сети: ни одно устройство не ответило за него.</translation>
+    </message>
+</context>
+<context>
     <name>ComparisonOutcome</name>
     <message>
         <source>unchanged</source>

@@ -4,6 +4,7 @@
 
 #include "core/compare/comparison_run.h"
 #include "core/compare/site_comparison.h"
+#include "core/journal/comparison_journal.h"
 
 #include <QEventLoop>
 
@@ -17,10 +18,9 @@ public:
     static QString notRead() { return tr("Not read: the run was stopped."); }
 };
 
-} // namespace
-
-ComparisonOutcome compareWithDevices(DeviceSession &session, const DocumentSources &sources,
-                                     const QList<Comparison::Device> &outside)
+// The outcome of the comparison, or of the refusal or stop that kept it from reading.
+ComparisonOutcome compareOrTell(DeviceSession &session, const DocumentSources &sources,
+                                const QList<Comparison::Device> &outside)
 {
     ComparisonOutcome outcome;
     if (session.isStopped()) {
@@ -56,5 +56,15 @@ ComparisonOutcome compareWithDevices(DeviceSession &session, const DocumentSourc
         outcome.devices += outside;
         outcome.finishedAt = QDateTime::currentDateTime();
     }
+    return outcome;
+}
+
+} // namespace
+
+ComparisonOutcome compareWithDevices(DeviceSession &session, const DocumentSources &sources,
+                                     const QList<Comparison::Device> &outside)
+{
+    ComparisonOutcome outcome = compareOrTell(session, sources, outside);
+    ComparisonJournal::write(outcome, session.table(), session.journal());
     return outcome;
 }

@@ -4,6 +4,8 @@
 #include "support/cli_process.h"
 #include "support/simulator_process.h"
 
+#include "core/journal/journal_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -53,6 +55,28 @@ private:
             return {};
         out.write(text.toUtf8());
         return path;
+    }
+
+    // The journal lines beside the site of one operation's last run, by the device's address.
+    static QHash<QString, QJsonObject> lastRun(const QString &site, const QString &operation)
+    {
+        QFile file(JournalFiles::besideSite(site));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QList<QJsonObject> lines;
+        for (const QByteArray &text : file.readAll().split('\n')) {
+            const QJsonObject line = QJsonDocument::fromJson(text).object();
+            if (line.value(u"operation"_s).toString() == operation)
+                lines.append(line);
+        }
+        QHash<QString, QJsonObject> byAddress;
+        const QString run = lines.isEmpty() ? QString() : lines.last().value(u"run"_s).toString();
+        for (const QJsonObject &line : lines) {
+            if (line.value(u"run"_s).toString() == run)
+                byAddress.insert(line.value(u"device"_s).toObject().value(u"address"_s).toString(),
+                                 line);
+        }
+        return byAddress;
     }
 
     QString m_site;
@@ -115,6 +139,22 @@ private Q_SLOTS:
                                          {u"site"_s, u"48"_s}}}));
         QCOMPARE(compared.lineFor(u"127.0.72.2"_s).value(u"state"_s).toString(), u"unchanged"_s);
         QCOMPARE(compared.lineFor(u"127.0.72.3"_s).value(u"state"_s).toString(), u"unchanged"_s);
+        // The journal beside the file: the device that differs failed the comparison, naming
+        // the setting; the others matched.
+        const QHash<QString, QJsonObject> journalled = lastRun(changed, u"Comparison"_s);
+        QCOMPARE(journalled.size(), 3);
+        const QJsonObject deskLine = journalled.value(u"127.0.72.1"_s);
+        QCOMPARE(deskLine.value(u"result"_s).toString(), u"failed"_s);
+        QVERIFY2(deskLine.value(u"reason"_s).toString().contains(u"Response wait time: 30 → 48"_s),
+                 qPrintable(deskLine.value(u"reason"_s).toString()));
+        QCOMPARE(deskLine.value(u"details"_s).toObject().value(u"differences"_s).toArray(),
+                 QJsonArray{u"ResponseWaitTime"_s});
+        QCOMPARE(deskLine.value(u"device"_s).toObject().value(u"kind"_s).toString(), u"Desk"_s);
+        for (const QString &address : {u"127.0.72.2"_s, u"127.0.72.3"_s}) {
+            QCOMPARE(journalled.value(address).value(u"result"_s).toString(), u"ok"_s);
+            QCOMPARE(journalled.value(address).value(u"hashBefore"_s).toString(),
+                     heldHash(address));
+        }
 
         const QString evacHash = heldHash(u"127.0.72.2"_s);
         const QString deskHash = heldHash(u"127.0.72.1"_s);
@@ -150,6 +190,22 @@ private Q_SLOTS:
         const QJsonObject ghost = compared.lineFor(u"127.0.72.9"_s);
         QCOMPARE(ghost.value(u"state"_s).toString(), u"not on the network"_s);
         QCOMPARE(ghost.value(u"mac"_s).toString(), u"02:00:00:00:72:09"_s);
+        const QHash<QString, QJsonObject> journalled = lastRun(other, u"Comparison"_s);
+        QCOMPARE(journalled.value(u"127.0.72.3"_s).value(u"result"_s).toString(), u"failed"_s);
+        QCOMPARE(journalled.value(u"127.0.72.3"_s)
+                         .value(u"details"_s)
+                         .toObject()
+                         .value(u"state"_s)
+                         .toString(),
+                 u"not in the site"_s);
+        QCOMPARE(journalled.value(u"127.0.72.9"_s).value(u"result"_s).toString(),
+                 u"not contacted"_s);
+        QCOMPARE(journalled.value(u"127.0.72.9"_s)
+                         .value(u"device"_s)
+                         .toObject()
+                         .value(u"serial"_s)
+                         .toString(),
+                 u"GHOST"_s);
     }
 
     void fileThatIsNoSiteAsksNothing()
