@@ -30,6 +30,8 @@ packages=(
     libssl-dev ca-certificates
     # zlib: the ISS client decodes compressed replies itself
     zlib1g-dev
+    # a face with Cyrillic letters for the commissioning report's PDF
+    fonts-dejavu-core
 )
 namespaces=(iproute2 util-linux)
 test_packages=(
@@ -42,6 +44,8 @@ test_packages=(
     dpkg-dev lintian
     # an HTTP server nobody here wrote, for the ISS camera-list client tests
     lighttpd
+    # pdftotext, with which the tests read the commissioning report as a person would
+    poppler-utils
 )
 list=false
 for option in "$@"; do

@@ -511,6 +511,317 @@ Commands:
     </message>
 </context>
 <context>
+    <name>CommissioningReport</name>
+    <message>
+        <source>Commissioning report</source>
+        <translation>Отчёт о пусконаладке</translation>
+    </message>
+    <message>
+        <source>Input %1</source>
+        <translation>Вход %1</translation>
+    </message>
+    <message>
+        <source>Notification of %1</source>
+        <translation>Оповещение для %1</translation>
+    </message>
+    <message>
+        <source>Camera %1, zones</source>
+        <translation>Камера %1, зоны</translation>
+    </message>
+    <message>
+        <source>Camera %1, personnel</source>
+        <translation>Камера %1, персонал</translation>
+    </message>
+    <message>
+        <source>Alarm file</source>
+        <translation>Файл тревоги</translation>
+    </message>
+    <message>
+        <source>(the device&apos;s own)</source>
+        <translation>(собственный файл устройства)</translation>
+    </message>
+    <message>
+        <source>kept by the device</source>
+        <translation>хранится на устройстве</translation>
+    </message>
+    <message>
+        <source>not on this computer</source>
+        <translation>нет на этом компьютере</translation>
+    </message>
+    <message>
+        <source>no site file</source>
+        <translation>без файла объекта</translation>
+    </message>
+    <message>
+        <source>Commissioning report — %1 — %2</source>
+        <translation>Отчёт о пусконаладке — %1 — %2</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Страница %1 из %2</translation>
+    </message>
+    <message>
+        <source>Site</source>
+        <translation>Объект</translation>
+    </message>
+    <message>
+        <source>Site file</source>
+        <translation>Файл объекта</translation>
+    </message>
+    <message>
+        <source>none: the devices of the window</source>
+        <translation>нет: устройства окна</translation>
+    </message>
+    <message>
+        <source>Its SHA-256 digest</source>
+        <translation>Его дайджест SHA-256</translation>
+    </message>
+    <message>
+        <source>not readable</source>
+        <translation>не читается</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Дата</translation>
+    </message>
+    <message>
+        <source>Installer</source>
+        <translation>Наладчик</translation>
+    </message>
+    <message>
+        <source>Computer</source>
+        <translation>Компьютер</translation>
+    </message>
+    <message>
+        <source>Program version</source>
+        <translation>Версия программы</translation>
+    </message>
+    <message>
+        <source>Journal</source>
+        <translation>Журнал</translation>
+    </message>
+    <message>
+        <source>Item</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Значение</translation>
+    </message>
+    <message>
+        <source>Devices (%1)</source>
+        <translation>Устройства (%1)</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>нет</translation>
+    </message>
+    <message>
+        <source>not compared</source>
+        <translation>не сравнивалось</translation>
+    </message>
+    <message>
+        <source>yes</source>
+        <translation>да</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>нет</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Serial</source>
+        <translation>Серийный номер</translation>
+    </message>
+    <message>
+        <source>MAC</source>
+        <translation>MAC</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Адрес</translation>
+    </message>
+    <message>
+        <source>Software</source>
+        <translation>ПО</translation>
+    </message>
+    <message>
+        <source>Configuration hash</source>
+        <translation>Хэш конфигурации</translation>
+    </message>
+    <message>
+        <source>Last upload</source>
+        <translation>Последняя загрузка</translation>
+    </message>
+    <message>
+        <source>Matched the site at the last comparison</source>
+        <translation>Совпадало с объектом при последнем сравнении</translation>
+    </message>
+    <message>
+        <source>Users (%1)</source>
+        <translation>Пользователи (%1)</translation>
+    </message>
+    <message>
+        <source>Priority</source>
+        <translation>Приоритет</translation>
+    </message>
+    <message>
+        <source>Access level</source>
+        <translation>Уровень доступа</translation>
+    </message>
+    <message>
+        <source>Common alarm message</source>
+        <translation>Общее тревожное сообщение</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>Вид</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Текст</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>SHA-256 digest</source>
+        <translation>Дайджест SHA-256</translation>
+    </message>
+    <message>
+        <source>None.</source>
+        <translation>Нет.</translation>
+    </message>
+    <message>
+        <source>Alarm files</source>
+        <translation>Файлы тревоги</translation>
+    </message>
+    <message>
+        <source>No device names an alarm file.</source>
+        <translation>Ни одно устройство не ссылается на файл тревоги.</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Устройство</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Сообщение</translation>
+    </message>
+    <message>
+        <source>Line measurements</source>
+        <translation>Измерения линий</translation>
+    </message>
+    <message>
+        <source>Speaker lines</source>
+        <translation>Звуковые линии</translation>
+    </message>
+    <message>
+        <source>Light lines</source>
+        <translation>Световые линии</translation>
+    </message>
+    <message>
+        <source>Measured</source>
+        <translation>Измерено</translation>
+    </message>
+    <message>
+        <source>No line measurement was run.</source>
+        <translation>Измерения линий не проводились.</translation>
+    </message>
+    <message>
+        <source>When</source>
+        <translation>Когда</translation>
+    </message>
+    <message>
+        <source>Lines</source>
+        <translation>Линии</translation>
+    </message>
+    <message>
+        <source>Outcome received</source>
+        <translation>Полученный результат</translation>
+    </message>
+    <message>
+        <source>Open faults</source>
+        <translation>Неустранённые неисправности</translation>
+    </message>
+    <message>
+        <source>never found</source>
+        <translation>ни разу не найдено</translation>
+    </message>
+    <message>
+        <source>Devices that failed their last operation (%1)</source>
+        <translation>Устройства, на которых не удалась последняя операция (%1)</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>Операция</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Причина</translation>
+    </message>
+    <message>
+        <source>Devices of the site not found (%1)</source>
+        <translation>Ненайденные устройства объекта (%1)</translation>
+    </message>
+    <message>
+        <source>Last search</source>
+        <translation>Последний поиск</translation>
+    </message>
+    <message>
+        <source>Journal summary</source>
+        <translation>Сводка журнала</translation>
+    </message>
+    <message>
+        <source>There is no journal: no operation has been recorded for this site.</source>
+        <translation>Журнала нет: для этого объекта не записано ни одной операции.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n line(s) in %1 file(s)</source>
+        <translation>
+            <numerusform>%n строка в файлах: %1</numerusform>
+            <numerusform>%n строки в файлах: %1</numerusform>
+            <numerusform>%n строк в файлах: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>from %1 to %2</source>
+        <translation>с %1 по %2</translation>
+    </message>
+    <message>
+        <source>by %1 on %2</source>
+        <translation>выполнили %1 на %2</translation>
+    </message>
+    <message>
+        <source>Not in this report: %1 line(s) that could not be read, %2 line(s) the program could not write, %3 bytes of an over-long file.</source>
+        <translation>Не вошли в отчёт: нечитаемых строк — %1, строк, которые программа не смогла записать, — %2, байт слишком длинного файла — %3.</translation>
+    </message>
+    <message>
+        <source>Runs</source>
+        <translation>Запуски</translation>
+    </message>
+    <message>
+        <source>Devices OK</source>
+        <translation>Устройств успешно</translation>
+    </message>
+    <message>
+        <source>Devices failed</source>
+        <translation>Устройств с ошибкой</translation>
+    </message>
+    <message>
+        <source>Skipped or not contacted</source>
+        <translation>Пропущено или не опрошено</translation>
+    </message>
+</context>
+<context>
     <name>ComparisonController</name>
     <message>
         <source>Error</source>
@@ -2117,6 +2428,49 @@ Do you want to replace it?</source>
     </message>
 </context>
 <context>
+    <name>JournalController</name>
+    <message>
+        <source>Journal…</source>
+        <translation>Журнал…</translation>
+    </message>
+    <message>
+        <source>Report…</source>
+        <translation>Отчёт…</translation>
+    </message>
+    <message>
+        <source>Save report</source>
+        <translation>Сохранение отчёта</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>Файлы PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Writing the report…</source>
+        <translation>Запись отчёта…</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message numerus="yes">
+        <source>Report written to %1 (%n page(s))</source>
+        <translation>
+            <numerusform>Отчёт записан в %1 (%n страница)</numerusform>
+            <numerusform>Отчёт записан в %1 (%n страницы)</numerusform>
+            <numerusform>Отчёт записан в %1 (%n страниц)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No viewer could be started for %1.</source>
+        <translation>Не удалось открыть %1 в программе просмотра.</translation>
+    </message>
+</context>
+<context>
     <name>JournalCsv</name>
     <message>
         <source>Time (UTC)</source>
@@ -3228,6 +3582,44 @@ Continue?</source>
     <message>
         <source>Users: &quot;user&quot; and &quot;admin&quot; without passwords: type a password for each on the users page before copying the configuration.</source>
         <translation>Пользователи: «user» и «admin» без паролей: введите пароль для каждого на странице пользователей, прежде чем копировать конфигурацию.</translation>
+    </message>
+</context>
+<context>
+    <name>ReportCommand</name>
+    <message>
+        <source>There is no journal %1.</source>
+        <translation>Журнала %1 нет.</translation>
+    </message>
+    <message>
+        <source>No journal beside the site (%1): the report names no operation.</source>
+        <translation>Рядом с объектом нет журнала (%1): в отчёте не будет операций.</translation>
+    </message>
+    <message>
+        <source>Writes the commissioning report of a site (PDF) from the site file and its journal; needs no device.</source>
+        <translation>Записывает отчёт о пусконаладке объекта (PDF) по файлу объекта и его журналу; устройства не нужны.</translation>
+    </message>
+    <message>
+        <source>The site file.</source>
+        <translation>Файл объекта.</translation>
+    </message>
+    <message>
+        <source>The PDF file to write.</source>
+        <translation>Записываемый файл PDF.</translation>
+    </message>
+    <message>
+        <source>The journal to report (default: the one beside the site file).</source>
+        <translation>Журнал для отчёта (по умолчанию — журнал рядом с файлом объекта).</translation>
+    </message>
+</context>
+<context>
+    <name>ReportPdf</name>
+    <message>
+        <source>The report cannot be written to %1: %2</source>
+        <translation>Не удаётся записать отчёт в %1: %2</translation>
+    </message>
+    <message>
+        <source>The report cannot be written to %1.</source>
+        <translation>Не удаётся записать отчёт в %1.</translation>
     </message>
 </context>
 <context>

@@ -24,6 +24,8 @@ struct CliCommand
 QList<CliCommand> deviceCommands();
 // The commands that read a site file without any device.
 QList<CliCommand> siteCommands();
+// The commissioning report of a site, from its file and its journal.
+QList<CliCommand> reportCommands();
 // The commands that talk to other servers (the ISS camera list, the voice repository) and the
 // address sweep.
 QList<CliCommand> serviceCommands();

@@ -5,10 +5,12 @@
 #include "cli/commands.h"
 #include "cli/console_output.h"
 
+#include "core/common/device_kinds.h"
 #include "core/platform/translation_manager.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QProcessEnvironment>
 
@@ -83,14 +85,24 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("HALVION_CLI_DEBUG"))
         g_defaultHandler = qInstallMessageHandler(dropDebugNotes);
-    QCoreApplication app(argc, argv);
+    // The report lays out text with fonts, which takes an application of the graphical kind; it
+    // needs no display.
+    const bool report = argc > 1 && qstrcmp(argv[1], "report") == 0;
+    if (report && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app = report
+            ? std::make_unique<QGuiApplication>(argc, argv)
+            : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(u"halvion-cli"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(HALVION_VERSION));
     TranslationManager translations;
     const QStringList arguments = QCoreApplication::arguments();
     chooseLanguage(translations, arguments);
+    // Kinds by their Russian names in a Russian report, as the window shows them.
+    chooseDeviceTypeNames(translations.current() == u"ru"_s ? u"ru_RU"_s : u"en"_s);
 
-    const QList<CliCommand> commands = deviceCommands() + siteCommands() + serviceCommands();
+    const QList<CliCommand> commands
+            = deviceCommands() + siteCommands() + reportCommands() + serviceCommands();
     const QString commandName = arguments.value(1);
     if (commandName == u"--version"_s) {
         ConsoleOutput::message(u"halvion-cli "_s + QCoreApplication::applicationVersion());

@@ -306,6 +306,52 @@ private Q_SLOTS:
         }
     }
 
+    void reportRefusesInputsItCannotRead_data()
+    {
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<QString>("journal"); // empty: the one beside the site
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("no such site file") << u"missing.xml"_s << QString() << 2;
+        QTest::newRow("a site file that is no configuration") << u"garbage.xml"_s << QString() << 2;
+        QTest::newRow("no such journal") << u"report-site.xml"_s << u"missing.jsonl"_s << 2;
+        QTest::newRow("a journal that is a folder") << u"report-site.xml"_s << u"folder"_s << 2;
+        // A site never worked on has no journal yet: the report says so and is made.
+        QTest::newRow("no journal beside the site") << u"report-site.xml"_s << QString() << 0;
+    }
+    // The report needs no device; inputs it cannot read are bad input, and no file is left.
+    void reportRefusesInputsItCannotRead()
+    {
+        QFETCH(QString, site);
+        QFETCH(QString, journal);
+        QFETCH(int, exitCode);
+        QFile garbage(m_folder.filePath(u"garbage.xml"_s));
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write("this is no configuration");
+        garbage.close();
+        QFile good(m_folder.filePath(u"report-site.xml"_s));
+        QVERIFY(good.open(QIODevice::WriteOnly));
+        good.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<HalvionData "
+                   "CreationTime=\"01.05.2024 "
+                   "09:00:00\">\n   <Device Type=\"Booster\" Serial=\"R-1\" Ip=\"127.0.61.9\" "
+                   "Mac=\"02:00:00:00:00:61\" Name=\"Amplifier\" MinPriority=\"1\"/>\n"
+                   "</HalvionData>\n");
+        good.close();
+        QDir(m_folder.path()).mkpath(u"folder"_s);
+        const QString out = m_folder.filePath(u"refused.pdf"_s);
+        QFile::remove(out);
+        QStringList arguments{u"report"_s, u"--config"_s, m_folder.filePath(site), u"--out"_s, out};
+        if (!journal.isEmpty())
+            arguments << u"--journal"_s << m_folder.filePath(journal);
+        const CliRun ran = run(arguments, false);
+        QVERIFY2(ran.exitCode == exitCode, qPrintable(ran.messages));
+        QCOMPARE(QFile::exists(out), exitCode == 0);
+        if (exitCode == 0) {
+            QCOMPARE(ran.lines.size(), 1);
+            QCOMPARE(ran.lines.first().value(u"devices"_s).toInt(), 1);
+            QVERIFY(ran.messages.contains(u"No journal beside the site"_s));
+        }
+    }
+
     // The saved file and the devices found differ: the device of the file that is not found and
     // the device found that is not in the file are each a failed line; the one in both gets the
     // configuration.

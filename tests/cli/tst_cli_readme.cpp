@@ -1,6 +1,8 @@
 // The README's scripting example, run as written (with this build's programs) against the
 // demonstration installation, in a network namespace of its own: its addresses and port are
 // fixed.
+#include "support/pdf_text.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -11,6 +13,21 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The values of an attribute of the elements of a configuration file.
+QStringList deviceValues(const QString &site, const QString &attribute,
+                         const QString &element = u"Device"_s)
+{
+    QStringList values;
+    const QRegularExpression form(u"<%1 [^>]*\\b%2=\"([^\"]*)\""_s.arg(element, attribute));
+    for (auto match = form.globalMatch(site); match.hasNext();)
+        values.append(match.next().captured(1));
+    return values;
+}
+
+} // namespace
 
 class TestCliReadme : public QObject
 {
@@ -61,6 +78,38 @@ private Q_SLOTS:
         QCOMPARE(succeeded, 30); // every device in the quick setup and in the upload
         QCOMPARE(unchanged, 15); // and then each holds what was sent
         QCOMPARE(QFileInfo(file).dir().absolutePath(), QDir(work.path()).absolutePath());
+
+        // The commissioning report of the site, in English as the example makes it and in
+        // Russian, read as a person reads it: every device's serial and MAC, every user, and none
+        // of the users' password hashes.
+        QFile site(work.filePath(u"site.xml"_s));
+        QVERIFY(site.open(QIODevice::ReadOnly));
+        const QString siteText = QString::fromUtf8(site.readAll());
+        QProcess russian;
+        russian.start(QStringLiteral(HALVION_BIN_DIR "/halvion-cli"),
+                      {u"report"_s, u"--config"_s, work.filePath(u"site.xml"_s), u"--out"_s,
+                       work.filePath(u"site-report-ru.pdf"_s), u"--language"_s, u"ru"_s});
+        QVERIFY(russian.waitForFinished(120000));
+        QCOMPARE(russian.exitCode(), 0);
+        for (const QString &name : {u"site-report.pdf"_s, u"site-report-ru.pdf"_s}) {
+            const std::optional<QStringList> pages = pdfPages(work.filePath(name));
+            if (!pages)
+                QSKIP("pdftotext (poppler-utils) is not installed");
+            const QString text = pages->join(u'\n');
+            for (const QString &value :
+                 deviceValues(siteText, u"Serial"_s) + deviceValues(siteText, u"Mac"_s))
+                QVERIFY2(text.contains(value), qPrintable(name + u": "_s + value));
+            const QStringList users = deviceValues(siteText, u"Name"_s, u"User"_s);
+            QCOMPARE(users.size(), 10);
+            for (const QString &user : users)
+                QVERIFY2(text.contains(user), qPrintable(user));
+            for (const QString &hash : deviceValues(siteText, u"Password"_s, u"User"_s)) {
+                QVERIFY(!text.contains(hash.section(u'$', 0, 0)));
+                QVERIFY(!text.contains(hash.section(u'$', 1).left(12)));
+            }
+            QVERIFY(text.contains(name.contains(u"-ru"_s) ? u"Отчёт о пусконаладке"_s
+                                                          : u"Commissioning report"_s));
+        }
     }
 };
 

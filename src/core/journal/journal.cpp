@@ -102,3 +102,14 @@ void Journal::flush()
     // A failure the drain told is told before this returns.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
+
+void Journal::waitUntilWritten()
+{
+    if (QThread::currentThread() == thread()) {
+        flush();
+        return;
+    }
+    if (m_thread->isRunning())
+        QMetaObject::invokeMethod(m_writer.get(), &JournalWriter::drain,
+                                  Qt::BlockingQueuedConnection);
+}

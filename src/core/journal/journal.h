@@ -51,6 +51,9 @@ public:
     void append(JournalEntry entry);
     // Waits until every entry appended so far has been written (or failed to be).
     void flush();
+    // The same from a thread of the pool (a reader of the files): a failure is told on the
+    // journal's own thread as it comes.
+    void waitUntilWritten();
 
 Q_SIGNALS:
     // An entry was appended (as stamped); views of the journal add it.

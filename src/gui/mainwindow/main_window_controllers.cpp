@@ -31,7 +31,9 @@ using namespace Qt::StringLiterals;
 
 MainWindowControllers::MainWindowControllers(const Shared &shared, const MainWindowOptions &options,
                                              QWidget *window)
-    : m_journal(new JournalController(options.journalFile, shared.messages, shared.files, window))
+    : m_journal(new JournalController(options.journalFile,
+                                      {shared.table, shared.users, shared.common, {}},
+                                      shared.messages, shared.files, options.viewer, window))
     , m_search(new SearchController(shared.link, shared.table, shared.messages, options.timing,
                                     window))
     , m_operations(new OperationsController(shared.link, shared.table, shared.users, shared.keys,
@@ -93,6 +95,7 @@ void MainWindowControllers::connectJournal(const DeviceTableModel &table, QWidge
     });
     m_voices->setJournal(&journal);
     // The journal lives beside the site file; what goes wrong with it is told as the site's.
+    m_journal->setSiteFileSource([site = m_site] { return site->path(); });
     QObject::connect(m_site, &SiteController::siteChanged, m_journal,
                      [journal = m_journal, site = m_site] { journal->setSiteFile(site->path()); });
     QObject::connect(m_journal, &JournalController::statusMessage, m_site,

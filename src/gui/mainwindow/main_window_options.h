@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class DocumentViewer;
 class FileDialogService;
 class MessageService;
 class RunKeys;
@@ -26,6 +27,7 @@ struct MainWindowOptions
     std::optional<QHostAddress> bindAddress;
     MessageService *messages = nullptr; // message boxes when null
     FileDialogService *files = nullptr; // file dialogs when null
+    DocumentViewer *viewer = nullptr; // the system's viewer when null
     const RunKeys *keys = nullptr; // this run's own keys when null
 
     // Base folder of the quick setup's default alarm-file paths (empty: none).

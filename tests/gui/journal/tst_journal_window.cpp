@@ -38,6 +38,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -337,7 +338,10 @@ void TestJournalWindow::viewListsFiltersAndExports()
     m_window->journalController().journal().flush();
     const QList<JournalEntry> written = JournalReader::read(journalPath()).entries;
     QVERIFY(written.size() > 20);
-    formWidget<QPushButton>(*m_window, u"m_journalButton"_s)->click();
+    // "Journal…" of the "Journal" button's menu.
+    QPushButton *button = formWidget<QPushButton>(*m_window, u"m_journalButton"_s);
+    QVERIFY(button && button->menu());
+    button->menu()->findChild<QAction *>(u"m_journalAction"_s)->trigger();
     JournalDialog *view = m_window->journalController().journalDialog();
     QVERIFY(view && view->isVisible());
     QVERIFY(QTest::qWaitFor([view] { return !view->isReading(); }, 20000));

@@ -1,8 +1,12 @@
+#include "support/pdf_text.h"
+#include "support/scripted_files.h"
 #include "support/scripted_messages.h"
 #include "support/simulator_process.h"
 
 #include "core/common/device_kinds.h"
+#include "core/common/document_viewer.h"
 #include "core/devices/device_table_model.h"
+#include "gui/journal/journal_controller.h"
 #include "gui/mainwindow/main_window.h"
 
 #include <QApplication>
@@ -14,9 +18,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QXmlStreamReader>
 
 using namespace Qt::StringLiterals;
@@ -123,6 +129,18 @@ template<typename Widget> Widget *findShown(QWidget *within, const QString &text
     return found;
 }
 
+// What the window asked to show.
+class RecordingViewer final : public DocumentViewer
+{
+public:
+    bool open(const QString &path) override
+    {
+        opened.append(path);
+        return true;
+    }
+    QStringList opened;
+};
+
 } // namespace
 
 // The README's "Start" steps, followed as written: the demonstration installation that
@@ -216,6 +234,11 @@ void TestReadmeSteps::startStepsConfigureEveryDevice()
     MainWindowOptions options = MainWindowOptions::fromEnvironment(environment);
     ScriptedMessages messages;
     options.messages = &messages;
+    ScriptedFiles files;
+    options.files = &files;
+    RecordingViewer viewer;
+    options.viewer = &viewer;
+    options.journalFile = state.filePath(u"journal.jsonl"_s);
     MainDlg window(options);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -321,6 +344,43 @@ void TestReadmeSteps::startStepsConfigureEveryDevice()
                  qPrintable(table.textOf(row, AddressColumn)));
     }
     QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+
+    // "Report…" of the "Journal" button: the commissioning report of what was done, opened in
+    // the viewer, in the window's language; every device's serial and MAC and every user in it,
+    // none of the password hashes the devices hold.
+    QTranslator russian;
+    QVERIFY(russian.load(u"Configurator_ru"_s, u":/i18n"_s));
+    for (const QString &language : {u"en"_s, u"ru"_s}) {
+        if (language == u"ru"_s)
+            QCoreApplication::installTranslator(&russian);
+        files.nextName = state.filePath(u"report-"_s + language);
+        QSignalSpy made(&window.journalController(), &JournalController::reportMade);
+        window.findChild<QAction *>(u"m_reportAction"_s)->trigger();
+        QVERIFY(made.wait(60000));
+        const QString path = made.first().first().toString();
+        QCOMPARE(path, files.nextName + u".pdf"_s);
+        QCOMPARE(viewer.opened.last(), path);
+        const std::optional<QStringList> pages = pdfPages(path);
+        if (!pages)
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        const QString text = pages->join(u'\n');
+        for (int row = 0; row < table.rowCount(); ++row) {
+            QVERIFY(text.contains(table.textOf(row, SerialColumn)));
+            QVERIFY(text.contains(table.textOf(row, MacColumn)));
+        }
+        QVERIFY(text.contains(language == u"ru"_s ? u"Отчёт о пусконаладке"_s
+                                                  : u"Commissioning report"_s));
+        static const QRegularExpression password(u"Password=\"([^\"$]+)\\$([0-9a-f]+)\""_s);
+        int hashes = 0;
+        for (auto match = password.globalMatch(QString::fromUtf8(document)); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            QVERIFY(!text.contains(found.captured(1)));
+            QVERIFY(!text.contains(found.captured(2).left(12)));
+            ++hashes;
+        }
+        QCOMPARE(hashes, 10);
+    }
+    QCoreApplication::removeTranslator(&russian);
 }
 
 QTEST_MAIN(TestReadmeSteps)
