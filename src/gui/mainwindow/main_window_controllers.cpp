@@ -1,8 +1,10 @@
 #include "gui/mainwindow/main_window_controllers.h"
 
+#include "core/compare/comparison_outcome.h"
 #include "core/devices/device_table_model.h"
 #include "core/dhcp/dhcp_server.h"
 #include "core/discovery/device_search.h"
+#include "core/journal/comparison_journal.h"
 #include "core/journal/dhcp_journal.h"
 #include "core/journal/journal.h"
 #include "core/journal/measurement_journal.h"
@@ -94,6 +96,10 @@ void MainWindowControllers::connectJournal(const DeviceTableModel &table, QWidge
         return row >= 0 ? JournalDevice::of(table.record(row)) : JournalDevice();
     });
     m_voices->setJournal(&journal);
+    QObject::connect(m_comparison, &ComparisonController::compared, m_comparison,
+                     [&journal, &table](const ComparisonOutcome &outcome) {
+                         ComparisonJournal::write(outcome, table, journal);
+                     });
     // The journal lives beside the site file; what goes wrong with it is told as the site's.
     m_journal->setSiteFileSource([site = m_site] { return site->path(); });
     QObject::connect(m_site, &SiteController::siteChanged, m_journal,

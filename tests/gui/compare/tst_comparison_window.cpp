@@ -12,6 +12,7 @@
 
 #include "core/compare/comparison_models.h"
 #include "core/devices/device_table_model.h"
+#include "core/journal/journal_files.h"
 #include "core/model/users_model.h"
 #include "core/site/site_file.h"
 #include "core/wire/run_keys.h"
@@ -288,6 +289,36 @@ void TestComparisonWindow::windowAndCliAgree()
     QCOMPARE(cli.lines.size(), seen.devices.size());
     for (const Comparison::Device &device : std::as_const(seen.devices))
         QCOMPARE(cli.lineFor(device.address), ComparisonOutcome::deviceJson(device));
+
+    // Both left a line per device in the journal beside the site, alike device by device: the
+    // two that differ failed the comparison, the others matched.
+    QFile journal(JournalFiles::besideSite(sitePath));
+    QVERIFY(journal.open(QIODevice::ReadOnly));
+    QStringList runs;
+    QHash<QString, QHash<QString, QJsonObject>> byRun; // run -> address -> line
+    for (const QByteArray &text : journal.readAll().split('\n')) {
+        const QJsonObject line = QJsonDocument::fromJson(text).object();
+        if (line.value(u"operation"_s).toString() != u"Comparison"_s)
+            continue;
+        const QString run = line.value(u"run"_s).toString();
+        if (!runs.contains(run))
+            runs.append(run);
+        byRun[run].insert(line.value(u"device"_s).toObject().value(u"address"_s).toString(), line);
+    }
+    QCOMPARE(runs.size(), 2);
+    const QHash<QString, QJsonObject> &window = byRun.value(runs.first());
+    const QHash<QString, QJsonObject> &command = byRun.value(runs.last());
+    QCOMPARE(window.size(), seen.devices.size());
+    int failed = 0;
+    for (const Comparison::Device &device : std::as_const(seen.devices)) {
+        const QJsonObject line = window.value(device.address);
+        QCOMPARE(line.value(u"details"_s).toObject().value(u"state"_s).toString(),
+                 Comparison::stateKey(device.state));
+        QCOMPARE(line.value(u"result"_s), command.value(device.address).value(u"result"_s));
+        QCOMPARE(line.value(u"details"_s), command.value(device.address).value(u"details"_s));
+        failed += line.value(u"result"_s).toString() == u"failed"_s;
+    }
+    QCOMPARE(failed, 2);
 }
 
 void TestComparisonWindow::siteThatDoesNotMatchTheDevicesFound()
