@@ -42,9 +42,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         table.applyReport(identity);
     }
     UsersModel users;
+    const int usersBefore = users.rowCount();
     CommonMessageState common;
     const ConfigurationDocument::Merge merge
             = ConfigurationDocument::applyDownloaded(downloaded, table, users, common);
+    // The one document a read takes and a merge refuses names a MAC twice: applied by MAC, the
+    // second device would overwrite the first one's settings. It is refused with its reason and
+    // leaves the users as they were.
+    if (!ConfigurationDocument::duplicateMac(downloaded.configuration).isEmpty()) {
+        Fuzz::require(!merge.merged && !merge.error.isEmpty(),
+                      "a document naming a MAC twice is merged, or refused without a reason");
+        Fuzz::require(users.rowCount() == usersBefore,
+                      "a refused document still changes the users");
+        return 0;
+    }
     Fuzz::require(merge.merged, "a document read is not merged");
     return 0;
 }
