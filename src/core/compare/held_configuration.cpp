@@ -2,7 +2,6 @@
 
 #include "core/wire/command_requests.h"
 
-#include <QCryptographicHash>
 #include <QHostAddress>
 
 using namespace Qt::StringLiterals;
@@ -26,18 +25,20 @@ std::optional<QHash<QString, QByteArray>> HeldConfigurationReader::fileDigests(
 }
 
 std::shared_ptr<HeldConfigurationReader::Parsed> HeldConfigurationReader::parsedFor(
-        const QByteArray &digest)
+        const QByteArray &document)
 {
     QMutexLocker locker(&m_mutex);
+    // Compared byte by byte: far cheaper than a digest of every device's copy, which for a large
+    // site (every device holds the whole installation) cost more than reading it back.
     for (qsizetype i = 0; i < m_kept.size(); ++i) {
-        if (m_kept.at(i).first == digest) {
+        if (m_kept.at(i).first == document) {
             auto entry = m_kept.takeAt(i);
             m_kept.append(entry);
             return entry.second;
         }
     }
     auto parsed = std::make_shared<Parsed>();
-    m_kept.append({digest, parsed});
+    m_kept.append({document, parsed});
     if (m_kept.size() > keptDocuments)
         m_kept.removeFirst();
     return parsed;
@@ -48,8 +49,7 @@ HeldConfiguration HeldConfigurationReader::read(const QByteArray &document, cons
 {
     HeldConfiguration held;
     held.fileDigests = fileDigests(replyMap);
-    const std::shared_ptr<Parsed> parsed
-            = parsedFor(QCryptographicHash::hash(document, QCryptographicHash::Sha1));
+    const std::shared_ptr<Parsed> parsed = parsedFor(document);
     // The first reader of a document parses it; those of the same bytes wait for it here.
     QMutexLocker locker(&parsed->mutex);
     if (!parsed->done) {

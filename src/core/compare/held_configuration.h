@@ -57,8 +57,10 @@ private:
         ParsedConfiguration configuration;
         QHash<QString, int> byMac; // the first device of each MAC
     };
-    std::shared_ptr<Parsed> parsedFor(const QByteArray &digest);
+    std::shared_ptr<Parsed> parsedFor(const QByteArray &document);
 
     QMutex m_mutex;
-    QList<std::pair<QByteArray, std::shared_ptr<Parsed>>> m_kept; // most recent last
+    // The documents kept parsed (their bytes shared with the reply they came in), most recent
+    // last.
+    QList<std::pair<QByteArray, std::shared_ptr<Parsed>>> m_kept;
 };
