@@ -14,6 +14,7 @@
 // most 1.5x the read-back alone. The exit status follows the verdict (last line).
 //   ./build-release/bin/bench_comparison [rounds] [devices...]   (default 3 rounds, 1000 5000;
 //   needs root for the namespace)
+#include "bench_fleet.h"
 #include "core/common/device_kinds.h"
 #include "core/common/message_service.h"
 #include "core/compare/comparison_run.h"
@@ -50,6 +51,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace DeviceTable;
+using BenchFleet::everyKind;
 using Comparison::State;
 using Enums::DeviceType;
 
@@ -60,12 +62,6 @@ constexpr double goalWallMs = 10000;
 constexpr double goalRatio = 1.5;
 constexpr int changeEvery = 10; // one amplifier in ten differs
 constexpr int alarmFileBytes = 48 * 1024;
-
-const QList<DeviceType> everyKind{
-        DeviceType::Desk,      DeviceType::Booster,     DeviceType::BoosterM, DeviceType::BoosterL,
-        DeviceType::Callpoint, DeviceType::Evac,        DeviceType::Outpost,  DeviceType::Civdef,
-        DeviceType::Helm,      DeviceType::Hub,         DeviceType::Expander, DeviceType::BoosterS,
-        DeviceType::Sentinel,  DeviceType::AssistPanel, DeviceType::BoosterX};
 
 QHostAddress addressOf(int i)
 {

@@ -8,6 +8,7 @@
 // adds (the reader keeps fewer: numbers are read in place, and a MAC listed again is shared).
 // Goal: read + merge <= 1.2x the bare pass at every size; the exit status follows the verdict.
 //   ./build/bin/bench_document [devices...]        (default: 1000 5000 20000)
+#include "bench_fleet.h"
 #include "core/devices/device_table_model.h"
 #include "core/document/configuration_document.h"
 #include "core/document/document_reader.h"
@@ -27,25 +28,14 @@
 
 using namespace Qt::StringLiterals;
 using namespace DeviceTable;
+using BenchFleet::everyKind;
+using BenchFleet::macOf;
 using Enums::DeviceType;
 
 namespace {
 
 constexpr int rounds = 9;
 constexpr double goal = 1.2;
-
-const QList<DeviceType> everyKind{
-        DeviceType::Desk,      DeviceType::Booster,     DeviceType::BoosterM, DeviceType::BoosterL,
-        DeviceType::Callpoint, DeviceType::Evac,        DeviceType::Outpost,  DeviceType::Civdef,
-        DeviceType::Helm,      DeviceType::Hub,         DeviceType::Expander, DeviceType::BoosterS,
-        DeviceType::Sentinel,  DeviceType::AssistPanel, DeviceType::BoosterX};
-
-QString macOf(int i)
-{
-    return u"02:00:00:%1:%2:%3"_s.arg(i / 65536, 2, 16, QChar(u'0'))
-            .arg(i / 256 % 256, 2, 16, QChar(u'0'))
-            .arg(i % 256, 2, 16, QChar(u'0'));
-}
 
 QList<ConfAlarmInput> fullInputs(int count, int variant)
 {

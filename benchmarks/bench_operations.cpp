@@ -19,6 +19,7 @@
 // The exit status follows the verdict (last line).
 //   ./build-release/bin/bench_operations [--concurrent N]... [--only-default] [devices...]
 //   (at most 1000 devices; --only-default leaves out the one-at-a-time rounds)
+#include "bench_fleet.h"
 #include "core/common/device_kinds.h"
 #include "core/common/message_service.h"
 #include "core/devices/device_table_model.h"
@@ -56,6 +57,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace DeviceTable;
+using BenchFleet::everyKind;
 using Enums::DeviceType;
 
 namespace {
@@ -68,12 +70,6 @@ constexpr double goalSimulatorGrowth = 1.3;
 const QList<int> quickSetupSizes{200, 1000};
 constexpr double goalCpuMsPerDevice = 2.0;
 constexpr int alarmFileBytes = 48 * 1024;
-
-const QList<DeviceType> everyKind{
-        DeviceType::Desk,      DeviceType::Booster,     DeviceType::BoosterM, DeviceType::BoosterL,
-        DeviceType::Callpoint, DeviceType::Evac,        DeviceType::Outpost,  DeviceType::Civdef,
-        DeviceType::Helm,      DeviceType::Hub,         DeviceType::Expander, DeviceType::BoosterS,
-        DeviceType::Sentinel,  DeviceType::AssistPanel, DeviceType::BoosterX};
 
 // Device i on 127.0.55.1 .. 127.0.58.250: four blocks of 250.
 QString addressOf(int i)

@@ -7,6 +7,7 @@
 // keeps it whole and repeats no table header.
 // Goal: the report <= 2x the baseline at every size; the exit status follows the verdict.
 //   ./build/bin/bench_report [devices...]        (default: 1000 5000)
+#include "bench_fleet.h"
 #include "core/devices/device_table_model.h"
 #include "core/journal/journal_reader.h"
 #include "core/journal/journal_writer.h"
@@ -29,6 +30,8 @@
 #include <functional>
 
 using namespace Qt::StringLiterals;
+using BenchFleet::everyKind;
+using BenchFleet::macOf;
 using Enums::DeviceType;
 using JournalTerms::Operation;
 using JournalTerms::Result;
@@ -37,19 +40,6 @@ namespace {
 
 constexpr int rounds = 3;
 constexpr double goal = 2.0;
-
-const QList<DeviceType> everyKind{
-        DeviceType::Desk,      DeviceType::Booster,     DeviceType::BoosterM, DeviceType::BoosterL,
-        DeviceType::Callpoint, DeviceType::Evac,        DeviceType::Outpost,  DeviceType::Civdef,
-        DeviceType::Helm,      DeviceType::Hub,         DeviceType::Expander, DeviceType::BoosterS,
-        DeviceType::Sentinel,  DeviceType::AssistPanel, DeviceType::BoosterX};
-
-QString macOf(int i)
-{
-    return u"02:00:00:%1:%2:%3"_s.arg(i / 65536, 2, 16, QChar(u'0'))
-            .arg(i / 256 % 256, 2, 16, QChar(u'0'))
-            .arg(i % 256, 2, 16, QChar(u'0'));
-}
 
 DeviceRecord deviceOf(int i, const QStringList &alarmFiles)
 {

@@ -6,6 +6,7 @@
 // Goal: open + match <= 2x the read + the reports at every size; the exit status follows the
 // verdict.
 //   ./build/bin/bench_site [devices...]        (default: 1000 5000)
+#include "bench_fleet.h"
 #include "core/devices/device_table_model.h"
 #include "core/document/document_reader.h"
 #include "core/document/document_writer.h"
@@ -23,25 +24,14 @@
 #include <functional>
 
 using namespace Qt::StringLiterals;
+using BenchFleet::everyKind;
+using BenchFleet::macOf;
 using Enums::DeviceType;
 
 namespace {
 
 constexpr int rounds = 7;
 constexpr double goal = 2.0;
-
-const QList<DeviceType> everyKind{
-        DeviceType::Desk,      DeviceType::Booster,     DeviceType::BoosterM, DeviceType::BoosterL,
-        DeviceType::Callpoint, DeviceType::Evac,        DeviceType::Outpost,  DeviceType::Civdef,
-        DeviceType::Helm,      DeviceType::Hub,         DeviceType::Expander, DeviceType::BoosterS,
-        DeviceType::Sentinel,  DeviceType::AssistPanel, DeviceType::BoosterX};
-
-QString macOf(int i)
-{
-    return u"02:00:00:%1:%2:%3"_s.arg(i / 65536, 2, 16, QChar(u'0'))
-            .arg(i / 256 % 256, 2, 16, QChar(u'0'))
-            .arg(i % 256, 2, 16, QChar(u'0'));
-}
 
 DeviceIdentity identityOf(int i, qint64 now)
 {
