@@ -965,6 +965,55 @@ private Q_SLOTS:
         QCOMPARE(removed.lineFor(u"127.0.61.4"_s).value(u"voices"_s).toArray(), QJsonArray());
     }
 
+    // The manual page describes the commands the program has, no more, and every environment
+    // variable a command's help names (the passwords among them).
+    void manualPageMatchesTheCommands()
+    {
+        QFile page(QStringLiteral(HALVION_SOURCE_DIR "/resources/linux/halvion-cli.1"));
+        QVERIFY(page.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString manual = QString::fromUtf8(page.readAll());
+        const auto section = [&manual](const QString &title) {
+            const qsizetype begin = manual.indexOf(u"\n.SH "_s + title + u'\n');
+            const qsizetype end = manual.indexOf(u"\n.SH "_s, begin + 1);
+            return begin < 0 ? QString() : manual.mid(begin, end < 0 ? -1 : end - begin);
+        };
+        const QString commandsSection = section(u"COMMANDS"_s);
+        const QString environmentSection = section(u"ENVIRONMENT"_s);
+        QVERIFY(!commandsSection.isEmpty() && !environmentSection.isEmpty());
+
+        const CliRun help = run({u"--help"_s}, false);
+        QCOMPARE(help.exitCode, 0);
+        static const QRegularExpression commandLine(u"^  ([a-z][a-z-]+)$"_s,
+                                                    QRegularExpression::MultilineOption);
+        QStringList commands;
+        for (const QRegularExpressionMatch &match : commandLine.globalMatch(help.messages))
+            commands.append(match.captured(1));
+        QVERIFY2(commands.size() > 10, qPrintable(help.messages));
+        // Each command's own item: a line after .TP that begins with its name.
+        static const QRegularExpression item(u"^\\.TP\n\\.B[IR]? \"?([a-z][a-z-]+)"_s,
+                                             QRegularExpression::MultilineOption);
+        QStringList described;
+        for (const QRegularExpressionMatch &match : item.globalMatch(commandsSection))
+            described.append(match.captured(1));
+        QCOMPARE(described, commands);
+
+        static const QRegularExpression variable(u"\\$([A-Z][A-Z_]+)"_s);
+        QStringList variables;
+        for (const QString &command : std::as_const(commands)) {
+            const CliRun own = run({command, u"--help"_s}, false);
+            QCOMPARE(own.exitCode, 0);
+            for (const QRegularExpressionMatch &match : variable.globalMatch(own.messages)) {
+                if (!variables.contains(match.captured(1)))
+                    variables.append(match.captured(1));
+            }
+        }
+        for (const QString &password : {u"HALVION_DEVICE_PASSWORD"_s, u"HALVION_NEW_PASSWORD"_s,
+                                        u"HALVION_USER_PASSWORD"_s, u"HALVION_ISS_PASSWORD"_s})
+            QVERIFY2(variables.contains(password), qPrintable(variables.join(u' ')));
+        for (const QString &name : std::as_const(variables))
+            QVERIFY2(environmentSection.contains(u"\n.TP\n.B "_s + name + u'\n'), qPrintable(name));
+    }
+
     // The help of a command names its options, and --version answers.
     void helpAndVersion()
     {
