@@ -142,9 +142,27 @@ inline void checkHeader(QHeaderView *header, QStringList &findings)
         const int position = header->sectionViewportPosition(section);
         const int room = std::min(header->sectionSize(section),
                                   std::max(0, header->viewport()->width() - position));
-        if (position < header->viewport()->width() && needs > room)
+        if (position < header->viewport()->width() && needs > room) {
             findings.append(finding(header->parentWidget() ? header->parentWidget() : header, text,
                                     needs, room));
+            continue;
+        }
+        // Where the style draws it: the label's room at the section's width, less the room the
+        // style sheet keeps for a sort arrow beside every title, shown there or not.
+        QStyleOptionHeader option;
+        option.initFrom(header);
+        option.section = section;
+        option.orientation = Qt::Horizontal;
+        option.text = text;
+        option.rect = QRect(0, 0, header->sectionSize(section), header->height());
+        const QRect arrow = style->subElementRect(QStyle::SE_HeaderArrow, &option, header);
+        // (A style that draws the arrow outside the title's line, as Fusion does, keeps no room.)
+        const int textRoom = style->subElementRect(QStyle::SE_HeaderLabel, &option, header).width()
+                - (option.rect.contains(arrow) ? arrow.width() : 0);
+        const int drawn = textWidth(QFontMetrics(bold), text);
+        if (position < header->viewport()->width() && drawn > textRoom)
+            findings.append(finding(header->parentWidget() ? header->parentWidget() : header, text,
+                                    drawn, textRoom));
     }
 }
 

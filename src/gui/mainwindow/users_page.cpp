@@ -26,15 +26,9 @@ UsersPage::UsersPage(UsersModel &users, MessageService &messages, QWidget *paren
     view->setColumnWidth(UsersModel::NameColumn, 100);
     view->setColumnWidth(UsersModel::PasswordColumn, 200);
     view->setColumnWidth(UsersModel::PriorityColumn, 100);
-    // The widths are minimums: each title gets the room it needs in either language, and the
-    // style keeps room for a sort arrow beside a title even where none is shown.
+    // The widths are minimums: each title gets the room it needs in either language (with the
+    // room the style keeps for a sort arrow beside it).
     fitHeaderTitles(view->horizontalHeader());
-    const int arrowRoom = 24;
-    for (int column = UsersModel::NameColumn; column <= UsersModel::PriorityColumn; ++column)
-        view->setColumnWidth(
-                column,
-                std::max(view->columnWidth(column),
-                         headerTitleWidth(view->horizontalHeader(), column) + arrowRoom));
     QComboBox probe;
     probe.addItems(UsersModel::accessLevelNames());
     const int rowHeight = std::max(probe.sizeHint().height() + 2, view->fontMetrics().height() + 6);

@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
 
 void fitColumnsToContents(QTableView *view, const QList<int> &minimumWidths)
@@ -32,7 +34,27 @@ int headerTitleWidth(const QHeaderView *header, int section)
     semiBold.setWeight(QFont::DemiBold);
     const int extra = QFontMetrics(semiBold).horizontalAdvance(text)
             - header->fontMetrics().horizontalAdvance(text);
-    return header->sectionSizeHint(section) + std::max(0, extra);
+    const int hinted = header->sectionSizeHint(section) + std::max(0, extra);
+    if (header->orientation() != Qt::Horizontal || text.isEmpty())
+        return hinted;
+    // The style sheet's header draws the title in its label's room less the room of a sort
+    // arrow, which it keeps beside every title whether an arrow is shown there or not. (A style
+    // that puts the arrow outside the title's line, as Fusion does above it, keeps none.)
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.section = section;
+    option.orientation = Qt::Horizontal;
+    option.text = text;
+    // (A header not laid out yet is as high as it will be.)
+    option.rect = QRect(0, 0, std::max(header->sectionSize(section), 100),
+                        std::max(header->height(), header->sizeHint().height()));
+    const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+    const QRect arrow = header->style()->subElementRect(QStyle::SE_HeaderArrow, &option, header);
+    if (!option.rect.contains(arrow))
+        return hinted;
+    const int drawn = option.rect.width() - label.width() + arrow.width()
+            + QFontMetrics(semiBold).horizontalAdvance(text);
+    return std::max(hinted, drawn);
 }
 
 void fitHeaderTitles(QHeaderView *header)
