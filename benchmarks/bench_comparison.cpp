@@ -15,6 +15,7 @@
 //   ./build-release/bin/bench_comparison [rounds] [devices...]   (default 3 rounds, 1000 5000;
 //   needs root for the namespace)
 #include "bench_fleet.h"
+#include "bench_namespace.h"
 #include "core/common/device_kinds.h"
 #include "core/common/message_service.h"
 #include "core/compare/comparison_run.h"
@@ -366,27 +367,8 @@ double median(QList<double> values)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("HALVION_BENCH_NAMESPACE")) {
-        if (::geteuid() != 0) {
-            std::printf("verdict: not run (the network namespace needs root)\n");
-            return 1;
-        }
-        // Into a namespace of its own with only loopback: nothing else is reached, and no other
-        // run's devices share the addresses.
-        ::setenv("HALVION_BENCH_NAMESPACE", "1", 1);
-        std::vector<char *> arguments{const_cast<char *>("unshare"),
-                                      const_cast<char *>("-n"),
-                                      const_cast<char *>("sh"),
-                                      const_cast<char *>("-c"),
-                                      const_cast<char *>("ip link set lo up && exec \"$@\""),
-                                      const_cast<char *>("bench")};
-        for (int i = 0; i < argc; ++i)
-            arguments.push_back(argv[i]);
-        arguments.push_back(nullptr);
-        ::execvp("unshare", arguments.data());
-        std::printf("verdict: not run (cannot make a network namespace)\n");
+    if (!BenchNamespace::enterOwn(argc, argv))
         return 1;
-    }
 
     QCoreApplication app(argc, argv);
     registerSettingsTypes();

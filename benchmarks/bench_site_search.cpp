@@ -10,6 +10,7 @@
 // 3000 ms close timer included) and the targets are all listed within 10 s.
 //   ./build-release/bin/bench_site_search [rounds] [devices...]   (default 3 rounds, 1000 5000;
 //   needs root for the namespace)
+#include "bench_namespace.h"
 #include "core/common/message_service.h"
 #include "core/devices/device_table_model.h"
 #include "core/discovery/device_search.h"
@@ -148,26 +149,8 @@ void settle()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("HALVION_BENCH_NAMESPACE")) {
-        if (::geteuid() != 0) {
-            std::printf("verdict: not run (the network namespace needs root)\n");
-            return 1;
-        }
-        // Into a namespace of its own with only loopback: the broadcast reaches nothing else.
-        ::setenv("HALVION_BENCH_NAMESPACE", "1", 1);
-        std::vector<char *> arguments{const_cast<char *>("unshare"),
-                                      const_cast<char *>("-n"),
-                                      const_cast<char *>("sh"),
-                                      const_cast<char *>("-c"),
-                                      const_cast<char *>("ip link set lo up && exec \"$@\""),
-                                      const_cast<char *>("bench")};
-        for (int i = 0; i < argc; ++i)
-            arguments.push_back(argv[i]);
-        arguments.push_back(nullptr);
-        ::execvp("unshare", arguments.data());
-        std::printf("verdict: not run (cannot make a network namespace)\n");
+    if (!BenchNamespace::enterOwn(argc, argv))
         return 1;
-    }
 
     QCoreApplication app(argc, argv);
     // Thousands of debug lines would measure the terminal.
